@@ -1,0 +1,35 @@
+// The desktop harness works: a wx frame maps on the private display and is
+// seen there by an outside X client, then closes cleanly.
+#include "MainFrame.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include <string>
+
+namespace {
+
+bool WindowVisibleByName(const std::string& title)
+{
+    return testsupport::RunCommand("xdotool search --onlyvisible --name '^" + title +
+                                   "$' >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+TEST(SmokeFrame, OpensOnThePrivateDisplayAndCloses)
+{
+    ASSERT_TRUE(getenv("DISPLAY") && *getenv("DISPLAY"));
+
+    auto* frame = new MainFrame();
+    ASSERT_TRUE(frame->Create(nullptr));
+    frame->Show();
+    EXPECT_EQ(frame->GetTitle(), "Kestrilog");
+    EXPECT_TRUE(testsupport::WaitFor([] { return WindowVisibleByName("Kestrilog"); }));
+
+    frame->Close(true);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [] { return !wxTheApp->GetTopWindow() && !WindowVisibleByName("Kestrilog"); }));
+}

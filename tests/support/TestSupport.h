@@ -1,0 +1,37 @@
+#pragma once
+
+// Shared helpers of the test programs: a temporary folder that removes itself
+// and waiting for a condition with a deadline (never a fixed sleep).
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// A fresh temporary folder, removed with everything in it by the destructor.
+class Sandbox
+{
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::filesystem::path& Path() const { return path; }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+
+private:
+    std::filesystem::path path;
+};
+
+// Processes pending wx events until `condition` holds or `timeout` passes.
+// Returns whether the condition held. Usable only where a wx app exists.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Runs a shell command and returns its exit status (or -1).
+int RunCommand(const std::string& command);
+
+} // namespace testsupport
