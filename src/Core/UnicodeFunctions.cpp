@@ -1,1 +1,1 @@
-// placeholder
+// Written in the next step.
