@@ -1,0 +1,32 @@
+#pragma once
+
+// A clip together with its record: where it came from and how it is shown.
+// Mirrors one row of the clip table.
+
+#include "Core/MCContentDataBase.h"
+
+#include <wx/datetime.h>
+
+class MCContentData : public MCContentDataBase
+{
+public:
+    MCContentData();
+    MCContentData(const wxMemoryBuffer& blob, bool compressed);
+    explicit MCContentData(MyClipboardBase* clipboard);
+    ~MCContentData() override;
+
+    bool ReadFromClipboard(MyClipboardBase* clipboard) override;
+
+    int id = 0;
+    wxString title;
+    wxString appname;
+    wxString apptitle;
+    wxString url;
+    wxString description;
+    int type = 0;
+    wxDateTime created;
+    int datasize = 0;
+    wxMemoryBuffer data; // the still compressed blob, when loaded unparsed
+};
+
+using MCContentDataPtr = std::shared_ptr<MCContentData>;

@@ -1,1 +1,0 @@
-// Holds the library until its first real source arrives.

@@ -1,0 +1,252 @@
+// The clip model and its stored form: format names and ids, and the clip blob
+// that the duplicate check compares byte for byte.
+#include "Core/ClipFormatNames.h"
+#include "Core/MCContentData.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/mstream.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+MCFormatDataPtr MakeFormat(int id, const std::string& bytes)
+{
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(id);
+    format->data.AppendData(bytes.data(), bytes.size());
+    return format;
+}
+
+wxMemoryBuffer SaveBlob(const MCContentDataBase& clip, bool compress = true)
+{
+    wxMemoryOutputStream out;
+    clip.Save(out, compress);
+    wxMemoryBuffer blob;
+    const size_t size = out.GetSize();
+    out.CopyTo(blob.GetWriteBuf(size), size);
+    blob.UngetWriteBuf(size);
+    return blob;
+}
+
+std::string Bytes(const wxMemoryBuffer& buffer)
+{
+    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
+}
+
+// Text as the clipboard keeps it: UTF-16LE with a terminating NUL.
+std::string Utf16(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t unit : text + u'\0') {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+MCContentDataBase SampleClip()
+{
+    MCContentDataBase clip;
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, Utf16(u"Grüße")));
+    clip.AddFormat(MakeFormat(GetFormatIdByName("HTML Format"), "Version:0.9\r\n<b>x</b>"));
+    clip.AddFormat(MakeFormat(GetFormatIdByName(wxString::FromUTF8("Формат-ü")), "\x01\x02"));
+    clip.AddFormat(MakeFormat(CF_DIB, std::string(3000, '\x7f')));
+    return clip;
+}
+
+} // namespace
+
+TEST(ClipFormatNames, StandardAndRegisteredNames)
+{
+    EXPECT_EQ(GetFormatName(CF_UNICODETEXT), "CF_UNICODETEXT");
+    EXPECT_EQ(GetFormatName(0), "Unknown_Format_Name");
+    EXPECT_EQ(GetFormatName(0xBFFF), "Unknown_Format_Name");
+    EXPECT_EQ(GetFormatName(0xFFFF), "Unknown_Format_Name");
+
+    EXPECT_EQ(GetFormatIdByName("CF_DIBV5"), CF_DIBV5);
+    const int lower = GetFormatIdByName("cf_dibv5"); // names are case-sensitive
+    EXPECT_GE(lower, platform::firstRegisteredFormat);
+    EXPECT_EQ(GetFormatName(lower), "cf_dibv5");
+    EXPECT_EQ(GetFormatIdByName("cf_dibv5"), lower);
+    EXPECT_EQ(GetFormatIdByName(""), 0);
+
+    const wxArrayString names = GetStandardFormatNames();
+    ASSERT_EQ(names.size(), 22u);
+    EXPECT_EQ(names.front(), "CF_TEXT");
+    EXPECT_EQ(names.back(), "CF_DSPENHMETAFILE");
+    for (const wxString& name : names)
+        EXPECT_EQ(GetFormatName(GetFormatIdByName(name)), name);
+}
+
+TEST(ClipModel, GetFormatGivesTheFirstMatch)
+{
+    MCContentDataBase clip;
+    EXPECT_EQ(clip.GetFormat(CF_UNICODETEXT), nullptr);
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, "first"));
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, "second"));
+    ASSERT_NE(clip.GetFormat(CF_UNICODETEXT), nullptr);
+    EXPECT_EQ(Bytes(clip.GetFormat(CF_UNICODETEXT)->data), "first");
+}
+
+TEST(ClipModel, TraceSummarisesTheFormats)
+{
+    MCContentDataBase clip;
+    EXPECT_EQ(TraceMCContentDataBase(clip), "TraceMCContentDataBase: data is empty");
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, std::string(10, 'x')));
+    clip.AddFormat(MakeFormat(CF_HDROP, std::string(6, 'y')));
+    EXPECT_EQ(TraceMCContentDataBase(clip),
+              "There are 2 formats in current clip, summary data size is 16"
+              "\n size: 10, format: 13, name: CF_UNICODETEXT "
+              "\n size: 6, format: 15, name: CF_HDROP ");
+}
+
+TEST(ClipBlob, PayloadLayout)
+{
+    MCContentDataBase empty;
+    EXPECT_EQ(Bytes(SaveBlob(empty, false)), std::string("\x01\x00\x00\x00", 4));
+
+    MCContentDataBase clip;
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, Utf16(u"hi")));
+    const std::string expected =
+        std::string("\x01\x00\x01\x00", 4) +
+        std::string("\x0d\x00\x00\x00\x06\x00\x00\x00\x0e\x00\x00\x00", 12) + "CF_UNICODETEXT" +
+        std::string("h\0i\0\0\0", 6);
+    EXPECT_EQ(Bytes(SaveBlob(clip, false)), expected);
+}
+
+TEST(ClipBlob, RoundTripKeepsOrderNamesAndBytes)
+{
+    const MCContentDataBase clip = SampleClip();
+    for (bool compress : {true, false}) {
+        MCContentDataBase loaded;
+        loaded.Load(SaveBlob(clip, compress), compress);
+        ASSERT_EQ(loaded.formats.size(), clip.formats.size());
+        for (size_t i = 0; i < clip.formats.size(); ++i) {
+            EXPECT_EQ(loaded.formats[i]->name, clip.formats[i]->name);
+            EXPECT_EQ(loaded.formats[i]->format, clip.formats[i]->format);
+            EXPECT_EQ(Bytes(loaded.formats[i]->data), Bytes(clip.formats[i]->data));
+        }
+    }
+}
+
+TEST(ClipBlob, SameClipGivesSameBytesAndIsGzip)
+{
+    const wxMemoryBuffer first = SaveBlob(SampleClip());
+    const wxMemoryBuffer second = SaveBlob(SampleClip());
+    EXPECT_EQ(Bytes(first), Bytes(second));
+    const std::string bytes = Bytes(first);
+    ASSERT_GT(bytes.size(), 10u);
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b");
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')); // no time stamp
+    EXPECT_EQ(bytes[3] & 0x08, 0);                       // no file name
+}
+
+TEST(ClipBlob, StoredIdIsReplacedByTheNamesIdAndAnyVersionReads)
+{
+    MCContentDataBase clip;
+    auto html = MakeFormat(GetFormatIdByName("HTML Format"), "<p>");
+    html->format = 50000; // the id of some earlier session
+    clip.AddFormat(html);
+    wxMemoryBuffer blob = SaveBlob(clip, false);
+    static_cast<char*>(blob.GetData())[0] = 2; // version 2
+
+    MCContentDataBase loaded;
+    loaded.Load(blob, false);
+    ASSERT_EQ(loaded.formats.size(), 1u);
+    EXPECT_EQ(loaded.formats[0]->format, GetFormatIdByName("HTML Format"));
+}
+
+TEST(ClipBlob, InvalidUtf8NameGivesEmptyName)
+{
+    MCContentDataBase clip;
+    auto format = MakeFormat(CF_TEXT, "abc");
+    format->name = "XY";
+    clip.AddFormat(format);
+    wxMemoryBuffer blob = SaveBlob(clip, false);
+    char* bytes = static_cast<char*>(blob.GetData());
+    bytes[16] = '\xff'; // first byte of the name
+    MCContentDataBase loaded;
+    loaded.Load(blob, false);
+    ASSERT_EQ(loaded.formats.size(), 1u);
+    EXPECT_TRUE(loaded.formats[0]->name.empty());
+    EXPECT_EQ(Bytes(loaded.formats[0]->data), "abc");
+}
+
+// A damaged blob keeps the records before the damage and nothing else.
+TEST(ClipBlob, DamagedBlobsKeepTheWholeRecordsBeforeTheDamage)
+{
+    const MCContentDataBase clip = SampleClip();
+    const std::string plain = Bytes(SaveBlob(clip, false));
+    // Offsets where each record ends in the plain payload.
+    std::vector<size_t> recordEnds;
+    size_t offset = 4;
+    for (const auto& format : clip.formats) {
+        offset += 12 + format->name.utf8_str().length() + format->data.GetDataLen();
+        recordEnds.push_back(offset);
+    }
+    for (size_t cut = 0; cut < plain.size(); cut += 7) {
+        wxMemoryBuffer blob;
+        blob.AppendData(plain.data(), cut);
+        MCContentDataBase loaded;
+        loaded.Load(blob, false);
+        const size_t whole = static_cast<size_t>(std::count_if(
+            recordEnds.begin(), recordEnds.end(), [&](size_t end) { return end <= cut; }));
+        EXPECT_EQ(loaded.formats.size(), whole) << "cut at " << cut;
+    }
+
+    // A count beyond the records, and a length beyond the data.
+    std::string more = plain;
+    more[2] = 9;
+    wxMemoryBuffer counted;
+    counted.AppendData(more.data(), more.size());
+    MCContentDataBase loaded;
+    loaded.Load(counted, false);
+    EXPECT_EQ(loaded.formats.size(), clip.formats.size());
+
+    std::string huge = plain;
+    std::memcpy(&huge[8], "\xff\xff\xff\x7f", 4); // first record's byte count
+    wxMemoryBuffer lying;
+    lying.AppendData(huge.data(), huge.size());
+    loaded.Load(lying, false);
+    EXPECT_TRUE(loaded.formats.empty());
+}
+
+TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)
+{
+    const std::string zipped = Bytes(SaveBlob(SampleClip()));
+    for (size_t cut = 0; cut < zipped.size(); ++cut) {
+        wxMemoryBuffer blob;
+        blob.AppendData(zipped.data(), cut);
+        MCContentDataBase loaded;
+        loaded.Load(blob, true);
+        EXPECT_LE(loaded.formats.size(), 4u);
+    }
+    std::mt19937 random(12345);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = round % 2 ? zipped : Bytes(SaveBlob(SampleClip(), false));
+        const int flips = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < flips; ++i)
+            bytes[random() % bytes.size()] = static_cast<char>(random());
+        wxMemoryBuffer blob;
+        blob.AppendData(bytes.data(), bytes.size());
+        MCContentDataBase loaded;
+        loaded.Load(blob, round % 2 == 1);
+        EXPECT_LE(loaded.formats.size(), 0xFFFFu);
+    }
+}
+
+TEST(ClipModel, ClipFromBlobHasAnEmptyRecord)
+{
+    const MCContentData clip(SaveBlob(SampleClip()), true);
+    EXPECT_EQ(clip.formats.size(), 4u);
+    EXPECT_EQ(clip.id, 0);
+    EXPECT_EQ(clip.type, 0);
+    EXPECT_FALSE(clip.created.IsValid());
+    EXPECT_EQ(clip.datasize, 0);
+    EXPECT_EQ(clip.data.GetDataLen(), 0u);
+}
