@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's only door to the system clipboard: a short-lived object that
+// a caller creates on its stack for one exchange (read or write) and lets go,
+// closing the clipboard, before any database work or wait.
+
+#include "Core/MCContentDataBase.h"
+
+#include <wx/string.h>
+
+class wxWindow;
+
+class MyClipboardBase
+{
+public:
+    explicit MyClipboardBase(wxWindow* owner, bool openNow = false);
+    ~MyClipboardBase();
+    MyClipboardBase(const MyClipboardBase&) = delete;
+    MyClipboardBase& operator=(const MyClipboardBase&) = delete;
+
+    // Opens the clipboard, retrying while it is busy; returns `opened`.
+    bool Open();
+    bool Close();
+    bool Empty();
+
+    // Replaces the clip's formats with the clipboard's allowed formats; the
+    // non-null strings receive the source program's name, its window title
+    // and the source URL. True when at least one format was read.
+    bool GetClipboardContent(MCContentDataBase* content, wxString* appname, wxString* apptitle,
+                             wxString* url);
+    // The bytes of one format as a new format object, or null.
+    MCFormatDataPtr GetClipboardFormatData(int format);
+    bool _GetClipboardFormatData(int format, MCFormatData& target);
+
+    // Writing: the clip's formats become the clipboard's contents.
+    bool SetClipboardContent(MCContentDataBase* clip);
+    bool SetClipboardData(int format, const void* bytes, size_t size);
+    void AddViewerIgnoreMarker();
+
+    wxWindow* owner = nullptr;
+    bool opened = false;
+};
+
+// Whether the clipboard offers a format, without opening it.
+bool IsClipboardFormatAvailable(int format);
+
+// The program owning `window` (its executable's name without ".exe") and the
+// title of its top-level window; both empty when it cannot be told.
+void GetAppInfo(unsigned long window, wxString& appname, wxString& apptitle);
+
+// The source address in "HTML Format" data: the text after "SourceURL:" up to
+// the next white space; empty when there is none.
+wxString ExtractSourceUrl(const char* htmlData);
+
+// Puts one text on the clipboard by itself.
+bool PutTextOnClipboard(const wxString& text);
+// A clip of exactly one Unicode text format.
+MCContentDataBasePtr MakeTextContent(const wxString& text);
+// Turns a clip into a plain-text clip in place.
+void ToPlainText(MCContentDataBasePtr& clip);
