@@ -1,0 +1,161 @@
+// The configuration store's backup rule: which file the program starts from
+// after a clean run, a run cut short, and a first run; and that a closed store
+// stays closed.
+#include "Utility/ConfigStore.h"
+#include "TestSupport.h"
+#include "Utility/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ConfigStoreTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CloseConfigStore(false); }
+
+    std::unique_ptr<wxFileConfig> Open()
+    {
+        return std::unique_ptr<wxFileConfig>(
+            OpenConfigStore(wxString::FromUTF8(cfg), "Kestrilog", "QuellmarDorvent"));
+    }
+
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    std::string cfg = sandbox.File("kestrilog.cfg");
+    std::string bak = cfg + ".bak";
+};
+
+const std::string goodOld = "[Options]\nConfigOK=1\nColour=old\n";
+
+struct BackupCase
+{
+    const char* name;
+    std::optional<std::string> file;   // kestrilog.cfg before the start
+    std::optional<std::string> backup; // kestrilog.cfg.bak before the start
+    const char* expectedColour;        // "/Options/Colour" after opening
+    bool backupUntouched;              // the .bak keeps its old bytes
+};
+
+const BackupCase backupCases[] = {
+    {"clean run: the file is kept and copied", "[Options]\nConfigOK=1\nColour=new\n", goodOld,
+     "new", false},
+    {"marker missing: the copy comes back", "[Options]\nColour=cut\n", goodOld, "old", true},
+    {"marker 0: the copy comes back", "[Options]\nConfigOK=0\nColour=zero\n", goodOld, "old", true},
+    {"file deleted: the copy comes back", std::nullopt, goodOld, "old", true},
+    {"marker missing, no copy: the file is kept", "[Options]\nColour=kept\n", std::nullopt, "kept",
+     false},
+    {"first run: empty store", std::nullopt, std::nullopt, "", false},
+};
+
+TEST_F(ConfigStoreTest, BackupRuleMatrix)
+{
+    for (const BackupCase& c : backupCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(cfg);
+        std::filesystem::remove(bak);
+        if (c.file)
+            WriteFile(cfg, *c.file);
+        if (c.backup)
+            WriteFile(bak, *c.backup);
+
+        {
+            auto store = Open();
+            EXPECT_EQ(store->Read("/Options/Colour", ""), c.expectedColour);
+            EXPECT_EQ(store->ReadLong("/Options/ConfigOK", 0), 1);
+        }
+
+        // The file on disk always carries the marker afterwards.
+        const auto fileAfter = ReadFile(cfg);
+        ASSERT_TRUE(fileAfter);
+        EXPECT_NE(fileAfter->find("ConfigOK=1"), std::string::npos);
+        const auto backupAfter = ReadFile(bak);
+        ASSERT_TRUE(backupAfter);
+        if (c.backupUntouched)
+            EXPECT_EQ(*backupAfter, *c.backup);
+        else
+            EXPECT_EQ(*backupAfter, *fileAfter) << "the .bak must be a copy of the good file";
+    }
+}
+
+TEST_F(ConfigStoreTest, FirstRunWritesFileAndBackupWithTheSameContent)
+{
+    Open().reset();
+    const auto file = ReadFile(cfg);
+    ASSERT_TRUE(file);
+    EXPECT_NE(file->find("[Options]"), std::string::npos);
+    EXPECT_EQ(ReadFile(bak), file);
+}
+
+TEST_F(ConfigStoreTest, ValuesAreReturnedExactlyAsStored)
+{
+    WriteFile(cfg, "[Options]\nConfigOK=1\nPath=$HOME/%PATH%/sub\n");
+    InstallConfigStore(Open().release());
+    EXPECT_EQ(wxConfigBase::Get()->Read("/Options/Path", ""), "$HOME/%PATH%/sub");
+
+    // A value with a backslash survives a round trip through the file.
+    wxConfigBase::Get()->Write("/Options/Dir", "%HOME%\\x");
+    CloseConfigStore(true);
+    InstallConfigStore(Open().release());
+    EXPECT_EQ(wxConfigBase::Get()->Read("/Options/Dir", ""), "%HOME%\\x");
+}
+
+TEST_F(ConfigStoreTest, ClosedStoreWritesItsValuesAndIsNotRecreated)
+{
+    InstallConfigStore(Open().release());
+    wxConfigBase::Get()->Write("/Stat/Count", 7L);
+    CloseConfigStore(true);
+
+    EXPECT_EQ(wxConfigBase::Get(), nullptr);
+    EXPECT_EQ(wxConfigBase::Get(true), nullptr);
+    const auto file = ReadFile(cfg);
+    ASSERT_TRUE(file);
+    EXPECT_NE(file->find("Count=7"), std::string::npos);
+    CloseConfigStore(true); // closing twice is harmless
+}
+
+TEST(BackupConfigFile, CopiesBothWaysAndFailsWithoutSource)
+{
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox.File("a b.cfg");
+    wxLogNull quiet;
+    EXPECT_FALSE(BackupConfigFile(wxString::FromUTF8(path), true));
+    EXPECT_FALSE(BackupConfigFile(wxString::FromUTF8(path), false));
+
+    WriteFile(path, "one");
+    EXPECT_TRUE(BackupConfigFile(wxString::FromUTF8(path), true));
+    EXPECT_EQ(ReadFile(path + ".bak"), "one");
+    WriteFile(path, "two, longer than before");
+    EXPECT_TRUE(BackupConfigFile(wxString::FromUTF8(path), true));
+    EXPECT_EQ(ReadFile(path + ".bak"), "two, longer than before");
+    WriteFile(path + ".bak", "x");
+    EXPECT_TRUE(BackupConfigFile(wxString::FromUTF8(path), false));
+    EXPECT_EQ(ReadFile(path), "x");
+}
+
+} // namespace
