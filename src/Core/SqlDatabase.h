@@ -1,0 +1,74 @@
+#pragma once
+
+// One connection to a database file or to ":memory:", optionally encrypted
+// (AES-256-CBC). Every failure throws SqlException with the engine's code and
+// message. Backup, Restore and ReKey work between any encryption states; the
+// engine needs different ways of copying for each, which this class hides.
+
+#include "SqlEngine.h"
+#include "SqlResultSet.h"
+#include "SqlStatement.h"
+
+#include <wx/string.h>
+
+class SqlDatabase
+{
+public:
+    SqlDatabase() = default;
+    ~SqlDatabase() = default;
+    SqlDatabase(SqlDatabase&&) noexcept = default;
+    SqlDatabase& operator=(SqlDatabase&&) noexcept = default;
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    // Opens (creating when missing) a file or ":memory:". A non-empty key
+    // encrypts a file; a wrong or missing key fails here with code 26 and the
+    // object stays closed. ":memory:" cannot be encrypted: its key is only
+    // remembered (IsEncrypted) for Backup callers that pass it on.
+    void Open(const wxString& fileName, const wxString& key = wxEmptyString);
+    void Close();
+    bool IsOpen() const { return db != nullptr; }
+    // Opened or last re-keyed with a non-empty key.
+    bool IsEncrypted() const { return IsOpen() && encrypted; }
+
+    // Runs one or more statements; returns the rows they inserted, updated or deleted.
+    int ExecuteUpdate(const wxString& sql);
+    // Runs a query (its first step happens here, so a DELETE runs to its end).
+    SqlResultSet ExecuteQuery(const wxString& sql);
+    // The first column of the first row as an integer; no row throws "Invalid scalar query".
+    int ExecuteScalar(const wxString& sql);
+    SqlStatement PrepareStatement(const wxString& sql);
+
+    // Whether the main database has a table of that name (any letter case).
+    bool TableExists(const wxString& tableName);
+    wxInt64 GetLastRowId() const;
+
+    void Begin();
+    void Commit();
+    void Rollback();
+
+    // Writes a copy of the database into `targetFile`, encrypted with `key` or
+    // plain when it is empty. The old target is replaced only once the complete
+    // copy is on disk; on failure it stays as it was.
+    void Backup(const wxString& targetFile, const wxString& key = wxEmptyString);
+    // Replaces the contents of this database with those of `sourceFile` read
+    // with `key`. A missing source file reads as an empty database.
+    void Restore(const wxString& sourceFile, const wxString& key = wxEmptyString);
+    // Gives the database a new key: another key, empty to decrypt, or a key
+    // for a plain file to encrypt it.
+    void ReKey(const wxString& newKey);
+    void Vacuum();
+
+    // The engine's connection, for registering functions; null while closed.
+    sqlite3* GetDatabaseHandle() const { return db.get(); }
+
+private:
+    // The open connection; throws when closed.
+    sqlite3* Handle() const;
+    std::string MainFileName() const;
+
+    sqlengine::ConnectionPtr db;
+    bool inMemory = false;
+    bool keyed = false;     // the engine encrypts the file
+    bool encrypted = false; // what IsEncrypted reports
+};

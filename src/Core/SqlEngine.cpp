@@ -1,0 +1,250 @@
+#include "SqlEngine.h"
+
+#include "SqlException.h"
+
+#include <sqlite3.h>
+
+#include <wx/log.h>
+
+#include <filesystem>
+
+namespace sqlengine {
+
+namespace {
+
+// Keyed databases use the engine's AES-256-CBC cipher, whatever the engine's default.
+constexpr const char* CipherName = "aes256cbc";
+
+int CipherIndex()
+{
+    static const int index = sqlite3mc_cipher_index(CipherName);
+    return index;
+}
+
+void UseOurCipher(sqlite3* db)
+{
+    const int index = CipherIndex();
+    if (index < 0 || sqlite3mc_config(db, "cipher", index) != index)
+        ThrowLayerError("The engine lacks the AES-256-CBC cipher");
+}
+
+// A URI for a path, so that characters such as '?', '#' and '%' in folder
+// names are taken literally.
+std::string FileUri(const std::string& fileName)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
+    const std::string path = error ? fileName : absolute.string();
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '_' || c == '-' ||
+                           c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// The key as hex digits: no quoting or escaping problems inside a URI.
+std::string HexOf(const std::string& bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+void ConnectionCloser::operator()(sqlite3* db) const
+{
+    // The _v2 form lets statements still held by result sets finalize later.
+    sqlite3_close_v2(db);
+}
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Throw(db, rc);
+}
+
+void Throw(sqlite3* db, int rc)
+{
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw SqlException(rc, wxString::FromUTF8(message));
+}
+
+void ThrowLayerError(const char* message)
+{
+    throw SqlException(SqlException::LayerError, wxString::FromUTF8(message));
+}
+
+int ReadWriteFlags()
+{
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+}
+
+int ReadOnlyFlags()
+{
+    return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+}
+
+ConnectionPtr Open(const std::string& fileName, int flags, const std::string& key)
+{
+    // Connections accept URIs (for VACUUM INTO); a plain name that happens to
+    // start like one must stay a plain name.
+    std::string name = fileName;
+    if (name.starts_with("file:"))
+        name = "./" + name;
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    ConnectionPtr db(raw);
+    if (!db)
+        Throw(nullptr, rc);
+    Check(db.get(), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+
+    // Set the cipher on every connection, so a later re-key of a plain file uses it too.
+    UseOurCipher(db.get());
+    if (!key.empty() && !IsMemoryName(fileName))
+        Check(db.get(), sqlite3_key_v2(db.get(), "main", key.data(), static_cast<int>(key.size())));
+
+    // The engine checks a key only when it reads the first page.
+    QueryText(db.get(), "SELECT count(*) FROM sqlite_schema");
+    return db;
+}
+
+void Execute(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const wxString text = wxString::FromUTF8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw SqlException(sqlite3_extended_errcode(db), text);
+    }
+}
+
+StatementPtr Prepare(sqlite3* db, const std::string& sql, std::string* tail)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &rest);
+    StatementPtr stmt(raw, [](sqlite3_stmt* s) { sqlite3_finalize(s); });
+    Check(db, rc);
+    if (tail)
+        tail->assign(rest ? rest : sql.data() + sql.size(), sql.data() + sql.size());
+    return stmt;
+}
+
+int ExecuteStep(sqlite3_stmt* stmt)
+{
+    sqlite3* db = sqlite3_db_handle(stmt);
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const SqlException failure(rc, wxString::FromUTF8(sqlite3_errmsg(db)));
+        sqlite3_reset(stmt);
+        throw failure;
+    }
+    sqlite3_reset(stmt);
+    // The engine's own count keeps the last change statement's value across
+    // statements that change no rows (CREATE, a SELECT): those changed nothing.
+    if (sqlite3_total_changes64(db) == before)
+        return 0;
+    return static_cast<int>(sqlite3_changes64(db));
+}
+
+std::string QueryText(sqlite3* db, const char* sql)
+{
+    StatementPtr stmt = Prepare(db, sql);
+    if (!stmt)
+        return {};
+    const int rc = sqlite3_step(stmt.get());
+    Check(db, rc);
+    const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(stmt.get(), 0) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+}
+
+void PageCopy(sqlite3* dst, sqlite3* src)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (!backup)
+        Throw(dst, sqlite3_extended_errcode(dst));
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    if (finish != SQLITE_OK)
+        Throw(dst, finish); // finish leaves the step's error on dst
+    if (step != SQLITE_DONE)
+        Throw(nullptr, step); // busy or locked: not recorded on dst
+}
+
+void VacuumInto(sqlite3* src, const std::string& fileName, const std::string& key)
+{
+    std::string uri = FileUri(fileName);
+    // An explicit empty key: otherwise the copy of a keyed database inherits its key.
+    uri += key.empty() ? "?key=" : "?cipher=" + std::string(CipherName) + "&hexkey=" + HexOf(key);
+
+    StatementPtr stmt = Prepare(src, "VACUUM INTO ?");
+    Check(src, sqlite3_bind_text(stmt.get(), 1, uri.c_str(), static_cast<int>(uri.size()),
+                                 SQLITE_TRANSIENT));
+    Check(src, sqlite3_step(stmt.get()));
+}
+
+void DeserializeCopy(sqlite3* dst, sqlite3* src)
+{
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(src, "main", &size, 0);
+    if (!image && size > 0)
+        Throw(src, SQLITE_NOMEM);
+    if (!image) {
+        // An empty source (no pages at all) still has to empty the target.
+        image = static_cast<unsigned char*>(sqlite3_malloc64(1));
+        if (!image)
+            Throw(nullptr, SQLITE_NOMEM);
+        size = 0;
+    }
+    // The engine frees the image on failure too.
+    Check(dst, sqlite3_deserialize(dst, "main", image, size, size,
+                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
+}
+
+void ReKey(sqlite3* db, const std::string& key)
+{
+    const bool wal = QueryText(db, "PRAGMA main.journal_mode") == "wal";
+    if (wal)
+        Execute(db, "PRAGMA main.journal_mode=DELETE");
+
+    UseOurCipher(db);
+    const int rc = sqlite3_rekey_v2(db, "main", key.data(), static_cast<int>(key.size()));
+    if (rc != SQLITE_OK) {
+        const SqlException failure(rc, wxString::FromUTF8(sqlite3_errmsg(db)));
+        if (wal)
+            sqlite3_exec(db, "PRAGMA main.journal_mode=WAL", nullptr, nullptr, nullptr);
+        throw failure;
+    }
+    if (!wal)
+        return;
+    // The new key is in place: reporting the re-key as failed would lock the
+    // user out, so a failure to return to WAL is only noted.
+    try {
+        if (QueryText(db, "PRAGMA main.journal_mode=WAL") == "wal")
+            return;
+    } catch (const SqlException&) {
+    }
+    wxLogWarning("The database stays in rollback journal mode after the re-key: %s",
+                 wxString::FromUTF8(sqlite3_errmsg(db)));
+}
+
+} // namespace sqlengine

@@ -1,0 +1,78 @@
+#pragma once
+
+// Thin helpers over the engine's C API shared by the SQL layer's classes:
+// owning handles, error checks, opening keyed connections and the three ways
+// of copying a whole database between encryption states. Not for program code;
+// it uses SqlDatabase and friends.
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sqlengine {
+
+struct ConnectionCloser
+{
+    void operator()(sqlite3* db) const;
+};
+using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// Statements are shared between a statement object and the result sets it
+// produced; the last owner finalizes it.
+using StatementPtr = std::shared_ptr<sqlite3_stmt>;
+
+// Throws SqlException with the connection's code and message unless `rc`
+// reports success (OK, ROW or DONE).
+void Check(sqlite3* db, int rc);
+[[noreturn]] void Throw(sqlite3* db, int rc);
+[[noreturn]] void ThrowLayerError(const char* message);
+
+inline bool IsMemoryName(const std::string& fileName)
+{
+    return fileName.empty() || fileName == ":memory:";
+}
+
+// Opens `fileName` (UTF-8, or ":memory:") with `flags` and, for a file, the key
+// (UTF-8 bytes; empty = plain) under the AES-256-CBC cipher. Runs one read so
+// that a wrong or missing key fails here with code 26 (SQLITE_NOTADB).
+ConnectionPtr Open(const std::string& fileName, int flags, const std::string& key);
+
+// Flags for connections of the layer: read-write, create, URI file names
+// (needed by VACUUM INTO with a key in its URI).
+int ReadWriteFlags();
+int ReadOnlyFlags();
+
+// Runs one or more statements without results.
+void Execute(sqlite3* db, const char* sql);
+
+// Prepares `sql` (UTF-8); `tail` receives the text after the first statement.
+StatementPtr Prepare(sqlite3* db, const std::string& sql, std::string* tail = nullptr);
+
+// Runs a prepared statement once (one step, which completes any change
+// statement) and resets it; returns the rows it inserted, updated or deleted.
+int ExecuteStep(sqlite3_stmt* stmt);
+
+// Text of the first column of the single-row query `sql`.
+std::string QueryText(sqlite3* db, const char* sql);
+
+// Page copy of `src`'s main database over `dst`'s main database. The engine
+// allows it only between two plain or two keyed databases.
+void PageCopy(sqlite3* dst, sqlite3* src);
+
+// Writes `src`'s main database into the empty or missing file `fileName`,
+// encrypted with `key`, or plain when `key` is empty, whatever `src` is.
+void VacuumInto(sqlite3* src, const std::string& fileName, const std::string& key);
+
+// Replaces the in-memory main database of `dst` with an image of `src`'s main
+// database, read through its codec (so a keyed source arrives decrypted, and
+// nothing plain is written to disk on the way).
+void DeserializeCopy(sqlite3* dst, sqlite3* src);
+
+// Re-keys the main database of a file connection (empty key = decrypt). A
+// database in WAL mode is switched to a rollback journal for the re-key and
+// back, since the engine cannot re-key in WAL mode.
+void ReKey(sqlite3* db, const std::string& key);
+
+} // namespace sqlengine

@@ -1,0 +1,31 @@
+#pragma once
+
+// The one error type of the SQL layer: every failure of the engine arrives as
+// this exception with the engine's (extended) result code and its message.
+// Program code throws it with codes of its own too (1000 and up).
+
+#include <wx/string.h>
+
+#include <exception>
+#include <string>
+
+class SqlException : public std::exception
+{
+public:
+    // Code of the layer's own failures (misuse, no row for a scalar, bad date-time).
+    static constexpr int LayerError = 1000;
+
+    SqlException(int errorCode, const wxString& message);
+
+    // The full code: the engine's extended result code or a code of the program.
+    // The primary result code is its low eight bits.
+    int GetErrorCode() const { return errorCode; }
+    const wxString& GetMessage() const { return message; }
+
+    const char* what() const noexcept override { return utf8Message.c_str(); }
+
+private:
+    int errorCode;
+    wxString message;
+    std::string utf8Message;
+};

@@ -1,0 +1,671 @@
+// The SQL layer: copying and re-keying between every encryption state, keys
+// with awkward characters, failures that must leave data alone, and the value
+// conversions the program relies on.
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/SqlTransaction.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+wxString U8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+// Passwords with every character that could break quoting, URIs or encodings.
+const wxString SourceKey = U8("src &?#%'é pw");
+const wxString TargetKey = U8("tgt é'%#?& other");
+
+const char* const SampleTitles[] = {"Grüße ✓", "", "plain"};
+
+wxMemoryBuffer SampleBlob(int row)
+{
+    wxMemoryBuffer blob;
+    for (int i = 0; i < 300 * row; ++i)
+        blob.AppendByte(static_cast<char>(i % 256)); // includes zero bytes
+    return blob;
+}
+
+void FillSample(SqlDatabase& db)
+{
+    db.ExecuteUpdate("CREATE TABLE clips(id INTEGER PRIMARY KEY, title TEXT, data BLOB)");
+    SqlStatement insert = db.PrepareStatement("INSERT INTO clips(title, data) VALUES(?, ?)");
+    for (int row = 0; row < 3; ++row) {
+        insert.Bind(1, U8(SampleTitles[row]));
+        insert.Bind(2, SampleBlob(row));
+        EXPECT_EQ(insert.ExecuteUpdate(), 1);
+    }
+}
+
+void ExpectSample(SqlDatabase& db)
+{
+    SqlResultSet rows = db.ExecuteQuery("SELECT title, data FROM clips ORDER BY id");
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(rows.NextRow()) << "row " << row;
+        EXPECT_EQ(rows.GetAsString("title"), U8(SampleTitles[row]));
+        const wxMemoryBuffer expected = SampleBlob(row);
+        const wxMemoryBuffer blob = rows.GetBlob(1);
+        ASSERT_EQ(blob.GetDataLen(), expected.GetDataLen());
+        if (blob.GetDataLen() > 0) {
+            EXPECT_EQ(memcmp(blob.GetData(), expected.GetData(), blob.GetDataLen()), 0);
+        }
+    }
+    EXPECT_FALSE(rows.NextRow());
+}
+
+// Whether the engine reads the file with this cipher and key, configured
+// independently of the layer.
+bool ReadableWith(const std::string& path, const char* cipher, const std::string& key)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (ok && !key.empty()) {
+        ok = sqlite3mc_config(db, "cipher", sqlite3mc_cipher_index(cipher)) >= 0 &&
+             sqlite3_key(db, key.data(), static_cast<int>(key.size())) == SQLITE_OK;
+    }
+    ok = ok && sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) ==
+                   SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+int OpenErrorCode(const std::string& path, const wxString& key)
+{
+    SqlDatabase db;
+    try {
+        db.Open(wxString::FromUTF8(path), key);
+    } catch (const SqlException& e) {
+        EXPECT_FALSE(db.IsOpen());
+        return e.GetErrorCode();
+    }
+    return 0;
+}
+
+// A keyed file opens only with its key under AES-256-CBC; a plain file opens without a key.
+void ExpectEncryptionState(const std::string& path, const wxString& key)
+{
+    if (key.empty()) {
+        EXPECT_EQ(OpenErrorCode(path, wxEmptyString), 0);
+        EXPECT_TRUE(ReadableWith(path, "", ""));
+        return;
+    }
+    EXPECT_EQ(OpenErrorCode(path, wxEmptyString), SQLITE_NOTADB);
+    EXPECT_EQ(OpenErrorCode(path, U8("wrong")), SQLITE_NOTADB);
+    EXPECT_TRUE(ReadableWith(path, "aes256cbc", key.utf8_string()));
+    EXPECT_FALSE(ReadableWith(path, "chacha20", key.utf8_string()));
+}
+
+std::set<std::string> FilesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// --- The whole matrix of encryption states -----------------------------------
+
+enum class Kind
+{
+    PlainFile,
+    EncryptedFile,
+    Memory,
+    MemoryWithKey // what the snippets database does: the key is kept for its file
+};
+enum class Operation
+{
+    Backup,  // this database into the other file
+    Restore, // the other file into this database
+    ReKey    // this database to the other key
+};
+
+struct CopyCase
+{
+    const char* name;
+    Kind kind;
+    Operation operation;
+    bool otherKeyed;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SqlCopyMatrix : public testing::TestWithParam<CopyCase>
+{
+protected:
+    // A folder name that a hand-built URI or SQL literal would get wrong.
+    SqlCopyMatrix() : folder(sandbox.Path() / U8("dir ?#%&'é").utf8_string())
+    {
+        fs::create_directory(folder);
+    }
+
+    testsupport::Sandbox sandbox;
+    fs::path folder;
+};
+
+TEST_P(SqlCopyMatrix, DataArrivesAndEncryptionStateIsRight)
+{
+    const CopyCase& c = GetParam();
+    const bool isFile = c.kind == Kind::PlainFile || c.kind == Kind::EncryptedFile;
+    const std::string dbPath = isFile ? (folder / "db.sqlite").string() : ":memory:";
+    const wxString dbKey = c.kind == Kind::PlainFile || c.kind == Kind::Memory ? "" : SourceKey;
+    const std::string otherPath = (folder / "other.sqlite").string();
+    const wxString otherKey = c.otherKeyed ? TargetKey : "";
+
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(dbPath), dbKey);
+    EXPECT_EQ(db.IsEncrypted(), !dbKey.empty());
+
+    switch (c.operation) {
+    case Operation::Backup: {
+        // An old target with other contents, which the copy must replace.
+        SqlDatabase old;
+        old.Open(wxString::FromUTF8(otherPath), otherKey);
+        old.ExecuteUpdate("CREATE TABLE stale(x)");
+        old.Close();
+
+        FillSample(db);
+        db.Backup(wxString::FromUTF8(otherPath), otherKey);
+        ExpectSample(db); // the source stays usable
+
+        SqlDatabase copy;
+        copy.Open(wxString::FromUTF8(otherPath), otherKey);
+        ExpectSample(copy);
+        EXPECT_FALSE(copy.TableExists("stale"));
+        copy.Close();
+        ExpectEncryptionState(otherPath, otherKey);
+        break;
+    }
+    case Operation::Restore: {
+        SqlDatabase source;
+        source.Open(wxString::FromUTF8(otherPath), otherKey);
+        FillSample(source);
+        source.Close();
+
+        db.ExecuteUpdate("CREATE TABLE stale(x)");
+        db.Restore(wxString::FromUTF8(otherPath), otherKey);
+        ExpectSample(db);
+        EXPECT_FALSE(db.TableExists("stale"));
+        EXPECT_EQ(db.IsEncrypted(), !dbKey.empty());
+        db.ExecuteUpdate("INSERT INTO clips(title) VALUES('after restore')");
+        if (isFile) {
+            db.Close();
+            ExpectEncryptionState(dbPath, dbKey);
+            db.Open(wxString::FromUTF8(dbPath), dbKey);
+            EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM clips"), 4);
+        }
+        ExpectEncryptionState(otherPath, otherKey); // the source file is untouched
+        break;
+    }
+    case Operation::ReKey:
+        FillSample(db);
+        db.ReKey(otherKey);
+        EXPECT_EQ(db.IsEncrypted(), c.otherKeyed);
+        ExpectSample(db);
+        if (isFile) {
+            db.Close();
+            ExpectEncryptionState(dbPath, otherKey);
+            db.Open(wxString::FromUTF8(dbPath), otherKey);
+            ExpectSample(db);
+        }
+        break;
+    }
+    db.Close();
+
+    // No temporary or scratch file is left behind.
+    std::set<std::string> expected;
+    if (isFile)
+        expected.insert("db.sqlite");
+    if (c.operation != Operation::ReKey)
+        expected.insert("other.sqlite");
+    EXPECT_EQ(FilesIn(folder), expected);
+}
+
+const CopyCase CopyCases[] = {
+    {"PlainFileBackupToPlain", Kind::PlainFile, Operation::Backup, false},
+    {"PlainFileBackupToEncrypted", Kind::PlainFile, Operation::Backup, true},
+    {"EncryptedFileBackupToPlain", Kind::EncryptedFile, Operation::Backup, false},
+    {"EncryptedFileBackupToEncrypted", Kind::EncryptedFile, Operation::Backup, true},
+    {"MemoryBackupToPlain", Kind::Memory, Operation::Backup, false},
+    {"MemoryBackupToEncrypted", Kind::Memory, Operation::Backup, true},
+    {"MemoryWithKeyBackupToPlain", Kind::MemoryWithKey, Operation::Backup, false},
+    {"MemoryWithKeyBackupToEncrypted", Kind::MemoryWithKey, Operation::Backup, true},
+    {"PlainFileRestoreFromPlain", Kind::PlainFile, Operation::Restore, false},
+    {"PlainFileRestoreFromEncrypted", Kind::PlainFile, Operation::Restore, true},
+    {"EncryptedFileRestoreFromPlain", Kind::EncryptedFile, Operation::Restore, false},
+    {"EncryptedFileRestoreFromEncrypted", Kind::EncryptedFile, Operation::Restore, true},
+    {"MemoryRestoreFromPlain", Kind::Memory, Operation::Restore, false},
+    {"MemoryRestoreFromEncrypted", Kind::Memory, Operation::Restore, true},
+    {"MemoryWithKeyRestoreFromPlain", Kind::MemoryWithKey, Operation::Restore, false},
+    {"MemoryWithKeyRestoreFromEncrypted", Kind::MemoryWithKey, Operation::Restore, true},
+    {"PlainFileReKeyToPlain", Kind::PlainFile, Operation::ReKey, false},
+    {"PlainFileReKeyToEncrypted", Kind::PlainFile, Operation::ReKey, true},
+    {"EncryptedFileReKeyToPlain", Kind::EncryptedFile, Operation::ReKey, false},
+    {"EncryptedFileReKeyToOtherKey", Kind::EncryptedFile, Operation::ReKey, true},
+    {"MemoryReKeyToKey", Kind::Memory, Operation::ReKey, true},
+    {"MemoryWithKeyReKeyToEmpty", Kind::MemoryWithKey, Operation::ReKey, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(AllStates, SqlCopyMatrix, testing::ValuesIn(CopyCases),
+                         [](const testing::TestParamInfo<CopyCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// --- Keys ----------------------------------------------------------------------
+
+TEST(SqlDatabase, WrongOrMissingKeyFailsAtOpenAndLeavesTheObjectClosed)
+{
+    testsupport::Sandbox sandbox;
+    const std::string encrypted = sandbox.File("encrypted.sqlite");
+    const std::string plain = sandbox.File("plain.sqlite");
+    {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(encrypted), SourceKey);
+        FillSample(db);
+        db.Open(wxString::FromUTF8(plain)); // Open closes the previous database
+        FillSample(db);
+    }
+    const struct
+    {
+        std::string path;
+        wxString badKey;
+        wxString goodKey;
+    } cases[] = {
+        {encrypted, TargetKey, SourceKey},
+        {encrypted, "", SourceKey},
+        {plain, SourceKey, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " with key '" + c.badKey.utf8_string() + "'");
+        SqlDatabase db;
+        try {
+            db.Open(wxString::FromUTF8(c.path), c.badKey);
+            ADD_FAILURE() << "opened with a wrong key";
+        } catch (const SqlException& e) {
+            EXPECT_EQ(e.GetErrorCode(), SQLITE_NOTADB);
+        }
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(db.IsEncrypted());
+        EXPECT_EQ(db.GetDatabaseHandle(), nullptr);
+        EXPECT_THROW(db.ExecuteScalar("SELECT 1"), SqlException);
+
+        db.Open(wxString::FromUTF8(c.path), c.goodKey);
+        ExpectSample(db);
+    }
+
+    // A wrong key for a restore source fails the same way and changes nothing.
+    SqlDatabase memory;
+    memory.Open(":memory:");
+    memory.ExecuteUpdate("CREATE TABLE keep(x)");
+    try {
+        memory.Restore(wxString::FromUTF8(encrypted), TargetKey);
+        ADD_FAILURE() << "restored with a wrong key";
+    } catch (const SqlException& e) {
+        EXPECT_EQ(e.GetErrorCode(), SQLITE_NOTADB);
+    }
+    EXPECT_TRUE(memory.TableExists("keep"));
+}
+
+TEST(SqlDatabase, ReKeyWorksInWalModeAndKeepsWal)
+{
+    const struct
+    {
+        wxString from;
+        wxString to;
+    } cases[] = {{SourceKey, TargetKey}, {"", TargetKey}, {SourceKey, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from '" + c.from.utf8_string() + "' to '" + c.to.utf8_string() + "'");
+        testsupport::Sandbox sandbox;
+        const wxString path = wxString::FromUTF8(sandbox.File("wal.sqlite"));
+        SqlDatabase db;
+        db.Open(path, c.from);
+        ASSERT_EQ(db.ExecuteQuery("PRAGMA journal_mode=WAL").GetAsString(0), "wal");
+        FillSample(db);
+
+        db.ReKey(c.to);
+        EXPECT_EQ(db.ExecuteQuery("PRAGMA journal_mode").GetAsString(0), "wal");
+        db.ExecuteUpdate("INSERT INTO clips(title) VALUES('after re-key')");
+        db.Close();
+
+        ExpectEncryptionState(path.utf8_string(), c.to);
+        db.Open(path, c.to);
+        EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM clips"), 4);
+    }
+}
+
+// --- Backup failures -------------------------------------------------------------
+
+TEST(SqlDatabase, FailedBackupLeavesTheExistingTargetIntact)
+{
+    testsupport::Sandbox sandbox;
+    const std::string target = sandbox.File("target.sqlite");
+    const std::string own = sandbox.File("own.sqlite");
+    {
+        SqlDatabase old;
+        old.Open(wxString::FromUTF8(target));
+        FillSample(old);
+    }
+    const std::string targetBytes = ReadBytes(target);
+
+    enum class Failure
+    {
+        SourceClosed,
+        SourceLockedByAnotherConnection, // the page copy fails after the copy began
+        StatementInProgress,             // VACUUM INTO refuses after the copy began
+        TargetIsTheDatabaseItself,
+    };
+    const struct
+    {
+        const char* name;
+        Failure failure;
+        wxString key;
+    } cases[] = {
+        {"source closed", Failure::SourceClosed, ""},
+        {"source locked", Failure::SourceLockedByAnotherConnection, ""},
+        {"statement in progress", Failure::StatementInProgress, TargetKey},
+        {"target is the database itself", Failure::TargetIsTheDatabaseItself, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlDatabase db;
+        SqlDatabase other;
+        SqlResultSet pending;
+        switch (c.failure) {
+        case Failure::SourceClosed:
+            break;
+        case Failure::SourceLockedByAnotherConnection:
+            db.Open(wxString::FromUTF8(own));
+            db.ExecuteUpdate("CREATE TABLE IF NOT EXISTS t(x)");
+            other.Open(wxString::FromUTF8(own));
+            other.ExecuteUpdate("BEGIN EXCLUSIVE; INSERT INTO t VALUES(1)");
+            break;
+        case Failure::StatementInProgress:
+            db.Open(":memory:");
+            FillSample(db);
+            pending = db.ExecuteQuery("SELECT * FROM clips");
+            ASSERT_TRUE(pending.NextRow());
+            break;
+        case Failure::TargetIsTheDatabaseItself:
+            db.Open(wxString::FromUTF8(target));
+            break;
+        }
+
+        EXPECT_THROW(db.Backup(wxString::FromUTF8(target), c.key), SqlException);
+        pending = SqlResultSet();
+        other.Close();
+        db.Close();
+
+        EXPECT_EQ(ReadBytes(target), targetBytes);
+        std::set<std::string> files = FilesIn(sandbox.Path());
+        files.erase("own.sqlite");
+        EXPECT_EQ(files, std::set<std::string>{"target.sqlite"});
+    }
+    SqlDatabase check;
+    check.Open(wxString::FromUTF8(target));
+    ExpectSample(check);
+}
+
+TEST(SqlDatabase, RestoreFromAMissingFileGivesAnEmptyDatabaseAndCreatesNoFile)
+{
+    testsupport::Sandbox sandbox;
+    const std::string missing = sandbox.File("snippets.sdb");
+    SqlDatabase db;
+    db.Open(":memory:", SourceKey);
+    FillSample(db);
+
+    db.Restore(wxString::FromUTF8(missing), SourceKey);
+    EXPECT_FALSE(db.TableExists("clips"));
+    EXPECT_FALSE(fs::exists(missing));
+
+    FillSample(db); // still a working database
+    ExpectSample(db);
+}
+
+// --- Statements, values and transactions --------------------------------------
+
+TEST(SqlDatabase, StatementsBindReadAndReportChangesAndErrors)
+{
+    testsupport::Sandbox sandbox;
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(sandbox.File("values.sqlite")));
+    // Committed changes must survive a crash or power loss.
+    EXPECT_EQ(db.ExecuteScalar("PRAGMA synchronous"), 2);
+
+    EXPECT_EQ(db.ExecuteUpdate("CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT, i INTEGER, "
+                               "big INTEGER, b BLOB)"),
+              0);
+    EXPECT_TRUE(db.TableExists("T"));
+    EXPECT_FALSE(db.TableExists("missing"));
+
+    SqlStatement insert = db.PrepareStatement("INSERT INTO t(s, i, big, b) VALUES(?, ?, ?, ?)");
+    insert.Bind(1, U8("é ✓ \"quoted\" 'single'"));
+    insert.Bind(2, -7);
+    insert.Bind(3, wxInt64(1) << 40);
+    const unsigned char bytes[] = {0, 1, 0, 255};
+    insert.Bind(4, bytes, sizeof bytes);
+    EXPECT_EQ(insert.ExecuteUpdate(), 1);
+    EXPECT_EQ(db.GetLastRowId(), 1);
+
+    // Executed again with one value changed; a cleared binding is NULL; an
+    // empty blob stays a blob.
+    insert.ClearBindings();
+    insert.Bind(1, U8("second"));
+    insert.Bind(4, wxMemoryBuffer());
+    EXPECT_EQ(insert.ExecuteUpdate(), 1);
+    EXPECT_EQ(db.GetLastRowId(), 2);
+
+    // A statement that changes no rows reports 0, not the previous statement's count.
+    EXPECT_EQ(db.ExecuteUpdate("CREATE INDEX ti ON t(i)"), 0);
+    EXPECT_EQ(db.ExecuteUpdate("UPDATE t SET i = i"), 2);
+
+    SqlResultSet rows = db.ExecuteQuery("SELECT s, i, big, b FROM t ORDER BY id");
+    ASSERT_EQ(rows.GetColumnCount(), 4);
+    EXPECT_EQ(rows.GetColumnName(2), "big");
+    EXPECT_EQ(rows.FindColumnIndex("b"), 3);
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetAsString(0), U8("é ✓ \"quoted\" 'single'"));
+    EXPECT_EQ(rows.GetInt("i"), -7);
+    EXPECT_EQ(rows.GetInt64("big"), wxInt64(1) << 40);
+    int length = 0;
+    const unsigned char* blob = rows.GetBlob("b", length);
+    ASSERT_EQ(length, 4);
+    EXPECT_EQ(memcmp(blob, bytes, 4), 0);
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_TRUE(rows.IsNull("i"));
+    EXPECT_FALSE(rows.IsNull("b"));
+    EXPECT_EQ(rows.GetBlob("b").GetDataLen(), 0u);
+    EXPECT_FALSE(rows.NextRow());
+    EXPECT_FALSE(rows.NextRow()); // stays at the end instead of starting over
+
+    // The full extended code is kept; callers print its low eight bits.
+    try {
+        db.ExecuteUpdate("INSERT INTO t(id) VALUES(1)");
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const SqlException& e) {
+        EXPECT_EQ(e.GetErrorCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_EQ(e.GetErrorCode() & 0xff, SQLITE_CONSTRAINT);
+        EXPECT_TRUE(e.GetMessage().Contains("UNIQUE constraint failed")) << e.what();
+    }
+    try {
+        db.ExecuteQuery("SELECT nope FROM t");
+        ADD_FAILURE() << "unknown column accepted";
+    } catch (const SqlException& e) {
+        EXPECT_EQ(e.GetErrorCode(), SQLITE_ERROR);
+        EXPECT_EQ(e.GetMessage(), "no such column: nope");
+    }
+    SqlResultSet one = db.ExecuteQuery("SELECT s FROM t");
+    ASSERT_TRUE(one.NextRow());
+    EXPECT_THROW(one.GetAsString("nope"), SqlException);
+    EXPECT_THROW(one.GetInt(5), SqlException);
+    EXPECT_THROW(insert.Bind(9, 1), SqlException);
+}
+
+TEST(SqlDatabase, QueryRunsItsFirstStepAtOnce)
+{
+    // A DELETE run as a query takes effect without reading any row.
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate("CREATE TABLE t(x); INSERT INTO t VALUES(1), (2), (3);");
+    SqlStatement remove = db.PrepareStatement("DELETE FROM t WHERE x > ?");
+    remove.Bind(1, 1);
+    remove.ExecuteQuery();
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM t"), 1);
+}
+
+TEST(SqlDatabase, ScalarQueryWithoutRowThrows)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate("CREATE TABLE t(x)");
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM t"), 0);
+    for (int viaStatement = 0; viaStatement < 2; ++viaStatement) {
+        try {
+            if (viaStatement)
+                db.PrepareStatement("SELECT x FROM t").ExecuteScalar();
+            else
+                db.ExecuteScalar("SELECT x FROM t");
+            ADD_FAILURE() << "no exception";
+        } catch (const SqlException& e) {
+            EXPECT_EQ(e.GetErrorCode(), 1000);
+            EXPECT_EQ(e.GetMessage(), "Invalid scalar query");
+        }
+    }
+}
+
+TEST(SqlDatabase, ColumnCountIsKnownForAnEmptyResult)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate(
+        "CREATE TABLE log(id INTEGER PRIMARY KEY AUTOINCREMENT,created TIMESTAMP,title "
+        "CHAR(55),type INTEGER,description  TEXT,data TEXT,datasize INTEGER,appname CHAR(20),"
+        "apptitle CHAR(100),starred INTEGER,tags TEXT,url TEXT);");
+    SqlResultSet rows = db.ExecuteQuery("SELECT * FROM log limit 1;");
+    EXPECT_EQ(rows.GetColumnCount(), 12);
+    EXPECT_EQ(rows.GetColumnName(11), "url");
+    EXPECT_FALSE(rows.NextRow());
+    EXPECT_THROW(rows.GetAsString(0), SqlException); // no current row
+}
+
+TEST(SqlDatabase, NullReadsAsEmptyValues)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    SqlResultSet row = db.ExecuteQuery("SELECT NULL AS n");
+    ASSERT_TRUE(row.NextRow());
+    for (const wxString& column : {wxString("n"), wxString()}) {
+        SCOPED_TRACE(column.empty() ? "by index" : "by name");
+        const int index = column.empty() ? 0 : row.FindColumnIndex(column);
+        EXPECT_TRUE(row.IsNull(index));
+        EXPECT_EQ(row.GetAsString(index), "");
+        EXPECT_EQ(row.GetInt(index), 0);
+        EXPECT_EQ(row.GetInt64(index), 0);
+        EXPECT_EQ(row.GetBlob(index).GetDataLen(), 0u);
+        int length = -1;
+        EXPECT_EQ(row.GetBlob(index, length), nullptr);
+        EXPECT_EQ(length, 0);
+        EXPECT_FALSE(row.GetDateTime(index).IsValid());
+    }
+    EXPECT_EQ(row.GetAsString("n"), "");
+    EXPECT_FALSE(row.GetDateTime("n").IsValid());
+}
+
+TEST(SqlDatabase, DateTimesAreBoundAsTextAndParsedStrictly)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate("CREATE TABLE t(d TEXT)");
+    SqlStatement insert = db.PrepareStatement("INSERT INTO t VALUES(?)");
+    const wxDateTime moment(5, wxDateTime::Mar, 2024, 13, 7, 9);
+    insert.BindDateTime(1, moment);
+    insert.ExecuteUpdate();
+
+    SqlResultSet row = db.ExecuteQuery("SELECT d FROM t");
+    ASSERT_TRUE(row.NextRow());
+    EXPECT_EQ(row.GetAsString(0), "2024-03-05 13:07:09");
+    EXPECT_EQ(row.GetDateTime("d"), moment);
+
+    try {
+        insert.BindDateTime(1, wxInvalidDateTime);
+        ADD_FAILURE() << "invalid date-time bound";
+    } catch (const SqlException& e) {
+        EXPECT_EQ(e.GetErrorCode(), 1000);
+        EXPECT_EQ(e.GetErrorCode() & 0xff, 232);
+        EXPECT_EQ(e.GetMessage(), "Error binding date/time param");
+    }
+
+    const struct
+    {
+        const char* text;
+        bool valid;
+    } texts[] = {
+        {"2024-03-05 13:07:09", true},   {"2024-03-05", false},          {"garbage", false},
+        {"2024-03-05 13:07:09x", false}, {"2024-13-05 13:07:09", false}, {"", false},
+    };
+    SqlStatement select = db.PrepareStatement("SELECT ?");
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        select.Bind(1, wxString(t.text));
+        SqlResultSet value = select.ExecuteQuery();
+        ASSERT_TRUE(value.NextRow());
+        EXPECT_EQ(value.GetDateTime(0).IsValid(), t.valid);
+    }
+}
+
+TEST(SqlDatabase, TransactionRollsBackWhenAnExceptionLeavesItsScope)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate("CREATE TABLE t(x UNIQUE)");
+
+    try {
+        SqlTransaction transaction(db);
+        db.ExecuteUpdate("INSERT INTO t VALUES(1)");
+        throw std::runtime_error("program error");
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        SqlTransaction transaction(db);
+        db.ExecuteUpdate("INSERT INTO t VALUES(2)");
+        db.ExecuteUpdate("INSERT INTO t VALUES(2)"); // engine error
+        transaction.Commit();
+    } catch (const SqlException&) {
+    }
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM t"), 0);
+
+    {
+        SqlTransaction transaction(db);
+        db.ExecuteUpdate("INSERT INTO t VALUES(3)");
+        transaction.Commit();
+        EXPECT_FALSE(transaction.IsActive());
+    }
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM t"), 1);
+    db.Begin(); // the guards left no transaction open
+    db.Rollback();
+}
+
+} // namespace
