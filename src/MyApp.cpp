@@ -1,26 +1,229 @@
 #include "MyApp.h"
 
 #include "MainFrame.h"
+#include "Platform/FatalSignals.h"
+#include "Platform/SessionSignals.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
 
+#include <wx/cmdline.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/thread.h>
 #include <wx/uilocale.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+wxBEGIN_EVENT_TABLE(MyApp, wxApp) EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
+    wxEND_EVENT_TABLE()
+
+        namespace
+{
+
+    const char* const configFileName = "kestrilog.cfg";
+
+    void ReportFatalSignal(int)
+    {
+        if (wxTheApp)
+            wxTheApp->OnFatalException();
+    }
+
+} // namespace
+
+MyApp::MyApp()
+{
+    // Failed preconditions return their failure value silently, and debug
+    // messages are dropped.
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    // The descriptions are shown as they stand; no default switches of the
+    // toolkit are added.
+    static const wxCmdLineEntryDesc switches[] = {
+        {wxCMD_LINE_SWITCH, "h", "help", "Show this message", wxCMD_LINE_VAL_NONE,
+         wxCMD_LINE_OPTION_HELP},
+        {wxCMD_LINE_SWITCH, "p", "portable",
+         "Portable mode: Use data are located in current folder (kestri.db, kestrilog.cfg etc)",
+         wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Kestrilog, for internal using",
+         wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+    };
+    parser.SetDesc(switches);
+    parser.SetSwitchChars("-");
+}
+
+bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    const wxString exeName = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetFullName();
+    portableMode = parser.Found("p") || IsPortableExecutableName(exeName);
+    restartMode = parser.Found("restart");
+    if (restartMode) {
+        // Let the instance that asked for the restart end first.
+        wxMilliSleep(2000);
+    }
+    return true;
+}
 
 bool MyApp::OnInit()
 {
     // Under the "C" locale, non-ASCII conversions to wxString silently fail.
     wxUILocale::UseDefault();
-    SetAppName("Kestrilog");
+    // Before anything can ask for it: the store is never made on demand.
+    wxConfigBase::DontCreateOnDemand();
 
-    auto* frame = new MainFrame();
-    if (!frame->Create(nullptr)) {
-        delete frame;
+    if (!wxApp::OnInit())
         return false;
-    }
-    frame->Show();
-    SetTopWindow(frame);
+    mainFrame = nullptr;
+    platform::InstallFatalSignalHandlers(ReportFatalSignal);
+    SetAppName("Kestrilog");
+    SetVendorName("QuellmarDorvent");
+
+    // The single-instance check comes here once the guard exists.
+
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxGIFHandler);
+    wxImage::AddHandler(new wxXPMHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
+    // The Unicode SQL functions are registered here, before any database
+    // opens, once they exist.
+
+    InitFolders();
+
+    // The usage counters are updated here once they exist.
+
+    endOfSessionWatch = std::make_unique<platform::EndOfSessionWatch>([this] {
+        wxCloseEvent event(wxEVT_QUERY_END_SESSION);
+        event.SetCanVeto(false);
+        ProcessEvent(event);
+    });
+
+    CreateMainFrame();
+    if (!mainFrame)
+        return false;
+    SetTopWindow(mainFrame);
     return true;
+}
+
+void MyApp::InitFolders()
+{
+    programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath())
+                     .GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    dataDir = portableMode ? programDir : GetUserDataFolder(GetAppName());
+    resourceZipUrl =
+        wxFileSystem::FileNameToURL(wxFileName(FindProgramFile(programDir, "resource.bin")));
+    if (!portableMode) {
+        // The folder holds the clip history: private to the user, as the XDG
+        // base-directory rules ask for the folders they create.
+        wxFileName::Mkdir(dataDir, 0700, wxPATH_MKDIR_FULL);
+    }
+    CreateConfig();
+
+    // The localization helper is created here once it exists.
+}
+
+void MyApp::CreateConfig()
+{
+    // A missing file or backup is normal here; nothing is reported.
+    wxLogNull quiet;
+    InstallConfigStore(OpenConfigStore(dataDir + configFileName, GetAppName(), GetVendorName()));
+}
+
+void MyApp::CreateMainFrame()
+{
+    mainFrame = new MainFrame();
+    if (!mainFrame->Create(nullptr, 10000, "Kestrilog", wxDefaultPosition, wxSize(450, 730),
+                           wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
+                               wxRESIZE_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS)) {
+        delete mainFrame;
+        mainFrame = nullptr;
+    }
 }
 
 int MyApp::OnExit()
 {
-    return wxApp::OnExit();
+    CloseConfigStore(false);
+    wxApp::OnExit();
+    return 0;
+}
+
+void MyApp::OnQueryEndSession(wxCloseEvent& WXUNUSED(event))
+{
+    if (!wxConfigBase::Get(false))
+        return;
+    if (mainFrame) {
+        mainFrame->SaveState();
+        mainFrame->Quit(true);
+    } else {
+        ExitMainLoop();
+    }
+    CloseConfigStore(true);
+}
+
+void MyApp::OnFatalException()
+{
+    CreateCrashReport(wxDebugReport::Context_Exception);
+}
+
+void MyApp::CreateCrashReport(wxDebugReport::Context context)
+{
+    const wxString outputDir = dataDir + "CrashReport";
+    wxFileName::Mkdir(outputDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    auto report = std::make_unique<wxDebugReportCompress>();
+    report->SetCompressedFileDirectory(outputDir);
+    report->AddAll(context);
+    report->AddFile(dataDir + configFileName, "programm settings");
+
+    // Windows belong to the user-interface thread: a fault on any other thread
+    // writes its report without asking.
+    if (!wxIsMainThread()) {
+        if (report->Process())
+            report->Reset();
+        return;
+    }
+
+    if (wxDebugReportPreviewStd().Show(*report) && report->Process()) {
+        wxLaunchDefaultApplication(outputDir);
+        wxMessageBox("Please, send us this archive file with crash report. Thanks in advance.",
+                     GetAppName(), wxOK | wxICON_INFORMATION | wxCENTRE);
+        report->Reset();
+    }
+    if (wxMessageBox("Restart program?", GetAppName(), wxYES_NO | wxICON_QUESTION) == wxYES)
+        Restart();
+}
+
+void MyApp::Restart()
+{
+    // The single-instance server and lock are released here once they exist,
+    // so that the new instance passes its check.
+
+    // An argument list, never a command line: the path may hold spaces.
+    std::vector<wxString> args = {wxStandardPaths::Get().GetExecutablePath(), "--restart"};
+    if (portableMode)
+        args.push_back("--portable");
+    std::vector<const wchar_t*> argv;
+    for (const wxString& arg : args)
+        argv.push_back(arg.wc_str());
+    argv.push_back(nullptr);
+    wxExecute(argv.data(), wxEXEC_ASYNC);
+}
+
+wxString MyApp::MakePortablePath(const wxString& path) const
+{
+    return portableMode ? MakePathRelativeTo(path, programDir) : path;
 }

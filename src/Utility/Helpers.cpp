@@ -1,5 +1,7 @@
 #include "Utility/Helpers.h"
 
+#include <wx/app.h>
+#include <wx/display.h>
 #include <wx/file.h>
 
 #include <vector>
@@ -37,4 +39,13 @@ bool BackupConfigFile(const wxString& path, bool make)
 {
     const wxString backup = path + ".bak";
     return make ? CopyFileReplacing(path, backup) : CopyFileReplacing(backup, path);
+}
+
+wxSize GetVirtualScreenSize()
+{
+    wxRect all;
+    const unsigned count = wxDisplay::GetCount();
+    for (unsigned i = 0; i < count; ++i)
+        all.Union(wxDisplay(i).GetGeometry());
+    return all.GetSize();
 }

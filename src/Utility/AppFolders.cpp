@@ -1,0 +1,44 @@
+#include "Utility/AppFolders.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+wxString programDir;
+wxString dataDir;
+wxString resourceZipUrl;
+
+wxString GetUserDataFolder(const wxString& appName)
+{
+    wxString base;
+    if (!wxGetEnv("XDG_DATA_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxGetHomeDir() + "/.local/share";
+    wxFileName folder = wxFileName::DirName(base);
+    folder.AppendDir(appName);
+    return folder.GetPath(wxPATH_GET_SEPARATOR);
+}
+
+bool IsPortableExecutableName(const wxString& fileName)
+{
+    return fileName.Contains("-portable") || fileName.Contains("-Portable");
+}
+
+wxString MakePathRelativeTo(const wxString& path, const wxString& folder)
+{
+    wxString rest;
+    if (!folder.empty() && path.StartsWith(folder, &rest))
+        return rest;
+    return path;
+}
+
+wxString FindProgramFile(const wxString& folder, const wxString& name)
+{
+    const wxString beside = folder + name;
+    if (wxFileExists(beside))
+        return beside;
+    wxFileName installed(folder + "../share/kestrilog/" + name);
+    installed.Normalize(wxPATH_NORM_DOTS);
+    if (installed.FileExists())
+        return installed.GetFullPath();
+    return beside;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The folders of the running program and the rules that find them. Folder
+// texts end in a path separator.
+
+#include <wx/string.h>
+
+// The executable's folder.
+extern wxString programDir;
+// Where the configuration, the databases and crash reports live: the user's
+// data folder of the application, or `programDir` in portable mode.
+extern wxString dataDir;
+// File-system URL of the resource archive "resource.bin"; entries are
+// addressed by appending "#zip:" and the entry name.
+extern wxString resourceZipUrl;
+
+// $XDG_DATA_HOME/<appName>/, or ~/.local/share/<appName>/ when the variable
+// is unset, empty or not an absolute path.
+wxString GetUserDataFolder(const wxString& appName);
+
+// Whether an executable of this file name starts in portable mode by itself:
+// the name contains "-portable" or "-Portable" (only these two spellings).
+bool IsPortableExecutableName(const wxString& fileName);
+
+// `path` relative to `folder` (which ends in a separator) when it lies inside
+// it, else `path` unchanged. File names are case-sensitive here, so the prefix
+// is compared exactly.
+wxString MakePathRelativeTo(const wxString& path, const wxString& folder);
+
+// A read-only data file of the program: in `folder` (the program folder)
+// when it is there, else in the installed share folder beside it
+// (<prefix>/bin/../share/kestrilog/). Without either, the path in `folder`.
+wxString FindProgramFile(const wxString& folder, const wxString& name);

@@ -1,0 +1,124 @@
+#include "Utility/WindowManagerHelper.h"
+
+#include "Utility/Helpers.h"
+
+#include <wx/config.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler) EVT_SIZE(WindowManagerHelper::OnSize)
+    EVT_MOVE(WindowManagerHelper::OnMove) wxEND_EVENT_TABLE()
+
+        namespace
+{
+
+    // Switches the store to a group for the lifetime of the object.
+    class ConfigPathScope
+    {
+    public:
+        ConfigPathScope(wxConfigBase* config, const wxString& path)
+            : store(config), oldPath(config->GetPath())
+        {
+            store->SetPath(path);
+        }
+        ~ConfigPathScope() { store->SetPath(oldPath); }
+        ConfigPathScope(const ConfigPathScope&) = delete;
+        ConfigPathScope& operator=(const ConfigPathScope&) = delete;
+
+    private:
+        wxConfigBase* store;
+        wxString oldPath;
+    };
+
+} // namespace
+
+void ClampWindowLayout(wxPoint& position, wxSize& size, const wxSize& virtualScreen,
+                       const wxSize& minSize)
+{
+    if (minSize.x > 0)
+        size.x = std::max(size.x, minSize.x);
+    if (minSize.y > 0)
+        size.y = std::max(size.y, minSize.y);
+    if (virtualScreen.x == 0 || virtualScreen.y == 0)
+        return;
+    size.x = std::min(size.x, virtualScreen.x);
+    size.y = std::min(size.y, virtualScreen.y);
+    position.x = std::min(std::max(position.x, 200 - size.x), virtualScreen.x - 100);
+    position.y = std::min(std::max(position.y, 0), virtualScreen.y - 100);
+}
+
+WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name)
+    : pWindow(window), layoutName(name)
+{}
+
+void WindowManagerHelper::LoadWindowLayout(wxPoint& position, wxSize& size, const wxSize& minSize)
+{
+    wxPoint storedPosition(-1, -1);
+    wxSize storedSize = size;
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        ConfigPathScope scope(config, "/Layout/" + layoutName);
+        storedPosition.x = config->ReadLong("PosX", -1);
+        storedPosition.y = config->ReadLong("PosY", -1);
+        storedSize.x = config->ReadLong("SizeW", size.x);
+        storedSize.y = config->ReadLong("SizeH", size.y);
+        isMaximized = config->ReadBool("IsMaximized", false);
+    }
+
+    wxSize minimum = minSize;
+    if (minimum == wxDefaultSize && pWindow && pWindow->GetHandle())
+        minimum = pWindow->GetMinSize();
+    ClampWindowLayout(storedPosition, storedSize, GetVirtualScreenSize(), minimum);
+
+    posX = storedPosition.x;
+    posY = storedPosition.y;
+    sizeW = storedSize.x;
+    sizeH = storedSize.y;
+    position = storedPosition;
+    size = storedSize;
+}
+
+void WindowManagerHelper::SaveWindowLayout()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    {
+        ConfigPathScope scope(config, "/Layout/" + layoutName);
+        config->Write("PosX", static_cast<long>(posX));
+        config->Write("PosY", static_cast<long>(posY));
+        config->Write("SizeW", static_cast<long>(sizeW));
+        config->Write("SizeH", static_cast<long>(sizeH));
+        config->Write("IsMaximized", isMaximized);
+    }
+    config->Flush();
+}
+
+bool WindowManagerHelper::IsNormal() const
+{
+    return !pWindow->IsMaximized() && !pWindow->IsIconized();
+}
+
+void WindowManagerHelper::OnMove(wxMoveEvent& event)
+{
+    if (IsNormal()) {
+        const wxPoint position = pWindow->GetPosition();
+        posX = position.x;
+        posY = position.y;
+    }
+    event.Skip();
+}
+
+void WindowManagerHelper::OnSize(wxSizeEvent& event)
+{
+    isMaximized = pWindow->IsMaximized();
+    if (IsNormal()) {
+        const wxPoint position = pWindow->GetPosition();
+        const wxSize size = pWindow->GetSize();
+        posX = position.x;
+        posY = position.y;
+        sizeW = size.x;
+        sizeH = size.y;
+    }
+    event.Skip();
+}

@@ -1,0 +1,395 @@
+// The real program, started as a user would: its command line, portable
+// mode, the end of the session (SIGTERM, SIGHUP), and a crash that leaves a
+// report behind and restarts the program.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return output;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
+        output.append(buffer, n);
+    return output;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// Visible windows of a process whose title matches the regular expression.
+std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
+{
+    return Lines(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                               " --name '" + title + "' 2>/dev/null"));
+}
+
+void PressReturnIn(const std::string& window)
+{
+    testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
+    testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
+}
+
+bool ProcessGone(pid_t pid)
+{
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty())
+        return true;
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'Z';
+}
+
+// A copy of the program in a folder of the sandbox, so that its name and its
+// folder can be chosen, started with a private HOME.
+class Program
+{
+public:
+    Program(const testsupport::Sandbox& sandbox, const std::string& folder, const std::string& name)
+        : home(sandbox.Path() / "home"), exe(sandbox.Path() / folder / name),
+          log(sandbox.Path() / (name + ".log"))
+    {
+        fs::create_directories(home);
+        fs::create_directories(exe.parent_path());
+        fs::copy_file(KESTRILOG_EXE, exe, fs::copy_options::overwrite_existing);
+    }
+    ~Program()
+    {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    fs::path UserDataDir() const { return home / ".local/share/Kestrilog"; }
+    fs::path ProgramDir() const { return exe.parent_path(); }
+    const fs::path& Exe() const { return exe; }
+    pid_t Pid() const { return pid; }
+    std::string Log() const { return ReadText(log); }
+
+    void Start(const std::vector<std::string>& args)
+    {
+        exited = false;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+                entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+
+        std::vector<std::string> argvText = {exe.string()};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // Waits for the end of the process; returns its wait status, or -1.
+    int WaitExit(std::chrono::milliseconds timeout = 10s)
+    {
+        int status = -1;
+        const bool ended = testsupport::WaitFor(
+            [&] {
+                const pid_t r = waitpid(pid, &status, WNOHANG);
+                return r == pid;
+            },
+            timeout);
+        if (!ended)
+            return -1;
+        exited = true;
+        return status;
+    }
+
+    std::string WaitForMainWindow()
+    {
+        std::vector<std::string> windows;
+        testsupport::WaitFor(
+            [&] {
+                windows = VisibleWindows(pid, "^Kestrilog$");
+                return !windows.empty();
+            },
+            10s);
+        return windows.empty() ? std::string() : windows.front();
+    }
+
+private:
+    fs::path home;
+    fs::path exe;
+    fs::path log;
+    pid_t pid = -1;
+    bool exited = false;
+};
+
+bool ExitedWith(int status, int code)
+{
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+TEST(CommandLine, HelpAndUnknownSwitchesPrintUsageAndStartNothing)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        {{"-h"}, "Show this message"},
+        {{"--help"}, "Show this message"},
+        {{"--bogus"}, "Unknown long option 'bogus'"},
+        {{"-x"}, "Unknown option 'x'"},
+        {{"restart"}, "Unexpected parameter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        testsupport::Sandbox sandbox;
+        Program program(sandbox, "bin", "kestrilog");
+        program.Start(c.args);
+        EXPECT_FALSE(ExitedWith(program.WaitExit(), 0));
+        const std::string log = program.Log();
+        EXPECT_NE(log.find(c.expectedText), std::string::npos) << log;
+        EXPECT_NE(log.find("--portable"), std::string::npos) << "usage text expected: " << log;
+        EXPECT_FALSE(fs::exists(program.UserDataDir())) << "nothing may start";
+        EXPECT_FALSE(fs::exists(program.ProgramDir() / "kestrilog.cfg"));
+    }
+}
+
+TEST(CommandLine, PortableModeBySwitchOrByTheExecutableName)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        bool portable;
+    };
+    const Case cases[] = {
+        {"kestrilog", {}, false},
+        {"kestrilog", {"-p"}, true},
+        {"kestrilog", {"--portable"}, true},
+        {"Kestrilog-Portable", {}, true},
+        {"kestrilog-portable.bin", {}, true},
+        {"kestrilog-PORTABLE", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.args.empty() ? "" : " " + c.args.front()));
+        testsupport::Sandbox sandbox;
+        Program program(sandbox, "my programs", c.name);
+        program.Start(c.args);
+        ASSERT_FALSE(program.WaitForMainWindow().empty()) << program.Log();
+        kill(program.Pid(), SIGTERM);
+        EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+
+        const fs::path portableCfg = program.ProgramDir() / "kestrilog.cfg";
+        const fs::path userCfg = program.UserDataDir() / "kestrilog.cfg";
+        EXPECT_EQ(fs::exists(portableCfg), c.portable);
+        EXPECT_EQ(fs::exists(userCfg), !c.portable);
+        if (!c.portable) {
+            // The clip history will live there: the folder is the user's alone.
+            const auto perms = fs::status(program.UserDataDir()).permissions();
+            EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+        }
+    }
+}
+
+std::string WindowGeometry(const std::string& window)
+{
+    const std::string info = CommandOutput("xdotool getwindowgeometry " + window);
+    const auto at = info.find("Geometry: ");
+    return at == std::string::npos ? "" : info.substr(at + 10, info.find('\n', at) - at - 10);
+}
+
+TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        testsupport::Sandbox sandbox;
+        Program program(sandbox, "bin", "kestrilog");
+        program.Start({});
+        std::string window = program.WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Log();
+
+        // The user resizes the window, then the session ends.
+        testsupport::RunCommand("xdotool windowsize --sync " + window + " 520 610");
+        EXPECT_TRUE(testsupport::WaitFor([&] { return WindowGeometry(window) == "520x610"; }));
+        kill(program.Pid(), signal);
+        EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+        const std::string cfg = ReadText(program.UserDataDir() / "kestrilog.cfg");
+        EXPECT_NE(cfg.find("ConfigOK=1"), std::string::npos) << cfg;
+        EXPECT_NE(cfg.find("[Layout/SelDlg]"), std::string::npos) << cfg;
+        EXPECT_NE(cfg.find("IsMaximized=0"), std::string::npos) << cfg;
+
+        // The next start gives the window its size back.
+        program.Start({});
+        window = program.WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Log();
+        EXPECT_EQ(WindowGeometry(window), "520x610");
+        kill(program.Pid(), SIGTERM);
+        EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+    }
+}
+
+std::set<std::string> ZipEntries(const fs::path& zip)
+{
+    std::set<std::string> names;
+    wxLogNull quiet;
+    wxFFileInputStream file(zip.string());
+    wxZipInputStream archive(file);
+    while (std::unique_ptr<wxZipEntry> entry{archive.GetNextEntry()})
+        names.insert(entry->GetName().utf8_string());
+    return names;
+}
+
+std::vector<std::string> ReadCmdline(pid_t pid)
+{
+    std::vector<std::string> args;
+    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/cmdline"));
+    for (std::string arg; std::getline(in, arg, '\0');)
+        args.push_back(arg);
+    return args;
+}
+
+// The process, other than `except`, whose executable is `exe`.
+pid_t FindProcessOf(const fs::path& exe, pid_t except)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        if (fs::read_symlink(entry.path() / "exe", error) == exe && std::stoi(name) != except)
+            return std::stoi(name);
+    }
+    return -1;
+}
+
+TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
+{
+    testsupport::Sandbox sandbox;
+    // A portable copy in a folder with a space: the restart must pass the
+    // path whole and keep portable mode.
+    Program program(sandbox, "crash test dir", "Kestrilog-Portable");
+    program.Start({});
+    const std::string mainWindow = program.WaitForMainWindow();
+    ASSERT_FALSE(mainWindow.empty()) << program.Log();
+    const fs::path reportDir = program.ProgramDir() / "CrashReport";
+
+    kill(program.Pid(), SIGSEGV);
+
+    // The toolkit's preview of the report: accept it.
+    std::vector<std::string> preview;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !(preview = VisibleWindows(program.Pid(), "^Debug report")).empty(); }, 30s))
+        << program.Log();
+    PressReturnIn(preview.front());
+
+    // The archive is complete once it lists the settings.
+    std::set<std::string> entries;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (!fs::is_directory(reportDir))
+                return false;
+            for (const auto& entry : fs::directory_iterator(reportDir))
+                if (entry.path().extension() == ".zip")
+                    entries = ZipEntries(entry.path());
+            return entries.count("kestrilog.cfg") == 1;
+        },
+        20s));
+    EXPECT_GE(entries.size(), 2u) << "the toolkit's context description";
+
+    // Two message boxes follow, each titled like the main window: the note
+    // about the archive, then "Restart program?", answered with the default.
+    for (int box = 0; box < 2; ++box) {
+        std::string dialog;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                for (const std::string& w : VisibleWindows(program.Pid(), "^Kestrilog$"))
+                    if (w != mainWindow)
+                        dialog = w;
+                return !dialog.empty();
+            },
+            10s))
+            << "message box " << box;
+        PressReturnIn(dialog);
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const auto windows = VisibleWindows(program.Pid(), "^Kestrilog$");
+            return std::find(windows.begin(), windows.end(), dialog) == windows.end();
+        }));
+    }
+    const auto restartAnswered = std::chrono::steady_clock::now();
+
+    const int status = program.WaitExit(10s);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "dies of its own signal";
+
+    pid_t restarted = -1;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return (restarted = FindProcessOf(program.Exe(), program.Pid())) > 0; }, 10s));
+    EXPECT_EQ(ReadCmdline(restarted),
+              (std::vector<std::string>{program.Exe().string(), "--restart", "--portable"}));
+
+    // The new instance waits two seconds before it starts.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !VisibleWindows(restarted, "^Kestrilog$").empty(); }, 15s));
+    EXPECT_GE(std::chrono::steady_clock::now() - restartAnswered, 1900ms);
+
+    kill(restarted, SIGTERM);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ProcessGone(restarted); }, 10s));
+}
+
+} // namespace

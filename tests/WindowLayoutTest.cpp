@@ -1,0 +1,173 @@
+// Window layout memory: the placement rule, what a start reads back from the
+// store, and which moves and resizes of a real window are remembered.
+#include "TestSupport.h"
+#include "Utility/ConfigStore.h"
+#include "Utility/Helpers.h"
+#include "Utility/WindowManagerHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+
+namespace {
+
+struct ClampCase
+{
+    const char* name;
+    wxPoint position;
+    wxSize size;
+    wxSize screen;
+    wxSize minSize;
+    wxPoint expectedPosition;
+    wxSize expectedSize;
+};
+
+const ClampCase clampCases[] = {
+    {"nothing stored", {-1, -1}, {450, 730}, {1280, 800}, {}, {-1, 0}, {450, 730}},
+    {"far right and below", {5000, 3000}, {400, 500}, {1920, 1080}, {}, {1820, 980}, {400, 500}},
+    {"wider than the screen", {0, 0}, {3000, 500}, {1920, 1080}, {}, {0, 0}, {1920, 500}},
+    {"too far left", {-3000, 10}, {3000, 500}, {1920, 1080}, {}, {200 - 1920, 10}, {1920, 500}},
+    {"left edge keeps 200 pixels",
+     {-400, 10},
+     {450, 500},
+     {1920, 1080},
+     {},
+     {-250, 10},
+     {450, 500}},
+    {"below the minimum", {10, 10}, {10, 20}, {1920, 1080}, {400, 450}, {10, 10}, {400, 450}},
+    {"minimum, then the screen",
+     {250, 10},
+     {10, 20},
+     {300, 300},
+     {400, 450},
+     {200, 10},
+     {300, 300}},
+    {"no screen: only the minimum",
+     {5000, -7},
+     {10, 900},
+     {0, 0},
+     {400, 450},
+     {5000, -7},
+     {400, 900}},
+};
+
+TEST(WindowLayout, ClampRule)
+{
+    for (const ClampCase& c : clampCases) {
+        SCOPED_TRACE(c.name);
+        wxPoint position = c.position;
+        wxSize size = c.size;
+        ClampWindowLayout(position, size, c.screen, c.minSize);
+        EXPECT_EQ(position, c.expectedPosition);
+        EXPECT_EQ(size, c.expectedSize);
+    }
+}
+
+class WindowLayoutStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+    }
+    void TearDown() override { CloseConfigStore(false); }
+
+    void Store(const wxString& name, long x, long y, long w, long h, bool maximized)
+    {
+        wxConfigBase* config = wxConfigBase::Get();
+        config->Write("/Layout/" + name + "/PosX", x);
+        config->Write("/Layout/" + name + "/PosY", y);
+        config->Write("/Layout/" + name + "/SizeW", w);
+        config->Write("/Layout/" + name + "/SizeH", h);
+        config->Write("/Layout/" + name + "/IsMaximized", maximized);
+    }
+
+    long Stored(const wxString& name, const wxString& key)
+    {
+        return wxConfigBase::Get()->ReadLong("/Layout/" + name + "/" + key, -12345);
+    }
+
+    testsupport::Sandbox sandbox;
+};
+
+TEST_F(WindowLayoutStore, LoadReadsClampsAndLeavesTheStorePathAlone)
+{
+    EXPECT_EQ(GetVirtualScreenSize(), wxSize(1280, 800)) << "the test display";
+    wxConfigBase::Get()->SetPath("/Options");
+
+    WindowManagerHelper fresh(nullptr, "Fresh");
+    wxPoint position = wxDefaultPosition;
+    wxSize size(450, 730);
+    fresh.LoadWindowLayout(position, size);
+    EXPECT_EQ(position, wxPoint(-1, 0));
+    EXPECT_EQ(size, wxSize(450, 730));
+    EXPECT_FALSE(fresh.IsMaximized());
+
+    Store("Away", 5000, 3000, 400, 500, true);
+    WindowManagerHelper away(nullptr, "Away");
+    away.LoadWindowLayout(position, size);
+    EXPECT_EQ(position, wxPoint(1180, 700));
+    EXPECT_EQ(size, wxSize(400, 500));
+    EXPECT_TRUE(away.IsMaximized());
+
+    Store("Tiny", 20, 30, 5, 0, false);
+    WindowManagerHelper tiny(nullptr, "Tiny");
+    size = wxSize(450, 730);
+    tiny.LoadWindowLayout(position, size, wxSize(400, 450));
+    EXPECT_EQ(position, wxPoint(20, 30));
+    EXPECT_EQ(size, wxSize(400, 450)) << "a damaged size is raised to the window's minimum";
+
+    EXPECT_EQ(wxConfigBase::Get()->GetPath(), "/Options");
+}
+
+TEST_F(WindowLayoutStore, RemembersTheLastNormalPlacementOfARealWindow)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Layout test");
+    WindowManagerHelper helper(frame, "LayoutTest");
+    frame->PushEventHandler(&helper);
+    frame->Show();
+    frame->SetSize(150, 120, 500, 600);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->GetSize() == wxSize(500, 600); }));
+    helper.SaveWindowLayout();
+    const wxPoint normalPosition = frame->GetPosition();
+    EXPECT_EQ(Stored("LayoutTest", "SizeW"), 500);
+    EXPECT_EQ(Stored("LayoutTest", "SizeH"), 600);
+    EXPECT_EQ(Stored("LayoutTest", "PosX"), normalPosition.x);
+    EXPECT_EQ(Stored("LayoutTest", "PosY"), normalPosition.y);
+    EXPECT_EQ(Stored("LayoutTest", "IsMaximized"), 0);
+
+    // Maximized: the state is kept, the normal size and position stay.
+    frame->Maximize();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsMaximized(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->GetSize() != wxSize(500, 600); }));
+    wxMoveEvent move(wxPoint(3, 4), frame->GetId());
+    frame->GetEventHandler()->ProcessEvent(move);
+    helper.SaveWindowLayout();
+    EXPECT_EQ(Stored("LayoutTest", "IsMaximized"), 1);
+    EXPECT_EQ(Stored("LayoutTest", "SizeW"), 500);
+    EXPECT_EQ(Stored("LayoutTest", "SizeH"), 600);
+    EXPECT_EQ(Stored("LayoutTest", "PosX"), normalPosition.x);
+    EXPECT_EQ(Stored("LayoutTest", "PosY"), normalPosition.y);
+
+    // The file was flushed by the save.
+    wxFileConfig onDisk(wxEmptyString, wxEmptyString,
+                        wxString::FromUTF8(sandbox.File("kestrilog.cfg")), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(onDisk.ReadLong("/Layout/LayoutTest/IsMaximized", 0), 1);
+
+    frame->PopEventHandler();
+    frame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return wxTopLevelWindows.empty(); }));
+}
+
+TEST(WindowLayout, SavingWithoutAStoreDoesNothing)
+{
+    ASSERT_EQ(wxConfigBase::Get(false), nullptr);
+    WindowManagerHelper helper(nullptr, "Nothing");
+    helper.SaveWindowLayout();
+    EXPECT_EQ(wxConfigBase::Get(false), nullptr);
+}
+
+} // namespace
