@@ -17,6 +17,13 @@ public:
 
     bool ReadFromClipboard(MyClipboardBase* clipboard) override;
 
+    // Sets and returns `type` from the formats present.
+    int DetermineType();
+    // Sets `description` from `type` and the formats, then the title.
+    void MakeDescription();
+    // Sets `title`: the start of the description on one line.
+    void MakeTitle();
+
     int id = 0;
     wxString title;
     wxString appname;

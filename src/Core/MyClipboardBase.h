@@ -49,8 +49,10 @@ bool IsClipboardFormatAvailable(int format);
 void GetAppInfo(unsigned long window, wxString& appname, wxString& apptitle);
 
 // The source address in "HTML Format" data: the text after "SourceURL:" up to
-// the next white space; empty when there is none.
+// the next white space, read as UTF-8; empty when there is none. The data ends
+// at its first NUL byte; the second form never reads beyond `size` bytes.
 wxString ExtractSourceUrl(const char* htmlData);
+wxString ExtractSourceUrl(const char* htmlData, size_t size);
 
 // Puts one text on the clipboard by itself.
 bool PutTextOnClipboard(const wxString& text);
