@@ -1,0 +1,600 @@
+#include "Platform/ClipboardMapping.h"
+
+#include "Platform/CfHtml.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/Dib.h"
+#include "Platform/DropFiles.h"
+
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace platform {
+
+const char* const passwordManagerHintTarget = "x-kde-passwordManagerHint";
+const char* const viewerIgnoreFormatName = "Clipboard Viewer Ignore";
+
+namespace {
+
+constexpr const char* htmlFormatName = "HTML Format";
+constexpr const char* rtfFormatName = "Rich Text Format";
+constexpr const char* utf8PlainTarget = "text/plain;charset=utf-8";
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// "text/plain;charset=utf-8" is written in several ways (case, blanks, quotes).
+bool IsUtf8PlainTarget(std::string_view target)
+{
+    std::string compact;
+    for (char c : Lower(target)) {
+        if (c != ' ' && c != '"')
+            compact += c;
+    }
+    return compact == utf8PlainTarget;
+}
+
+// A family of targets that all give one Windows format.
+struct Family
+{
+    int format;
+    std::vector<std::string> members; // best first
+};
+
+const std::vector<Family>& Families()
+{
+    static const std::vector<Family> families = {
+        {CF_UNICODETEXT, {"UTF8_STRING", utf8PlainTarget, "text/plain", "STRING", "TEXT"}},
+        {RegisterClipboardFormat(htmlFormatName), {"text/html"}},
+        {RegisterClipboardFormat(rtfFormatName), {"text/rtf", "application/rtf"}},
+        {CF_DIB, {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"}},
+        {CF_HDROP, {"text/uri-list", "x-special/gnome-copied-files"}},
+    };
+    return families;
+}
+
+// The family and rank of a target, or null.
+const Family* FindFamily(const std::string& target, size_t& rank)
+{
+    for (const Family& family : Families()) {
+        for (size_t i = 0; i < family.members.size(); ++i) {
+            const bool match = family.members[i] == utf8PlainTarget ? IsUtf8PlainTarget(target)
+                                                                    : family.members[i] == target;
+            if (match) {
+                rank = i;
+                return &family;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void EnsureImageHandlers()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+        wxImage::AddHandler(new wxBMPHandler);
+}
+
+void AppendUnit(std::string& out, uint32_t unit)
+{
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>((unit >> 8) & 0xFF);
+}
+
+void AppendCodePoint16(std::string& out, uint32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        AppendUnit(out, 0xD800 + (cp >> 10));
+        AppendUnit(out, 0xDC00 + (cp & 0x3FF));
+    } else {
+        AppendUnit(out, cp);
+    }
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for a
+// malformed sequence, which then consumes one byte) and advances `i`.
+uint32_t NextUtf8(std::string_view bytes, size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int length = 0;
+    uint32_t cp = 0;
+    uint32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + length > bytes.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return cp;
+}
+
+std::string_view UpToNul(std::string_view bytes)
+{
+    const size_t nul = bytes.find('\0');
+    return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
+}
+
+// UTF-16 bytes (with or without a byte order mark, little-endian by default)
+// to UTF-8.
+std::string Utf16ToUtf8(std::string_view bytes)
+{
+    bool bigEndian = false;
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if (b0 == 0xFF && b1 == 0xFE) {
+            bytes.remove_prefix(2);
+        } else if (b0 == 0xFE && b1 == 0xFF) {
+            bytes.remove_prefix(2);
+            bigEndian = true;
+        }
+    }
+    if (!bigEndian)
+        return UnicodeTextToUtf8(bytes);
+    std::string swapped(bytes.substr(0, bytes.size() & ~size_t(1)));
+    for (size_t i = 0; i + 1 < swapped.size(); i += 2)
+        std::swap(swapped[i], swapped[i + 1]);
+    return UnicodeTextToUtf8(swapped);
+}
+
+bool HasUtf16Bom(std::string_view bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
+}
+
+// HTML as X programs send it: UTF-8, or UTF-16 with a byte order mark (some
+// browsers); trailing NULs are not part of the document.
+std::string HtmlToUtf8(std::string_view bytes)
+{
+    std::string html = HasUtf16Bom(bytes) ? Utf16ToUtf8(bytes) : std::string(bytes);
+    if (html.size() >= 3 && html.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        html.erase(0, 3);
+    while (!html.empty() && html.back() == '\0')
+        html.pop_back();
+    return html;
+}
+
+bool DecodeText(const std::string& target, const std::string& type, const std::string& bytes,
+                std::string& out)
+{
+    // The type the owner sent decides when it names an encoding.
+    if (type == "STRING") {
+        out = Latin1ToUnicodeText(bytes);
+        return true;
+    }
+    if (type == "COMPOUND_TEXT")
+        return false;
+    if (type == "UTF8_STRING" || target == "UTF8_STRING" || IsUtf8PlainTarget(target)) {
+        out = Utf8ToUnicodeText(bytes);
+        return true;
+    }
+    if (target == "STRING") {
+        out = Latin1ToUnicodeText(bytes);
+        return true;
+    }
+    // "TEXT" and "text/plain" name no encoding: UTF-8 when the bytes are.
+    out = IsValidUtf8(UpToNul(bytes)) ? Utf8ToUnicodeText(bytes) : Latin1ToUnicodeText(bytes);
+    return true;
+}
+
+bool ImageToDib(const std::string& target, const std::string& bytes, std::string& out)
+{
+    EnsureImageHandlers();
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    const wxBitmapType kind = target == "image/png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP;
+    {
+        wxLogNull quiet; // a damaged picture is not worth a message box
+        if (!image.LoadFile(stream, kind) || !image.IsOk())
+            return false;
+    }
+    const wxMemoryBuffer dib = EncodeDib(image);
+    if (dib.GetDataLen() == 0)
+        return false;
+    out.assign(static_cast<const char*>(dib.GetData()), dib.GetDataLen());
+    return true;
+}
+
+std::shared_ptr<const std::string> Share(std::string bytes)
+{
+    return std::make_shared<const std::string>(std::move(bytes));
+}
+
+std::string EncodeImage(const wxImage& image, wxBitmapType kind)
+{
+    wxMemoryOutputStream stream;
+    {
+        wxLogNull quiet;
+        if (!image.SaveFile(stream, kind))
+            return std::string();
+    }
+    std::string bytes(stream.GetLength(), '\0');
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string UnicodeTextToLatin1(std::string_view utf16)
+{
+    std::string latin1;
+    for (size_t i = 0; i + 1 < utf16.size(); i += 2) {
+        const uint32_t unit =
+            static_cast<unsigned char>(utf16[i]) |
+            (static_cast<uint32_t>(static_cast<unsigned char>(utf16[i + 1])) << 8);
+        if (unit == 0)
+            break;
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            continue; // the second half of a pair already gave its '?'
+        latin1 += unit <= 0xFF ? static_cast<char>(unit) : '?';
+    }
+    return latin1;
+}
+
+} // namespace
+
+bool IsProtocolTarget(std::string_view target)
+{
+    static const std::set<std::string, std::less<>> protocol = {
+        "TARGETS",
+        "MULTIPLE",
+        "TIMESTAMP",
+        "SAVE_TARGETS",
+        "DELETE",
+        "INCR",
+        "INSERT_SELECTION",
+        "INSERT_PROPERTY",
+        "CLIPBOARD_MANAGER",
+        "_GTK_TEXT_BUFFER_CONTENTS" /* a private GTK pointer, meaningless elsewhere */};
+    return protocol.count(target) > 0;
+}
+
+bool IsSecretHint(std::string_view value)
+{
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.remove_suffix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+        value.remove_prefix(1);
+    return value == "secret";
+}
+
+std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, bool hintSecret)
+{
+    std::vector<FormatSource> plan;
+    auto entryFor = [&plan](int format) -> FormatSource& {
+        for (FormatSource& source : plan) {
+            if (source.format == format)
+                return source;
+        }
+        plan.push_back(FormatSource{format, {}});
+        return plan.back();
+    };
+    const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
+    bool hasPicture = false;
+    // The rank of each chosen source target, to keep them best first.
+    std::vector<std::pair<std::string, size_t>> ranks;
+    for (const std::string& target : targets) {
+        if (target.empty() || IsProtocolTarget(target) || target == "COMPOUND_TEXT")
+            continue;
+        size_t rank = 0;
+        if (const Family* family = FindFamily(target, rank)) {
+            FormatSource& source = entryFor(family->format);
+            if (std::find(source.targets.begin(), source.targets.end(), target) ==
+                source.targets.end()) {
+                source.targets.push_back(target);
+                ranks.emplace_back(target, rank);
+            }
+            hasPicture = hasPicture || family->format == CF_DIB;
+            continue;
+        }
+        if (target == passwordManagerHintTarget) {
+            if (hintSecret)
+                entryFor(viewerIgnore);
+            continue;
+        }
+        const int format = RegisterClipboardFormat(wxString::FromUTF8(target.c_str()));
+        if (format == 0)
+            continue;
+        FormatSource& source = entryFor(format);
+        if (source.targets.empty())
+            source.targets.push_back(target);
+    }
+    auto rankOf = [&ranks](const std::string& target) {
+        for (const auto& [name, rank] : ranks) {
+            if (name == target)
+                return rank;
+        }
+        return size_t(0);
+    };
+    for (FormatSource& source : plan) {
+        std::stable_sort(
+            source.targets.begin(), source.targets.end(),
+            [&](const std::string& a, const std::string& b) { return rankOf(a) < rankOf(b); });
+    }
+    if (hasPicture) {
+        // Other picture encodings are the same picture again, and owners make
+        // each one on request: expensive and redundant next to the bitmap.
+        std::erase_if(plan, [](const FormatSource& source) {
+            return source.format >= firstRegisteredFormat && source.targets.size() == 1 &&
+                   source.targets[0].rfind("image/", 0) == 0;
+        });
+    }
+    return plan;
+}
+
+const std::vector<std::string>& SourceUrlTargets()
+{
+    static const std::vector<std::string> targets = {"text/x-moz-url-priv",
+                                                     "chromium/x-source-url"};
+    return targets;
+}
+
+std::string DecodeSourceUrl(std::string_view bytes)
+{
+    // Firefox sends UTF-16 (no byte order mark), Chromium UTF-8.
+    const bool utf16 = HasUtf16Bom(bytes) || (bytes.size() >= 2 && bytes[1] == '\0');
+    std::string text = utf16 ? Utf16ToUtf8(bytes) : std::string(UpToNul(bytes));
+    const size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos)
+        text.erase(end);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    return text.substr(start);
+}
+
+bool TargetToFormat(int format, const std::string& target, const std::string& type,
+                    const std::string& bytes, const std::string& sourceUrl, std::string& out)
+{
+    out.clear();
+    if (format == CF_UNICODETEXT)
+        return DecodeText(target, type, bytes, out);
+    if (format == CF_DIB)
+        return ImageToDib(target, bytes, out);
+    if (format == CF_HDROP) {
+        const std::vector<wxString> paths = ParseUriList(bytes);
+        if (paths.empty())
+            return false;
+        const wxMemoryBuffer dropFiles = BuildDropFiles(paths);
+        out.assign(static_cast<const char*>(dropFiles.GetData()), dropFiles.GetDataLen());
+        return true;
+    }
+    if (format == RegisterClipboardFormat(htmlFormatName)) {
+        out = MakeCfHtml(HtmlToUtf8(bytes), sourceUrl);
+        return true;
+    }
+    out = bytes;
+    return true;
+}
+
+std::vector<TargetBytes> FormatsToTargets(const std::vector<ClipboardFormatBytes>& formats)
+{
+    std::vector<TargetBytes> targets;
+    std::set<std::string> offered;
+    auto offer = [&](const std::string& target, const std::string& type,
+                     std::shared_ptr<const std::string> bytes) {
+        if (offered.insert(target).second)
+            targets.push_back(TargetBytes{target, type, std::move(bytes)});
+    };
+    const int html = RegisterClipboardFormat(htmlFormatName);
+    const int rtf = RegisterClipboardFormat(rtfFormatName);
+    const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
+    bool pictureDone = false;
+    for (const ClipboardFormatBytes& item : formats) {
+        const std::string& bytes = item.bytes;
+        if (item.format == CF_UNICODETEXT) {
+            auto utf8 = Share(UnicodeTextToUtf8(bytes));
+            offer("UTF8_STRING", "UTF8_STRING", utf8);
+            offer(utf8PlainTarget, utf8PlainTarget, utf8);
+            offer("text/plain", "text/plain", utf8);
+            offer("TEXT", "UTF8_STRING", utf8);
+            offer("STRING", "STRING", Share(UnicodeTextToLatin1(bytes)));
+        } else if (item.format == html) {
+            std::string fragment;
+            std::string url;
+            if (!ParseCfHtml(bytes.data(), bytes.size(), fragment, url))
+                continue;
+            offer("text/html", "text/html", Share(std::move(fragment)));
+            if (!url.empty())
+                offer("chromium/x-source-url", "chromium/x-source-url", Share(url));
+        } else if (item.format == rtf) {
+            auto shared = Share(bytes);
+            offer("text/rtf", "text/rtf", shared);
+            offer("application/rtf", "application/rtf", shared);
+        } else if (item.format == CF_DIB || item.format == CF_DIBV5) {
+            if (pictureDone)
+                continue;
+            wxImage image;
+            if (!DecodeDib(bytes.data(), bytes.size(), image))
+                continue;
+            pictureDone = true;
+            EnsureImageHandlers();
+            std::string png = EncodeImage(image, wxBITMAP_TYPE_PNG);
+            if (!png.empty())
+                offer("image/png", "image/png", Share(std::move(png)));
+            std::string bmp = EncodeImage(image, wxBITMAP_TYPE_BMP);
+            if (!bmp.empty())
+                offer("image/bmp", "image/bmp", Share(std::move(bmp)));
+        } else if (item.format == CF_HDROP) {
+            const std::vector<wxString> paths = ParseDropFiles(bytes.data(), bytes.size());
+            if (paths.empty())
+                continue;
+            const std::string uriList = MakeUriList(paths);
+            offer("text/uri-list", "text/uri-list", Share(uriList));
+            // The same list as file managers exchange it: an action line, then
+            // one address per line without a final line break.
+            std::string copied = "copy";
+            size_t start = 0;
+            while (start < uriList.size()) {
+                size_t end = uriList.find_first_of("\r\n", start);
+                if (end == std::string::npos)
+                    end = uriList.size();
+                if (end > start)
+                    copied += "\n" + uriList.substr(start, end - start);
+                start = end + 1;
+            }
+            offer("x-special/gnome-copied-files", "x-special/gnome-copied-files",
+                  Share(std::move(copied)));
+        } else if (item.format == viewerIgnore) {
+            offer(viewerIgnoreFormatName, viewerIgnoreFormatName, Share(bytes));
+            // What password managers set on Linux, so clipboard tools there
+            // skip the change too.
+            offer(passwordManagerHintTarget, passwordManagerHintTarget, Share("secret"));
+        } else if (item.format >= firstRegisteredFormat) {
+            const wxString name = GetRegisteredFormatName(item.format);
+            if (name.empty())
+                continue;
+            const std::string target = name.utf8_string();
+            if (IsProtocolTarget(target))
+                continue;
+            offer(target, target, Share(bytes));
+        }
+        // Other predefined formats have no counterpart on X (Windows makes
+        // them from the ones above, or they are handles, not bytes).
+    }
+    return targets;
+}
+
+std::string Utf8ToUnicodeText(std::string_view utf8)
+{
+    utf8 = UpToNul(utf8);
+    std::string out;
+    out.reserve(utf8.size() * 2 + 2);
+    size_t i = 0;
+    while (i < utf8.size()) {
+        // Runs of ASCII are the common case: copy them without decoding.
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            out += '\0';
+            ++i;
+            continue;
+        }
+        AppendCodePoint16(out, NextUtf8(utf8, i));
+    }
+    out += '\0';
+    out += '\0';
+    return out;
+}
+
+std::string Latin1ToUnicodeText(std::string_view latin1)
+{
+    latin1 = UpToNul(latin1);
+    std::string out;
+    out.reserve(latin1.size() * 2 + 2);
+    for (char c : latin1) {
+        out += c;
+        out += '\0';
+    }
+    out += '\0';
+    out += '\0';
+    return out;
+}
+
+std::string UnicodeTextToUtf8(std::string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size() / 2);
+    const size_t units = utf16.size() / 2;
+    auto unitAt = [&utf16](size_t index) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(utf16[index * 2])) |
+               (static_cast<uint32_t>(static_cast<unsigned char>(utf16[index * 2 + 1])) << 8);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const uint32_t unit = unitAt(i);
+        if (unit == 0)
+            break;
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
+                   unitAt(i + 1) <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t before = i;
+        const uint32_t cp = NextUtf8(bytes, i);
+        if (cp == 0xFFFD && !(i - before == 3 && bytes.substr(before, 3) == "\xEF\xBF\xBD"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+
+// Translation between the Windows clipboard formats that clips are made of and
+// the X selection targets that Linux programs offer and ask for, in both
+// directions. Pure functions: no connection needed.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The bytes of one Windows clipboard format. A marker format (offered without
+// data, like "Clipboard Viewer Ignore") has `hasData` false.
+struct ClipboardFormatBytes
+{
+    int format = 0;
+    std::string bytes;
+    bool hasData = true;
+};
+
+// Where the data of one Windows format comes from: the owner's targets that
+// can supply it, best first.
+struct FormatSource
+{
+    int format = 0;
+    std::vector<std::string> targets;
+};
+
+// One target of our own offer: its name, the type its data is sent with and
+// the data (8-bit items).
+struct TargetBytes
+{
+    std::string target;
+    std::string type;
+    std::shared_ptr<const std::string> bytes;
+};
+
+extern const char* const passwordManagerHintTarget; // "x-kde-passwordManagerHint"
+extern const char* const viewerIgnoreFormatName;    // "Clipboard Viewer Ignore"
+
+// Targets of the selection protocol itself, never data.
+bool IsProtocolTarget(std::string_view target);
+
+// The Windows formats that an owner's targets present, in the owner's order
+// (each format at the place of the first target that gives it). Alternative
+// encodings of one thing (the text flavours, RTF, picture types, file lists)
+// become one format. `hintSecret`: the password-manager hint said "secret",
+// which presents "Clipboard Viewer Ignore" at the hint's place.
+std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, bool hintSecret);
+
+// Whether a password-manager hint value marks the data as secret.
+bool IsSecretHint(std::string_view value);
+
+// Targets that may carry the address an HTML fragment was copied from.
+const std::vector<std::string>& SourceUrlTargets();
+// The address in such a target's bytes (UTF-8 or UTF-16), first line only.
+std::string DecodeSourceUrl(std::string_view bytes);
+
+// Converts what `target` gave (sent with `type`) into the Windows bytes of
+// `format`. `sourceUrl` is used for "HTML Format". False when the bytes
+// cannot be converted (then the format has no data).
+bool TargetToFormat(int format, const std::string& target, const std::string& type,
+                    const std::string& bytes, const std::string& sourceUrl, std::string& out);
+
+// The targets that offer `formats` to other programs, in the formats' order,
+// each target once. Formats that cannot be converted are left out.
+std::vector<TargetBytes> FormatsToTargets(const std::vector<ClipboardFormatBytes>& formats);
+
+// UTF-8 (invalid sequences become U+FFFD) to UTF-16LE with a NUL unit added,
+// as Windows keeps Unicode text; the text ends at the first NUL.
+std::string Utf8ToUnicodeText(std::string_view utf8);
+// Latin-1 to UTF-16LE with a NUL unit added; ends at the first NUL.
+std::string Latin1ToUnicodeText(std::string_view latin1);
+// UTF-16LE up to the first NUL unit (or the end) to UTF-8; lone surrogates
+// become U+FFFD.
+std::string UnicodeTextToUtf8(std::string_view utf16);
+// Whether bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+// Change notices of the system clipboard (CLIPBOARD selection), delivered on
+// the UI thread through the GLib main loop. Each notice says whether the new
+// contents are our own offer, so the program can tell its own writes apart.
+
+#include "Platform/XConnection.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+struct ClipboardChange
+{
+    XWindowId owner = 0; // the new owner's window; 0 when the clipboard became empty
+    bool ownOffer = false;
+};
+
+class ClipboardMonitor
+{
+public:
+    using Listener = std::function<void(const ClipboardChange&)>;
+
+    // Keeps a listener registered for as long as it lives.
+    class Subscription
+    {
+    public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept;
+        Subscription& operator=(Subscription&& other) noexcept;
+        ~Subscription();
+        void Reset();
+        bool IsActive() const { return id != 0; }
+
+    private:
+        friend class ClipboardMonitor;
+        explicit Subscription(int listenerId) : id(listenerId) {}
+        int id = 0;
+    };
+
+    // Calls `listener` once for every change of the clipboard's owner (the
+    // owner set anew, or gone). Inactive when there is no display or the X
+    // server lacks XFixes. UI thread only.
+    [[nodiscard]] static Subscription AddListener(Listener listener);
+
+    // Starts watching (idempotent); false when changes cannot be seen.
+    static bool Start();
+
+    // Counts the notices received so far, handled or still waiting in the
+    // queue; readers use it to know whether what they learnt about the
+    // clipboard is still current. Reads what the server has sent, without
+    // handling it.
+    static uint64_t NoticesReceived();
+};
+
+} // namespace platform

@@ -1,0 +1,481 @@
+#include "Platform/ClipboardReader.h"
+
+#include "Platform/ClipboardFormats.h"
+#include "Platform/ClipboardMapping.h"
+#include "Platform/ClipboardMonitor.h"
+#include "Platform/ClipboardOwner.h"
+#include "Platform/XInternal.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <poll.h>
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a request may go without any progress before the owner counts as
+// not answering.
+constexpr auto idleTimeout = std::chrono::milliseconds(1000);
+
+enum class FetchStatus
+{
+    Ok,
+    Refused,      // the owner cannot give this target
+    Timeout,      // no progress for the idle timeout
+    OwnerChanged, // another owner, or none: the request is void
+};
+
+// What is known about the current owner's formats, kept across sessions until
+// the next change notice.
+struct KnownFormats
+{
+    bool valid = false;
+    Window owner = None;
+    uint64_t notices = 0; // change notices received when it was learnt
+    std::vector<std::string> targets;
+    std::vector<FormatSource> plan;
+    bool stalled = false; // the owner did not answer: ask it nothing more
+};
+
+// The requestor side of the selection protocol on the UI connection.
+class SelectionReader
+{
+public:
+    static SelectionReader* Get()
+    {
+        static std::unique_ptr<SelectionReader> reader;
+        static bool tried = false;
+        if (!tried) {
+            tried = true;
+            if (XConnection* connection = XConnection::Get())
+                reader.reset(new SelectionReader(*connection));
+        }
+        return reader.get();
+    }
+
+    ~SelectionReader()
+    {
+        // The connection may already be gone when the process ends.
+        if (XConnection::Existing() == &connection)
+            XDestroyWindow(Display(), window);
+    }
+
+    ::Display* Display() const { return connection.Display(); }
+    XConnection& Connection() const { return connection; }
+    Atom AtomOf(const char* name) const { return connection.Atom(name); }
+
+    Window CurrentOwner() const { return XGetSelectionOwner(Display(), clipboard); }
+
+    // Asks `owner` for `target` and waits for the whole value (INCR included).
+    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value);
+
+    KnownFormats known;
+
+    bool KnownIsCurrent(Window owner) const
+    {
+        // `owner` comes from a round trip, so every notice sent before it is
+        // in the queue by now and counted.
+        return known.valid && known.owner == owner && monitored &&
+               known.notices == ClipboardMonitor::NoticesReceived();
+    }
+
+private:
+    explicit SelectionReader(XConnection& uiConnection) : connection(uiConnection)
+    {
+        ::Display* display = Display();
+        clipboard = connection.Atom("CLIPBOARD");
+        incr = connection.Atom("INCR");
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly,
+                               CopyFromParent, CWEventMask, &attributes);
+        for (int i = 0; i < propertyCount; ++i) {
+            const std::string name = "_KESTRILOG_SELECTION_" + std::to_string(i);
+            properties[i] = connection.Atom(name.c_str());
+        }
+        // Change notices keep `known` honest and cut requests short.
+        monitored = ClipboardMonitor::Start();
+    }
+
+    // Replies to an abandoned request may still come; each request writes to
+    // the next property of a small ring, so a late reply is not taken for the
+    // answer to a newer one.
+    static constexpr int propertyCount = 8;
+
+    XConnection& connection;
+    Window window = None;
+    Atom clipboard = None;
+    Atom incr = None;
+    Atom properties[propertyCount] = {};
+    int nextProperty = 0;
+    bool monitored = false;
+};
+
+struct WaitContext
+{
+    Window window;
+    Atom selection;
+    int noticeType;
+    int noticeCount;
+};
+
+// Takes every event meant for our requestor window; counts (and leaves in
+// place, for the change listeners) the clipboard's change notices.
+Bool TakeReaderEvent(Display*, XEvent* event, XPointer arg)
+{
+    auto* context = reinterpret_cast<WaitContext*>(arg);
+    if (event->type == SelectionNotify)
+        return event->xselection.requestor == context->window ? True : False;
+    if (event->type == PropertyNotify)
+        return event->xproperty.window == context->window ? True : False;
+    if (event->type == context->noticeType &&
+        reinterpret_cast<XFixesSelectionNotifyEvent*>(event)->selection == context->selection)
+        ++context->noticeCount;
+    return False;
+}
+
+FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& value)
+{
+    ::Display* display = Display();
+    const Atom property = properties[nextProperty];
+    nextProperty = (nextProperty + 1) % propertyCount;
+    XDeleteProperty(display, window, property);
+    XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+    XFlush(display);
+
+    const int noticeType = connection.XFixesEventBase() < 0
+                               ? -1
+                               : connection.XFixesEventBase() + XFixesSelectionNotify;
+    WaitContext context{window, clipboard, noticeType, 0};
+    int noticesChecked = 0;
+    bool incremental = false;
+    Atom incrementalType = None;
+    int incrementalFormat = 0;
+    auto deadline = Clock::now() + idleTimeout;
+
+    for (;;) {
+        XEvent event;
+        for (;;) {
+            context.noticeCount = 0;
+            if (!XCheckIfEvent(display, &event, &TakeReaderEvent,
+                               reinterpret_cast<XPointer>(&context)))
+                break;
+            if (!incremental && event.type == SelectionNotify) {
+                const XSelectionEvent& reply = event.xselection;
+                if (reply.selection != clipboard || reply.target != target)
+                    continue;
+                if (reply.property == None)
+                    return FetchStatus::Refused;
+                if (reply.property != property)
+                    continue; // answer to an abandoned request
+                if (!ReadProperty(display, window, property, true, value) || value.type == None)
+                    return FetchStatus::Refused;
+                if (value.type != incr)
+                    return FetchStatus::Ok;
+                // INCR: reading (and so deleting) the announcement started the
+                // transfer; the data follows in chunks, ended by an empty one.
+                incremental = true;
+                const auto announced = PropertyLongs(value);
+                value = PropertyValue();
+                if (!announced.empty())
+                    value.bytes.reserve(std::min<unsigned long>(announced[0], 1ul << 30));
+                deadline = Clock::now() + idleTimeout;
+            } else if (incremental && event.type == PropertyNotify) {
+                const XPropertyEvent& change = event.xproperty;
+                if (change.atom != property || change.state != PropertyNewValue)
+                    continue;
+                PropertyValue chunk;
+                if (!ReadProperty(display, window, property, true, chunk))
+                    return FetchStatus::Refused;
+                if (chunk.type == None)
+                    continue; // an old notice; the chunk it announced is read
+                if (incrementalType == None) {
+                    incrementalType = chunk.type;
+                    incrementalFormat = chunk.format;
+                }
+                if (chunk.items == 0) {
+                    value.type = incrementalType;
+                    value.format = incrementalFormat;
+                    value.items = value.format ? value.bytes.size() * 8 / value.format : 0;
+                    return FetchStatus::Ok;
+                }
+                value.bytes += chunk.bytes;
+                deadline = Clock::now() + idleTimeout;
+            }
+        }
+        // The last scan went through the whole queue: it counted every
+        // change notice not yet handled. A new one means the owner may be gone.
+        if (context.noticeCount > noticesChecked) {
+            noticesChecked = context.noticeCount;
+            if (CurrentOwner() != owner)
+                return FetchStatus::OwnerChanged;
+            continue; // that round trip may have brought events
+        }
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return FetchStatus::Timeout;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        const int ready = poll(&descriptor, 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            return FetchStatus::Timeout;
+        if (ready > 0)
+            XEventsQueued(display, QueuedAfterReading);
+    }
+}
+
+bool IsTextTarget(const std::string& target)
+{
+    static const std::vector<std::string> textTargets = {"UTF8_STRING",
+                                                         "STRING",
+                                                         "TEXT",
+                                                         "text/plain",
+                                                         "text/html",
+                                                         "text/uri-list",
+                                                         "x-special/gnome-copied-files",
+                                                         "text/rtf",
+                                                         "application/rtf",
+                                                         passwordManagerHintTarget};
+    if (std::find(textTargets.begin(), textTargets.end(), target) != textTargets.end())
+        return true;
+    if (target.rfind("text/plain", 0) == 0)
+        return true;
+    const auto& urlTargets = SourceUrlTargets();
+    return std::find(urlTargets.begin(), urlTargets.end(), target) != urlTargets.end();
+}
+
+// Some owners answer every request with the same data: the type that comes
+// back must fit what was asked for.
+bool TypeFits(const std::string& target, const std::string& type, int format)
+{
+    if (type == target)
+        return true;
+    if (!IsTextTarget(target) || format != 8)
+        return false;
+    return type == "UTF8_STRING" || type == "STRING" || type == "TEXT" || type == "C_STRING" ||
+           type.rfind("text/plain", 0) == 0 || (target == "TEXT" && type == "COMPOUND_TEXT");
+}
+
+} // namespace
+
+struct ClipboardSession::Impl
+{
+    explicit Impl(bool throughX) : readOwnOfferThroughX(throughX) {}
+
+    struct Reply
+    {
+        std::string type;
+        std::string bytes;
+    };
+
+    void Start();
+    std::optional<Reply> FetchTarget(const std::string& target);
+    std::string SourceUrl();
+
+    bool readOwnOfferThroughX;
+    bool started = false;
+    Window owner = None;
+    bool own = false;
+    std::shared_ptr<const ClipboardOffer> offer;
+    std::vector<std::string> targets;
+    std::vector<FormatSource> plan;
+    std::vector<int> formats;
+    bool stalled = false;
+    std::map<int, std::optional<std::string>> cache;
+};
+
+namespace {
+
+// The owner's formats: its targets, and whether a password manager marked
+// them secret.
+bool LearnFormats(SelectionReader& reader, Window owner, KnownFormats& known)
+{
+    known = KnownFormats();
+    known.owner = owner;
+    known.notices = ClipboardMonitor::NoticesReceived();
+    known.valid = true;
+    PropertyValue value;
+    const FetchStatus status = reader.Fetch(owner, reader.AtomOf("TARGETS"), value);
+    if (status == FetchStatus::Timeout || status == FetchStatus::OwnerChanged) {
+        known.stalled = true;
+        return false;
+    }
+    if (status != FetchStatus::Ok || value.format != 32)
+        return false;
+    const auto longs = PropertyLongs(value);
+    known.targets = reader.Connection().Connection().AtomNames(
+        std::vector<XAtomId>(longs.begin(), longs.end()));
+    bool hintSecret = false;
+    if (std::find(known.targets.begin(), known.targets.end(), passwordManagerHintTarget) !=
+        known.targets.end()) {
+        PropertyValue hint;
+        const FetchStatus hintStatus =
+            reader.Fetch(owner, reader.AtomOf(passwordManagerHintTarget), hint);
+        if (hintStatus == FetchStatus::Timeout || hintStatus == FetchStatus::OwnerChanged)
+            known.stalled = true;
+        else if (hintStatus == FetchStatus::Ok)
+            hintSecret = IsSecretHint(hint.bytes);
+    }
+    known.plan = PlanFormats(known.targets, hintSecret);
+    return true;
+}
+
+} // namespace
+
+void ClipboardSession::Impl::Start()
+{
+    if (started)
+        return;
+    started = true;
+    SelectionReader* reader = SelectionReader::Get();
+    if (!reader)
+        return;
+    owner = reader->CurrentOwner();
+    if (owner == None)
+        return;
+    const XWindowId ourWindow = ClipboardOwner::WindowIfStarted();
+    if (ourWindow != 0 && owner == ourWindow && !readOwnOfferThroughX) {
+        own = true;
+        offer = ClipboardOwner::Get()->CurrentOffer();
+        if (offer) {
+            for (const ClipboardFormatBytes& item : offer->formats) {
+                if (std::find(formats.begin(), formats.end(), item.format) == formats.end())
+                    formats.push_back(item.format);
+            }
+        }
+        return;
+    }
+    if (!reader->KnownIsCurrent(owner))
+        LearnFormats(*reader, owner, reader->known);
+    targets = reader->known.targets;
+    plan = reader->known.plan;
+    stalled = reader->known.stalled;
+    for (const FormatSource& source : plan)
+        formats.push_back(source.format);
+}
+
+std::optional<ClipboardSession::Impl::Reply>
+ClipboardSession::Impl::FetchTarget(const std::string& target)
+{
+    if (stalled)
+        return std::nullopt;
+    SelectionReader* reader = SelectionReader::Get();
+    PropertyValue value;
+    const FetchStatus status = reader->Fetch(owner, reader->AtomOf(target.c_str()), value);
+    if (status == FetchStatus::Timeout || status == FetchStatus::OwnerChanged) {
+        stalled = true;
+        if (reader->known.owner == owner)
+            reader->known.stalled = true;
+        return std::nullopt;
+    }
+    if (status != FetchStatus::Ok)
+        return std::nullopt;
+    const std::string type = reader->Connection().AtomName(value.type);
+    if (!TypeFits(target, type, value.format))
+        return std::nullopt;
+    return Reply{type, std::move(value.bytes)};
+}
+
+std::string ClipboardSession::Impl::SourceUrl()
+{
+    for (const std::string& target : SourceUrlTargets()) {
+        if (std::find(targets.begin(), targets.end(), target) == targets.end())
+            continue;
+        if (auto reply = FetchTarget(target)) {
+            std::string url = DecodeSourceUrl(reply->bytes);
+            if (!url.empty())
+                return url;
+        }
+    }
+    return std::string();
+}
+
+ClipboardSession::ClipboardSession(bool readOwnOfferThroughX)
+    : impl(std::make_unique<Impl>(readOwnOfferThroughX))
+{}
+
+ClipboardSession::~ClipboardSession() = default;
+
+const std::vector<int>& ClipboardSession::Formats()
+{
+    impl->Start();
+    return impl->formats;
+}
+
+bool ClipboardSession::HasFormat(int format)
+{
+    const auto& list = Formats();
+    return std::find(list.begin(), list.end(), format) != list.end();
+}
+
+const std::string* ClipboardSession::Data(int format)
+{
+    impl->Start();
+    if (impl->own) {
+        if (!impl->offer)
+            return nullptr;
+        for (const ClipboardFormatBytes& item : impl->offer->formats) {
+            if (item.format == format)
+                return item.hasData ? &item.bytes : nullptr;
+        }
+        return nullptr;
+    }
+    auto cached = impl->cache.find(format);
+    if (cached != impl->cache.end())
+        return cached->second ? &*cached->second : nullptr;
+
+    std::optional<std::string> result;
+    auto source = std::find_if(impl->plan.begin(), impl->plan.end(),
+                               [format](const FormatSource& s) { return s.format == format; });
+    if (source != impl->plan.end()) {
+        for (const std::string& target : source->targets) {
+            std::optional<Impl::Reply> reply = impl->FetchTarget(target);
+            if (!reply) {
+                if (impl->stalled)
+                    break;
+                continue;
+            }
+            const std::string url = target == "text/html" ? impl->SourceUrl() : std::string();
+            std::string converted;
+            if (TargetToFormat(format, target, reply->type, reply->bytes, url, converted)) {
+                result = std::move(converted);
+                break;
+            }
+        }
+    }
+    auto& slot = impl->cache[format];
+    slot = std::move(result);
+    return slot ? &*slot : nullptr;
+}
+
+XWindowId ClipboardSession::Owner()
+{
+    impl->Start();
+    return impl->owner;
+}
+
+bool ClipboardSession::IsOwnOffer()
+{
+    impl->Start();
+    return impl->own;
+}
+
+bool IsClipboardFormatAvailable(int format)
+{
+    return ClipboardSession().HasFormat(format);
+}
+
+XWindowId GetClipboardOwnerWindow()
+{
+    SelectionReader* reader = SelectionReader::Get();
+    return reader ? reader->CurrentOwner() : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading the system clipboard (the CLIPBOARD selection) in Windows clipboard
+// formats, on the raw selection protocol. UI thread only.
+
+#include "Platform/XConnection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One look at the clipboard, what the Windows "open clipboard" is for a
+// reader. The owner's list of formats is taken once, when first needed; each
+// format's bytes are fetched on first request and kept for the session's life,
+// so asking twice costs one transfer. Every request has an idle timeout of
+// about a second and ends at once when the owner changes or goes away; after
+// that the session asks that owner nothing more. Our own offer is read from
+// memory, never through X (it would wait on ourselves). The waits run on our
+// own connection: no nested main loop, so no handler can re-enter meanwhile.
+class ClipboardSession
+{
+public:
+    // `readOwnOfferThroughX` lets tests read our own offer the way other
+    // programs do.
+    explicit ClipboardSession(bool readOwnOfferThroughX = false);
+    ~ClipboardSession();
+    ClipboardSession(const ClipboardSession&) = delete;
+    ClipboardSession& operator=(const ClipboardSession&) = delete;
+
+    // The formats offered, in the owner's order; empty when the clipboard is
+    // empty, has no display, or its owner does not answer.
+    const std::vector<int>& Formats();
+    bool HasFormat(int format);
+    // The bytes of a format; null when the format has no data.
+    const std::string* Data(int format);
+    // The owner's window (0 when the clipboard has none).
+    XWindowId Owner();
+    bool IsOwnOffer();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// Whether the clipboard offers a format. Answered from what was learnt since
+// the last change; only after a change is the owner asked for its formats.
+bool IsClipboardFormatAvailable(int format);
+
+// The window that owns the clipboard now, or 0.
+XWindowId GetClipboardOwnerWindow();
+
+} // namespace platform

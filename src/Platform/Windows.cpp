@@ -1,0 +1,211 @@
+#include "Platform/Windows.h"
+
+#include "Platform/XInternal.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+struct ClientRange
+{
+    XID base = 0;
+    XID mask = 0;
+    bool Holds(Window window) const { return mask != 0 && (window & ~mask) == base; }
+};
+
+PropertyValue ReadWindowProperty(XConnection& connection, Window window, const char* name)
+{
+    PropertyValue value;
+    XErrorTrap trap(connection.Display());
+    if (!ReadProperty(connection.Display(), window, connection.Atom(name), false, value) ||
+        trap.Sync() != 0)
+        return PropertyValue();
+    return value;
+}
+
+wxString Latin1ToString(const std::string& bytes)
+{
+    wxString text;
+    for (char c : bytes)
+        text += wxUniChar(static_cast<unsigned char>(c));
+    return text;
+}
+
+std::vector<Window> RootWindowList(XConnection& connection, const char* name)
+{
+    const PropertyValue value = ReadWindowProperty(connection, connection.Root(), name);
+    const auto longs = PropertyLongs(value);
+    return std::vector<Window>(longs.begin(), longs.end());
+}
+
+// The range of resource ids of the client that made `window`.
+ClientRange ClientOf(XConnection& connection, Window window)
+{
+    ClientRange range;
+    if (!connection.HasXRes())
+        return range;
+    int count = 0;
+    XResClient* clients = nullptr;
+    XErrorTrap trap(connection.Display());
+    if (!XResQueryClients(connection.Display(), &count, &clients) || trap.Sync() != 0)
+        return range;
+    XReplyPtr<XResClient> owned(clients);
+    for (int i = 0; i < count; ++i) {
+        const ClientRange candidate{clients[i].resource_base, clients[i].resource_mask};
+        if (candidate.Holds(window))
+            return candidate;
+    }
+    return range;
+}
+
+} // namespace
+
+XWindowId GetActiveWindow()
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection)
+        return 0;
+    const auto longs =
+        PropertyLongs(ReadWindowProperty(*connection, connection->Root(), "_NET_ACTIVE_WINDOW"));
+    return longs.empty() ? 0 : longs[0];
+}
+
+bool IsWindow(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return false;
+    XWindowAttributes attributes;
+    XErrorTrap trap(connection->Display());
+    const Status status = XGetWindowAttributes(connection->Display(), window, &attributes);
+    return trap.Sync() == 0 && status != 0;
+}
+
+XWindowId GetTopLevelWindow(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return 0;
+    Display* display = connection->Display();
+    const Window root = connection->Root();
+    Window current = window;
+    XErrorTrap trap(display);
+    for (int depth = 0; depth < 64; ++depth) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &count))
+            return 0;
+        XReplyPtr<Window> owned(children);
+        if (parent == None || parent == root)
+            return current;
+        current = parent;
+    }
+    return current;
+}
+
+wxString GetWindowTitle(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return wxString();
+    const PropertyValue netName = ReadWindowProperty(*connection, window, "_NET_WM_NAME");
+    if (netName.type != None && netName.format == 8 && !netName.bytes.empty())
+        return wxString::FromUTF8(netName.bytes.data(), netName.bytes.size());
+    const PropertyValue name = ReadWindowProperty(*connection, window, "WM_NAME");
+    if (name.type == None || name.format != 8 || name.bytes.empty())
+        return wxString();
+    const std::string type = connection->AtomName(name.type);
+    if (type == "UTF8_STRING")
+        return wxString::FromUTF8(name.bytes.data(), name.bytes.size());
+    if (type == "COMPOUND_TEXT") {
+        XTextProperty text{reinterpret_cast<unsigned char*>(const_cast<char*>(name.bytes.data())),
+                           name.type, 8, name.bytes.size()};
+        char** list = nullptr;
+        int count = 0;
+        if (Xutf8TextPropertyToTextList(connection->Display(), &text, &list, &count) >= 0 && list) {
+            wxString title = count > 0 ? wxString::FromUTF8(list[0]) : wxString();
+            XFreeStringList(list);
+            return title;
+        }
+    }
+    return Latin1ToString(name.bytes);
+}
+
+long GetWindowPid(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return 0;
+    if (connection->HasXRes()) {
+        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* values = nullptr;
+        XErrorTrap trap(connection->Display());
+        const Status status = XResQueryClientIds(connection->Display(), 1, &spec, &count, &values);
+        const bool ok = trap.Sync() == 0 && status == Success;
+        long pid = 0;
+        for (long i = 0; ok && i < count; ++i) {
+            const pid_t found = XResGetClientPid(&values[i]);
+            if (found > 0) {
+                pid = found;
+                break;
+            }
+        }
+        if (values)
+            XResClientIdsDestroy(count, values);
+        if (pid > 0)
+            return pid;
+    }
+    const auto longs = PropertyLongs(ReadWindowProperty(*connection, window, "_NET_WM_PID"));
+    return longs.empty() ? 0 : static_cast<long>(longs[0]);
+}
+
+wxString GetProcessProgramName(long pid)
+{
+    if (pid <= 0)
+        return wxString();
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return wxString();
+    std::string path(target, static_cast<size_t>(length));
+    // A replaced executable is reported with this suffix.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.erase(path.size() - deleted.size());
+    const size_t slash = path.rfind('/');
+    return wxString::FromUTF8(path.substr(slash == std::string::npos ? 0 : slash + 1));
+}
+
+std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window)
+{
+    std::vector<XWindowId> result;
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return result;
+    const ClientRange client = ClientOf(*connection, window);
+    if (client.mask == 0)
+        return result;
+    std::vector<Window> list = RootWindowList(*connection, "_NET_CLIENT_LIST_STACKING");
+    if (list.empty())
+        list = RootWindowList(*connection, "_NET_CLIENT_LIST");
+    else
+        std::reverse(list.begin(), list.end()); // listed bottom to top
+    for (Window candidate : list) {
+        if (client.Holds(candidate))
+            result.push_back(candidate);
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+// Questions about the desktop's windows and the programs behind them: the
+// active window, titles, the process of a window's client (also for hidden
+// windows such as clipboard owners, which carry no _NET_WM_PID) and the
+// program's name. UI thread only; every answer is empty or 0 when it cannot
+// be told (no display, the window vanished, no window manager).
+
+#include "Platform/XConnection.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+namespace platform {
+
+// The window the window manager reports as active (_NET_ACTIVE_WINDOW).
+XWindowId GetActiveWindow();
+
+// Whether the id names an existing window.
+bool IsWindow(XWindowId window);
+
+// The outermost window below the root that holds `window`.
+XWindowId GetTopLevelWindow(XWindowId window);
+
+// The window's title (_NET_WM_NAME, else WM_NAME).
+wxString GetWindowTitle(XWindowId window);
+
+// The process of the client that made the window, from the X-Resource
+// extension (_NET_WM_PID when the server lacks it).
+long GetWindowPid(XWindowId window);
+
+// The file name of a process's executable (/proc/PID/exe).
+wxString GetProcessProgramName(long pid);
+
+// The top-level windows the window manager lists (_NET_CLIENT_LIST) that were
+// made by the same client as `window`, topmost first.
+std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window);
+
+} // namespace platform

@@ -1,0 +1,457 @@
+// The X11 clipboard layer against real X clients on a private display: the
+// reader (formats in the owner's order, INCR, owners that stall, die or answer
+// with the wrong type), our own offer (served to xclip from the owner thread,
+// read back byte for byte), change notices, and window queries.
+#include "ClipboardTestHelpers.h"
+#include "Platform/CfHtml.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/ClipboardMapping.h"
+#include "Platform/ClipboardMonitor.h"
+#include "Platform/ClipboardOwner.h"
+#include "Platform/ClipboardReader.h"
+#include "Platform/Dib.h"
+#include "Platform/DropFiles.h"
+#include "Platform/Windows.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using cliptest::ClipOwner;
+using cliptest::CommandOutput;
+using cliptest::ElapsedMs;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int Registered(const char* name)
+{
+    return platform::RegisterClipboardFormat(name);
+}
+
+std::string Utf16(const std::string& utf8)
+{
+    return platform::Utf8ToUnicodeText(utf8);
+}
+
+wxImage TestPicture()
+{
+    wxImage image(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x * 30),
+                         static_cast<unsigned char>(y * 50), 200);
+    }
+    return image;
+}
+
+std::string PngBytes(const wxImage& image)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream stream;
+    image.SaveFile(stream, wxBITMAP_TYPE_PNG);
+    std::string bytes(stream.GetLength(), '\0');
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string AsString(const wxMemoryBuffer& buffer)
+{
+    return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
+}
+
+// Reads `target` of the clipboard with xclip, as another program would.
+std::string XclipRead(const std::string& target, int* status = nullptr)
+{
+    return CommandOutput("xclip -selection clipboard -o -t '" + target + "' 2>/dev/null", status);
+}
+
+} // namespace
+
+TEST(ClipboardReader, ReadsEveryMappedTargetInTheOwnersOrder)
+{
+    testsupport::Sandbox sandbox;
+    const std::string png = PngBytes(TestPicture());
+    cliptest::WriteFile(sandbox.File("picture.png"), png);
+    const std::string filePath = sandbox.File("a file ü.txt");
+    cliptest::WriteFile(filePath, "x");
+    const std::string uri = platform::MakeUriList({wxString::FromUTF8(filePath)});
+    ClipOwner owner({"text/html=<b>bold</b>", "chromium/x-source-url=https://example.org/page",
+                     "UTF8_STRING=Grüße 𝄞", "STRING=ignored",
+                     "image/png=@" + sandbox.File("picture.png"), "image/jpeg=not read",
+                     "text/uri-list=" + uri, "application/x-custom=custom bytes",
+                     "x-kde-passwordManagerHint=secret"});
+    ASSERT_TRUE(owner.Ready());
+
+    platform::ClipboardSession session;
+    EXPECT_FALSE(session.IsOwnOffer());
+    EXPECT_EQ(session.Owner(), owner.Window());
+    const std::vector<int> expected = {Registered("HTML Format"),
+                                       Registered("chromium/x-source-url"),
+                                       CF_UNICODETEXT,
+                                       CF_DIB,
+                                       CF_HDROP,
+                                       Registered("application/x-custom"),
+                                       Registered("Clipboard Viewer Ignore")};
+    EXPECT_EQ(session.Formats(), expected);
+
+    const std::string* text = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, Utf16("Grüße 𝄞")); // UTF8_STRING wins over STRING
+
+    const std::string* html = session.Data(Registered("HTML Format"));
+    ASSERT_NE(html, nullptr);
+    EXPECT_EQ(*html, platform::MakeCfHtml("<b>bold</b>", "https://example.org/page"));
+
+    const std::string* dib = session.Data(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    wxImage decoded;
+    ASSERT_TRUE(platform::DecodeDib(dib->data(), dib->size(), decoded));
+    EXPECT_EQ(decoded.GetWidth(), 7);
+    EXPECT_EQ(decoded.GetHeight(), 5);
+    EXPECT_EQ(decoded.GetRed(6, 4), 180);
+    EXPECT_EQ(decoded.GetGreen(6, 4), 200);
+
+    const std::string* files = session.Data(CF_HDROP);
+    ASSERT_NE(files, nullptr);
+    const auto paths = platform::ParseDropFiles(files->data(), files->size());
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].utf8_string(), filePath);
+
+    const std::string* custom = session.Data(Registered("application/x-custom"));
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(*custom, "custom bytes");
+    // The marker has no data, only its presence.
+    EXPECT_EQ(session.Data(Registered("Clipboard Viewer Ignore")), nullptr);
+    EXPECT_TRUE(platform::IsClipboardFormatAvailable(Registered("Clipboard Viewer Ignore")));
+    EXPECT_FALSE(platform::IsClipboardFormatAvailable(CF_DIBV5));
+}
+
+TEST(ClipboardReader, FallsBackToLatin1StringAndTakesUtf16Html)
+{
+    // Latin-1 "Grüße" as STRING; HTML as UTF-16 with a byte order mark.
+    std::string html16 = "\xFF\xFE";
+    for (char c : std::string("<i>x</i>")) {
+        html16 += c;
+        html16 += '\0';
+    }
+    testsupport::Sandbox sandbox;
+    cliptest::WriteFile(sandbox.File("html16"), html16);
+    ClipOwner owner({"STRING=Gr\xFC\xDF"
+                     "e",
+                     "text/html=@" + sandbox.File("html16")});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    const std::string* text = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, Utf16("Grüße"));
+    const std::string* html = session.Data(Registered("HTML Format"));
+    ASSERT_NE(html, nullptr);
+    EXPECT_EQ(*html, platform::MakeCfHtml("<i>x</i>", ""));
+}
+
+TEST(ClipboardReader, ReadsLargeValuesInChunksAndFromXclip)
+{
+    testsupport::Sandbox sandbox;
+    std::string big;
+    for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
+        big += "line " + std::to_string(i) + " ä\n";
+    cliptest::WriteFile(sandbox.File("big.txt"), big);
+    {
+        ClipOwner owner({"--chunk", "65536", "UTF8_STRING=@" + sandbox.File("big.txt")});
+        ASSERT_TRUE(owner.Ready());
+        platform::ClipboardSession session;
+        const std::string* text = session.Data(CF_UNICODETEXT);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(*text == Utf16(big));
+    }
+    cliptest::XclipOwner xclip(sandbox.File("big.txt"));
+    ASSERT_TRUE(xclip.Ready());
+    platform::ClipboardSession session;
+    const std::string* text = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(*text == Utf16(big));
+}
+
+TEST(ClipboardReader, SlowOwnerIsReadWhileItKeepsSending)
+{
+    // Four chunks 300 ms apart: longer than the idle timeout in all, but
+    // never idle that long.
+    std::string text(4 * 1000, 'z');
+    ClipOwner owner(
+        {"--mode", "slow", "--delay-ms", "300", "--chunk", "1000", "UTF8_STRING=" + text});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    const std::string* data = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*data, Utf16(text));
+}
+
+TEST(ClipboardReader, OwnerThatNeverAnswersCostsAboutASecondOnce)
+{
+    ClipOwner owner({"--mode", "silent", "UTF8_STRING=never"});
+    ASSERT_TRUE(owner.Ready());
+    const auto start = Clock::now();
+    EXPECT_FALSE(platform::IsClipboardFormatAvailable(CF_UNICODETEXT));
+    platform::ClipboardSession session;
+    EXPECT_TRUE(session.Formats().empty());
+    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+    const long elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 1600);
+}
+
+TEST(ClipboardReader, OwnerThatListsButNeverSendsCostsAboutASecondOnce)
+{
+    ClipOwner owner({"--mode", "silent-data", "UTF8_STRING=never", "text/html=never"});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    EXPECT_EQ(session.Formats().size(), 2u);
+    const auto start = Clock::now();
+    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+    EXPECT_EQ(session.Data(Registered("HTML Format")), nullptr);
+    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+    const long elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 1600);
+    // A later session of the same owner does not wait again.
+    const auto again = Clock::now();
+    platform::ClipboardSession next;
+    EXPECT_EQ(next.Data(Registered("HTML Format")), nullptr);
+    EXPECT_LT(ElapsedMs(again), 300);
+}
+
+TEST(ClipboardReader, OwnerDyingInTheMiddleOfATransferEndsTheReadAtOnce)
+{
+    ClipOwner owner(
+        {"--mode", "die-incr", "--chunk", "4096", "UTF8_STRING=" + std::string(100000, 'd')});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    ASSERT_EQ(session.Formats().size(), 1u);
+    const auto start = Clock::now();
+    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+    EXPECT_LT(ElapsedMs(start), 500);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !owner.Process().Running(); }));
+}
+
+TEST(ClipboardReader, AnswerOfAnotherTypeIsRefused)
+{
+    ClipOwner owner({"--mode", "wrong-type", "UTF8_STRING=text", "image/png=not a picture",
+                     "application/x-custom=bytes"});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    EXPECT_EQ(session.Formats().size(), 3u);
+    for (int format : session.Formats())
+        EXPECT_EQ(session.Data(format), nullptr) << format;
+}
+
+TEST(ClipboardReader, EmptyClipboardHasNoFormats)
+{
+    {
+        ClipOwner owner({"UTF8_STRING=short-lived"});
+        ASSERT_TRUE(owner.Ready());
+    } // ended: its window, and the ownership, are gone
+    ASSERT_TRUE(testsupport::WaitFor([] { return platform::GetClipboardOwnerWindow() == 0; }));
+    platform::ClipboardSession session;
+    EXPECT_TRUE(session.Formats().empty());
+    EXPECT_EQ(session.Owner(), 0u);
+}
+
+namespace {
+
+std::vector<platform::ClipboardFormatBytes> SampleClip(const std::string& filePath)
+{
+    const wxMemoryBuffer dib = platform::EncodeDib(TestPicture());
+    const wxMemoryBuffer drop = platform::BuildDropFiles({wxString::FromUTF8(filePath)});
+    return {
+        {CF_UNICODETEXT, Utf16("Hello, wörld ✓"), true},
+        {Registered("HTML Format"), platform::MakeCfHtml("<p>Hi</p>", "https://example.com/x"),
+         true},
+        {Registered("Rich Text Format"), "{\\rtf1 Hi}", true},
+        {CF_DIB, AsString(dib), true},
+        {CF_HDROP, AsString(drop), true},
+        {Registered("application/x-kestrilog-test"), std::string("\0\1\2 raw", 7), true},
+        {CF_LOCALE, std::string("\x09\x04\0\0", 4), true}, // no counterpart on X
+        {Registered("Clipboard Viewer Ignore"), std::string(), false},
+    };
+}
+
+} // namespace
+
+TEST(ClipboardOwner, OfferRoundTripsThroughXclipAndOurReader)
+{
+    testsupport::Sandbox sandbox;
+    const std::string filePath = sandbox.File("file.txt");
+    cliptest::WriteFile(filePath, "x");
+    const auto clip = SampleClip(filePath);
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t serial = owner->Publish(clip);
+    ASSERT_NE(serial, 0u);
+    EXPECT_EQ(platform::GetClipboardOwnerWindow(), owner->OwnerWindow());
+
+    // Other programs, through X, while this (UI) thread is blocked.
+    const std::string targets = XclipRead("TARGETS");
+    for (const char* target : {"UTF8_STRING", "text/html", "text/rtf", "image/png", "text/uri-list",
+                               "application/x-kestrilog-test", "Clipboard Viewer Ignore",
+                               "x-kde-passwordManagerHint", "MULTIPLE"})
+        EXPECT_NE(targets.find(target), std::string::npos) << target;
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "Hello, wörld ✓");
+    EXPECT_EQ(XclipRead("STRING"), "Hello, w\xF6rld ?");
+    EXPECT_EQ(XclipRead("text/html"), "<p>Hi</p>");
+    EXPECT_EQ(XclipRead("chromium/x-source-url"), "https://example.com/x");
+    EXPECT_EQ(XclipRead("text/rtf"), "{\\rtf1 Hi}");
+    EXPECT_EQ(XclipRead("text/uri-list"), platform::MakeUriList({wxString::FromUTF8(filePath)}));
+    EXPECT_EQ(XclipRead("application/x-kestrilog-test"), std::string("\0\1\2 raw", 7));
+    EXPECT_EQ(XclipRead("x-kde-passwordManagerHint"), "secret");
+    int status = 0;
+    EXPECT_EQ(XclipRead("Clipboard Viewer Ignore", &status), "");
+    EXPECT_EQ(status, 0);
+    const std::string png = XclipRead("image/png");
+    wxMemoryInputStream pngStream(png.data(), png.size());
+    wxImage fromPng(pngStream, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(fromPng.IsOk());
+    EXPECT_EQ(fromPng.GetWidth(), 7);
+    EXPECT_EQ(fromPng.GetRed(6, 4), 180);
+    EXPECT_GE(owner->FetchCount(serial), 9u);
+
+    // Our own reader through X gives every mapped format back byte for byte.
+    platform::ClipboardSession throughX(true);
+    EXPECT_FALSE(throughX.IsOwnOffer());
+    for (const auto& item : clip) {
+        if (!item.hasData || item.format == CF_LOCALE)
+            continue;
+        const std::string* bytes = throughX.Data(item.format);
+        ASSERT_NE(bytes, nullptr) << item.format;
+        EXPECT_TRUE(*bytes == item.bytes) << item.format;
+    }
+    EXPECT_TRUE(throughX.HasFormat(Registered("Clipboard Viewer Ignore")));
+
+    // And from memory: the very formats, in their order, with no X traffic.
+    platform::ClipboardSession own;
+    EXPECT_TRUE(own.IsOwnOffer());
+    std::vector<int> formats;
+    for (const auto& item : clip)
+        formats.push_back(item.format);
+    EXPECT_EQ(own.Formats(), formats);
+    for (const auto& item : clip) {
+        const std::string* bytes = own.Data(item.format);
+        if (item.hasData) {
+            ASSERT_NE(bytes, nullptr);
+            EXPECT_TRUE(*bytes == item.bytes);
+        } else {
+            EXPECT_EQ(bytes, nullptr);
+        }
+    }
+}
+
+TEST(ClipboardOwner, LargeOfferGoesInChunksAndFetchIsReported)
+{
+    std::string big;
+    for (int i = 0; big.size() < 6 * 1024 * 1024; ++i)
+        big += std::to_string(i) + " ✓\n";
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16(big), true}});
+    ASSERT_NE(serial, 0u);
+    EXPECT_FALSE(owner->WaitForFetch(serial, 50ms)); // nobody asked yet
+    EXPECT_TRUE(XclipRead("UTF8_STRING") == big);
+    EXPECT_TRUE(owner->WaitForFetch(serial, 2s));
+    EXPECT_EQ(owner->FetchCount(serial), 1u);
+
+    platform::ClipboardSession throughX(true);
+    const std::string* bytes = throughX.Data(CF_UNICODETEXT);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_TRUE(*bytes == Utf16(big));
+}
+
+TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)
+{
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16("mine"), true}});
+    ASSERT_NE(serial, 0u);
+    ASSERT_NE(owner->CurrentOffer(), nullptr);
+    ClipOwner other({"UTF8_STRING=theirs"});
+    ASSERT_TRUE(other.Ready());
+    EXPECT_TRUE(testsupport::WaitFor([owner] { return owner->CurrentOffer() == nullptr; }));
+    const auto start = Clock::now();
+    EXPECT_FALSE(owner->WaitForFetch(serial, 2s)); // no longer ours: at once
+    EXPECT_LT(ElapsedMs(start), 200);
+    platform::ClipboardSession session;
+    EXPECT_FALSE(session.IsOwnOffer());
+    ASSERT_NE(session.Data(CF_UNICODETEXT), nullptr);
+    EXPECT_EQ(*session.Data(CF_UNICODETEXT), Utf16("theirs"));
+}
+
+TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)
+{
+    std::vector<platform::ClipboardChange> changes;
+    auto subscription = platform::ClipboardMonitor::AddListener(
+        [&changes](const platform::ClipboardChange& change) { changes.push_back(change); });
+    ASSERT_TRUE(subscription.IsActive());
+    // Notices of earlier tests may still be on their way: they come before
+    // the one of this change.
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("zero"), true}}), 0u);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !changes.empty() && changes.back().ownOffer; }));
+    changes.clear();
+
+    ClipOwner first({"UTF8_STRING=one"});
+    ASSERT_TRUE(first.Ready());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 1; }));
+    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("two"), true}}), 0u);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 2; }));
+    ClipOwner third({"UTF8_STRING=three"});
+    ASSERT_TRUE(third.Ready());
+    // Notices come in order: a duplicate of an earlier one would be here by now.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 3; }));
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].owner, first.Window());
+    EXPECT_FALSE(changes[0].ownOffer);
+    EXPECT_EQ(changes[1].owner, owner->OwnerWindow());
+    EXPECT_TRUE(changes[1].ownOffer);
+    EXPECT_EQ(changes[2].owner, third.Window());
+    EXPECT_FALSE(changes[2].ownOffer);
+
+    // An owner that dies while owning empties the clipboard: one notice.
+    third.Process().Stop();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 4; }));
+    ClipOwner fifth({"UTF8_STRING=five"});
+    ASSERT_TRUE(fifth.Ready());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 5; }));
+    EXPECT_EQ(changes.size(), 5u);
+    EXPECT_EQ(changes[3].owner, 0u);
+
+    subscription.Reset();
+    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("six"), true}}), 0u);
+    testsupport::WaitFor([] { return false; }, 100ms);
+    EXPECT_EQ(changes.size(), 5u);
+}
+
+TEST(DesktopWindows, OwnerProgramAndTitleOfAClipboardOwner)
+{
+    ClipOwner owner({"--title", "Fixture Wïndow", "UTF8_STRING=x"});
+    ASSERT_TRUE(owner.Ready());
+    const auto window = platform::GetClipboardOwnerWindow();
+    EXPECT_TRUE(platform::IsWindow(window));
+    EXPECT_FALSE(platform::IsWindow(0x7FFFFFF));
+    EXPECT_EQ(platform::GetWindowPid(window), owner.Process().Pid());
+    EXPECT_EQ(platform::GetProcessProgramName(owner.Process().Pid()), "clip-owner");
+    EXPECT_EQ(platform::GetTopLevelWindow(window), window);
+    EXPECT_EQ(platform::GetWindowTitle(window), "");
+    // The titled window of the same client, as the window manager lists it.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [window] { return !platform::GetClientTopLevelWindows(window).empty(); }));
+    const auto windows = platform::GetClientTopLevelWindows(window);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(platform::GetWindowTitle(windows[0]), wxString::FromUTF8("Fixture Wïndow"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return platform::GetActiveWindow() == windows[0]; }));
+    EXPECT_EQ(platform::GetWindowPid(platform::GetActiveWindow()), owner.Process().Pid());
+}

@@ -1,0 +1,118 @@
+#include "ClipboardTestHelpers.h"
+
+#include "Platform/ClipboardReader.h"
+#include "Platform/Windows.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace cliptest {
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + argv[0]);
+}
+
+ChildProcess::~ChildProcess()
+{
+    Stop();
+}
+
+void ChildProcess::Stop()
+{
+    if (!reaped) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        reaped = true;
+    }
+}
+
+bool ChildProcess::Running()
+{
+    if (reaped)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+        reaped = true;
+    return !reaped;
+}
+
+ClipOwner::ClipOwner(const std::vector<std::string>& args)
+{
+    static int counter = 0;
+    readyPath = (std::filesystem::temp_directory_path() /
+                 ("clip-owner-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
+                    .string();
+    std::filesystem::remove(readyPath);
+    std::vector<std::string> argv = {CLIP_OWNER_PATH, "--ready", readyPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    process = std::make_unique<ChildProcess>(argv);
+    testsupport::WaitFor(
+        [this] { return std::filesystem::exists(readyPath) || !process->Running(); },
+        std::chrono::seconds(10));
+    std::ifstream ready(readyPath);
+    ready >> window;
+    std::filesystem::remove(readyPath);
+    if (window != 0) {
+        // The change notice of this owner must not reach a later test's listener.
+        testsupport::WaitFor([this] { return platform::GetClipboardOwnerWindow() == window; });
+    }
+}
+
+XclipOwner::XclipOwner(const std::string& file, const std::string& target)
+{
+    process = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "xclip", "-selection", "clipboard", "-quiet", "-t", target, "-i", file});
+    const pid_t pid = process->Pid();
+    ready = testsupport::WaitFor(
+        [pid] {
+            const auto owner = platform::GetClipboardOwnerWindow();
+            return owner != 0 && platform::GetWindowPid(owner) == pid;
+        },
+        std::chrono::seconds(10));
+}
+
+std::string CommandOutput(const std::string& command, int* status)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    const int rc = pclose(pipe);
+    if (status)
+        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return output;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+long ElapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+} // namespace cliptest

@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers of the clipboard tests: real X clients that own the clipboard (the
+// clip-owner fixture, xclip), started as child processes and ended by their
+// process id, and the output of a command as bytes.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace cliptest {
+
+// A child process, ended (SIGTERM, then waited for) by the destructor.
+class ChildProcess
+{
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return pid; }
+    // Ends it now (SIGTERM) and waits for it.
+    void Stop();
+    // Whether it still runs (reaps it when it has ended).
+    bool Running();
+
+private:
+    pid_t pid = -1;
+    bool reaped = false;
+};
+
+// The clip-owner fixture owning the clipboard. `args` are its options and
+// TARGET=VALUE pairs. Waits until it owns the clipboard.
+class ClipOwner
+{
+public:
+    explicit ClipOwner(const std::vector<std::string>& args);
+    bool Ready() const { return window != 0; }
+    unsigned long Window() const { return window; }
+    ChildProcess& Process() { return *process; }
+
+private:
+    std::string readyPath;
+    std::unique_ptr<ChildProcess> process;
+    unsigned long window = 0;
+};
+
+// xclip owning the clipboard with a file's bytes as `target`; waits until it
+// owns the clipboard.
+class XclipOwner
+{
+public:
+    XclipOwner(const std::string& file, const std::string& target = "UTF8_STRING");
+    bool Ready() const { return ready; }
+    ChildProcess& Process() { return *process; }
+
+private:
+    std::unique_ptr<ChildProcess> process;
+    bool ready = false;
+};
+
+// Runs a command through the shell and returns what it wrote to stdout.
+std::string CommandOutput(const std::string& command, int* status = nullptr);
+
+// Writes bytes to a file.
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// Milliseconds since `start`.
+long ElapsedMs(std::chrono::steady_clock::time_point start);
+
+} // namespace cliptest
