@@ -1,0 +1,227 @@
+// The clip database: opening with the schema and its upgrades, re-keying,
+// compaction, copies of the whole file and the deleted-row counter.
+#include "Core/MyDataProvider.h"
+
+#include "Core/ClipFormatNames.h"
+#include "Core/MCContentDataBase.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/SqlTransaction.h"
+
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sqlite3.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const createLogSql =
+    "CREATE TABLE log(id INTEGER PRIMARY KEY AUTOINCREMENT,created TIMESTAMP not null default "
+    "CURRENT_TIMESTAMP,title CHAR(55) not null default '',type INTEGER not null default "
+    "0,description  TEXT not null default '',data TEXT not null default '',datasize INTEGER not "
+    "null default 0,appname CHAR(20) not null default '',apptitle CHAR(100) not null default "
+    "'',starred INTEGER not null default 0,tags TEXT not null default ',',url TEXT not null "
+    "default '');";
+const char* const createOptionsSql = "CREATE TABLE options(key CHAR(30) PRIMARY KEY not null "
+                                     "default '', value TEXT not null default '');";
+const char* const initialTags = ",Important,Work,Private,";
+const char* const deletedCountKey = "/Options/CountDeletedItems";
+
+// What the engine reports for a wrong or missing password: the history tab
+// answers it with its password panel, so it is not an error worth logging.
+constexpr int notADatabase = 26;
+// The column count of the second form, which lacks `url`.
+constexpr int secondFormColumns = 11;
+
+} // namespace
+
+MyDataProvider::MyDataProvider() = default;
+
+MyDataProvider::~MyDataProvider()
+{
+    MyDataProviderBase::Close();
+}
+
+bool MyDataProvider::Open(const wxString& file, const wxString& key)
+{
+    Close();
+    try {
+        db = std::make_unique<SqlDatabase>();
+        db->Open(file, key);
+        if (!db->TableExists("log")) {
+            CreateTables();
+            return true;
+        }
+        if (!db->TableExists("options"))
+            UpgradeFirstForm();
+        if (CountLogColumns() == secondFormColumns) {
+            db->ExecuteUpdate("Alter table log add url TEXT not null default '';");
+            ProcessDatabaseAndFillUrlField();
+        }
+        return true;
+    } catch (const SqlException& e) {
+        if (PrimaryCode(e) != notADatabase)
+            wxLogError(_("Can't open database: %s.\nError (%d): %s"), file, PrimaryCode(e),
+                       e.GetMessage());
+        Close();
+        return false;
+    }
+}
+
+void MyDataProvider::CreateTables()
+{
+    SqlTransaction transaction(*db);
+    db->ExecuteUpdate(createLogSql);
+    db->ExecuteUpdate(createOptionsSql);
+    WriteOptionsString("tags", initialTags);
+    transaction.Commit();
+}
+
+void MyDataProvider::UpgradeFirstForm()
+{
+    SqlTransaction transaction(*db);
+    db->ExecuteUpdate(createOptionsSql);
+    WriteOptionsString("tags", initialTags);
+    db->ExecuteUpdate("Alter table log add starred INTEGER not null default 0;");
+    db->ExecuteUpdate("Alter table log add tags TEXT not null default ',';");
+    transaction.Commit();
+}
+
+int MyDataProvider::CountLogColumns()
+{
+    // The result knows its columns even when the table has no row.
+    return db->ExecuteQuery("SELECT * FROM log limit 1;").GetColumnCount();
+}
+
+void MyDataProvider::ReKey(const wxString& key)
+{
+    OpenDatabase().ReKey(key);
+}
+
+void MyDataProvider::ProcessDatabaseAndFillUrlField()
+{
+    wxCHECK_RET(IsOpen(), "Database should be opened");
+    try {
+        SqlTransaction transaction(*db);
+        SqlStatement query = db->PrepareStatement("SELECT id, data FROM log WHERE type = 3;");
+        SqlStatement update = db->PrepareStatement("UPDATE log SET url = ? WHERE id=?;");
+        const int htmlFormat = GetFormatIdByName("HTML Format");
+        SqlResultSet rows = query.ExecuteQuery();
+        while (rows.NextRow()) {
+            MCContentDataBase clip;
+            clip.Load(rows.GetBlob(1), true);
+            const MCFormatDataPtr html = clip.GetFormat(htmlFormat);
+            if (!html)
+                continue;
+            const wxString url = ExtractSourceUrl(static_cast<const char*>(html->data.GetData()),
+                                                  html->data.GetDataLen());
+            if (url.empty())
+                continue;
+            update.Bind(1, url);
+            update.Bind(2, rows.GetInt(0));
+            update.ExecuteUpdate();
+        }
+        transaction.Commit();
+    } catch (const SqlException& e) {
+        wxLogError(_("ProcessDatabaseAndFillUrlField Error : Error (%d): %s"), PrimaryCode(e),
+                   e.GetMessage());
+    }
+}
+
+bool MyDataProvider::VacuumDB()
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    try {
+        db->Vacuum();
+        deletedCount = 0;
+        return true;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't vacuum database.\n Error (%d): %s"), PrimaryCode(e), e.GetMessage());
+        return false;
+    }
+}
+
+bool MyDataProvider::SaveDBToFile(const wxString& path)
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    try {
+        // Copying the database over itself would destroy it.
+        if (IsDatabaseFile(path)) {
+            wxLogError(_("Can't save database to file: %s.\nIt is the open database itself."),
+                       path);
+            return false;
+        }
+        // The copy goes to a temporary file beside `path` that replaces it
+        // only when complete, so a failure leaves an existing file intact.
+        db->Backup(path, wxEmptyString);
+        return true;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't save database to file: %s.\nError (%d): %s"), path, PrimaryCode(e),
+                   e.GetMessage());
+        return false;
+    }
+}
+
+bool MyDataProvider::IsDatabaseFile(const wxString& path)
+{
+    struct stat target
+    {};
+    if (::stat(path.utf8_str(), &target) != 0)
+        return false; // a missing file is no database of ours
+    SqlResultSet files = db->ExecuteQuery("PRAGMA database_list;");
+    while (files.NextRow()) {
+        const wxString file = files.GetAsString(2);
+        struct stat own
+        {};
+        if (!file.empty() && ::stat(file.utf8_str(), &own) == 0 && own.st_dev == target.st_dev &&
+            own.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
+}
+
+void MyDataProvider::LoadDeletedCount()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    const long value = config->ReadLong(deletedCountKey, 0);
+    deletedCount = static_cast<wxUint32>(std::clamp<long>(value, 0, UINT32_MAX));
+}
+
+void MyDataProvider::SaveDeletedCount() const
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    config->Write(deletedCountKey, static_cast<long>(deletedCount));
+    config->Flush();
+}
+
+void MyDataProvider::ForEachIdSlice(const std::vector<int>& ids, const IdSliceAction& action)
+{
+    for (size_t first = 0; first < ids.size(); first += idSliceSize) {
+        const size_t count = std::min(idSliceSize, ids.size() - first);
+        wxString placeholders;
+        for (size_t i = 0; i < count; ++i)
+            placeholders += i + 1 < count ? " ?," : " ?";
+        action(placeholders, ids.data() + first, count);
+    }
+}
+
+void MyDataProvider::BindIds(SqlStatement& statement, int firstParam, const int* ids, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        statement.Bind(firstParam + static_cast<int>(i), ids[i]);
+}
+
+bool MyDataProvider::InAutoCommit() const
+{
+    return sqlite3_get_autocommit(db->GetDatabaseHandle()) != 0;
+}

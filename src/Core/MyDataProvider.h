@@ -1,0 +1,95 @@
+#pragma once
+
+// The clip history database: creates and upgrades its tables `log` (one row
+// per clip) and `options` (key/value texts), stores clips with duplicate
+// rejection, keeps labels, and compacts or copies the whole database.
+//
+// Every operation checks first that the database is open ("Database should be
+// opened") and returns its failure value when not; a failure of the engine is
+// logged through wxLogError with the failed action and "Error (%d): %s" (the
+// primary result code and the engine's text), and the failure value returned.
+
+#include "Core/MyDataProviderBase.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class DuplicateCheckList;
+class MCContentData;
+class SqlStatement;
+
+class MyDataProvider : public MyDataProviderBase
+{
+public:
+    MyDataProvider();
+    ~MyDataProvider() override;
+
+    // Opens `file` (a path or ":memory:") with the password `key` (empty: no
+    // encryption), creating it when missing, and creates or upgrades the
+    // tables. A wrong or missing password (engine code 26) is not logged.
+    bool Open(const wxString& file, const wxString& key) override;
+    // New password (empty decrypts). Catches nothing: failures arrive as SqlException.
+    void ReKey(const wxString& key) override;
+
+    // Fills `url` of the HTML clips from their stored "HTML Format" data.
+    void ProcessDatabaseAndFillUrlField();
+    // Compacts the file and sets deletedCount to 0.
+    bool VacuumDB();
+    // Writes a plain copy of the whole database into `path`, replacing it
+    // only once the copy is complete. Refuses the database's own file.
+    bool SaveDBToFile(const wxString& path);
+
+    // Stores a clip; its id, or -1 for a duplicate (when `checkDup`) or a failure.
+    int AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
+                       bool checkDup);
+    // Adds the `n` newest clips to the list, newest first (each at the front).
+    bool FillDuplicateList(DuplicateCheckList* pDuplicateCheck, int n);
+
+    // Labels of one clip (a tag list string); empty when there is no such clip.
+    wxString GetClipTags(int id);
+    // The tag list strings of those clips, one after the other.
+    wxString GetClipTags(const std::vector<int>& ids);
+    // Removes the label from those clips, or every label when `tag` is empty.
+    bool RemoveTag(const std::vector<int>& ids, const wxString& tag);
+    // Renames a label in every starred clip and in the options row; an empty
+    // new name deletes it, an empty old name deletes every label.
+    bool RenameOrDeleteTag(const wxString& oldTag, const wxString& newTag);
+    // The value of an options row; empty when there is none.
+    wxString ReadOptionsString(const wxString& key);
+    // Inserts the options row or replaces its value.
+    bool WriteOptionsString(const wxString& key, const wxString& value);
+
+    // deletedCount from "/Options/CountDeletedItems" of the global configuration
+    // store; unchanged when no store exists.
+    void LoadDeletedCount();
+    // Writes deletedCount there and flushes; nothing when no store exists.
+    void SaveDeletedCount() const;
+
+    // Clip rows deleted since the database was last compacted.
+    wxUint32 deletedCount = 0;
+
+private:
+    // The most ids bound into one "id IN (...)" list, well below the engine's
+    // limit on the parameters of one statement.
+    static constexpr size_t idSliceSize = 500;
+    using IdSliceAction =
+        std::function<void(const wxString& placeholders, const int* ids, size_t count)>;
+    // Runs `action` for each slice of `ids`, with the text " ?, ?, ?" that
+    // stands between the parentheses of "id IN (...)" for that slice.
+    static void ForEachIdSlice(const std::vector<int>& ids, const IdSliceAction& action);
+    // Binds `count` ids to the parameters from `firstParam` on.
+    static void BindIds(SqlStatement& statement, int firstParam, const int* ids, size_t count);
+    // Whether statements that change data run outside any open transaction.
+    bool InAutoCommit() const;
+
+    void CreateTables();
+    void UpgradeFirstForm();
+    int CountLogColumns();
+    // Whether `path` names the file of the open database (also through links).
+    bool IsDatabaseFile(const wxString& path);
+    // The value of an options row; throws SqlException on failure.
+    wxString QueryOptionsString(const wxString& key);
+};

@@ -1,0 +1,75 @@
+#include "Core/MyDataProviderBase.h"
+
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+
+#include <wx/log.h>
+
+MyDataProviderBase::MyDataProviderBase() = default;
+
+MyDataProviderBase::~MyDataProviderBase()
+{
+    MyDataProviderBase::Close();
+}
+
+void MyDataProviderBase::Close()
+{
+    if (db && db->IsOpen())
+        db->Close();
+    db.reset();
+}
+
+bool MyDataProviderBase::Open(const wxString&, const wxString&)
+{
+    wxLogError("MyDataProviderBase!!!");
+    return false;
+}
+
+SqlDatabase* MyDataProviderBase::GetDatabase() const
+{
+    return db.get();
+}
+
+bool MyDataProviderBase::IsOpen() const
+{
+    return db && db->IsOpen();
+}
+
+bool MyDataProviderBase::IsEncrypted() const
+{
+    return db && db->IsEncrypted();
+}
+
+void MyDataProviderBase::ReKey(const wxString&)
+{
+    wxLogError("MyDataProviderBase!!!");
+}
+
+void MyDataProviderBase::Begin()
+{
+    OpenDatabase().Begin();
+}
+
+void MyDataProviderBase::Rollback()
+{
+    OpenDatabase().Rollback();
+}
+
+void MyDataProviderBase::Commit()
+{
+    OpenDatabase().Commit();
+}
+
+SqlDatabase& MyDataProviderBase::OpenDatabase() const
+{
+    // Callers only use these on an open provider; should one slip, the failure
+    // must reach it as the layer's exception rather than as a crash.
+    if (!IsOpen())
+        throw SqlException(SqlException::LayerError, "Database should be opened");
+    return *db;
+}
+
+int MyDataProviderBase::PrimaryCode(const SqlException& e)
+{
+    return e.GetErrorCode() & 0xFF;
+}

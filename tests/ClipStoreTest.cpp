@@ -1,0 +1,276 @@
+// Storing clips: the row that AddNewLogEntry writes, the ids it returns, and
+// the duplicate list that refuses a clip equal to one of the newest ones.
+#include "ClipDatabaseSupport.h"
+#include "TestSupport.h"
+
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SqlDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/init.h>
+
+#include <climits>
+
+using namespace cliptest;
+
+namespace {
+
+class ClipStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(sandbox.File("store.db")), wxEmptyString));
+    }
+
+    static std::vector<int> Ids(const DuplicateCheckList& list)
+    {
+        std::vector<int> ids;
+        for (const auto& entry : list.GetEntries())
+            ids.push_back(entry.first);
+        return ids;
+    }
+
+    int Count() { return provider.GetDatabase()->ExecuteScalar("SELECT count(*) FROM log;"); }
+
+    int Store(DuplicateCheckList& list, const wxString& text, bool checkDup = true)
+    {
+        return provider.AddNewLogEntry(TextClip(text), &list, checkDup);
+    }
+
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    Reports reports;
+    MyDataProvider provider;
+};
+
+TEST_F(ClipStoreTest, StoredRowHoldsTheClipAndItsRecord)
+{
+    DuplicateCheckList list(5, &provider);
+    MCContentData clip = TextClip(wxString::FromUTF8("It's \"quoted\"; DROP TABLE log; -- Grüße"),
+                                  wxString::FromUTF8("gedit'"));
+    clip.url = "https://example.org/?a='1'";
+    clip.type = 3;
+    clip.id = 777;
+    const wxMemoryBuffer blob = Blob(clip);
+
+    const int id = provider.AddNewLogEntry(clip, &list, true);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(clip.id, 777); // the caller takes the id from the result
+
+    SqlResultSet row = provider.GetDatabase()->ExecuteQuery(
+        "SELECT id, title, type, description, data, datasize, appname, apptitle, url, starred, "
+        "tags, created, datetime('now', 'localtime') FROM log;");
+    ASSERT_TRUE(row.NextRow());
+    EXPECT_EQ(row.GetInt(0), 1);
+    EXPECT_EQ(row.GetAsString(1), clip.title);
+    EXPECT_EQ(row.GetInt(2), 3);
+    EXPECT_EQ(row.GetAsString(3), clip.description);
+    EXPECT_EQ(Bytes(row.GetBlob(4)), Bytes(blob));
+    EXPECT_EQ(row.GetInt(5), static_cast<int>(blob.GetDataLen()));
+    EXPECT_EQ(row.GetAsString(6), clip.appname);
+    EXPECT_EQ(row.GetAsString(7), clip.apptitle);
+    EXPECT_EQ(row.GetAsString(8), clip.url);
+    EXPECT_EQ(row.GetInt(9), 0);
+    EXPECT_EQ(row.GetAsString(10), ",");
+    // Local time in the engine's text form, taken at the insert.
+    const wxDateTime created = row.GetDateTime(11);
+    ASSERT_TRUE(created.IsValid()) << row.GetAsString(11);
+    EXPECT_LE((row.GetDateTime(12) - created).GetSeconds().GetValue(), 5);
+    // The blob reads back as the same formats.
+    const MCContentData loaded(row.GetBlob(4), true);
+    ASSERT_EQ(loaded.formats.size(), 1u);
+    EXPECT_EQ(Bytes(loaded.formats[0]->data), Bytes(clip.formats[0]->data));
+    EXPECT_FALSE(row.NextRow());
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(ClipStoreTest, IdsGrowAndAreNeverReused)
+{
+    DuplicateCheckList list(0, &provider);
+    EXPECT_EQ(Store(list, "a"), 1);
+    EXPECT_EQ(Store(list, "b"), 2);
+    provider.GetDatabase()->ExecuteUpdate("DELETE FROM log WHERE id = 2;");
+    EXPECT_EQ(Store(list, "c"), 3);
+}
+
+TEST_F(ClipStoreTest, FailedInsertReturnsMinusOneAndLogs)
+{
+    DuplicateCheckList list(5, &provider);
+    Store(list, "held");
+    provider.GetDatabase()->ExecuteUpdate("DROP TABLE log;");
+    EXPECT_EQ(Store(list, "new"), -1);
+    EXPECT_EQ(reports.Errors(),
+              std::vector<wxString>{"Can't insert clip into database.\n Error (1): no such "
+                                    "table: log"});
+    EXPECT_EQ(Ids(list), std::vector<int>{1});
+}
+
+TEST_F(ClipStoreTest, MissingListIsRefusedByTheCheck)
+{
+    EXPECT_EQ(provider.AddNewLogEntry(TextClip("x"), nullptr, true), -1);
+    EXPECT_FALSE(provider.FillDuplicateList(nullptr, 5));
+    EXPECT_EQ(reports.Asserts(),
+              (std::vector<wxString>{"pDuplicateCheck is invalid", "pDuplicateCheck is invalid"}));
+    EXPECT_EQ(Count(), 0);
+}
+
+// A sequence of captures against a list of capacity N: which ones are stored.
+TEST_F(ClipStoreTest, DuplicateRejection)
+{
+    struct Capture
+    {
+        const char* text;
+        const char* app;
+        bool checkDup;
+        int expected; // the id, or -1 for a refused duplicate
+    };
+    struct Case
+    {
+        const char* name;
+        unsigned capacity;
+        std::vector<Capture> captures;
+        std::vector<int> heldIds; // newest first
+    };
+    const Case cases[] = {
+        {"same text twice", 5, {{"a", "x", true, 1}, {"a", "x", true, -1}}, {1}},
+        {"the source takes no part",
+         5,
+         {{"a", "x", true, 1}, {"a", "other program", true, -1}},
+         {1}},
+        {"capacity 0 refuses nothing", 0, {{"a", "x", true, 1}, {"a", "x", true, 2}}, {}},
+        {"a clip falls out after N newer ones",
+         2,
+         {{"a", "x", true, 1}, {"b", "x", true, 2}, {"c", "x", true, 3}, {"a", "x", true, 4}},
+         {4, 3}},
+        {"still held within N",
+         3,
+         {{"a", "x", true, 1}, {"b", "x", true, 2}, {"c", "x", true, 3}, {"a", "x", true, -1}},
+         {3, 2, 1}},
+        {"without the check an equal clip is stored and held",
+         5,
+         {{"a", "x", true, 1}, {"a", "x", false, 2}, {"a", "x", true, -1}},
+         {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider.GetDatabase()->ExecuteUpdate("DELETE FROM log; DELETE FROM sqlite_sequence;");
+        DuplicateCheckList list(c.capacity, &provider);
+        for (const Capture& capture : c.captures)
+            EXPECT_EQ(provider.AddNewLogEntry(TextClip(capture.text, capture.app), &list,
+                                              capture.checkDup),
+                      capture.expected)
+                << capture.text;
+        EXPECT_EQ(Ids(list), c.heldIds);
+        EXPECT_TRUE(reports.Errors().empty());
+    }
+}
+
+TEST_F(ClipStoreTest, ListIsNewestFirstAndTrimmedToItsCapacity)
+{
+    DuplicateCheckList unbounded(0, &provider);
+    for (int i = 1; i <= 7; ++i)
+        Store(unbounded, wxString::Format("clip %d", i));
+
+    // Built on a table: the N newest clips, newest first, with their stored blobs.
+    DuplicateCheckList list(3, &provider);
+    EXPECT_EQ(Ids(list), (std::vector<int>{7, 6, 5}));
+    EXPECT_EQ(Bytes(list.GetEntries().front().second), Bytes(Blob(TextClip("clip 7"))));
+    EXPECT_TRUE(list.IsDuplicate(list.GetEntries().back().second.GetData(),
+                                 list.GetEntries().back().second.GetDataLen()));
+
+    Store(list, "clip 8");
+    EXPECT_EQ(Ids(list), (std::vector<int>{8, 7, 6}));
+
+    list.SetCapacity(2, &provider);
+    EXPECT_EQ(Ids(list), (std::vector<int>{8, 7}));
+    list.SetCapacity(10, &provider);
+    EXPECT_EQ(Ids(list), (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+    list.SetCapacity(0, &provider);
+    EXPECT_TRUE(list.GetEntries().empty());
+    list.AddData(9, "xy", 2);
+    EXPECT_TRUE(list.GetEntries().empty());
+    EXPECT_FALSE(list.IsDuplicate("xy", 2));
+
+    provider.GetDatabase()->ExecuteUpdate("DELETE FROM log;");
+    DuplicateCheckList empty(5, &provider);
+    EXPECT_TRUE(empty.GetEntries().empty());
+}
+
+TEST_F(ClipStoreTest, IsDuplicateComparesLengthAndEveryByte)
+{
+    DuplicateCheckList list(5, nullptr);
+    list.AddData(1, "abc", 3);
+    list.AddData(2, "", 0);
+    EXPECT_TRUE(list.IsDuplicate("abc", 3));
+    EXPECT_TRUE(list.IsDuplicate("", 0));
+    EXPECT_FALSE(list.IsDuplicate("abd", 3));
+    EXPECT_FALSE(list.IsDuplicate("abcd", 4));
+    EXPECT_FALSE(list.IsDuplicate("ab", 2));
+}
+
+TEST_F(ClipStoreTest, DeletingAHeldClipRefillsTheList)
+{
+    DuplicateCheckList list(3, &provider);
+    for (int i = 1; i <= 5; ++i)
+        Store(list, wxString::Format("clip %d", i));
+    ASSERT_EQ(Ids(list), (std::vector<int>{5, 4, 3}));
+
+    // Older than every held clip: the table is not read (a closed provider
+    // would fail its check if it were).
+    MyDataProvider closed;
+    provider.GetDatabase()->ExecuteUpdate("DELETE FROM log WHERE id = 2;");
+    list.OnClipDeleted(2, &closed);
+    EXPECT_TRUE(reports.Asserts().empty());
+    EXPECT_EQ(Ids(list), (std::vector<int>{5, 4, 3}));
+
+    provider.GetDatabase()->ExecuteUpdate("DELETE FROM log WHERE id = 4;");
+    list.OnClipDeleted(4, &provider);
+    EXPECT_EQ(Ids(list), (std::vector<int>{5, 3, 1}));
+    // Its content can be stored again at once.
+    EXPECT_EQ(Store(list, "clip 4"), 6);
+
+    // An id that is not held (but newer than the oldest held) changes nothing.
+    list.OnClipDeleted(42, &closed);
+    EXPECT_TRUE(reports.Asserts().empty());
+}
+
+TEST_F(ClipStoreTest, CapacityStaysInASaneRange)
+{
+    const struct
+    {
+        long option;
+        unsigned capacity;
+    } cases[] = {{-1, 0},      {0, 0},           {5, 5},       {1000, 1000},
+                 {1001, 1000}, {LONG_MAX, 1000}, {LONG_MIN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        EXPECT_EQ(DuplicateCheckList::ClampCapacity(c.option), c.capacity);
+        ScopedConfig config(sandbox.Path().string());
+        config.Config().Write("/Options/NumberOfDuplicateCheck", c.option);
+        EXPECT_EQ(DuplicateCheckList::CapacityFromConfig(), c.capacity);
+    }
+    EXPECT_EQ(DuplicateCheckList::CapacityFromConfig(), 5u); // no store: the default
+    {
+        ScopedConfig config(sandbox.Path().string());
+        config.Config().DeleteAll();
+    }
+    ScopedConfig config(sandbox.Path().string());
+    EXPECT_EQ(DuplicateCheckList::CapacityFromConfig(), 5u); // no value: the default
+
+    // A huge capacity holds at most the cap, and a negative count loads nothing.
+    DuplicateCheckList list(0, &provider);
+    for (int i = 0; i < 3; ++i)
+        Store(list, wxString::Format("%d", i));
+    DuplicateCheckList huge(UINT_MAX, &provider);
+    EXPECT_EQ(huge.GetCapacity(), DuplicateCheckList::maxCapacity);
+    EXPECT_EQ(huge.GetEntries().size(), 3u);
+    DuplicateCheckList target(5, nullptr);
+    EXPECT_TRUE(provider.FillDuplicateList(&target, -1));
+    EXPECT_TRUE(target.GetEntries().empty());
+}
+
+} // namespace
