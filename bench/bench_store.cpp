@@ -6,6 +6,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
+#include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 
@@ -177,6 +178,7 @@ int main(int argc, char** argv)
 {
     wxInitializer wx;
     delete wxLog::SetActiveTarget(new wxLogStderr());
+    RegisterUnicodeExtension();
 
     const std::filesystem::path parent =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();

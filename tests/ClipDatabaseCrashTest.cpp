@@ -131,6 +131,7 @@ private:
 TEST(ClipDatabaseCrashTest, EveryReportedClipSurvivesSigkill)
 {
     wxInitializer wx;
+    PrepareEngine();
     testsupport::Sandbox sandbox;
     Reports reports;
     std::random_device entropy;

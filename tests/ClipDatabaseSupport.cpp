@@ -1,6 +1,7 @@
 #include "ClipDatabaseSupport.h"
 
 #include "Core/ClipFormatNames.h"
+#include "Core/UnicodeFunctions.h"
 #include "Platform/CfHtml.h"
 
 #include <wx/fileconf.h>
@@ -10,6 +11,11 @@
 #include <sstream>
 
 namespace cliptest {
+
+void PrepareEngine()
+{
+    RegisterUnicodeExtension();
+}
 
 class Reports::Recorder : public wxLog
 {

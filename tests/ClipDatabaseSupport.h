@@ -16,6 +16,10 @@ class wxFileConfig;
 
 namespace cliptest {
 
+// What the program does at start before it opens any database: the Unicode
+// SQL functions on every connection.
+void PrepareEngine();
+
 // Collects the error messages logged while it exists, and the messages of
 // failed checks (wxCHECK_MSG): the program turns the assertion handler off,
 // so a failed check must report nothing else and return its failure value.

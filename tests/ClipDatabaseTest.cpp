@@ -41,6 +41,8 @@ const char* const optionsSql = "CREATE TABLE options(key CHAR(30) PRIMARY KEY no
 class ClipDatabaseTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { PrepareEngine(); }
+
     wxString Path(const std::string& name) const { return wxString::FromUTF8(sandbox.File(name)); }
 
     // A connection of our own, for building and inspecting files.

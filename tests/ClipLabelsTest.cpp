@@ -21,6 +21,7 @@ class ClipLabelsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        PrepareEngine();
         ASSERT_TRUE(provider.Open(wxString::FromUTF8(sandbox.File("labels.db")), wxEmptyString));
     }
 

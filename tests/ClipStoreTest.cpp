@@ -23,6 +23,7 @@ class ClipStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        PrepareEngine();
         ASSERT_TRUE(provider.Open(wxString::FromUTF8(sandbox.File("store.db")), wxEmptyString));
     }
 

@@ -5,6 +5,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
+#include "Core/UnicodeFunctions.h"
 
 #include <wx/init.h>
 #include <wx/log.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     wxInitializer wx;
     delete wxLog::SetActiveTarget(new wxLogStderr());
 
+    RegisterUnicodeExtension();
     MyDataProvider provider;
     if (!provider.Open(wxString::FromUTF8(argv[1]), wxString::FromUTF8(argv[2]))) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
