@@ -1,9 +1,22 @@
 #include "Utility/Helpers.h"
 
-#include <wx/app.h>
-#include <wx/display.h>
-#include <wx/file.h>
+#include "Platform/Autostart.h"
+#include "Platform/KeyboardLayouts.h"
 
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/ffile.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+#include <wx/treectrl.h>
+#include <wx/window.h>
+
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,12 +46,185 @@ bool CopyFileReplacing(const wxString& from, const wxString& to)
     return target.Commit();
 }
 
+std::unique_ptr<wxFSFile> OpenZipEntry(const wxString& archiveUrl, const wxString& entryName)
+{
+    wxString name = entryName;
+    name.Replace("\\", "/");
+    wxFileSystem fileSystem;
+    return std::unique_ptr<wxFSFile>(
+        fileSystem.OpenFile(archiveUrl + "#zip:" + name, wxFS_READ | wxFS_SEEKABLE));
+}
+
+std::vector<std::string> ToUtf8(const wxArrayString& command)
+{
+    std::vector<std::string> argv;
+    for (const wxString& arg : command)
+        argv.push_back(arg.utf8_string());
+    return argv;
+}
+
 } // namespace
+
+wxImage LoadImageFromResourceZip(const wxString& archiveUrl, const wxString& entryName,
+                                 wxBitmapType type)
+{
+    wxLogNull quiet;
+    auto file = OpenZipEntry(archiveUrl, entryName);
+    wxImage image;
+    if (file && file->GetStream())
+        image.LoadFile(*file->GetStream(), type);
+    return image;
+}
+
+wxString LoadTextFromResourceZip(const wxString& archiveUrl, const wxString& entryName)
+{
+    wxLogNull quiet;
+    auto file = OpenZipEntry(archiveUrl, entryName);
+    if (!file || !file->GetStream())
+        return wxString();
+    wxInputStream& stream = *file->GetStream();
+    std::string bytes;
+    char buffer[4096];
+    while (stream.Read(buffer, sizeof buffer).LastRead() > 0)
+        bytes.append(buffer, stream.LastRead());
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (!text.empty() && text[0] == wxUniChar(0xFEFF))
+        text.erase(0, 1);
+    return text;
+}
+
+wxMenuItem* AppendMenuItemWithBitmaps(wxMenu* menu, int id, const wxString& label,
+                                      const wxString& help, const wxBitmap& bitmap,
+                                      const wxBitmap& uncheckedBitmap, wxItemKind kind,
+                                      wxMenu* subMenu)
+{
+    auto* item = new wxMenuItem(menu, id, label, help, kind, subMenu);
+    if (kind == wxITEM_NORMAL && (bitmap.IsOk() || uncheckedBitmap.IsOk()))
+        item->SetBitmap(bitmap.IsOk() ? bitmap : uncheckedBitmap);
+    return menu->Append(item);
+}
+
+wxFont GetFontFromConfig(const wxString& key)
+{
+    wxString description;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        description = config->Read(key, wxString());
+    if (!description.empty()) {
+        wxFont font;
+        if (font.SetNativeFontInfo(description) && font.IsOk())
+            return font;
+    }
+    return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                  wxEmptyString);
+}
 
 bool BackupConfigFile(const wxString& path, bool make)
 {
     const wxString backup = path + ".bak";
     return make ? CopyFileReplacing(path, backup) : CopyFileReplacing(backup, path);
+}
+
+wxString& ReplaceForbiddenFileNameChars(wxString& name, const wxString& replacement,
+                                        bool stripTrailingDots)
+{
+    static const wxString forbidden = "*?\\/:\"<>|";
+    wxString result;
+    for (const wxUniChar c : name) {
+        const bool control = c.GetValue() < 0x20 || c.GetValue() == 0x7F;
+        if (control || forbidden.Find(c) != wxNOT_FOUND)
+            result += replacement;
+        else
+            result += c;
+    }
+    name = result;
+    if (stripTrailingDots && !name.empty()) {
+        const size_t last = name.find_last_not_of('.');
+        name.erase(last == wxString::npos ? 0 : last + 1);
+    }
+    return name;
+}
+
+bool SaveTextToFile(const wxString& path, const wxString& text, bool dropCarriageReturns)
+{
+    wxString body = text;
+    if (dropCarriageReturns)
+        body.Replace("\r", wxEmptyString);
+    const wxScopedCharBuffer utf8 = body.utf8_str();
+
+    wxFFile file;
+    if (!file.Open(path, "w"))
+        return false;
+    bool ok = utf8.length() == 0 || file.Write(utf8.data(), utf8.length()) == utf8.length();
+    // Buffered bytes that cannot be written (a full disk) fail only here.
+    ok = file.Flush() && ok;
+    ok = file.Close() && ok;
+    return ok;
+}
+
+wxBitmapType GetBitmapTypeByExtension(const wxString& fileName)
+{
+    const wxString ext = wxFileName(fileName).GetExt().Lower();
+    if (ext == "jpg" || ext == "jpeg")
+        return wxBITMAP_TYPE_JPEG;
+    if (ext == "gif")
+        return wxBITMAP_TYPE_GIF;
+    if (ext == "bmp")
+        return wxBITMAP_TYPE_BMP;
+    if (ext == "pcx")
+        return wxBITMAP_TYPE_PCX;
+    if (ext == "tif" || ext == "tiff")
+        return wxBITMAP_TYPE_TIFF;
+    if (ext == "xpm")
+        return wxBITMAP_TYPE_XPM;
+    return wxBITMAP_TYPE_PNG;
+}
+
+wxTreeItemId FindTreeItemByText(wxTreeCtrl* tree, const wxString& text, const wxTreeItemId& start)
+{
+    const wxTreeItemId parent = start.IsOk() ? start : tree->GetRootItem();
+    if (!parent.IsOk())
+        return wxTreeItemId();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie)) {
+        if (tree->GetItemText(child) == text)
+            return child;
+        if (const wxTreeItemId found = FindTreeItemByText(tree, text, child); found.IsOk())
+            return found;
+    }
+    return wxTreeItemId();
+}
+
+void ConnectToAllChildren(wxWindow* window, wxWindowID id, wxEventType eventType,
+                          wxObjectEventFunction handler, wxEvtHandler* eventSink)
+{
+    for (wxWindow* child : window->GetChildren())
+        ConnectToAllChildren(child, id, eventType, handler, eventSink);
+    window->Connect(id, eventType, handler, nullptr, eventSink);
+}
+
+wxArrayString MakeAutoRunCommand(bool portableMode)
+{
+    wxArrayString command;
+    command.Add(wxStandardPaths::Get().GetExecutablePath());
+    if (portableMode)
+        command.Add("--portable");
+    return command;
+}
+
+bool IsAutoRunEnabled(const wxString& valueName, const wxArrayString& command)
+{
+    return platform::AutostartEntryRuns(valueName.utf8_string(), ToUtf8(command));
+}
+
+void SetAutoRun(bool enable, const wxString& valueName, const wxArrayString& command)
+{
+    std::string error;
+    const bool ok =
+        enable ? platform::WriteAutostartEntry(valueName.utf8_string(), ToUtf8(command), error)
+               : platform::RemoveAutostartEntry(valueName.utf8_string(), error);
+    if (!ok)
+        wxLogError("%s", wxString::FromUTF8(error));
 }
 
 wxSize GetVirtualScreenSize()
@@ -48,4 +234,15 @@ wxSize GetVirtualScreenSize()
     for (unsigned i = 0; i < count; ++i)
         all.Union(wxDisplay(i).GetGeometry());
     return all.GetSize();
+}
+
+bool HasCyrillicKeyboardLayout()
+{
+    for (const std::string& name : platform::GetKeyboardLayoutNames()) {
+        for (const char* language : {"Russian", "Ukrainian", "Belarusian", "Uzbek"}) {
+            if (name.find(language) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
 }
