@@ -1,5 +1,6 @@
 #include "MyApp.h"
 
+#include "Core/UnicodeFunctions.h"
 #include "MainFrame.h"
 #include "Platform/FatalSignals.h"
 #include "Platform/SessionSignals.h"
@@ -99,8 +100,8 @@ bool MyApp::OnInit()
     wxImage::AddHandler(new wxXPMHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
-    // The Unicode SQL functions are registered here, before any database
-    // opens, once they exist.
+    // Before any database opens: every connection gets the Unicode functions.
+    RegisterUnicodeExtension();
 
     InitFolders();
 
