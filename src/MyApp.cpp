@@ -22,19 +22,19 @@
 
 #include <vector>
 
-wxBEGIN_EVENT_TABLE(MyApp, wxApp) EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MyApp, wxApp)
+    EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
+wxEND_EVENT_TABLE()
 
-        namespace
+namespace {
+
+const char* const configFileName = "kestrilog.cfg";
+
+void ReportFatalSignal(int)
 {
-
-    const char* const configFileName = "kestrilog.cfg";
-
-    void ReportFatalSignal(int)
-    {
-        if (wxTheApp)
-            wxTheApp->OnFatalException();
-    }
+    if (wxTheApp)
+        wxTheApp->OnFatalException();
+}
 
 } // namespace
 

@@ -7,29 +7,30 @@
 
 #include <algorithm>
 
-wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler) EVT_SIZE(WindowManagerHelper::OnSize)
-    EVT_MOVE(WindowManagerHelper::OnMove) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
+    EVT_SIZE(WindowManagerHelper::OnSize)
+    EVT_MOVE(WindowManagerHelper::OnMove)
+wxEND_EVENT_TABLE()
 
-        namespace
+namespace {
+
+// Switches the store to a group for the lifetime of the object.
+class ConfigPathScope
 {
-
-    // Switches the store to a group for the lifetime of the object.
-    class ConfigPathScope
+public:
+    ConfigPathScope(wxConfigBase* config, const wxString& path)
+        : store(config), oldPath(config->GetPath())
     {
-    public:
-        ConfigPathScope(wxConfigBase* config, const wxString& path)
-            : store(config), oldPath(config->GetPath())
-        {
-            store->SetPath(path);
-        }
-        ~ConfigPathScope() { store->SetPath(oldPath); }
-        ConfigPathScope(const ConfigPathScope&) = delete;
-        ConfigPathScope& operator=(const ConfigPathScope&) = delete;
+        store->SetPath(path);
+    }
+    ~ConfigPathScope() { store->SetPath(oldPath); }
+    ConfigPathScope(const ConfigPathScope&) = delete;
+    ConfigPathScope& operator=(const ConfigPathScope&) = delete;
 
-    private:
-        wxConfigBase* store;
-        wxString oldPath;
-    };
+private:
+    wxConfigBase* store;
+    wxString oldPath;
+};
 
 } // namespace
 
