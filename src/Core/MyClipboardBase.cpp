@@ -1,8 +1,62 @@
-// Placeholder bodies until the X11 clipboard layer lands: a clipboard that
-// holds nothing and accepts nothing.
+// Clipboard access over the X11 clipboard layer. "Opening" starts a read
+// session (the owner's formats are taken once, when first needed, and each
+// format's bytes once); a write collects the formats and publishes them as
+// our offer when the clipboard is closed, as Windows announces a change only
+// then.
 #include "Core/MyClipboardBase.h"
 
+#include "Core/ClipFormatNames.h"
 #include "Core/MCContentData.h"
+#include "Core/MyClipboardBaseFormatFilter.h"
+#include "Platform/ClipboardMapping.h"
+#include "Platform/ClipboardOwner.h"
+#include "Platform/ClipboardReader.h"
+#include "Platform/Utf16.h"
+#include "Platform/Windows.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Waiting for a busy clipboard: 76 pauses of 5 ms at most.
+constexpr int openRetries = 76;
+constexpr int openRetryPauseMs = 5;
+
+// Titles are read as into buffers of 260 and 256 characters.
+constexpr size_t maxTitleLength = 259;
+constexpr size_t maxFallbackTitleLength = 255;
+
+int filterOutBigTextClipsKB = 300;
+
+// Only one clipboard object of the program holds the clipboard open at a time.
+MyClipboardBase* openHolder = nullptr;
+
+wxString Truncated(const wxString& text, size_t length)
+{
+    return text.length() > length ? text.Left(length) : text;
+}
+
+} // namespace
+
+struct MyClipboardBase::PendingWrite
+{
+    std::vector<platform::ClipboardFormatBytes> formats;
+};
+
+int GetFilterOutBigTextClipsKB()
+{
+    return filterOutBigTextClipsKB;
+}
+
+void SetFilterOutBigTextClipsKB(int kilobytes)
+{
+    filterOutBigTextClipsKB = kilobytes;
+}
 
 MyClipboardBase::MyClipboardBase(wxWindow* ownerWindow, bool openNow) : owner(ownerWindow)
 {
@@ -14,63 +68,254 @@ MyClipboardBase::~MyClipboardBase()
 {
     if (opened)
         Close();
+    if (opened && openHolder == this)
+        openHolder = nullptr; // a failed close still lets the clipboard go
+}
+
+MyClipboardBase::OpenState MyClipboardBase::TryOpen()
+{
+    if (openHolder != nullptr && openHolder != this)
+        return OpenState::Busy;
+    if (!platform::HasClipboard())
+        return OpenState::Unavailable;
+    session = std::make_unique<platform::ClipboardSession>();
+    openHolder = this;
+    return OpenState::Opened;
 }
 
 bool MyClipboardBase::Open()
 {
+    wxCHECK_MSG(!opened, true, "clipboard already opened");
+    for (int retry = 0;; ++retry) {
+        const OpenState state = TryOpen();
+        if (state != OpenState::Busy || retry == openRetries) {
+            opened = state == OpenState::Opened;
+            break;
+        }
+        wxMilliSleep(openRetryPauseMs);
+    }
     return opened;
 }
 
 bool MyClipboardBase::Close()
 {
+    wxCHECK_MSG(opened, false, "clipboard is not opened");
+    if (pending) {
+        const std::unique_ptr<PendingWrite> write = std::move(pending);
+        platform::ClipboardOwner* clipboardOwner = platform::ClipboardOwner::Get();
+        if (!clipboardOwner || clipboardOwner->Publish(std::move(write->formats)) == 0) {
+            wxLogError(_("Failed to close the clipboard."));
+            return false;
+        }
+    }
+    session.reset();
     opened = false;
+    if (openHolder == this)
+        openHolder = nullptr;
     return true;
 }
 
 bool MyClipboardBase::Empty()
 {
-    return false;
+    wxCHECK_MSG(opened, false, "clipboard must be open");
+    if (!platform::ClipboardOwner::Get()) {
+        wxLogError(_("Failed to empty the clipboard."));
+        return false;
+    }
+    pending = std::make_unique<PendingWrite>();
+    return true;
 }
 
-bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString*, wxString*,
-                                          wxString*)
+std::vector<int> MyClipboardBase::EnumFormats()
+{
+    if (pending) {
+        std::vector<int> formats;
+        for (const auto& item : pending->formats)
+            formats.push_back(item.format);
+        return formats;
+    }
+    return session ? session->Formats() : std::vector<int>();
+}
+
+const std::string* MyClipboardBase::FormatBytes(int format)
+{
+    if (pending) {
+        for (const auto& item : pending->formats) {
+            if (item.format == format)
+                return item.hasData ? &item.bytes : nullptr;
+        }
+        return nullptr;
+    }
+    return session ? session->Data(format) : nullptr;
+}
+
+bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* appname,
+                                          wxString* apptitle, wxString* url)
 {
     content->formats.clear();
-    return false;
+
+    wxString name;
+    wxString title;
+    if (appname || apptitle ||
+        (currentFormatFilter && currentFormatFilter->WantsApplicationInfo())) {
+        GetAppInfo(platform::GetClipboardOwnerWindow(), name, title);
+        if (appname)
+            *appname = name;
+        if (apptitle)
+            *apptitle = title;
+    }
+    if (currentFormatFilter && !currentFormatFilter->IsApplicationAllowed(name))
+        return false;
+
+    if (!opened)
+        Open();
+
+    // Too much text refuses the whole change, whatever else it holds. The
+    // size is that of the text as Windows would keep it (UTF-16, NUL ended).
+    const long limit = GetFilterOutBigTextClipsKB();
+    if (limit > 0) {
+        const std::vector<int> offered = EnumFormats();
+        if (std::find(offered.begin(), offered.end(), CF_UNICODETEXT) != offered.end()) {
+            const std::string* text = FormatBytes(CF_UNICODETEXT);
+            if (text && text->size() > static_cast<size_t>(limit) * 1024)
+                return false;
+        }
+    }
+
+    if (currentFormatFilter)
+        currentFormatFilter->Begin(content, this);
+    const int htmlFormat = GetFormatIdByName("HTML Format");
+    for (int format : EnumFormats()) {
+        if (currentFormatFilter && !currentFormatFilter->IsFormatAllowed(format))
+            continue;
+        MCFormatDataPtr data = GetClipboardFormatData(format);
+        if (!data)
+            continue;
+        content->AddFormat(data);
+        if (url && format == htmlFormat)
+            *url = ExtractSourceUrl(static_cast<const char*>(data->data.GetData()),
+                                    data->data.GetDataLen());
+    }
+    if (currentFormatFilter)
+        currentFormatFilter->End();
+    return !content->formats.empty();
 }
 
-MCFormatDataPtr MyClipboardBase::GetClipboardFormatData(int)
+MCFormatDataPtr MyClipboardBase::GetClipboardFormatData(int format)
 {
-    return nullptr;
+    wxCHECK_MSG(opened, nullptr, "Clipboard must be open");
+    auto data = std::make_shared<MCFormatData>();
+    if (!_GetClipboardFormatData(format, *data))
+        return nullptr;
+    data->SetFormat(format);
+    return data;
 }
 
-bool MyClipboardBase::_GetClipboardFormatData(int, MCFormatData& target)
+bool MyClipboardBase::_GetClipboardFormatData(int format, MCFormatData& target)
 {
+    wxCHECK_MSG(opened, false, "Clipboard must be open");
     target.data.SetDataLen(0);
-    return false;
+    const std::string* bytes = FormatBytes(format);
+    if (!bytes || bytes->empty())
+        return false;
+    target.data.AppendData(bytes->data(), bytes->size());
+    return true;
 }
 
-bool MyClipboardBase::SetClipboardContent(MCContentDataBase*)
+bool MyClipboardBase::SetClipboardContent(MCContentDataBase* clip)
 {
-    return false;
+    wxCHECK_MSG(opened, false, "Clipboard must be open");
+    Empty();
+    wxCHECK_MSG(clip, false, "Clipboard Content Data is empty");
+    for (const MCFormatDataPtr& format : clip->formats)
+        SetClipboardData(format->format, format->data.GetData(), format->data.GetDataLen());
+    return true;
 }
 
-bool MyClipboardBase::SetClipboardData(int, const void*, size_t)
+bool MyClipboardBase::SetClipboardData(int format, const void* bytes, size_t size)
 {
-    return false;
+    wxCHECK_MSG(opened, false, "Clipboard must be open");
+    if (!pending) {
+        // Like Windows: only the program that emptied the clipboard may fill it.
+        wxFAIL_MSG(wxString::Format("Failed to set clipboard data for %i - %s, error - %i", format,
+                                    GetFormatName(format), 0));
+        return false;
+    }
+    platform::ClipboardFormatBytes item;
+    item.format = format;
+    if (bytes == nullptr) {
+        item.hasData = false; // the marker form: a format without data
+    } else {
+        try {
+            item.bytes.assign(static_cast<const char*>(bytes), size);
+        } catch (const std::bad_alloc&) {
+            wxFAIL_MSG("Can't obtain memory");
+            return false;
+        }
+    }
+    // Setting a format again replaces its data, in its first place.
+    auto& formats = pending->formats;
+    auto existing = std::find_if(formats.begin(), formats.end(),
+                                 [format](const auto& entry) { return entry.format == format; });
+    if (existing != formats.end())
+        *existing = std::move(item);
+    else
+        formats.push_back(std::move(item));
+    return true;
 }
 
-void MyClipboardBase::AddViewerIgnoreMarker() {}
-
-bool IsClipboardFormatAvailable(int)
+void MyClipboardBase::AddViewerIgnoreMarker()
 {
-    return false;
+    SetClipboardData(GetFormatIdByName(platform::viewerIgnoreFormatName), nullptr, 0);
 }
 
-void GetAppInfo(unsigned long, wxString& appname, wxString& apptitle)
+bool IsClipboardFormatAvailable(int format)
+{
+    return platform::IsClipboardFormatAvailable(format);
+}
+
+void GetAppInfo(unsigned long window, wxString& appname, wxString& apptitle)
 {
     appname.clear();
     apptitle.clear();
+    if (window == 0 || !platform::IsWindow(window))
+        return;
+    const platform::XWindowId topLevel = platform::GetTopLevelWindow(window);
+    apptitle = Truncated(platform::GetWindowTitle(topLevel), maxTitleLength);
+    const long pid = platform::GetWindowPid(window);
+    if (pid <= 0)
+        return;
+    appname = platform::GetProcessProgramName(pid);
+    if (apptitle.empty() && !appname.empty()) {
+        // Clipboard owners are mostly hidden windows: the title is that of
+        // the program's active window, else of its topmost listed one.
+        const platform::XWindowId active = platform::GetActiveWindow();
+        if (active != 0 && active != topLevel && platform::GetWindowPid(active) == pid)
+            apptitle = Truncated(platform::GetWindowTitle(active), maxFallbackTitleLength);
+        for (platform::XWindowId listed : platform::GetClientTopLevelWindows(window)) {
+            if (!apptitle.empty())
+                break;
+            apptitle = Truncated(platform::GetWindowTitle(listed), maxFallbackTitleLength);
+        }
+    }
+    if (appname.length() >= 4 && appname.Right(4).Lower() == ".exe")
+        appname.RemoveLast(4);
+}
+
+bool PutTextOnClipboard(const wxString& text)
+{
+    MyClipboardBase clipboard(nullptr);
+    if (!clipboard.Open())
+        return false;
+    clipboard.Empty();
+    wxMemoryBuffer units;
+    platform::AppendUtf16Le(units, text, true);
+    const bool set =
+        clipboard.SetClipboardData(CF_UNICODETEXT, units.GetData(), units.GetDataLen());
+    // The text reaches the clipboard only when it is closed: a failure there
+    // is a failure of the whole call.
+    const bool closed = clipboard.Close();
+    return set && closed;
 }
 
 bool MCContentDataBase::ReadFromClipboard(MyClipboardBase* clipboard)
@@ -78,12 +323,19 @@ bool MCContentDataBase::ReadFromClipboard(MyClipboardBase* clipboard)
     return clipboard->GetClipboardContent(this, nullptr, nullptr, nullptr);
 }
 
-bool MCContentDataBase::PutToClipboard(MyClipboardBase*, bool)
+bool MCContentDataBase::PutToClipboard(MyClipboardBase* clipboard, bool addViewerIgnore)
 {
-    return false;
+    const bool put = clipboard->SetClipboardContent(this);
+    if (addViewerIgnore)
+        clipboard->AddViewerIgnoreMarker();
+    return put;
 }
 
-bool MCContentData::ReadFromClipboard(MyClipboardBase*)
+bool MCContentData::ReadFromClipboard(MyClipboardBase* clipboard)
 {
-    return false;
+    if (!clipboard->GetClipboardContent(this, &appname, &apptitle, &url))
+        return false;
+    DetermineType();
+    MakeDescription();
+    return true;
 }

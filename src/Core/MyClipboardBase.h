@@ -8,7 +8,14 @@
 
 #include <wx/string.h>
 
+#include <memory>
+#include <vector>
+
 class wxWindow;
+
+namespace platform {
+class ClipboardSession;
+} // namespace platform
 
 class MyClipboardBase
 {
@@ -39,7 +46,34 @@ public:
 
     wxWindow* owner = nullptr;
     bool opened = false;
+
+private:
+    enum class OpenState
+    {
+        Opened,
+        Busy,        // another clipboard object of this program has it open
+        Unavailable, // no clipboard at all (no display)
+    };
+    struct PendingWrite;
+
+    OpenState TryOpen();
+    // The formats the open clipboard offers, in order (what it would hold
+    // after a write in progress, once written).
+    std::vector<int> EnumFormats();
+    // The bytes of a format of the open clipboard; null when it has none.
+    const std::string* FormatBytes(int format);
+
+    // The contents as they were when first looked at; fetched lazily.
+    std::unique_ptr<platform::ClipboardSession> session;
+    // Contents being written: published when the clipboard is closed.
+    std::unique_ptr<PendingWrite> pending;
 };
+
+// The text size limit of every clipboard read, in kilobytes (0: no limit):
+// a change whose Unicode text is larger is not read at all. The main window
+// sets it from its options; 300 until then.
+int GetFilterOutBigTextClipsKB();
+void SetFilterOutBigTextClipsKB(int kilobytes);
 
 // Whether the clipboard offers a format, without opening it.
 bool IsClipboardFormatAvailable(int format);

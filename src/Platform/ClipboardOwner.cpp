@@ -82,6 +82,7 @@ struct ClipboardOwner::Impl
     bool lastResult = false;
     bool stop = false;
     uint64_t nextSerial = 1;
+    uint64_t lastPublished = 0;
     std::map<uint64_t, uint64_t> fetches;
 
     // Owner thread only.
@@ -498,7 +499,16 @@ uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
     [[maybe_unused]] const ssize_t written = write(impl->wakeFd, &one, sizeof one);
     const bool done =
         impl->changed.wait_for(lock, publishTimeout, [&] { return impl->handled >= request; });
-    return done && impl->lastResult && impl->handled == request ? serial : 0;
+    if (!done || !impl->lastResult || impl->handled != request)
+        return 0;
+    impl->lastPublished = serial;
+    return serial;
+}
+
+uint64_t ClipboardOwner::LastPublishedSerial() const
+{
+    std::lock_guard lock(impl->mutex);
+    return impl->lastPublished;
 }
 
 std::shared_ptr<const ClipboardOffer> ClipboardOwner::CurrentOffer() const

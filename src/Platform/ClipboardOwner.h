@@ -43,6 +43,9 @@ public:
     // Returns the new offer's serial, or 0 when the clipboard could not be taken.
     uint64_t Publish(std::vector<ClipboardFormatBytes> formats);
 
+    // The serial of the latest successful Publish (0 before the first).
+    uint64_t LastPublishedSerial() const;
+
     // Our offer while we own the clipboard, else null.
     std::shared_ptr<const ClipboardOffer> CurrentOffer() const;
 

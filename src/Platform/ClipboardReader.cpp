@@ -478,4 +478,9 @@ XWindowId GetClipboardOwnerWindow()
     return reader ? reader->CurrentOwner() : 0;
 }
 
+bool HasClipboard()
+{
+    return SelectionReader::Get() != nullptr;
+}
+
 } // namespace platform

@@ -51,4 +51,7 @@ bool IsClipboardFormatAvailable(int format);
 // The window that owns the clipboard now, or 0.
 XWindowId GetClipboardOwnerWindow();
 
+// Whether there is a clipboard to use at all (a display could be opened).
+bool HasClipboard();
+
 } // namespace platform

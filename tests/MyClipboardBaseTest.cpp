@@ -1,0 +1,383 @@
+// Reading clips from and writing clips to the real X clipboard through
+// MyClipboardBase: the source program and title, the capture filter, the text
+// size limit, the viewer-ignore marker, owners that never answer, and our own
+// writes going back out byte for byte.
+#include "Core/MyClipboardBase.h"
+#include "ClipboardTestHelpers.h"
+#include "Core/ClipFormatNames.h"
+#include "Core/ClipType.h"
+#include "Core/MCContentData.h"
+#include "Core/MyClipboardBaseFormatFilter.h"
+#include "Core/MyUserFormatFilter.h"
+#include "Platform/CfHtml.h"
+#include "Platform/ClipboardOwner.h"
+#include "Platform/Dib.h"
+#include "Platform/DropFiles.h"
+#include "Platform/Utf16.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+using cliptest::ClipOwner;
+using cliptest::CommandOutput;
+using cliptest::ElapsedMs;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Utf16(const wxString& text)
+{
+    wxMemoryBuffer units;
+    platform::AppendUtf16Le(units, text, true);
+    return std::string(static_cast<const char*>(units.GetData()), units.GetDataLen());
+}
+
+std::string Bytes(const MCFormatDataPtr& format)
+{
+    return std::string(static_cast<const char*>(format->data.GetData()), format->data.GetDataLen());
+}
+
+std::vector<wxString> FormatNames(const MCContentDataBase& clip)
+{
+    std::vector<wxString> names;
+    for (const auto& format : clip.formats)
+        names.push_back(format->name);
+    return names;
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string XclipRead(const std::string& target)
+{
+    return CommandOutput("xclip -selection clipboard -o -t '" + target + "' 2>/dev/null");
+}
+
+class ClipboardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Failed checks must not open message boxes on the test display.
+        wxSetAssertHandler(nullptr);
+        currentFormatFilter = nullptr;
+        SetFilterOutBigTextClipsKB(300);
+        userFilter.dontCatchDataWithCVIF = true;
+    }
+
+    void TearDown() override { currentFormatFilter = nullptr; }
+
+    MyUserFormatFilter userFilter;
+};
+
+} // namespace
+
+TEST_F(ClipboardTest, CapturesTextFromXclipWithItsProgramName)
+{
+    testsupport::Sandbox sandbox;
+    cliptest::WriteFile(sandbox.File("text"), "Hello from xclip\twith ü");
+    cliptest::XclipOwner xclip(sandbox.File("text"));
+    ASSERT_TRUE(xclip.Ready());
+
+    currentFormatFilter = &userFilter;
+    MCContentData clip;
+    {
+        MyClipboardBase clipboard(nullptr);
+        ASSERT_TRUE(clip.ReadFromClipboard(&clipboard));
+        EXPECT_TRUE(clipboard.opened); // the reader opened it and leaves it open
+    }
+    EXPECT_EQ(clip.appname, "xclip");
+    EXPECT_EQ(clip.apptitle, ""); // xclip shows no window
+    EXPECT_EQ(FormatNames(clip), std::vector<wxString>{"CF_UNICODETEXT"});
+    EXPECT_EQ(Bytes(clip.formats[0]), Utf16(wxString::FromUTF8("Hello from xclip\twith ü")));
+    EXPECT_EQ(clip.type, CT_TEXT);
+    EXPECT_EQ(clip.description, wxString::FromUTF8("Hello from xclip\twith ü"));
+    EXPECT_EQ(clip.title, wxString::FromUTF8("Hello from xclip with ü"));
+    EXPECT_EQ(clip.url, "");
+}
+
+TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)
+{
+    testsupport::Sandbox sandbox;
+    const std::string log = sandbox.File("requests");
+    ClipOwner owner({"--title", "Browser – Page", "--log", log, "text/html=<b>Bold</b> text",
+                     "chromium/x-source-url=https://example.org/article", "UTF8_STRING=Bold text"});
+    ASSERT_TRUE(owner.Ready());
+    // The titled window must be known to the window manager first.
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return CommandOutput("xprop -root _NET_CLIENT_LIST").find("window id") != std::string::npos;
+    }));
+
+    currentFormatFilter = &userFilter;
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    clipboard.Close();
+    EXPECT_EQ(clip.appname, "clip-owner");
+    EXPECT_EQ(clip.apptitle, wxString::FromUTF8("Browser – Page"));
+    EXPECT_EQ(FormatNames(clip),
+              (std::vector<wxString>{"HTML Format", "chromium/x-source-url", "CF_UNICODETEXT"}));
+    EXPECT_EQ(clip.url, "https://example.org/article");
+    EXPECT_EQ(Bytes(clip.GetFormat(GetFormatIdByName("HTML Format"))),
+              platform::MakeCfHtml("<b>Bold</b> text", "https://example.org/article"));
+    EXPECT_EQ(clip.type, CT_HTML);
+    EXPECT_EQ(clip.description, "Bold text");
+
+    // The filter's look at the text, the size limit and the read itself
+    // cost one transfer of each target.
+    const auto requests = Lines(log);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "UTF8_STRING"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "text/html"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "TARGETS"), 1);
+}
+
+TEST_F(ClipboardTest, PictureAndFileListClips)
+{
+    testsupport::Sandbox sandbox;
+    wxImage image(12, 9);
+    image.SetRGB(0, 0, 255, 0, 0);
+    wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(image.SaveFile(sandbox.File("p.png"), wxBITMAP_TYPE_PNG));
+    {
+        ClipOwner owner({"image/png=@" + sandbox.File("p.png"), "image/jpeg=x", "text/html=<img>"});
+        ASSERT_TRUE(owner.Ready());
+        currentFormatFilter = &userFilter;
+        MyClipboardBase clipboard(nullptr);
+        MCContentData clip(&clipboard);
+        // One picture format, last (the one-picture rule holds it back until
+        // the end); no picture encodings beside it.
+        EXPECT_EQ(FormatNames(clip), (std::vector<wxString>{"HTML Format", "CF_DIB"}));
+        EXPECT_EQ(clip.type, CT_BITMAP);
+        EXPECT_EQ(clip.description, "Image 12x9, 24 Bit Depth copied from clip-owner");
+    }
+    const std::string file1 = sandbox.File("one.txt");
+    const std::string file2 = sandbox.File("two ü.txt");
+    ClipOwner owner(
+        {"x-special/gnome-copied-files=copy\n" +
+         platform::MakeUriList({wxString::FromUTF8(file1), wxString::FromUTF8(file2)})});
+    ASSERT_TRUE(owner.Ready());
+    currentFormatFilter = &userFilter;
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_EQ(FormatNames(clip), std::vector<wxString>{"CF_HDROP"});
+    EXPECT_EQ(clip.type, CT_FILE);
+    EXPECT_EQ(clip.description, "List of copied files:\n\n\n" + wxString::FromUTF8(file1) + "\n" +
+                                    wxString::FromUTF8(file2));
+}
+
+TEST_F(ClipboardTest, TextSizeLimitAtItsBoundaryRefusesTheWholeChange)
+{
+    testsupport::Sandbox sandbox;
+    // 153599 characters are 307200 bytes with the NUL: exactly 300 KB.
+    const std::string atLimit(153599, 'a');
+    for (const auto& [text, expectRead] :
+         std::vector<std::pair<std::string, bool>>{{atLimit, true}, {atLimit + "b", false}}) {
+        cliptest::WriteFile(sandbox.File("big"), text);
+        ClipOwner owner({"UTF8_STRING=@" + sandbox.File("big"), "application/x-other=other"});
+        ASSERT_TRUE(owner.Ready());
+        for (MyClipboardBaseFormatFilter* filter :
+             {static_cast<MyClipboardBaseFormatFilter*>(&userFilter),
+              static_cast<MyClipboardBaseFormatFilter*>(nullptr)}) {
+            currentFormatFilter = filter;
+            MyClipboardBase clipboard(nullptr);
+            MCContentData clip(&clipboard);
+            EXPECT_EQ(!clip.formats.empty(), expectRead) << text.size();
+            if (expectRead) {
+                EXPECT_EQ(clip.GetFormat(CF_UNICODETEXT)->data.GetDataLen(), 300u * 1024);
+            }
+        }
+    }
+    // 0 is no limit.
+    cliptest::WriteFile(sandbox.File("big"), atLimit + "b");
+    ClipOwner owner({"UTF8_STRING=@" + sandbox.File("big"), "application/x-other=other"});
+    ASSERT_TRUE(owner.Ready());
+    SetFilterOutBigTextClipsKB(0);
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_EQ(clip.formats.size(), 2u);
+}
+
+TEST_F(ClipboardTest, ViewerIgnoreMarkerAndPasswordManagersAreHonoured)
+{
+    {
+        ClipOwner owner({"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
+        ASSERT_TRUE(owner.Ready());
+        EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
+        currentFormatFilter = &userFilter;
+        MyClipboardBase clipboard(nullptr);
+        MCContentData clip(&clipboard);
+        EXPECT_TRUE(clip.formats.empty());
+        EXPECT_FALSE(clipboard.opened); // refused before opening
+        // The base filter ignores the marker (the marker has no data itself).
+        MyClipboardBaseFormatFilter base;
+        currentFormatFilter = &base;
+        MCContentData kept(&clipboard);
+        EXPECT_EQ(FormatNames(kept), std::vector<wxString>{"CF_UNICODETEXT"});
+    }
+    // Our own write with the marker is not captured by the history filter.
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        ASSERT_TRUE(MakeTextContent("copied by us")->PutToClipboard(&clipboard, true));
+    }
+    EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
+    EXPECT_EQ(XclipRead("x-kde-passwordManagerHint"), "secret");
+    currentFormatFilter = &userFilter;
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_TRUE(clip.formats.empty());
+}
+
+TEST_F(ClipboardTest, ProblemApplicationIsNotRead)
+{
+    ClipOwner owner({"UTF8_STRING=from a problem program"});
+    ASSERT_TRUE(owner.Ready());
+    userFilter.Init("/usr/local/bin/Clip-Owner*", "");
+    currentFormatFilter = &userFilter;
+    MyClipboardBase clipboard(nullptr);
+    wxString name;
+    MCContentDataBase clip;
+    EXPECT_FALSE(clipboard.GetClipboardContent(&clip, &name, nullptr, nullptr));
+    EXPECT_EQ(name, "clip-owner");
+    EXPECT_TRUE(clip.formats.empty());
+}
+
+TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
+{
+    {
+        ClipOwner owner({"--mode", "silent", "UTF8_STRING=never"});
+        ASSERT_TRUE(owner.Ready());
+        currentFormatFilter = &userFilter;
+        const auto start = Clock::now();
+        MyClipboardBase clipboard(nullptr);
+        MCContentData clip(&clipboard);
+        EXPECT_TRUE(clip.formats.empty());
+        EXPECT_EQ(clip.appname, "clip-owner");
+        EXPECT_LT(ElapsedMs(start), 1500);
+    }
+    ClipOwner owner(
+        {"--mode", "die-incr", "--chunk", "1000", "UTF8_STRING=" + std::string(50000, 'x')});
+    ASSERT_TRUE(owner.Ready());
+    const auto start = Clock::now();
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_TRUE(clip.formats.empty());
+    EXPECT_LT(ElapsedMs(start), 500);
+}
+
+TEST_F(ClipboardTest, NoOwnerGivesEmptyNamesAndNothingToRead)
+{
+    {
+        ClipOwner owner({"UTF8_STRING=gone soon"});
+        ASSERT_TRUE(owner.Ready());
+    }
+    ASSERT_TRUE(testsupport::WaitFor([] { return !IsClipboardFormatAvailable(CF_UNICODETEXT); }));
+    wxString name = "x";
+    wxString title = "y";
+    GetAppInfo(0, name, title);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(title, "");
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_TRUE(clip.formats.empty());
+    EXPECT_EQ(clip.appname, "");
+}
+
+TEST_F(ClipboardTest, ClipPutOnTheClipboardGoesOutByteForByte)
+{
+    testsupport::Sandbox sandbox;
+    wxImage image(4, 3);
+    image.SetRGB(3, 2, 1, 2, 3);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    const std::string path = sandbox.File("f.txt");
+    const wxMemoryBuffer drop = platform::BuildDropFiles({wxString::FromUTF8(path)});
+    const std::string cfHtml = platform::MakeCfHtml("<u>u</u>", "https://s.example/");
+
+    MCContentDataBase original;
+    auto add = [&original](const wxString& name, const void* bytes, size_t size) {
+        auto format = std::make_shared<MCFormatData>();
+        format->SetFormat(GetFormatIdByName(name));
+        format->data.AppendData(bytes, size);
+        original.AddFormat(format);
+    };
+    const std::string text = Utf16(wxString::FromUTF8("Grüße, ✓"));
+    add("CF_UNICODETEXT", text.data(), text.size());
+    add("HTML Format", cfHtml.data(), cfHtml.size());
+    add("Rich Text Format", "{\\rtf1 x}", 9);
+    add("CF_DIB", dib.GetData(), dib.GetDataLen());
+    add("CF_HDROP", drop.GetData(), drop.GetDataLen());
+    add("application/x-kestrilog", "\x01\x02", 2);
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        ASSERT_TRUE(clipboard.opened);
+        ASSERT_TRUE(original.PutToClipboard(&clipboard, true));
+    } // closing publishes
+
+    // Read back (our own offer, from memory): the same formats, order and
+    // bytes, the marker last and without data.
+    EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
+    MCContentDataBase copy;
+    {
+        MyClipboardBase clipboard(nullptr);
+        ASSERT_TRUE(copy.ReadFromClipboard(&clipboard));
+    }
+    ASSERT_EQ(FormatNames(copy), FormatNames(original));
+    for (size_t i = 0; i < original.formats.size(); ++i)
+        EXPECT_EQ(Bytes(copy.formats[i]), Bytes(original.formats[i])) << i;
+
+    // Out to another program.
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "Grüße, ✓");
+    EXPECT_EQ(XclipRead("text/html"), "<u>u</u>");
+    EXPECT_EQ(XclipRead("text/rtf"), "{\\rtf1 x}");
+    EXPECT_EQ(XclipRead("application/x-kestrilog"), "\x01\x02");
+    EXPECT_EQ(XclipRead("text/uri-list"), platform::MakeUriList({wxString::FromUTF8(path)}));
+    const std::string png = XclipRead("image/png");
+    wxMemoryInputStream stream(png.data(), png.size());
+    wxImage fromPng(stream, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(fromPng.IsOk());
+    EXPECT_EQ(fromPng.GetBlue(3, 2), 3);
+
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    EXPECT_TRUE(owner->WaitForFetch(owner->LastPublishedSerial(), 1s));
+}
+
+TEST_F(ClipboardTest, PutTextOnClipboardAndABusyClipboard)
+{
+    ASSERT_TRUE(PutTextOnClipboard(wxString::FromUTF8("plain ✓")));
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "plain ✓");
+
+    // While another clipboard object holds it open, opening gives up after
+    // its retries and nothing changes.
+    MyClipboardBase holder(nullptr, true);
+    ASSERT_TRUE(holder.opened);
+    const auto start = Clock::now();
+    EXPECT_FALSE(PutTextOnClipboard("other"));
+    EXPECT_GE(ElapsedMs(start), 300);
+    holder.Close();
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "plain ✓");
+}
+
+TEST_F(ClipboardTest, MisuseIsRefused)
+{
+    MyClipboardBase clipboard(nullptr);
+    EXPECT_FALSE(clipboard.Close());
+    EXPECT_FALSE(clipboard.Empty());
+    EXPECT_EQ(clipboard.GetClipboardFormatData(CF_UNICODETEXT), nullptr);
+    EXPECT_FALSE(clipboard.SetClipboardData(CF_UNICODETEXT, "x", 1));
+    ASSERT_TRUE(clipboard.Open());
+    EXPECT_TRUE(clipboard.Open()); // already open: stays open
+    // Writing needs the clipboard emptied by us first.
+    EXPECT_FALSE(clipboard.SetClipboardData(CF_UNICODETEXT, "x\0", 2));
+    EXPECT_FALSE(clipboard.SetClipboardContent(nullptr));
+    EXPECT_TRUE(clipboard.Close());
+}
