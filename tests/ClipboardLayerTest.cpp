@@ -371,6 +371,22 @@ TEST(ClipboardOwner, LargeOfferGoesInChunksAndFetchIsReported)
     EXPECT_TRUE(*bytes == Utf16(big));
 }
 
+TEST(ClipboardOwner, AnswersSeveralTargetsInOneMultipleRequest)
+{
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t serial = owner->Publish(
+        {{CF_UNICODETEXT, Utf16("multi"), true},
+         {Registered("application/x-big"), std::string(3 * 1024 * 1024, 'b'), true}});
+    ASSERT_NE(serial, 0u);
+    const std::string output =
+        CommandOutput(std::string(CLIP_REQUEST_PATH) + " UTF8_STRING image/png TIMESTAMP");
+    EXPECT_EQ(output.substr(0, output.find("TIMESTAMP")),
+              "UTF8_STRING 5 multi\nimage/png refused\n");
+    EXPECT_NE(output.find("TIMESTAMP 1 "), std::string::npos);
+    EXPECT_EQ(owner->FetchCount(serial), 1u); // the text; the time stamp is no data
+}
+
 TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)
 {
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();

@@ -86,23 +86,6 @@ void EnsureImageHandlers()
         wxImage::AddHandler(new wxBMPHandler);
 }
 
-void AppendUnit(std::string& out, uint32_t unit)
-{
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>((unit >> 8) & 0xFF);
-}
-
-void AppendCodePoint16(std::string& out, uint32_t cp)
-{
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        AppendUnit(out, 0xD800 + (cp >> 10));
-        AppendUnit(out, 0xDC00 + (cp & 0x3FF));
-    } else {
-        AppendUnit(out, cp);
-    }
-}
-
 void AppendUtf8(std::string& out, uint32_t cp)
 {
     if (cp < 0x80) {
@@ -524,54 +507,74 @@ std::vector<TargetBytes> FormatsToTargets(const std::vector<ClipboardFormatBytes
 std::string Utf8ToUnicodeText(std::string_view utf8)
 {
     utf8 = UpToNul(utf8);
+    // Clipboard texts can be tens of megabytes: convert through a small
+    // buffer that stays in the cache, so the result is written only once.
     std::string out;
     out.reserve(utf8.size() * 2 + 2);
+    char buffer[16384];
+    size_t used = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     size_t i = 0;
     while (i < utf8.size()) {
-        // Runs of ASCII are the common case: copy them without decoding.
-        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (used > sizeof buffer - 4) {
+            out.append(buffer, used);
+            used = 0;
+        }
+        const unsigned char c = bytes[i];
         if (c < 0x80) {
-            out += static_cast<char>(c);
-            out += '\0';
+            buffer[used] = static_cast<char>(c);
+            buffer[used + 1] = '\0';
+            used += 2;
             ++i;
             continue;
         }
-        AppendCodePoint16(out, NextUtf8(utf8, i));
+        uint32_t cp = NextUtf8(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            const uint32_t high = 0xD800 + (cp >> 10);
+            const uint32_t low = 0xDC00 + (cp & 0x3FF);
+            buffer[used] = static_cast<char>(high & 0xFF);
+            buffer[used + 1] = static_cast<char>(high >> 8);
+            buffer[used + 2] = static_cast<char>(low & 0xFF);
+            buffer[used + 3] = static_cast<char>(low >> 8);
+            used += 4;
+        } else {
+            buffer[used] = static_cast<char>(cp & 0xFF);
+            buffer[used + 1] = static_cast<char>(cp >> 8);
+            used += 2;
+        }
     }
-    out += '\0';
-    out += '\0';
+    out.append(buffer, used);
+    out.append(2, '\0');
     return out;
 }
 
 std::string Latin1ToUnicodeText(std::string_view latin1)
 {
     latin1 = UpToNul(latin1);
-    std::string out;
-    out.reserve(latin1.size() * 2 + 2);
-    for (char c : latin1) {
-        out += c;
-        out += '\0';
-    }
-    out += '\0';
-    out += '\0';
+    std::string out(latin1.size() * 2 + 2, '\0');
+    for (size_t i = 0; i < latin1.size(); ++i)
+        out[i * 2] = latin1[i];
     return out;
 }
 
 std::string UnicodeTextToUtf8(std::string_view utf16)
 {
-    std::string out;
-    out.reserve(utf16.size() / 2);
     const size_t units = utf16.size() / 2;
-    auto unitAt = [&utf16](size_t index) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(utf16[index * 2])) |
-               (static_cast<uint32_t>(static_cast<unsigned char>(utf16[index * 2 + 1])) << 8);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf16.data());
+    auto unitAt = [bytes](size_t index) {
+        return static_cast<uint32_t>(bytes[index * 2]) |
+               (static_cast<uint32_t>(bytes[index * 2 + 1]) << 8);
     };
+    // At most three UTF-8 bytes per unit (a pair of units gives four).
+    std::string out;
+    out.reserve(units * 3);
     for (size_t i = 0; i < units; ++i) {
         const uint32_t unit = unitAt(i);
         if (unit == 0)
             break;
         if (unit < 0x80) {
-            out += static_cast<char>(unit);
+            out.push_back(static_cast<char>(unit));
         } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
                    unitAt(i + 1) <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
@@ -582,6 +585,7 @@ std::string UnicodeTextToUtf8(std::string_view utf16)
             AppendUtf8(out, unit);
         }
     }
+    out.shrink_to_fit();
     return out;
 }
 
