@@ -192,7 +192,7 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                 if (change.atom != property || change.state != PropertyNewValue)
                     continue;
                 PropertyValue chunk;
-                if (!ReadProperty(display, window, property, true, chunk))
+                if (!ReadProperty(display, window, property, true, chunk, &value.bytes))
                     return FetchStatus::Refused;
                 if (chunk.type == None)
                     continue; // an old notice; the chunk it announced is read
@@ -206,7 +206,6 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                     value.items = value.format ? value.bytes.size() * 8 / value.format : 0;
                     return FetchStatus::Ok;
                 }
-                value.bytes += chunk.bytes;
                 deadline = Clock::now() + idleTimeout;
             }
         }

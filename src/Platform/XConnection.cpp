@@ -205,7 +205,7 @@ XConnection* instance = nullptr;
 } // namespace
 
 bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
-                  PropertyValue& value)
+                  PropertyValue& value, std::string* appendTo)
 {
     value = PropertyValue();
     Atom type = None;
@@ -225,21 +225,23 @@ bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
     value.items = items;
     if (type == None || !data || items == 0)
         return true;
+    std::string& target = appendTo ? *appendTo : value.bytes;
+    const size_t start = target.size();
     if (format == 8) {
-        value.bytes.assign(reinterpret_cast<const char*>(data.get()), items);
+        target.append(reinterpret_cast<const char*>(data.get()), items);
     } else if (format == 16) {
         const auto* shorts = reinterpret_cast<const short*>(data.get());
-        value.bytes.resize(items * 2);
+        target.resize(start + items * 2);
         for (unsigned long i = 0; i < items; ++i) {
             const auto unit = static_cast<uint16_t>(shorts[i]);
-            std::memcpy(&value.bytes[i * 2], &unit, 2);
+            std::memcpy(&target[start + i * 2], &unit, 2);
         }
     } else if (format == 32) {
         const auto* longs = reinterpret_cast<const long*>(data.get());
-        value.bytes.resize(items * 4);
+        target.resize(start + items * 4);
         for (unsigned long i = 0; i < items; ++i) {
             const auto item = static_cast<uint32_t>(longs[i]);
-            std::memcpy(&value.bytes[i * 4], &item, 4);
+            std::memcpy(&target[start + i * 4], &item, 4);
         }
     }
     return true;

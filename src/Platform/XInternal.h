@@ -37,9 +37,11 @@ struct PropertyValue
 };
 
 // Reads a whole property, optionally deleting it. False when the request
-// failed; a missing property gives true with type None.
+// failed; a missing property gives true with type None. With `appendTo` the
+// bytes are appended there instead of being put in `value` (one copy less for
+// the chunks of a large transfer).
 bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
-                  PropertyValue& value);
+                  PropertyValue& value, std::string* appendTo = nullptr);
 
 // The items of a 32-bit property value as longs (atoms, windows, cardinals).
 std::vector<unsigned long> PropertyLongs(const PropertyValue& value);
