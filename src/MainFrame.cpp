@@ -1,62 +1,212 @@
 #include "MainFrame.h"
 
+#include "Core/DefaultProblemFormats.h"
+#include "Core/MyClipboardBaseFormatFilter.h"
+#include "Core/MyDataProvider.h"
+#include "MyApp.h"
+#include "MyTabFrameBase.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Windows.h"
+#include "SNFrame.h"
+#include "Utility/AppFolders.h"
+#include "Utility/CAddApplicationButton.h"
+#include "Utility/Helpers.h"
+#include "Utility/MyHotKeyControlWrapper.h"
+#include "Utility/StringHelpers.h"
 #include "Utility/WindowManagerHelper.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/iconbndl.h>
 #include <wx/msgdlg.h>
-#include <wx/panel.h>
+#include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/tokenzr.h>
+#include <wx/toolbar.h>
+#include <wx/wizard.h>
+#include <wx/wupdlock.h>
 
 MainFrame* mainFrame = nullptr;
+
+namespace {
+
+// Stands in for the history tab until the tab itself exists: an empty page
+// with the tab's id and no database.
+class HistoryTabStandIn : public MyTabFrameBase
+{
+public:
+    explicit HistoryTabStandIn(wxWindow* parent)
+    {
+        wxPanel::Create(parent, 10002, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    }
+
+    void ActivatePanel(bool active) override
+    {
+        if (active)
+            SetFocusToTree();
+    }
+    void StartWork() override {}
+    void SetFocusToTree() override { SetFocus(); }
+    MyDataProviderBase* GetDataProvider() override { return nullptr; }
+};
+
+} // namespace
+
+wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_NOTEBOOK_PAGE_CHANGED(10001, MainFrame::OnTabChanged)
+    EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+    // Whatever no entry above handled goes on to the current tab.
+    EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
+    EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
+wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame() = default;
 
 MainFrame::~MainFrame()
 {
+    // The menu bar shown belongs to a tab.
+    SetMenuBar(nullptr);
+
+    // Nothing may start new work in a window that is going: close the gate,
+    // stop the timers and release the hot keys (dropping presses that still
+    // wait) before pending events get their turn.
+    StopEventSources();
+    wxTheApp->Yield(true);
+
     // After the end of the session the store is closed and nothing is saved.
-    if (wxConfigBase::Get(false) && pLayoutHelper)
-        pLayoutHelper->SaveWindowLayout();
-    if (layoutHelperPushed)
+    if (wxConfigBase::Get(false)) {
+        if (pLayoutHelper)
+            pLayoutHelper->SaveWindowLayout();
+        SaveOptions();
+    }
+
+    // The wizards clear their pointers when they go; they must go first.
+    delete pTutorialWizard;
+    pTutorialWizard = nullptr;
+    delete pCleanupWizard;
+    pCleanupWizard = nullptr;
+
+    if (layoutHelperPushed) {
         PopEventHandler();
+        layoutHelperPushed = false;
+    }
     if (mainFrame == this)
         mainFrame = nullptr;
+}
+
+void MainFrame::StopEventSources()
+{
+    clipboardMonitorGate = false;
+    destroyTimer.Stop();
+    platform::UnregisterAllHotKeys(this);
 }
 
 bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                        const wxSize& size, long style)
 {
+    frameTitle = caption;
+
     const wxSize minSize(400, 450);
     pLayoutHelper = std::make_unique<WindowManagerHelper>(this, "SelDlg");
     wxPoint position = pos;
     wxSize layoutSize = size;
     pLayoutHelper->LoadWindowLayout(position, layoutSize, minSize);
 
-    if (!wxFrame::Create(parent, id, caption, position, layoutSize, style))
+    // Started hidden only by choice, never after a restart nor before the
+    // first-run wizard has been shown once.
+    wxConfigBase* config = wxConfigBase::Get(false);
+    const bool minimizeOnRun = config ? config->ReadBool("/Options/MinimizeOnRun", true) : true;
+    const long wizardShown = config ? config->ReadLong("/Stat/Wizard", 0) : 0;
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    const bool startHidden = minimizeOnRun && !(app && app->restartMode) && wizardShown != 0;
+
+    if (!wxFrame::Create(parent, id, frameTitle, position, layoutSize, style, "frame"))
         return false;
     PushEventHandler(pLayoutHelper.get());
     layoutHelperPushed = true;
     const double scale = GetContentScaleFactor();
     SetMinSize(wxSize(static_cast<int>(minSize.x * scale), static_cast<int>(minSize.y * scale)));
-    SetName("MainFrame");
+
+    InitDialog();
+    LoadOptions();
     CreateControls();
-    Show();
+    controlsCreated = true;
+
+    if (pHistoryTab->IsDatabaseOpen()) {
+        // A hidden window never took the focus, so the program in front
+        // keeps it.
+        if (!startHidden) {
+            Show();
+            if (auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetCurrentPage()))
+                tab->SetFocusToTree();
+        }
+    } else {
+        // A locked history (or none yet) shows its tab so that the user can
+        // unlock it.
+        pNotebook->SetSelection(0);
+        pHistoryTab->ActivatePanel(true);
+        Show();
+        Raise();
+    }
     return true;
+}
+
+void MainFrame::InitDialog()
+{
+    // The toolkit's own InitDialog (validators of dialogs) has nothing to do
+    // in the main window.
+    wxIconBundle icons;
+    for (const char* entry : {"icons/main.png", "icons/main_32.png"}) {
+        const wxImage image = LoadImageFromResourceZip(resourceZipUrl, entry, wxBITMAP_TYPE_PNG);
+        if (image.IsOk()) {
+            wxIcon icon;
+            icon.CopyFromBitmap(wxBitmap(image));
+            icons.AddIcon(icon);
+        }
+    }
+    if (!icons.IsEmpty())
+        SetIcons(icons);
+
+    clipboardMonitorGate = true;
 }
 
 void MainFrame::CreateControls()
 {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxPanel(this, wxID_ANY), 1, wxEXPAND);
-    SetSizer(sizer);
-}
+    wxWindowUpdateLocker frozen(this);
 
-void MainFrame::SaveState()
-{
-    if (pLayoutHelper)
-        pLayoutHelper->SaveWindowLayout();
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        ReadMainFrameOption(*FindMainFrameOption("/Options/ToolbarSettings"), *this, *config);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    pNotebook = new wxNotebook(this, 10001, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
+    sizer->Add(pNotebook, 1, wxEXPAND, 0);
+
+    pHistoryTab = new HistoryTabStandIn(pNotebook);
+    pNotebook->AddPage(pHistoryTab, "  " + _("Clipboard history") + "  ", true);
+    if (!pCurrentTab) {
+        // The first page selected is a page change from no page to page 0,
+        // which activates the tab; this toolkit does not report it itself.
+        wxBookCtrlEvent changed(wxEVT_NOTEBOOK_PAGE_CHANGED, pNotebook->GetId(), 0, wxNOT_FOUND);
+        changed.SetEventObject(pNotebook);
+        pNotebook->GetEventHandler()->ProcessEvent(changed);
+    }
+    pSnippetsTab = new SNFrame(pNotebook, 10003, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
+
+    pHistoryTab->StartWork();
+    pSnippetsTab->StartWork();
+
+    const long tabNumber = wxConfigBase::Get(false)
+                               ? wxConfigBase::Get()->ReadLong("/Options/CurrentTabNumber", 0)
+                               : 0;
+    if (tabNumber >= 1 && tabNumber < static_cast<long>(pNotebook->GetPageCount()))
+        pNotebook->SetSelection(static_cast<size_t>(tabNumber));
 }
 
 void MainFrame::Quit(bool force)
@@ -100,4 +250,148 @@ void MainFrame::EndModalDialogs()
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Quit(false);
+}
+
+void MainFrame::OnTabChanged(wxBookCtrlEvent& event)
+{
+    wxWindowUpdateLocker frozen(this);
+    const int oldPage = event.GetOldSelection();
+    const int newPage = event.GetSelection();
+    wxLogDebug(" --- OnTabChanged %i -> %i", oldPage, newPage);
+
+    MyTabFrameBase* oldTab = nullptr;
+    if (oldPage != wxNOT_FOUND) {
+        oldTab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(static_cast<size_t>(oldPage)));
+        if (oldTab)
+            oldTab->ActivatePanel(false);
+    }
+    if (newPage != wxNOT_FOUND) {
+        pCurrentTab =
+            dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(static_cast<size_t>(newPage)));
+        if (pCurrentTab)
+            pCurrentTab->ActivatePanel(true);
+    }
+    if (oldTab && oldTab->pToolBar)
+        oldTab->pToolBar->Hide();
+    Layout();
+}
+
+void MainFrame::OnForwardToTab(wxCommandEvent& event)
+{
+    ForwardToTab(event);
+}
+
+void MainFrame::OnForwardToTab(wxUpdateUIEvent& event)
+{
+    ForwardToTab(event);
+}
+
+void MainFrame::ForwardToTab(wxEvent& event)
+{
+    // The tab must not hand the event back up to this window.
+    event.StopPropagation();
+    if (pCurrentTab)
+        pCurrentTab->GetEventHandler()->ProcessEvent(event);
+}
+
+void MainFrame::LoadOptions()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    // The program's version, recorded at every start.
+    config->Write("/updates/version", 5.1);
+
+    ReadMainFrameOptions(*this, *config);
+    RegisterHotKeys();
+
+    // The always-on-top toggle turns the style on once the event loop runs.
+    if (config->ReadBool("/Options/AlwaysOnTop", false)) {
+        wxCommandEvent alwaysOnTop(wxEVT_MENU, 10013);
+        alwaysOnTop.SetEventObject(this);
+        GetEventHandler()->AddPendingEvent(alwaysOnTop);
+    }
+
+    ApplyFilters();
+}
+
+void MainFrame::RegisterHotKeys()
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
+        const long keyCode = config->ReadLong(hotKey.keyCodeKey, hotKey.keyCodeDefault);
+        const long modifiers = config->ReadLong(hotKey.modifiersKey, hotKey.modifiersDefault);
+        CMyHotKeyControlWrapper::MyRegisterHotKey(
+            this, hotKey.id, static_cast<wxUint16>(modifiers & 0xFFFF),
+            static_cast<wxUint16>(keyCode & 0xFFFF), GetHotKeyFailureMessage(hotKey));
+    }
+}
+
+void MainFrame::ApplyFilters()
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    hotKeyAppsPattern = "*";
+    const wxString apps = config ? config->Read("/Options/HotKeyAppsFilter", "") : wxString();
+    wxStringTokenizer tokens(apps, "*");
+    while (tokens.HasMoreTokens()) {
+        const wxString token = tokens.GetNextToken();
+        if (!token.empty())
+            hotKeyAppsPattern << wxFileName(token).GetFullName() << "*";
+    }
+    MakeLowerWin(hotKeyAppsPattern);
+    hotKeyAppsPattern.Replace(".exe*", "*");
+
+    if (!pBaseFormatFilter)
+        pBaseFormatFilter = std::make_unique<MyClipboardBaseFormatFilter>();
+    const wxString problemApps = config ? config->Read("/Options/Filters/ProblemApps", "") : "";
+    const wxString problemFormats =
+        config ? config->Read("/Options/Filters/ProblemFormats", GetDefaultProblemFormats())
+               : GetDefaultProblemFormats();
+    pBaseFormatFilter->Init(problemApps, problemFormats);
+}
+
+bool MainFrame::IsHotKeyDisabledForForegroundApp()
+{
+    wxString name;
+    GetAppNameFromWindow(platform::GetActiveWindow(), name, nullptr);
+    MakeLowerWin(name);
+    // An empty name looks for "**", which never occurs.
+    return hotKeyAppsPattern.Find("*" + name + "*") != wxNOT_FOUND;
+}
+
+void MainFrame::SaveOptions()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    config->Write("/Options/AlwaysOnTop", HasFlag(wxSTAY_ON_TOP));
+    for (const char* key :
+         {"/Options/IncrementalSearch", "/Options/HideWindowAfter",
+          "/Options/CollapseTreeAfterPasting", "/Stat/CountCopy", "/Stat/CountPaste"})
+        WriteMainFrameOption(*FindMainFrameOption(key), *this, *config);
+
+    // Without a history database the stored count of deletions is kept as it
+    // is: writing a count we do not have would lose it.
+    auto* history =
+        pHistoryTab ? dynamic_cast<MyDataProvider*>(pHistoryTab->GetDataProvider()) : nullptr;
+    if (history)
+        config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
+    if (pNotebook)
+        config->Write("/Options/CurrentTabNumber", static_cast<long>(pNotebook->GetSelection()));
+    config->Flush();
+}
+
+void MainFrame::SaveState()
+{
+    if (!wxConfigBase::Get(false))
+        return;
+    clipboardMonitorGate = false;
+    if (pLayoutHelper)
+        pLayoutHelper->SaveWindowLayout();
+    SaveOptions();
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+// The common base of the main window's two notebook pages, the history tab
+// and the snippets tab. The main window and the database dialogs drive a tab
+// only through these operations. The base keeps the tab's database path and
+// toolbar and answers what the tab's data provider can answer; the other
+// operations are the tab's own, and the base versions only report that a tab
+// lacks them.
+
+#include <wx/panel.h>
+#include <wx/string.h>
+
+class MyDataProviderBase;
+class wxToolBar;
+
+class MyTabFrameBase : public wxPanel
+{
+public:
+    MyTabFrameBase();
+    ~MyTabFrameBase() override;
+
+    // Installs (true) or leaves (false) the tab as the visible page.
+    virtual void ActivatePanel(bool active);
+    virtual void ShowTooltipForCurrentItem();
+    // Called once, after the main window has built both tabs: reads the
+    // database options and opens the database with an empty password.
+    virtual void StartWork();
+    // (Re)opens the database at pathToDBFile with the password.
+    virtual void LoadDatabase(const wxString& password);
+    // An encrypted open database is reopened without a password (locked).
+    virtual void LockDatabase();
+    virtual void SetFocusToTree();
+    // The database file that the configuration names for this tab.
+    virtual wxString GetPathToDBFileFromOptions();
+    // Whether the tab's provider exists and has its database open.
+    virtual bool IsDatabaseOpen();
+    virtual bool IsDatabaseEncrypted();
+    // The tab's provider, null while the tab has none.
+    virtual MyDataProviderBase* GetDataProvider();
+    virtual wxString GetPathToDBFile();
+    virtual void SetPathToDBFile(const wxString& path);
+
+    // Whether this tab is the notebook's selected page.
+    bool IsActiveTab();
+
+    // The tab's toolbar; its parent is the main window. Null until made.
+    wxToolBar* pToolBar = nullptr;
+    // A file path, or ":memory:" for a history kept in memory.
+    wxString pathToDBFile;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(MyTabFrameBase);
+};

@@ -1,0 +1,289 @@
+// The main window with a real configuration store on a private display: the
+// notebook and its current tab, forwarding of commands to that tab, the hot
+// keys that LoadOptions registers, the hot-key program filter, and the order
+// in which the window goes.
+#include "MainFrame.h"
+#include "ClipboardTestHelpers.h"
+#include "HotKeyTestHelpers.h"
+#include "MyTabFrameBase.h"
+#include "Platform/HotKeys.h"
+#include "SNFrame.h"
+#include "TestSupport.h"
+#include "Utility/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/notebook.h>
+
+#include <functional>
+
+using hotkeytest::LogRecorder;
+using hotkeytest::PressKeys;
+
+namespace {
+
+class MainFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxLogNull noBackupYet;
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+    }
+
+    void TearDown() override
+    {
+        Close();
+        CloseConfigStore(true);
+    }
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+
+    // Creates the main window as the application does and counts its hot
+    // keys by id.
+    MainFrame* Start()
+    {
+        mainFrame = new MainFrame();
+        mainFrame->Bind(platform::EVT_HOTKEY_PRESSED,
+                        [this](wxKeyEvent& event) { ++hotKeyPresses[event.GetId()]; });
+        EXPECT_TRUE(mainFrame->Create(nullptr));
+        return mainFrame;
+    }
+
+    void Close()
+    {
+        if (!mainFrame)
+            return;
+        mainFrame->Destroy();
+        EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+    }
+
+    bool HotKeyReaches(const std::string& keys, int id)
+    {
+        const int before = hotKeyPresses[id];
+        return PressKeys(keys) &&
+               testsupport::WaitFor([&] { return hotKeyPresses[id] == before + 1; });
+    }
+
+    bool Activate(const std::string& title)
+    {
+        return testsupport::WaitFor([&] {
+            return testsupport::RunCommand("xdotool search --name '^" + title +
+                                           "$' windowactivate --sync >/dev/null 2>&1") == 0;
+        });
+    }
+
+    testsupport::Sandbox sandbox;
+    std::map<int, int> hotKeyPresses;
+};
+
+TEST_F(MainFrameTest, StartsOnTheHistoryTabWithTheDefaultHotKeys)
+{
+    LogRecorder log;
+    MainFrame* frame = Start();
+
+    EXPECT_EQ(frame->GetId(), 10000);
+    EXPECT_EQ(frame->GetName(), "frame");
+    ASSERT_TRUE(frame->pNotebook && frame->pHistoryTab && frame->pSnippetsTab);
+    EXPECT_EQ(frame->pNotebook->GetId(), 10001);
+    EXPECT_EQ(frame->pHistoryTab->GetId(), 10002);
+    EXPECT_EQ(frame->pSnippetsTab->GetId(), 10003);
+    EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
+    EXPECT_TRUE(frame->pHistoryTab->IsActiveTab());
+    EXPECT_FALSE(frame->pSnippetsTab->IsActiveTab());
+    EXPECT_TRUE(frame->controlsCreated);
+    EXPECT_TRUE(frame->clipboardMonitorGate);
+    // Without an open history database the window is shown at start.
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+
+    EXPECT_TRUE(HotKeyReaches("ctrl+d", 1));
+    EXPECT_TRUE(HotKeyReaches("ctrl+shift+Up", 2));
+    EXPECT_TRUE(HotKeyReaches("ctrl+shift+Down", 3));
+    EXPECT_TRUE(HotKeyReaches("ctrl+shift+v", 4));
+    EXPECT_EQ(hotKeyPresses[5], 0);
+    EXPECT_DOUBLE_EQ(Config().ReadDouble("/updates/version", 0), 5.1);
+}
+
+TEST_F(MainFrameTest, ALockedHistoryIsShownOnItsTabWhateverTheStartOptionsSay)
+{
+    // Everything asks for a hidden start on the snippets tab, but the history
+    // database is not open (here: none exists yet), so the window shows the
+    // history tab, where the user can unlock it.
+    Config().Write("/Options/MinimizeOnRun", true);
+    Config().Write("/Stat/Wizard", 1L);
+    Config().Write("/Options/CurrentTabNumber", 1L);
+    MainFrame* frame = Start();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->pNotebook->GetSelection(), 0);
+    EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
+}
+
+TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt)
+{
+    MainFrame* frame = Start();
+    std::map<MyTabFrameBase*, int> commands;
+    std::map<MyTabFrameBase*, int> updates;
+    for (MyTabFrameBase* tab :
+         {frame->pHistoryTab, static_cast<MyTabFrameBase*>(frame->pSnippetsTab)}) {
+        tab->Bind(
+            wxEVT_MENU, [&commands, tab](wxCommandEvent&) { ++commands[tab]; }, 11500);
+        tab->Bind(
+            wxEVT_UPDATE_UI, [&updates, tab](wxUpdateUIEvent&) { ++updates[tab]; }, 11500);
+    }
+    auto sendCommand = [frame] {
+        wxCommandEvent command(wxEVT_MENU, 11500);
+        command.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(command);
+        wxUpdateUIEvent update(11500);
+        update.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(update);
+    };
+
+    sendCommand();
+    EXPECT_EQ(commands[frame->pHistoryTab], 1);
+    EXPECT_EQ(updates[frame->pHistoryTab], 1);
+    EXPECT_EQ(commands[frame->pSnippetsTab], 0);
+
+    frame->pNotebook->SetSelection(1);
+    EXPECT_EQ(frame->pCurrentTab, frame->pSnippetsTab);
+    EXPECT_TRUE(frame->pSnippetsTab->IsActiveTab());
+    EXPECT_FALSE(frame->pHistoryTab->IsActiveTab());
+    EXPECT_EQ(frame->GetTitle(), "Kestrilog (Snippets)");
+    sendCommand();
+    EXPECT_EQ(commands[frame->pHistoryTab], 1);
+    EXPECT_EQ(commands[frame->pSnippetsTab], 1);
+    EXPECT_EQ(updates[frame->pSnippetsTab], 1);
+
+    Close();
+    EXPECT_EQ(Config().ReadLong("/Options/CurrentTabNumber", -5), 1);
+}
+
+TEST_F(MainFrameTest, AHotKeyThatAnotherProgramHoldsIsReportedAndTheOthersWork)
+{
+    hotkeytest::GrabHolder other("ctrl+shift+v");
+    ASSERT_TRUE(other.Grabbed());
+    Config().Write("/Options/HotKeySmartCapture", 83L);  // S
+    Config().Write("/Options/HotKeySmartCaptureVK", 6L); // Ctrl+Alt
+
+    LogRecorder log;
+    Start();
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{
+                                "Error while registering hotkey combination for pasting current "
+                                "clipboard as plain text.\nPlease, select another combination in "
+                                "the Options."});
+    EXPECT_TRUE(HotKeyReaches("ctrl+d", 1));
+    EXPECT_TRUE(HotKeyReaches("ctrl+alt+s", 5));
+}
+
+TEST_F(MainFrameTest, HotKeysAreOffWhileAListedProgramIsInFront)
+{
+    Config().Write("/Options/HotKeyAppsFilter", "/opt/tools/CLIP-OWNER*Other.EXE*");
+    MainFrame* frame = Start();
+    EXPECT_EQ(frame->hotKeyAppsPattern, "*clip-owner*other*");
+
+    cliptest::ClipOwner program({"--title", "Program in front", "UTF8_STRING=x"});
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(Activate("Program in front"));
+    EXPECT_TRUE(
+        testsupport::WaitFor([frame] { return frame->IsHotKeyDisabledForForegroundApp(); }));
+
+    ASSERT_TRUE(Activate("Kestrilog"));
+    EXPECT_TRUE(
+        testsupport::WaitFor([frame] { return !frame->IsHotKeyDisabledForForegroundApp(); }));
+
+    // Taken off the list, the program no longer turns the hot keys off.
+    Config().Write("/Options/HotKeyAppsFilter", "/opt/tools/other*");
+    frame->ApplyFilters();
+    ASSERT_TRUE(Activate("Program in front"));
+    EXPECT_FALSE(frame->IsHotKeyDisabledForForegroundApp());
+}
+
+TEST_F(MainFrameTest, HotKeyProgramPatternIsBuiltFromTheFileNames)
+{
+    MainFrame* frame = Start();
+    const struct
+    {
+        const char* list;
+        const char* pattern;
+    } cases[] = {
+        {"", "*"},
+        {"/opt/Apps/Game.exe*notes.EXE*", "*game*notes*"},
+        {"**/usr/bin/gedit***", "*gedit*"},
+        {"/usr/bin/Äpfel*tool.exe.bak*", "*äpfel*tool.exe.bak*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Config().Write("/Options/HotKeyAppsFilter", wxString::FromUTF8(c.list));
+        frame->ApplyFilters();
+        EXPECT_EQ(frame->hotKeyAppsPattern, wxString::FromUTF8(c.pattern));
+    }
+    ASSERT_TRUE(frame->pBaseFormatFilter);
+}
+
+TEST_F(MainFrameTest, GoesInOrderReleasingItsHotKeysBeforePendingEventsRun)
+{
+    Config().Write("/Options/AlwaysOnTop", true);
+    MainFrame* frame = Start();
+    int forwarded = 0;
+    frame->pHistoryTab->Bind(
+        wxEVT_MENU, [&forwarded](wxCommandEvent&) { ++forwarded; }, 11500);
+
+    // Pending when the window goes: a command for the tab, and a hot-key
+    // press that has been read but not yet delivered.
+    wxCommandEvent command(wxEVT_MENU, 11500);
+    frame->GetEventHandler()->AddPendingEvent(command);
+    ASSERT_TRUE(PressKeys("ctrl+d"));
+    hotkeytest::ReadPendingXEvents();
+
+    // Deleted at once, as the toolkit deletes it: whatever waits in the queue
+    // runs inside the destructor.
+    delete frame;
+    EXPECT_EQ(mainFrame, nullptr);
+    EXPECT_EQ(hotKeyPresses[1], 0) << "no hot key runs in a window that is going";
+    EXPECT_EQ(forwarded, 1) << "other pending events still had their turn";
+    for (const char* spec : {"ctrl+d", "ctrl+shift+Up", "ctrl+shift+v+lock+numlock"})
+        EXPECT_TRUE(hotkeytest::IsFree(spec)) << spec;
+
+    EXPECT_GT(Config().ReadLong("/Layout/SelDlg/SizeW", 0), 0);
+    EXPECT_TRUE(Config().HasEntry("/Options/AlwaysOnTop"));
+    EXPECT_TRUE(Config().ReadBool("/Options/HideWindowAfter", false));
+    EXPECT_TRUE(Config().HasEntry("/Stat/CountCopy"));
+}
+
+TEST_F(MainFrameTest, QuitIsIgnoredWhileAModalDialogRunsUnlessForced)
+{
+    MainFrame* frame = Start();
+    frame->modalDialogOpen = true;
+    frame->Quit(false);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_FALSE(wxPendingDelete.Member(frame));
+    frame->modalDialogOpen = false;
+}
+
+TEST(MyTabFrameBase, AnswersFromItsProviderAndPath)
+{
+    SNFrame tab;
+    EXPECT_FALSE(tab.IsDatabaseOpen());
+    EXPECT_FALSE(tab.IsDatabaseEncrypted());
+    tab.SetPathToDBFile(":memory:");
+    EXPECT_EQ(tab.GetPathToDBFile(), ":memory:");
+    tab.SetPathToDBFile(tab.pathToDBFile);
+    EXPECT_EQ(tab.GetPathToDBFile(), ":memory:");
+
+    // A tab class that lacks an operation reports it and returns its neutral
+    // value.
+    MyTabFrameBase base;
+    LogRecorder log;
+    EXPECT_EQ(base.GetDataProvider(), nullptr);
+    EXPECT_EQ(base.GetPathToDBFileFromOptions(), "MyTabFrameBase !!!");
+    EXPECT_FALSE(base.IsDatabaseOpen());
+    EXPECT_EQ(log.Errors().size(), 3u);
+    for (const wxString& error : log.Errors())
+        EXPECT_EQ(error, "MyTabFrameBase !!!");
+}
+
+} // namespace
