@@ -9,6 +9,8 @@
 // logged through wxLogError with the failed action and "Error (%d): %s" (the
 // primary result code and the engine's text), and the failure value returned.
 
+#include "Core/FilterHelper.h"
+#include "Core/MCContentDataBase.h"
 #include "Core/MyDataProviderBase.h"
 
 #include <wx/string.h>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+class CHTreeCtrl;
 class DuplicateCheckList;
 class MCContentData;
 class SqlStatement;
@@ -62,6 +65,45 @@ public:
     // Inserts the options row or replaces its value.
     bool WriteOptionsString(const wxString& key, const wxString& value);
 
+    // Deletes the chosen clips, starred or not, all or none; the list reloads
+    // when it held one of them.
+    bool DeleteClip(const std::vector<int>& ids, DuplicateCheckList* pDuplicateCheck);
+    // Deletes the `n` oldest unstarred clips (all of them when there are no
+    // more). `pDuplicateCheck`, the history tab's list (may be null), reloads
+    // when it held a deleted clip, so an equal clip is not refused later.
+    bool DeleteNOldRecord(int n, DuplicateCheckList* pDuplicateCheck);
+    // Deletes every unstarred clip; `pDuplicateCheck` as for DeleteNOldRecord.
+    bool EmptyLog(DuplicateCheckList* pDuplicateCheck);
+
+    // Clips matching the filter (every clip for a null or empty one); 0 on failure.
+    int GetCountClipInDatabase(FilterHelperPtr filter);
+    int GetCountNotStarredClipInDatabase();
+    int GetCountStarredClipInDatabase();
+    // Runs the filter's text as a whole statement with its values bound.
+    bool RunSQLUsingFilter(FilterHelperPtr filter);
+
+    // Gives the empty tree its root "Clip List" and then the newest clips
+    // matching the filter, at most `limit` of them (all when below 1).
+    bool FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limit);
+    // Adds to the tree up to `limit` matching clips with ids above `id`
+    // (`newer`, the newest of them) or below it (the nearest ones).
+    bool FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id, bool newer,
+                             int limit);
+
+    // The formats of one stored clip; null when there is no such clip or on failure.
+    MCContentDataBasePtr GetClipboardContentDataBase(int id);
+    // The description of one stored clip; empty when there is none or on failure.
+    wxString GetDescriptionById(int id);
+
+    // A new title, stored as given.
+    bool SetClipTitle(int id, const wxString& title);
+    // Stars the clips (moving `label`, when given, to the end of their labels)
+    // or unstars them (dropping every label).
+    bool SetStarredFlag(const std::vector<int>& ids, bool starred, const wxString& label);
+    // Exchanges every column but the id between two clips: both or neither,
+    // also inside a transaction of the caller.
+    bool SwapClipsData(int firstId, int secondId);
+
     // deletedCount from "/Options/CountDeletedItems" of the global configuration
     // store; unchanged when no store exists.
     void LoadDeletedCount();
@@ -84,6 +126,9 @@ private:
     static void BindIds(SqlStatement& statement, int firstParam, const int* ids, size_t count);
     // Whether statements that change data run outside any open transaction.
     bool InAutoCommit() const;
+
+    // Reloads the duplicate list when a clip it holds is no longer stored.
+    void DropDeletedFromDuplicateList(DuplicateCheckList* pDuplicateCheck);
 
     void CreateTables();
     void UpgradeFirstForm();

@@ -90,6 +90,11 @@ void SqlStatement::ClearBindings()
     sqlengine::Check(sqlite3_db_handle(stmt), sqlite3_clear_bindings(stmt));
 }
 
+int SqlStatement::GetParameterCount() const
+{
+    return sqlite3_bind_parameter_count(Statement());
+}
+
 sqlite3_stmt* SqlStatement::Ready() const
 {
     // The engine refuses new bindings until a run statement is reset; its

@@ -45,6 +45,8 @@ public:
     void Reset();
     // Sets every parameter back to NULL.
     void ClearBindings();
+    // The number of the statement's last parameter (0 when it has none).
+    int GetParameterCount() const;
 
 private:
     sqlite3_stmt* Statement() const;

@@ -1,0 +1,323 @@
+#include "Core/CHTreeCtrl.h"
+
+#include "Core/ClipDragData.h"
+#include "Core/ClipType.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
+#include "GUI/MultiplePastingTextBuilder.h"
+#include "MyTabFrameBase.h"
+#include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
+
+#include <wx/dnd.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int imageSize = 16;
+
+// Picture names of the image list, by index (type + 10 for a starred clip).
+// Indexes 6 to 9 fill the gap so that the starred pictures start at 10.
+constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
+    "unknown", "text",    "rtf",       "html",   "file",  "bitmap", "unknown", "unknown",
+    "unknown", "unknown", "s-unknown", "s-text", "s-rtf", "s-html", "s-file",  "s-bitmap",
+};
+
+// A fully transparent picture, standing in for one missing from the archive
+// so that the indexes of the others stay right.
+wxBitmap EmptyImage()
+{
+    wxImage image(imageSize, imageSize);
+    image.InitAlpha();
+    std::memset(image.GetAlpha(), 0, imageSize * imageSize);
+    return wxBitmap(image);
+}
+
+} // namespace
+
+CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString& url)
+    : id(id), starred(starred), url(url), type(type)
+{}
+
+wxIMPLEMENT_CLASS(CHTreeCtrl, wxTreeCtrl);
+
+wxBEGIN_EVENT_TABLE(CHTreeCtrl, wxTreeCtrl)
+    EVT_TREE_BEGIN_DRAG(wxID_ANY, CHTreeCtrl::OnBeginDrag)
+    EVT_KEY_DOWN(CHTreeCtrl::OnKeyDown)
+wxEND_EVENT_TABLE()
+
+CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
+    : wxTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl")
+{
+    CreateImageList();
+}
+
+void CHTreeCtrl::CreateImageList()
+{
+    auto images = std::make_unique<wxImageList>(imageSize, imageSize, true, imageCount);
+    for (const char* name : imageNames) {
+        const wxImage image = LoadImageFromResourceZip(
+            resourceZipUrl, wxString("icons\\cliptype\\") + name + ".png", wxBITMAP_TYPE_PNG);
+        if (image.IsOk() && image.GetWidth() == imageSize && image.GetHeight() == imageSize)
+            images->Add(wxBitmap(image));
+        else
+            images->Add(EmptyImage());
+    }
+    AssignImageList(images.release());
+}
+
+void CHTreeCtrl::DeleteAllItems()
+{
+    ClearFocusedItem();
+    wxTreeCtrl::DeleteAllItems();
+}
+
+int CHTreeCtrl::ImageFor(int type, int starred)
+{
+    // A type outside the known ones would pick a picture of another kind, or
+    // none at all: show it as unknown.
+    if (type < CT_UNKNOWN || type > CT_BITMAP)
+        type = CT_UNKNOWN;
+    return type + (starred ? starredImageOffset : 0);
+}
+
+wxTreeItemId CHTreeCtrl::AddRootItem(const wxString& text, int id)
+{
+    return AddRoot(text, -1, -1, new MyItemData(id, CT_UNKNOWN, 0, wxString()));
+}
+
+wxTreeItemId CHTreeCtrl::AddClipItem(const wxString& title, int id, int type, int starred,
+                                     const wxString& url)
+{
+    auto* data = new MyItemData(id, type, starred, url);
+    const int image = ImageFor(type, starred);
+    if (newestAtTop)
+        return AppendItem(GetRootItem(), title, image, -1, data);
+    return PrependItem(GetRootItem(), title, image, -1, data);
+}
+
+void CHTreeCtrl::AddClipItems(const std::vector<ClipRow>& rowsNewestFirst)
+{
+    const wxTreeItemId root = GetRootItem();
+    // Inserting before the first child moves every child after it; with the
+    // oldest clips at the top, an empty list is filled from its end instead.
+    if (!newestAtTop && GetChildrenCount(root, false) == 0) {
+        for (auto row = rowsNewestFirst.rbegin(); row != rowsNewestFirst.rend(); ++row)
+            AppendItem(root, row->title, ImageFor(row->type, row->starred), -1,
+                       new MyItemData(row->id, row->type, row->starred, row->url));
+        return;
+    }
+    for (const ClipRow& row : rowsNewestFirst)
+        AddClipItem(row.title, row.id, row.type, row.starred, row.url);
+}
+
+CHTreeCtrl::MyItemData* CHTreeCtrl::GetMyItemData(const wxTreeItemId& item) const
+{
+    if (!item.IsOk())
+        return nullptr;
+    return static_cast<MyItemData*>(GetItemData(item));
+}
+
+wxTreeItemId CHTreeCtrl::FindItemById(int id) const
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return wxTreeItemId();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = GetFirstChild(root, cookie); item.IsOk();
+         item = GetNextChild(root, cookie)) {
+        const MyItemData* data = GetMyItemData(item);
+        if (data && data->id == id)
+            return item;
+    }
+    return wxTreeItemId();
+}
+
+int CHTreeCtrl::GetMyItemId(const wxTreeItemId& item) const
+{
+    if (!item.IsOk())
+        return 0;
+    const MyItemData* data = GetMyItemData(item);
+    wxCHECK_MSG(data, 0, "GetMyItemId: item data is NULL");
+    return data->id;
+}
+
+int CHTreeCtrl::GetMyItemType(const wxTreeItemId& item) const
+{
+    wxCHECK_MSG(item.IsOk(), CT_UNKNOWN, "GetMyItemType: current item is not OK");
+    const MyItemData* data = GetMyItemData(item);
+    wxCHECK_MSG(data, CT_UNKNOWN, "GetMyItemType: item data is NULL");
+    return data->type;
+}
+
+wxTreeItemId CHTreeCtrl::GetNewestItem() const
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return wxTreeItemId();
+    if (newestAtTop) {
+        wxTreeItemIdValue cookie;
+        return GetFirstChild(root, cookie);
+    }
+    return GetLastChild(root);
+}
+
+wxTreeItemId CHTreeCtrl::GetOldestItem() const
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return wxTreeItemId();
+    if (newestAtTop)
+        return GetLastChild(root);
+    wxTreeItemIdValue cookie;
+    return GetFirstChild(root, cookie);
+}
+
+bool CHTreeCtrl::SelectNewestItem()
+{
+    const wxTreeItemId newest = GetNewestItem();
+    if (!newest.IsOk())
+        return false;
+    SelectAndShowItem(newest, true);
+    return true;
+}
+
+void CHTreeCtrl::SelectAndShowItem(const wxTreeItemId& item, bool unselectOthers)
+{
+    wxCHECK_RET(item.IsOk(), "SelectAndShowItem: item is not OK");
+    if (unselectOthers)
+        UnselectAll();
+    SelectItem(item, true);
+    SetFocusedItem(item);
+    if (!IsVisible(item))
+        EnsureVisible(item);
+}
+
+void CHTreeCtrl::SetStarredFlag(const wxTreeItemId& item, bool starred)
+{
+    wxCHECK_RET(item.IsOk(), "SetStarredFlag: current item is not OK");
+    MyItemData* data = GetMyItemData(item);
+    wxCHECK_RET(data, "SetStarredFlag: item data is NULL");
+    data->starred = starred ? 1 : 0;
+    SetItemImage(item, ImageFor(data->type, data->starred));
+}
+
+void CHTreeCtrl::SwapItems(const wxTreeItemId& first, const wxTreeItemId& second)
+{
+    wxCHECK_RET(first.IsOk() && second.IsOk(), "SwapItems: item is not OK");
+    const wxString text = GetItemText(first);
+    const bool bold = IsBold(first);
+    const wxColour textColour = GetItemTextColour(first);
+    const wxColour background = GetItemBackgroundColour(first);
+    const int image = GetItemImage(first);
+    wxTreeItemData* data = GetItemData(first);
+
+    SetItemText(first, GetItemText(second));
+    SetItemBold(first, IsBold(second));
+    SetItemTextColour(first, GetItemTextColour(second));
+    SetItemBackgroundColour(first, GetItemBackgroundColour(second));
+    SetItemImage(first, GetItemImage(second));
+    SetItemData(first, GetItemData(second));
+
+    SetItemText(second, text);
+    SetItemBold(second, bold);
+    SetItemTextColour(second, textColour);
+    SetItemBackgroundColour(second, background);
+    SetItemImage(second, image);
+    SetItemData(second, data);
+}
+
+int CHTreeCtrl::GetItemHeight() const
+{
+    return m_lineHeight;
+}
+
+void CHTreeCtrl::SetItemHeight(int height)
+{
+    fixedItemHeight = height > 0 ? height : 0;
+    if (fixedItemHeight == 0) {
+        // Let the toolkit compute the height from the font and pictures again.
+        CalculateLineHeight();
+        m_dirty = true;
+        Refresh();
+        return;
+    }
+    ApplyItemHeight();
+}
+
+void CHTreeCtrl::ApplyItemHeight()
+{
+    if (fixedItemHeight <= 0 || m_lineHeight == fixedItemHeight)
+        return;
+    m_lineHeight = fixedItemHeight;
+    m_dirty = true;
+    Refresh();
+}
+
+bool CHTreeCtrl::SetFont(const wxFont& font)
+{
+    // The toolkit recomputes the row height from the new font.
+    const bool changed = wxTreeCtrl::SetFont(font);
+    ApplyItemHeight();
+    return changed;
+}
+
+void CHTreeCtrl::OnImagesChanged()
+{
+    wxTreeCtrl::OnImagesChanged();
+    ApplyItemHeight();
+}
+
+MyDataProvider* CHTreeCtrl::GetDataProvider() const
+{
+    auto* tab = dynamic_cast<MyTabFrameBase*>(GetParent());
+    return tab ? dynamic_cast<MyDataProvider*>(tab->GetDataProvider()) : nullptr;
+}
+
+void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
+{
+    try {
+        MCContentDataBasePtr clip;
+        wxArrayTreeItemIds selection;
+        if (GetSelections(selection) == 1) {
+            if (MyDataProvider* provider = GetDataProvider())
+                clip = provider->GetClipboardContentDataBase(GetMyItemId(event.GetItem()));
+        } else {
+            MultiplePastingTextBuilder builder(this);
+            builder.isTexts = true;
+            builder.isImages = false;
+            builder.isFiles = false;
+            builder.isReverse = false;
+            builder.separator = "\r\n\r\n";
+            clip = MakeTextContent(builder.Build());
+        }
+        wxCHECK_RET(clip, "Clipboard Content Data is empty");
+
+        std::unique_ptr<wxDataObjectComposite> data = MakeClipDragData(*clip);
+        wxCHECK_RET(data && data->GetFormatCount() > 0, "Clip has no format to drag");
+
+        wxDropSource source(*data, this);
+        source.DoDragDrop(wxDrag_CopyOnly);
+        // The button went up inside the drag, where the tree never saw it:
+        // start counting afresh so that the next drag begins like this one.
+        m_dragCount = 0;
+    } catch (const std::exception& e) {
+        wxLogError("Can't drag the clip: %s", wxString::FromUTF8(e.what()));
+    }
+}
+
+void CHTreeCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_TAB) {
+        event.Skip();
+        return;
+    }
+    Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                               : wxNavigationKeyEvent::IsForward);
+}

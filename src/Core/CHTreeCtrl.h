@@ -1,0 +1,115 @@
+#pragma once
+
+// The list of clips on the history tab: a tree whose hidden root has one item
+// per clip, showing its title with a picture of its type and star. Besides
+// the tree's own behaviour it drags clips out into other programs, lets Tab
+// leave the list, and keeps the pictures in step with the star flag.
+
+#include <wx/treectrl.h>
+
+#include <vector>
+
+class MyDataProvider;
+
+class CHTreeCtrl : public wxTreeCtrl
+{
+public:
+    // What every item carries, the hidden root included (id 0).
+    class MyItemData : public wxTreeItemData
+    {
+    public:
+        MyItemData(int id, int type, int starred, const wxString& url);
+
+        int id;
+        int starred; // 1 starred, 0 not
+        wxString url;
+        int type; // ClipType
+    };
+
+    // One clip as the tree shows it.
+    struct ClipRow
+    {
+        wxString title;
+        int id = 0;
+        int type = 0;
+        int starred = 0;
+        wxString url;
+    };
+
+    static constexpr wxWindowID defaultId = 11002;
+    static constexpr long defaultStyle =
+        wxTR_NO_LINES | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT | wxWANTS_CHARS;
+    // Pictures of the clip types; a starred clip's picture is starredImageOffset further on.
+    static constexpr int starredImageOffset = 10;
+    static constexpr int imageCount = 16;
+
+    // The parent must be the history tab: a drag reads the clips through its
+    // data provider.
+    CHTreeCtrl(wxWindow* parent, wxWindowID id = defaultId, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = defaultStyle);
+
+    // Drops the focused item first, so that the toolkit never refers to a
+    // deleted one.
+    void DeleteAllItems() override;
+
+    wxTreeItemId AddRootItem(const wxString& text, int id);
+    // A clip item under the root: after the last child when newestAtTop, else
+    // before the first, so that clips given newest first end up in time order
+    // with the newest at the chosen end.
+    wxTreeItemId AddClipItem(const wxString& title, int id, int type, int starred,
+                             const wxString& url);
+    // The same for many clips given newest first, as AddClipItem one by one
+    // would place them, without moving the existing items once per clip.
+    void AddClipItems(const std::vector<ClipRow>& rowsNewestFirst);
+
+    // The clip item with this id; invalid when there is none.
+    wxTreeItemId FindItemById(int id) const;
+    // The item's clip id; 0 for an invalid item or one without data.
+    int GetMyItemId(const wxTreeItemId& item) const;
+    // The item's ClipType; 0 for an invalid item or one without data.
+    int GetMyItemType(const wxTreeItemId& item) const;
+    // The item's data; null for an invalid item or one without data.
+    MyItemData* GetMyItemData(const wxTreeItemId& item) const;
+
+    wxTreeItemId GetNewestItem() const;
+    wxTreeItemId GetOldestItem() const;
+    // Selects only the newest item, focuses it and scrolls it into view;
+    // false (nothing changed) when the list is empty.
+    bool SelectNewestItem();
+    void SelectAndShowItem(const wxTreeItemId& item, bool unselectOthers);
+    // Mirrors a changed star flag in the item's data and picture.
+    void SetStarredFlag(const wxTreeItemId& item, bool starred);
+    // Exchanges everything the two items show and carry, so that each clip's
+    // data moves with it.
+    void SwapItems(const wxTreeItemId& first, const wxTreeItemId& second);
+
+    // The height of one row in pixels. This tree draws its rows itself and
+    // computes the height from its font and pictures; a height set here stays
+    // in force across later font and picture changes. 0 gives the computed height back.
+    int GetItemHeight() const;
+    void SetItemHeight(int height);
+    bool SetFont(const wxFont& font) override;
+
+    // The clip database of the history tab this tree belongs to; null while
+    // there is none.
+    MyDataProvider* GetDataProvider() const;
+
+    // True: the newest clip is the first child of the root; false: the last.
+    bool newestAtTop = true;
+
+protected:
+    void OnImagesChanged() override;
+
+private:
+    void CreateImageList();
+    void ApplyItemHeight();
+    static int ImageFor(int type, int starred);
+
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    int fixedItemHeight = 0; // 0: the toolkit's own height
+
+    wxDECLARE_CLASS(CHTreeCtrl);
+    wxDECLARE_EVENT_TABLE();
+};

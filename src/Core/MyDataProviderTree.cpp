@@ -1,0 +1,92 @@
+// The clip database: listing clips in the history tree.
+#include "Core/CHTreeCtrl.h"
+#include "Core/FilterHelper.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include <vector>
+
+namespace {
+
+// Reads the rows of a tree query (id, title, type, starred, url), newest first.
+void ReadClipRows(SqlResultSet& rows, std::vector<CHTreeCtrl::ClipRow>& target)
+{
+    while (rows.NextRow()) {
+        CHTreeCtrl::ClipRow row;
+        row.id = rows.GetInt(0);
+        row.title = rows.GetAsString(1);
+        row.type = rows.GetInt(2);
+        row.starred = rows.GetInt(3);
+        row.url = rows.GetAsString(4);
+        target.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limit)
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    wxCHECK_MSG(tree, false, "tree is invalid");
+    tree->AddRootItem("Clip List", 0);
+    std::vector<CHTreeCtrl::ClipRow> rows;
+    try {
+        wxString sql = "SELECT id, title, type, starred, url FROM log ";
+        if (filter && filter->IsSet())
+            sql += "WHERE " + filter->GetFilterText();
+        sql += " ORDER BY id DESC";
+        if (limit >= 1)
+            sql += " LIMIT ?";
+        sql += ";";
+        SqlStatement query = db->PrepareStatement(sql);
+        if (filter && filter->IsSet())
+            filter->BindParams(query);
+        // The limit is the statement's last parameter, after the filter's own.
+        if (limit >= 1)
+            query.Bind(query.GetParameterCount(), limit);
+        SqlResultSet result = query.ExecuteQuery();
+        ReadClipRows(result, rows);
+        tree->AddClipItems(rows);
+        return true;
+    } catch (const SqlException& e) {
+        // What was read before the failure is listed all the same.
+        tree->AddClipItems(rows);
+        wxLogError(_("FillTree error (%d): %s"), PrimaryCode(e), e.GetMessage());
+        return false;
+    }
+}
+
+bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id,
+                                         bool newer, int limit)
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    wxCHECK_MSG(tree, false, "tree is invalid");
+    std::vector<CHTreeCtrl::ClipRow> rows;
+    try {
+        // The filter's condition comes first so that its parameters keep
+        // their numbers; the id and the limit are the last two.
+        wxString sql = "SELECT id, title, type, starred, url FROM log WHERE ";
+        if (filter && filter->IsSet())
+            sql += "( " + filter->GetFilterText() + " ) AND ";
+        sql += newer ? "id > ?" : "id < ?";
+        sql += " ORDER BY id DESC LIMIT ?;";
+        SqlStatement query = db->PrepareStatement(sql);
+        if (filter && filter->IsSet())
+            filter->BindParams(query);
+        const int last = query.GetParameterCount();
+        query.Bind(last - 1, id);
+        query.Bind(last, limit);
+        SqlResultSet result = query.ExecuteQuery();
+        ReadClipRows(result, rows);
+        tree->AddClipItems(rows);
+        return true;
+    } catch (const SqlException& e) {
+        tree->AddClipItems(rows);
+        wxLogError(_("FillTreeWithFewItem error (%d): %s"), PrimaryCode(e), e.GetMessage());
+        return false;
+    }
+}

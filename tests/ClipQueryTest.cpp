@@ -1,0 +1,389 @@
+// The query filter: the condition text it builds, how it binds its values,
+// and the counts and statements the clip database runs with it, over a small
+// history of ten clips.
+#include "ClipDatabaseSupport.h"
+#include "HistoryFixture.h"
+#include "TestSupport.h"
+
+#include "Core/FilterHelper.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cliptest;
+using namespace historytest;
+
+namespace {
+
+FilterHelperPtr Make(const std::function<void(FilterHelper&)>& build)
+{
+    auto filter = std::make_shared<FilterHelper>();
+    build(*filter);
+    return filter;
+}
+
+wxDateTime Local(int year, wxDateTime::Month month, int day, int hour, int minute, int second)
+{
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, year,
+                      static_cast<wxDateTime::wxDateTime_t>(hour),
+                      static_cast<wxDateTime::wxDateTime_t>(minute),
+                      static_cast<wxDateTime::wxDateTime_t>(second));
+}
+
+class ClipQueryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareEngine();
+        ASSERT_TRUE(provider.Open(":memory:", wxEmptyString));
+        InsertStandard(provider);
+    }
+
+    wxInitializer wx;
+    Reports reports;
+    MyDataProvider provider;
+};
+
+} // namespace
+
+TEST(FilterHelperText, ConditionsAndParametersAsBuilt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FilterHelper&)> build;
+        const char* text;
+        std::vector<int> types;
+        std::vector<const char*> values;
+    };
+    const std::vector<Case> cases = {
+        {"fresh", [](FilterHelper&) {}, "", {}, {}},
+        {"first condition never joined",
+         [](FilterHelper& f) { f.AddCondition("appname LIKE ?", true); },
+         " appname LIKE ? ",
+         {},
+         {}},
+        {"second condition joined",
+         [](FilterHelper& f) {
+             f.AddCondition("appname LIKE ?", true);
+             f.AddCondition("type = ?", true);
+         },
+         " appname LIKE ?  AND type = ? ",
+         {},
+         {}},
+        {"second condition not joined",
+         [](FilterHelper& f) {
+             f.AddCondition("a", false);
+             f.AddCondition("b", false);
+         },
+         " a  b ",
+         {},
+         {}},
+        {"unstarred view",
+         [](FilterHelper& f) { f.SetListMode(LM_UNSTARRED, "x"); },
+         " starred = 0 ",
+         {},
+         {}},
+        {"starred view",
+         [](FilterHelper& f) { f.SetListMode(LM_STARRED, ""); },
+         " starred = 1 ",
+         {},
+         {}},
+        {"all clips", [](FilterHelper& f) { f.SetListMode(LM_ALL, "Work"); }, "", {}, {}},
+        {"unknown mode lists starred clips",
+         [](FilterHelper& f) { f.SetListMode(9, ""); },
+         " starred = 1 ",
+         {},
+         {}},
+        {"label view compares the whole label",
+         [](FilterHelper& f) { f.SetListMode(LM_LABEL, "Work"); },
+         " starred = 1  AND instr(tags, ?) > 0 ",
+         {PT_TEXT},
+         {",Work,"}},
+        {"each mode replaces the whole filter",
+         [](FilterHelper& f) {
+             f.SetListMode(LM_LABEL, "Work");
+             f.SetListMode(LM_UNSTARRED, "");
+             f.SetListMode(LM_STARRED, "");
+         },
+         " starred = 1 ",
+         {},
+         {}},
+        {"clear empties all",
+         [](FilterHelper& f) {
+             f.SetListMode(LM_LABEL, "Work");
+             f.Clear();
+         },
+         "",
+         {},
+         {}},
+        {"search after a view",
+         [](FilterHelper& f) {
+             f.SetListMode(LM_STARRED, "");
+             f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
+             f.AddStringParam("%ab%");
+             f.AddStringParam("%ab%");
+         },
+         " starred = 1  AND (description LIKE ? OR title LIKE ?) ",
+         {PT_TEXT, PT_TEXT},
+         {"%ab%", "%ab%"}},
+        {"integer kept as decimal text",
+         [](FilterHelper& f) {
+             f.AddCondition("type = ?", true);
+             f.AddIntParam(-5);
+         },
+         " type = ? ",
+         {PT_INT},
+         {"-5"}},
+        {"date-time kept in the ISO form with T",
+         [](FilterHelper& f) {
+             f.AddCondition("created < ?", true);
+             f.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+         },
+         " created < ? ",
+         {PT_DATETIME},
+         {"2018-03-02T09:05:07"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterHelper filter;
+        c.build(filter);
+        EXPECT_EQ(filter.GetFilterText(), wxString(c.text));
+        EXPECT_EQ(filter.IsSet(), *c.text != '\0');
+        EXPECT_EQ(filter.paramTypes, c.types);
+        ASSERT_EQ(filter.paramValues.size(), c.values.size());
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_EQ(filter.paramValues[i], wxString(c.values[i]));
+    }
+}
+
+TEST(FilterHelperText, DateParameterReadBack)
+{
+    FilterHelper filter;
+    filter.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+    filter.AddStringParam("2018-03-02T09:05:07 and more"); // text after it is ignored
+    filter.AddStringParam("2018-03-02 09:05:07");          // not the ISO form with T
+    filter.AddStringParam("yesterday");
+    filter.AddDateParam(wxDateTime()); // an invalid date-time
+
+    EXPECT_EQ(filter.GetDateParam(0), Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+    EXPECT_EQ(filter.GetDateParam(1), Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+    EXPECT_FALSE(filter.GetDateParam(2).IsValid());
+    EXPECT_FALSE(filter.GetDateParam(3).IsValid());
+    EXPECT_FALSE(filter.GetDateParam(4).IsValid());
+    EXPECT_FALSE(filter.GetDateParam(5).IsValid()); // no such parameter
+}
+
+TEST(FilterHelperBinding, EachKindBindsAsTheColumnsCompare)
+{
+    PrepareEngine();
+    SqlDatabase db;
+    db.Open(":memory:");
+    FilterHelper filter;
+    filter.AddStringParam("it's; DROP TABLE log");
+    filter.AddIntParam(-5);
+    filter.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+    SqlStatement statement = db.PrepareStatement("SELECT ?, typeof(?2), ?2, typeof(?3), ?3;");
+    filter.BindParams(statement);
+    SqlResultSet row = statement.ExecuteQuery();
+    ASSERT_TRUE(row.NextRow());
+    EXPECT_EQ(row.GetAsString(0), "it's; DROP TABLE log");
+    EXPECT_EQ(row.GetAsString(1), "integer");
+    EXPECT_EQ(row.GetInt(2), -5);
+    EXPECT_EQ(row.GetAsString(3), "text");
+    EXPECT_EQ(row.GetAsString(4), "2018-03-02 09:05:07");
+}
+
+TEST(FilterHelperBinding, RefusesWhatItCannotBind)
+{
+    PrepareEngine();
+    SqlDatabase db;
+    db.Open(":memory:");
+    struct Case
+    {
+        const char* name;
+        int type;
+        const char* value;
+        int code;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"unknown kind", 7, "1", 103, "What is ParamType?"},
+        {"date-time that does not parse", PT_DATETIME, "2018-03-02 09:05:07", 1000, nullptr},
+        {"integer that does not parse", PT_INT, "12abc", 1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterHelper filter;
+        filter.AddStringParam("first");
+        filter.paramTypes.push_back(c.type);
+        filter.paramValues.Add(c.value);
+        SqlStatement statement = db.PrepareStatement("SELECT ?, ?;");
+        try {
+            filter.BindParams(statement);
+            ADD_FAILURE() << "bound";
+        } catch (const SqlException& e) {
+            EXPECT_EQ(e.GetErrorCode(), c.code);
+            if (c.message) {
+                EXPECT_EQ(e.GetMessage(), c.message);
+            }
+        }
+        // The parameters before the bad one stay bound.
+        SqlResultSet row = statement.ExecuteQuery();
+        ASSERT_TRUE(row.NextRow());
+        EXPECT_EQ(row.GetAsString(0), "first");
+    }
+}
+
+TEST_F(ClipQueryTest, CountsByViewAndSearch)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(FilterHelper&)> build;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"no filter", [](FilterHelper&) {}, 10},
+        {"all clips view", [](FilterHelper& f) { f.SetListMode(LM_ALL, ""); }, 10},
+        {"unstarred", [](FilterHelper& f) { f.SetListMode(LM_UNSTARRED, ""); }, 4},
+        {"starred", [](FilterHelper& f) { f.SetListMode(LM_STARRED, ""); }, 6},
+        // Clips 2 and 4 carry Work; 3 carries Workshop, 7 work, 8 W_rk.
+        {"label", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "Work"); }, 2},
+        {"label in other letter case", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "work"); }, 1},
+        {"label with an underscore", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "W_rk"); }, 1},
+        {"label with a percent sign", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "100%"); }, 1},
+        {"label nobody carries", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "Nope"); }, 0},
+        {"label part", [](FilterHelper& f) { f.SetListMode(LM_LABEL, "Wor"); }, 0},
+        {"search",
+         [](FilterHelper& f) {
+             f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
+             f.AddStringParam("%REPORT%");
+             f.AddStringParam("%REPORT%");
+         },
+         1},
+        {"search beyond ASCII ignores letter case",
+         [](FilterHelper& f) {
+             f.AddCondition("title LIKE ?", true);
+             f.AddStringParam(wxString::FromUTF8("%ärger%"));
+         },
+         1},
+        {"application",
+         [](FilterHelper& f) {
+             f.AddCondition("appname LIKE ?", true);
+             f.AddStringParam("gedit");
+         },
+         3},
+        {"type as integer",
+         [](FilterHelper& f) {
+             f.AddCondition("type = ?", true);
+             f.AddIntParam(1);
+         },
+         6},
+        {"created before a time",
+         [](FilterHelper& f) {
+             f.AddCondition("created < ?", true);
+             f.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 8));
+         },
+         2},
+        {"starred text clips",
+         [](FilterHelper& f) {
+             f.SetListMode(LM_STARRED, "");
+             f.AddCondition("type = ?", true);
+             f.AddIntParam(1);
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(provider.GetCountClipInDatabase(Make(c.build)), c.count);
+    }
+    EXPECT_EQ(provider.GetCountClipInDatabase(nullptr), 10);
+    EXPECT_EQ(provider.GetCountStarredClipInDatabase(), 6);
+    EXPECT_EQ(provider.GetCountNotStarredClipInDatabase(), 4);
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(ClipQueryTest, StarredCountTakesAnyPositiveFlag)
+{
+    provider.GetDatabase()->ExecuteUpdate("UPDATE log SET starred = 2 WHERE id = 1;");
+    EXPECT_EQ(provider.GetCountStarredClipInDatabase(), 7);
+    EXPECT_EQ(provider.GetCountNotStarredClipInDatabase(), 3);
+}
+
+TEST_F(ClipQueryTest, FailingCountIsLoggedWithItsCondition)
+{
+    auto broken = Make([](FilterHelper& f) { f.AddCondition("nosuchcolumn = 1", true); });
+    EXPECT_EQ(provider.GetCountClipInDatabase(broken), 0);
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_TRUE(reports.Errors()[0].StartsWith("GetCountClipInDatabase Error :  nosuchcolumn = 1 "))
+        << reports.Errors()[0];
+    EXPECT_NE(reports.Errors()[0].Find("Error (1): "), wxNOT_FOUND);
+
+    reports.Clear();
+    auto unknownKind = Make([](FilterHelper& f) {
+        f.AddCondition("type = ?", true);
+        f.paramTypes.push_back(5);
+        f.paramValues.Add("1");
+    });
+    EXPECT_EQ(provider.GetCountClipInDatabase(unknownKind), 0);
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_NE(reports.Errors()[0].Find("Error (103): What is ParamType?"), wxNOT_FOUND);
+}
+
+TEST_F(ClipQueryTest, RunSqlUsingFilterRunsTheWholeStatement)
+{
+    auto filter = Make([](FilterHelper& f) { f.SetListMode(LM_UNSTARRED, ""); });
+    filter->filterText = "delete from log where " + filter->filterText;
+    EXPECT_TRUE(provider.RunSQLUsingFilter(filter));
+    EXPECT_EQ(Ids(provider), (std::vector<int>{2, 3, 4, 7, 8, 9}));
+
+    // Values are bound, so text that looks like SQL is only a value.
+    auto byTitle = Make([](FilterHelper& f) {
+        f.filterText = "delete from log where title = ?";
+        f.AddStringParam("x' OR 1=1 --");
+    });
+    EXPECT_TRUE(provider.RunSQLUsingFilter(byTitle));
+    EXPECT_EQ(Ids(provider).size(), 6u);
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(ClipQueryTest, RunSqlUsingFilterRefusesAnEmptyOrBrokenStatement)
+{
+    EXPECT_FALSE(provider.RunSQLUsingFilter(std::make_shared<FilterHelper>()));
+    EXPECT_FALSE(provider.RunSQLUsingFilter(nullptr));
+    EXPECT_EQ(reports.Asserts().size(), 2u);
+    EXPECT_TRUE(reports.Errors().empty());
+
+    auto broken = Make([](FilterHelper& f) { f.filterText = "delete from nowhere"; });
+    EXPECT_FALSE(provider.RunSQLUsingFilter(broken));
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_TRUE(reports.Errors()[0].StartsWith("Can't RunSQLUsingFilter.\n Error (1): "));
+    EXPECT_EQ(Ids(provider).size(), 10u);
+}
+
+TEST(ClipQueryClosed, EveryOperationFailsWithoutTouchingAnything)
+{
+    wxInitializer wx;
+    Reports reports;
+    MyDataProvider provider;
+    auto filter = std::make_shared<FilterHelper>();
+    filter->SetListMode(LM_UNSTARRED, "");
+    EXPECT_EQ(provider.GetCountClipInDatabase(filter), 0);
+    EXPECT_EQ(provider.GetCountStarredClipInDatabase(), 0);
+    EXPECT_EQ(provider.GetCountNotStarredClipInDatabase(), 0);
+    EXPECT_FALSE(provider.RunSQLUsingFilter(filter));
+    EXPECT_EQ(reports.Asserts().size(), 4u);
+    for (const wxString& message : reports.Asserts())
+        EXPECT_NE(message.Find("Database should be opened"), wxNOT_FOUND) << message;
+    EXPECT_TRUE(reports.Errors().empty());
+}
