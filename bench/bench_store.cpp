@@ -1,11 +1,12 @@
 // Storing clips: the time of one AddNewLogEntry (clip blob compression, the
 // duplicate check against 5 clips, the insert and its durable commit) for
-// three kinds of clips, into a plain and into an encrypted database, with the
-// encrypted/plain ratio measured in the same run.
+// three kinds of clips, into a plain and into an encrypted database filled
+// side by side, with the encrypted/plain ratio measured in the same run.
 //   bench_store [folder]      the databases go to a temporary folder inside it
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
+#include "Core/SqlDatabase.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
@@ -13,14 +14,17 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +42,7 @@ struct Figures
     double p50 = 0;
     double p99 = 0;
     double mean = 0;
+    double blobKiB = 0; // mean size of the stored (compressed) clip blob
 };
 
 // Text as people copy it: words of a small vocabulary, in UTF-16LE with a NUL.
@@ -142,34 +147,78 @@ double Percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
-// Stores `kind.count` clips into a fresh database and returns the per-clip figures.
-Figures Measure(const std::filesystem::path& file, const wxString& key, const ClipKind& kind)
+// One database being filled, with the time of every store.
+struct Target
 {
-    MyDataProvider provider;
-    if (!provider.Open(wxString::FromUTF8(file.string()), key)) {
-        std::fprintf(stderr, "cannot open %s\n", file.c_str());
-        std::exit(1);
+    Target(const std::filesystem::path& file, const wxString& key)
+    {
+        if (!provider.Open(wxString::FromUTF8(file.string()), key)) {
+            std::fprintf(stderr, "cannot open %s\n", file.c_str());
+            std::exit(1);
+        }
+        duplicates =
+            std::make_unique<DuplicateCheckList>(DuplicateCheckList::defaultCapacity, &provider);
     }
-    DuplicateCheckList duplicates(DuplicateCheckList::defaultCapacity, &provider);
-    std::vector<double> times;
-    times.reserve(static_cast<size_t>(kind.count));
-    for (int n = 0; n < kind.count; ++n) {
-        const MCContentData clip = kind.make(n);
+
+    void Store(const MCContentData& clip)
+    {
         const auto start = std::chrono::steady_clock::now();
-        const int id = provider.AddNewLogEntry(clip, &duplicates, true);
+        const int id = provider.AddNewLogEntry(clip, duplicates.get(), true);
         const auto stop = std::chrono::steady_clock::now();
         if (id < 0) {
-            std::fprintf(stderr, "clip %d of %s was not stored\n", n, kind.name);
+            std::fprintf(stderr, "a clip was not stored\n");
             std::exit(1);
         }
         times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     }
-    Figures figures;
-    figures.p50 = Percentile(times, 0.50);
-    figures.p99 = Percentile(times, 0.99);
-    for (double t : times)
-        figures.mean += t / static_cast<double>(times.size());
-    return figures;
+
+    Figures Result()
+    {
+        Figures figures;
+        figures.p50 = Percentile(times, 0.50);
+        figures.p99 = Percentile(times, 0.99);
+        for (double t : times)
+            figures.mean += t / static_cast<double>(times.size());
+        SqlResultSet size = provider.GetDatabase()->ExecuteQuery("SELECT avg(datasize) FROM log;");
+        size.NextRow();
+        figures.blobKiB = std::stod(size.GetAsString(0).utf8_string()) / 1024;
+        return figures;
+    }
+
+    MyDataProvider provider;
+    std::unique_ptr<DuplicateCheckList> duplicates;
+    std::vector<double> times;
+};
+
+// Stores every clip of a kind into a fresh plain and a fresh encrypted
+// database, alternating, so that both meet the same load of the machine.
+std::pair<Figures, Figures> Measure(const std::filesystem::path& folder, int number,
+                                    const ClipKind& kind)
+{
+    Target plain(folder / ("plain" + std::to_string(number) + ".db"), wxEmptyString);
+    Target encrypted(folder / ("encrypted" + std::to_string(number) + ".db"), "bench-password");
+    for (int n = 0; n < kind.count; ++n) {
+        const MCContentData clip = kind.make(n);
+        plain.Store(clip);
+        encrypted.Store(clip);
+    }
+    return {plain.Result(), encrypted.Result()};
+}
+
+// The part of a store that is compressing the clip blob: the same clips,
+// written into memory only.
+double CompressionP50(const ClipKind& kind)
+{
+    std::vector<double> times;
+    for (int n = 0; n < std::min(kind.count, 200); ++n) {
+        const MCContentData clip = kind.make(n);
+        const auto start = std::chrono::steady_clock::now();
+        wxMemoryOutputStream out;
+        clip.Save(out, true);
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    }
+    return Percentile(times, 0.50);
 }
 
 } // namespace
@@ -190,36 +239,35 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = folderName;
 
     const ClipKind kinds[] = {
-        {"text, 1 KB (1024 characters)", 10000,
+        {"text, 1 KB (1024 chars)", 10000,
          [](int n) {
              return TextClip(1024, n);
          }},
-        {"text, 300 KB (307200 characters)", 1000,
+        {"text, 300 KB (307200 chars)", 1000,
          [](int n) {
              return TextClip(307200, n);
          }},
-        {"picture 1920x1080 (CF_DIB, 24 bit)", 200, PictureClip},
+        {"picture 1920x1080 CF_DIB 24-bit", 200, PictureClip},
     };
 
     std::printf("Storing clips with AddNewLogEntry (synchronous=FULL, rollback journal)\n");
-    std::printf("in %s\n\n", folder.c_str());
-    std::printf("%-36s %6s | %9s %9s %9s | %9s %9s %9s | %6s %6s\n", "clip kind", "clips",
-                "plain p50", "p99", "mean", "enc. p50", "p99", "mean", "r p50", "r p99");
+    std::printf("in %s; times per clip in ms\n\n", folder.c_str());
+    std::printf("%-34s %5s %8s %9s | %8s %8s %8s | %8s %8s %8s | %5s %5s\n", "clip kind", "clips",
+                "blob KiB", "gzip p50", "plain p50", "p99", "mean", "enc p50", "p99", "mean",
+                "r p50", "r p99");
     int number = 0;
     for (const ClipKind& kind : kinds) {
         ++number;
-        const Figures plain =
-            Measure(folder / ("plain" + std::to_string(number) + ".db"), wxEmptyString, kind);
-        const Figures encrypted = Measure(folder / ("encrypted" + std::to_string(number) + ".db"),
-                                          "bench-password", kind);
-        std::printf("%-36s %6d | %7.3f ms %6.3f ms %6.3f ms | %6.3f ms %6.3f ms %6.3f ms | %6.2f "
-                    "%6.2f\n",
-                    kind.name, kind.count, plain.p50, plain.p99, plain.mean, encrypted.p50,
-                    encrypted.p99, encrypted.mean, encrypted.p50 / plain.p50,
-                    encrypted.p99 / plain.p99);
+        const auto [plain, encrypted] = Measure(folder, number, kind);
+        std::printf("%-34s %5d %8.1f %9.3f | %9.3f %8.3f %8.3f | %8.3f %8.3f %8.3f | %5.2f "
+                    "%5.2f\n",
+                    kind.name, kind.count, plain.blobKiB, CompressionP50(kind), plain.p50,
+                    plain.p99, plain.mean, encrypted.p50, encrypted.p99, encrypted.mean,
+                    encrypted.p50 / plain.p50, encrypted.p99 / plain.p99);
         std::fflush(stdout);
     }
-    std::printf("\nr = encrypted / plain. Times include compressing the clip blob.\n");
+    std::printf("\nr = encrypted / plain. A store includes compressing the clip blob (gzip p50,\n"
+                "measured alone on up to 200 of the same clips) and the durable commit.\n");
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
