@@ -369,6 +369,14 @@ TEST(ClipboardOwner, LargeOfferGoesInChunksAndFetchIsReported)
     const std::string* bytes = throughX.Data(CF_UNICODETEXT);
     ASSERT_NE(bytes, nullptr);
     EXPECT_TRUE(*bytes == Utf16(big));
+
+    // A requestor that vanishes in the middle of a transfer costs nothing:
+    // the transfer is not counted, and the next one is served.
+    const uint64_t before = owner->FetchCount(serial);
+    EXPECT_EQ(CommandOutput(std::string(CLIP_REQUEST_PATH) + " --abandon UTF8_STRING"),
+              "abandoned\n");
+    EXPECT_TRUE(XclipRead("UTF8_STRING") == big);
+    EXPECT_EQ(owner->FetchCount(serial), before + 1);
 }
 
 TEST(ClipboardOwner, AnswersSeveralTargetsInOneMultipleRequest)

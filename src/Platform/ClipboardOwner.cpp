@@ -266,8 +266,11 @@ void ClipboardOwner::Impl::HandleRequest(const XSelectionRequestEvent& request)
     bool countData = false;
     const std::shared_ptr<const ClipboardOffer> offer = serving;
     // A request made before we took the clipboard asks for older contents.
-    if (offer && request.selection == clipboard && request.owner == window &&
-        (request.time == CurrentTime || request.time >= ownedSince)) {
+    // Server time is 32-bit milliseconds and wraps after 49 days.
+    const bool madeBefore =
+        request.time != CurrentTime &&
+        static_cast<int32_t>(static_cast<uint32_t>(request.time - ownedSince)) < 0;
+    if (offer && request.selection == clipboard && request.owner == window && !madeBefore) {
         // Obsolete requestors name no property: the target serves as one.
         const Atom property = request.property != None ? request.property : request.target;
         const Answer answer =
@@ -451,17 +454,20 @@ void ClipboardOwner::Impl::ExpireTransfers()
 
 ClipboardOwner* ClipboardOwner::Get()
 {
-    static std::unique_ptr<ClipboardOwner> owner;
     static bool tried = false;
+    static ClipboardOwner* instance = nullptr;
     if (!tried) {
         tried = true;
         auto impl = std::make_unique<Impl>();
         if (impl->Init()) {
-            owner.reset(new ClipboardOwner(std::move(impl)));
-            startedWindow = owner->window;
+            // Made after the error registry and atom cache that it uses, so it
+            // is destroyed before them when the process ends.
+            static std::unique_ptr<ClipboardOwner> holder(new ClipboardOwner(std::move(impl)));
+            instance = holder.get();
+            startedWindow = instance->window;
         }
     }
-    return owner.get();
+    return instance;
 }
 
 XWindowId ClipboardOwner::WindowIfStarted()

@@ -374,9 +374,10 @@ XConnection* XConnection::Get()
     static bool tried = false;
     if (!tried) {
         tried = true;
-        static std::unique_ptr<XConnection> holder;
         if (auto opened = XDisplayConnection::Open()) {
-            holder.reset(new XConnection(std::move(opened)));
+            // Made after the error registry that its destructor uses, so it
+            // is destroyed before it when the process ends.
+            static std::unique_ptr<XConnection> holder(new XConnection(std::move(opened)));
             instance = holder.get();
         }
     }
