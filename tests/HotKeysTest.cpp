@@ -287,6 +287,29 @@ TEST(HotKeyField, CapturesARegisteredCombinationWhileItHasTheFocus)
     EXPECT_TRUE(window.PressReaches("ctrl+d", 1));
 }
 
+TEST(HotKeyField, TheGrabsComeBackWhileAnotherProgramIsInFront)
+{
+    FieldWindow window;
+    ASSERT_TRUE(Register(window.Frame(), 1, 0x02, 'D'));
+    ASSERT_TRUE(window.Activate());
+    window.field->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return IsFree("ctrl+d"); }));
+
+    // The field keeps the focus inside its window, but the user works in
+    // another program, where the hot keys must work.
+    cliptest::ClipOwner program({"--title", "Another program", "UTF8_STRING=x"});
+    ASSERT_TRUE(program.Ready());
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return testsupport::RunCommand("xdotool search --name '^Another program$' "
+                                       "windowactivate --sync >/dev/null 2>&1") == 0;
+    }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !IsFree("ctrl+d"); }));
+    EXPECT_TRUE(window.PressReaches("ctrl+d", 1));
+
+    ASSERT_TRUE(window.Activate());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return IsFree("ctrl+d"); }));
+}
+
 TEST(HotKeyField, ShowsACombinationWithoutTheWindowsBit)
 {
     FieldWindow window;

@@ -6,7 +6,6 @@
 #include <gdk/gdk.h>
 
 #include <wx/intl.h>
-#include <wx/toplevel.h>
 
 namespace platform {
 namespace {
@@ -91,10 +90,6 @@ bool HotKeyCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
     if (!wxTextCtrl::Create(parent, id, wxString(), pos, size, style | wxTE_READONLY,
                             wxDefaultValidator, name))
         return false;
-    // The grabs must come back when the user turns to another program while
-    // the field keeps the focus inside its window.
-    if (wxWindow* top = wxGetTopLevelParent(this))
-        top->Bind(wxEVT_ACTIVATE, &HotKeyCtrl::OnActivate, this);
     ShowCombination();
     return true;
 }
@@ -184,18 +179,11 @@ void HotKeyCtrl::OnSetFocus(wxFocusEvent& event)
     event.Skip();
 }
 
+// The focus also leaves (and comes back) when the user turns to another
+// program and back, so the grabs work there meanwhile.
 void HotKeyCtrl::OnKillFocus(wxFocusEvent& event)
 {
     EndSuspension();
-    event.Skip();
-}
-
-void HotKeyCtrl::OnActivate(wxActivateEvent& event)
-{
-    if (!event.GetActive())
-        EndSuspension();
-    else if (HasFocus())
-        StartSuspension();
     event.Skip();
 }
 

@@ -44,7 +44,6 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnKillFocus(wxFocusEvent& event);
-    void OnActivate(wxActivateEvent& event);
     void ShowCombination();
     void ShowHeldModifiers(const wxKeyEvent& event);
     void StartSuspension();
