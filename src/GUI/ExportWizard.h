@@ -1,0 +1,21 @@
+#pragma once
+
+// The wizard that saves the clips selected in the history tree to files. Its
+// pages are not there yet: Run reports that there is nothing to show.
+
+#include <wx/wizard.h>
+
+class CHTreeCtrl;
+
+class ExportWizard : public wxWizard
+{
+public:
+    ExportWizard(wxWindow* parent, CHTreeCtrl* tree, wxWindowID id = 10014,
+                 const wxPoint& pos = wxDefaultPosition);
+
+    // Runs the wizard from its first page; false when it has no page.
+    bool Run();
+
+    CHTreeCtrl* pTree;
+    wxWizardPage* pFirstPage = nullptr;
+};

@@ -1,0 +1,265 @@
+#include "GUI/ManageTagDlg.h"
+
+#include "Core/MyDataProvider.h"
+#include "GUI/HistoryData.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textdlg.h>
+
+namespace {
+
+enum
+{
+    ID_LABEL_LIST = 10060,
+    ID_ADD = 10061,
+    ID_DELETE = 10062,
+    ID_RENAME = 10063,
+    ID_MOVE_UP = 10065,
+    ID_MOVE_DOWN = 10066,
+};
+
+const char* const tagsKey = "tags";
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(ManageTagDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(ManageTagDlg, wxDialog)
+    EVT_CLOSE(ManageTagDlg::OnClose)
+    EVT_BUTTON(ID_ADD, ManageTagDlg::OnAddClick)
+    EVT_BUTTON(ID_RENAME, ManageTagDlg::OnRenameClick)
+    EVT_UPDATE_UI(ID_RENAME, ManageTagDlg::OnSelectionUpdate)
+    EVT_BUTTON(ID_DELETE, ManageTagDlg::OnDeleteClick)
+    EVT_UPDATE_UI(ID_DELETE, ManageTagDlg::OnSelectionUpdate)
+    EVT_BUTTON(wxID_CLEAR, ManageTagDlg::OnDeleteAllClick)
+    EVT_UPDATE_UI(wxID_CLEAR, ManageTagDlg::OnDeleteAllUpdate)
+    EVT_BUTTON(ID_MOVE_UP, ManageTagDlg::OnMoveUpClick)
+    EVT_UPDATE_UI(ID_MOVE_UP, ManageTagDlg::OnMoveUpUpdate)
+    EVT_BUTTON(ID_MOVE_DOWN, ManageTagDlg::OnMoveDownClick)
+    EVT_UPDATE_UI(ID_MOVE_DOWN, ManageTagDlg::OnMoveDownUpdate)
+    EVT_BUTTON(wxID_CLOSE, ManageTagDlg::OnCloseClick)
+    EVT_CHAR_HOOK(ManageTagDlg::OnCharHook)
+wxEND_EVENT_TABLE()
+
+ManageTagDlg::ManageTagDlg() = default;
+
+ManageTagDlg::ManageTagDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
+                           const wxPoint& pos, const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool ManageTagDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                          const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style))
+        return false;
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+wxArrayString ManageTagDlg::SplitLabels(const wxString& stored)
+{
+    // Every comma separates: a label ending in a backslash must not swallow
+    // the one after it.
+    wxArrayString labels;
+    for (const wxString& piece : wxSplit(stored, ',', '\0'))
+        if (!piece.empty())
+            labels.Add(piece);
+    return labels;
+}
+
+wxString ManageTagDlg::JoinLabels(const wxArrayString& labels)
+{
+    wxString stored = ",";
+    for (const wxString& label : labels)
+        stored += label + ",";
+    return stored;
+}
+
+wxString ManageTagDlg::CleanLabel(const wxString& typed)
+{
+    wxString name = typed;
+    name.Replace(",", wxString());
+    return name.Trim(true).Trim(false);
+}
+
+void ManageTagDlg::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());
+    sizer->Add(box, 1, wxEXPAND | wxALL, 10);
+    pLabelList = new wxListBox(box->GetStaticBox(), ID_LABEL_LIST, wxDefaultPosition,
+                               wxSize(FromDIP(200), -1), 0, nullptr, wxLB_SINGLE);
+    box->Add(pLabelList, 1, wxEXPAND | wxALL, 10);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    box->Add(column, 0, wxEXPAND | wxALL, 5);
+    wxWindow* parent = box->GetStaticBox();
+    auto add = [column, parent](wxWindowID id, const wxString& label) {
+        column->Add(new wxButton(parent, id, label), 0, wxEXPAND | wxALL, 5);
+    };
+    add(ID_ADD, _("&Add new"));
+    add(ID_RENAME, _("&Rename"));
+    add(ID_DELETE, _("&Delete"));
+    add(wxID_CLEAR, _("Delete A&ll"));
+    column->Add(5, 5);
+    add(ID_MOVE_UP, _("Move up"));
+    add(ID_MOVE_DOWN, _("Move down"));
+    column->Add(5, 5, 1);
+    add(wxID_CLOSE, wxString());
+
+    if (MyDataProvider* provider = GetHistoryDataProvider(GetParent()))
+        pLabelList->Append(SplitLabels(provider->ReadOptionsString(tagsKey)));
+    if (!pLabelList->IsEmpty())
+        pLabelList->SetSelection(0);
+}
+
+void ManageTagDlg::AddLabel(const wxString& name)
+{
+    if (name.empty())
+        return;
+    int found = pLabelList->FindString(name, false);
+    if (found == wxNOT_FOUND)
+        found = pLabelList->Append(name);
+    pLabelList->SetSelection(found);
+}
+
+bool ManageTagDlg::RenameSelected(const wxString& name)
+{
+    const int selected = pLabelList->GetSelection();
+    if (name.empty() || selected == wxNOT_FOUND)
+        return false;
+    if (pLabelList->FindString(name, false) != wxNOT_FOUND) {
+        wxMessageBox("Duplicate label", _("Error"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    if (!provider || !provider->RenameOrDeleteTag(pLabelList->GetString(selected), name))
+        return false;
+    pLabelList->SetString(selected, name);
+    return true;
+}
+
+bool ManageTagDlg::DeleteSelected()
+{
+    const int selected = pLabelList->GetSelection();
+    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    if (selected == wxNOT_FOUND || !provider ||
+        !provider->RenameOrDeleteTag(pLabelList->GetString(selected), wxString()))
+        return false;
+    pLabelList->Delete(static_cast<unsigned>(selected));
+    const int count = static_cast<int>(pLabelList->GetCount());
+    if (count > 0)
+        pLabelList->SetSelection(std::min(selected, count - 1));
+    return true;
+}
+
+void ManageTagDlg::MoveSelected(int step)
+{
+    const int selected = pLabelList->GetSelection();
+    const int other = selected + step;
+    if (selected == wxNOT_FOUND || other < 0 || other >= static_cast<int>(pLabelList->GetCount()))
+        return;
+    const wxString label = pLabelList->GetString(selected);
+    pLabelList->SetString(selected, pLabelList->GetString(other));
+    pLabelList->SetString(other, label);
+    pLabelList->SetSelection(other);
+}
+
+void ManageTagDlg::OnClose(wxCloseEvent& event)
+{
+    if (MyDataProvider* provider = GetHistoryDataProvider(GetParent()))
+        provider->WriteOptionsString(tagsKey, JoinLabels(pLabelList->GetStrings()));
+    event.Skip();
+}
+
+void ManageTagDlg::OnAddClick(wxCommandEvent&)
+{
+    wxTextEntryDialog entry(this, _("Please enter a new label name:"),
+                            wxTheApp->GetAppDisplayName());
+    if (entry.ShowModal() == wxID_OK)
+        AddLabel(CleanLabel(entry.GetValue()));
+}
+
+void ManageTagDlg::OnRenameClick(wxCommandEvent&)
+{
+    const int selected = pLabelList->GetSelection();
+    if (selected == wxNOT_FOUND)
+        return;
+    wxTextEntryDialog entry(this, _("Please enter a new label name:"),
+                            wxTheApp->GetAppDisplayName(), pLabelList->GetString(selected));
+    if (entry.ShowModal() == wxID_OK)
+        RenameSelected(CleanLabel(entry.GetValue()));
+}
+
+void ManageTagDlg::OnDeleteClick(wxCommandEvent&)
+{
+    if (wxMessageBox(_("Delete label?"), wxTheApp->GetAppDisplayName(),
+                     wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT, this) == wxOK)
+        DeleteSelected();
+}
+
+void ManageTagDlg::OnDeleteAllClick(wxCommandEvent&)
+{
+    if (wxMessageBox(_("Delete all labels?"), wxTheApp->GetAppDisplayName(),
+                     wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT, this) != wxOK)
+        return;
+    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    if (provider && provider->RenameOrDeleteTag(wxString(), wxString()))
+        pLabelList->Clear();
+}
+
+void ManageTagDlg::OnMoveUpClick(wxCommandEvent&)
+{
+    MoveSelected(-1);
+}
+
+void ManageTagDlg::OnMoveDownClick(wxCommandEvent&)
+{
+    MoveSelected(1);
+}
+
+void ManageTagDlg::OnCloseClick(wxCommandEvent&)
+{
+    Close();
+}
+
+void ManageTagDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
+void ManageTagDlg::OnSelectionUpdate(wxUpdateUIEvent& event)
+{
+    event.Enable(pLabelList->GetSelection() != wxNOT_FOUND);
+}
+
+void ManageTagDlg::OnDeleteAllUpdate(wxUpdateUIEvent& event)
+{
+    event.Enable(!pLabelList->IsEmpty());
+}
+
+void ManageTagDlg::OnMoveUpUpdate(wxUpdateUIEvent& event)
+{
+    event.Enable(pLabelList->GetSelection() > 0);
+}
+
+void ManageTagDlg::OnMoveDownUpdate(wxUpdateUIEvent& event)
+{
+    const int selected = pLabelList->GetSelection();
+    event.Enable(selected != wxNOT_FOUND &&
+                 selected + 1 < static_cast<int>(pLabelList->GetCount()));
+}

@@ -1,0 +1,84 @@
+#include "GUI/ShareDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+enum
+{
+    ID_MESSAGE = 10030,
+    ID_FAN = 10034,
+    ID_DONT_ASK = 10035,
+};
+
+} // namespace
+
+const char* const ShareDlg::socialPageUrl = "http://www.facebook.com/Kestrilog.Clipboard.Manager";
+
+wxIMPLEMENT_DYNAMIC_CLASS(ShareDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(ShareDlg, wxDialog)
+    EVT_BUTTON(ID_FAN, ShareDlg::OnSocialPage)
+wxEND_EVENT_TABLE()
+
+ShareDlg::ShareDlg() = default;
+
+ShareDlg::ShareDlg(wxWindow* parent, int count, wxWindowID id, const wxString& caption,
+                   const wxPoint& pos, const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+    pMessageText->SetValue(wxString::Format(
+        _("I have pasted or copied data %i times. Kestrilog clipboard manager saved lots of my "
+          "time, thanks "),
+        count));
+}
+
+bool ShareDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                      const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style))
+        return false;
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void ShareDlg::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                _("Please, help us and share information about Kestrilog")),
+               0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
+    pMessageText = new wxTextCtrl(this, ID_MESSAGE, wxString(), wxDefaultPosition, wxSize(400, 80),
+                                  wxTE_MULTILINE);
+    sizer->Add(pMessageText, 0, wxEXPAND | wxALL, 10);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row, 0, wxEXPAND);
+    pDontAskAgain = new wxCheckBox(this, ID_DONT_ASK, _("don't ask me any more"));
+    row->Add(pDontAskAgain, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->AddStretchSpacer();
+    pFanButton = new wxButton(this, ID_FAN, "Facebook: " + _("become a fan"));
+    row->Add(pFanButton, 0, wxALL, 5);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(buttons, 0, wxEXPAND);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+}
+
+void ShareDlg::OnSocialPage(wxCommandEvent&)
+{
+    OpenSocialPage();
+}
+
+void ShareDlg::OpenSocialPage()
+{
+    wxLaunchDefaultBrowser(socialPageUrl, wxBROWSER_NEW_WINDOW);
+}

@@ -1,0 +1,315 @@
+// The clip tools the history tab opens, on a real display: the password
+// panel unlocking an encrypted history, the multiple-pasting choices and
+// their keys, saving one clip to a file, the label list of the label
+// manager, the clip viewer's delete request, and the share prompt's text.
+#include "ClipDatabaseSupport.h"
+#include "TestSupport.h"
+
+#include "Core/CHTreeCtrl.h"
+#include "Core/ClipType.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/FilterHelper.h"
+#include "Core/MyDataProvider.h"
+#include "GUI/ClipViewerDlg.h"
+#include "GUI/ExportHandler.h"
+#include "GUI/ManageTagDlg.h"
+#include "GUI/MultiplePasting.h"
+#include "GUI/PasswordFrame.h"
+#include "GUI/ShareDlg.h"
+#include "MyTabFrameBase.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/Dib.h"
+#include "Platform/DropFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using namespace cliptest;
+
+namespace {
+
+// A tab that hands out its provider and records the passwords it is asked
+// to load its database with.
+class TestTab : public MyTabFrameBase
+{
+public:
+    TestTab(wxWindow* parent, MyDataProvider* provider) : provider(provider)
+    {
+        Create(parent, wxID_ANY);
+    }
+    MyDataProviderBase* GetDataProvider() override { return provider; }
+    void LoadDatabase(const wxString& password) override { loaded.push_back(password); }
+
+    MyDataProvider* provider;
+    std::vector<wxString> loaded;
+};
+
+wxArrayString Strings(std::initializer_list<const char*> items)
+{
+    wxArrayString strings;
+    for (const char* item : items)
+        strings.Add(item);
+    return strings;
+}
+
+template <typename T>
+T* Find(wxWindow* parent, int id)
+{
+    return dynamic_cast<T*>(parent->FindWindow(id));
+}
+
+MCFormatDataPtr Format(int id, const void* bytes, size_t size)
+{
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(id);
+    format->data.AppendData(bytes, size);
+    return format;
+}
+
+class ClipToolsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepareEngine();
+        wxImage::AddHandler(new wxPNGHandler);
+        ASSERT_TRUE(provider.Open(":memory:", wxEmptyString));
+        frame = new wxFrame(nullptr, wxID_ANY, "Clip tools", wxPoint(40, 40), wxSize(600, 400));
+        tab = new TestTab(frame, &provider);
+        frame->Show();
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        testsupport::WaitFor([] { return !wxTheApp->GetTopWindow(); });
+    }
+
+    int Store(const MCContentData& clip)
+    {
+        DuplicateCheckList list(0, &provider);
+        return provider.AddNewLogEntry(clip, &list, false);
+    }
+
+    testsupport::Sandbox sandbox;
+    ScopedConfig config{sandbox.Path().string()};
+    Reports reports;
+    MyDataProvider provider;
+    wxFrame* frame = nullptr;
+    TestTab* tab = nullptr;
+};
+
+} // namespace
+
+TEST_F(ClipToolsTest, PasswordPanelUnlocksOnlyWithTheRightPassword)
+{
+    const std::string path = sandbox.File("locked.db");
+    {
+        MyDataProvider writer;
+        ASSERT_TRUE(writer.Open(wxString::FromUTF8(path), "right"));
+    }
+    tab->SetPathToDBFile(wxString::FromUTF8(path));
+    auto* panel = new PasswordFrame(tab, wxID_ANY, wxDefaultPosition, wxSize(100, 100));
+    tab->SetSizer(new wxBoxSizer(wxVERTICAL));
+    tab->GetSizer()->Add(panel, 1, wxEXPAND);
+    frame->Layout();
+    auto* field = Find<wxTextCtrl>(panel, PasswordFrame::passwordTextId);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->HasFlag(wxTE_PASSWORD));
+
+    // A wrong password: the message box comes up and is answered.
+    int boxes = 0;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (testsupport::RunCommand("xdotool search --onlyvisible --name '^" +
+                                    wxTheApp->GetAppName().ToStdString() +
+                                    "$' windowactivate --sync key Return >/dev/null 2>&1") == 0)
+            ++boxes;
+    });
+    answer.Start(100);
+    field->SetValue("wrong");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::passwordTextId);
+    enter.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enter);
+    answer.Stop();
+    EXPECT_GE(boxes, 1);
+    EXPECT_TRUE(tab->loaded.empty());
+    EXPECT_EQ(field->GetValue(), "wrong");
+    EXPECT_EQ(field->GetStringSelection(), "wrong");
+
+    // Showing the password keeps the text and only drops the masking.
+    auto* show = Find<wxCheckBox>(panel, PasswordFrame::showPasswordId);
+    show->SetValue(true);
+    wxCommandEvent toggle(wxEVT_CHECKBOX, PasswordFrame::showPasswordId);
+    toggle.SetInt(1);
+    panel->GetEventHandler()->ProcessEvent(toggle);
+    field = Find<wxTextCtrl>(panel, PasswordFrame::passwordTextId);
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(field->GetValue(), "wrong");
+
+    // The right one: the tab loads its database with it, the field empties.
+    field->SetValue("right");
+    wxCommandEvent enterAgain(wxEVT_TEXT_ENTER, PasswordFrame::passwordTextId);
+    enterAgain.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(enterAgain);
+    EXPECT_EQ(tab->loaded, std::vector<wxString>{"right"});
+    EXPECT_TRUE(field->GetValue().empty());
+    EXPECT_TRUE(provider.IsEncrypted());
+}
+
+TEST_F(ClipToolsTest, MultiplePastingChoicesAndTheirKeys)
+{
+    config.Config().Write("/Options/MultiplePastingDLG/AsPlainText", false);
+    config.Config().Write("/Options/MultiplePastingDLG/isReverse", true);
+    config.Config().Write("/Options/MultiplePastingDLG/isImages", false);
+    config.Config().Write("/Options/MultiplePastingDLG/SeparatorType", 3L);
+    config.Config().Write("/Options/MultiplePastingDLG/Separator", "--\n--");
+    {
+        MultiplePasting dialog(tab);
+        auto* images = Find<wxCheckBox>(&dialog, 10012);
+        EXPECT_TRUE(images->IsEnabled()); // original clips chosen
+        EXPECT_TRUE(Find<wxTextCtrl>(&dialog, 10022)->IsEnabled());
+        const MultiplePastingContolDataPtr data = dialog.GetControlData();
+        EXPECT_FALSE(data->asPlainText);
+        EXPECT_TRUE(data->isReverse);
+        EXPECT_TRUE(data->isTexts);
+        EXPECT_FALSE(data->isImages);
+        EXPECT_TRUE(data->isFiles);
+        EXPECT_EQ(data->separatorType, 3);
+        EXPECT_EQ(data->separator, "--\r\n--");
+
+        // Plain text: pictures switch off in the dialog but keep their value.
+        Find<wxRadioButton>(&dialog, 10016)->SetValue(true);
+        wxCommandEvent plain(wxEVT_RADIOBUTTON, 10016);
+        dialog.GetEventHandler()->ProcessEvent(plain);
+        EXPECT_FALSE(images->IsEnabled());
+        Find<wxRadioButton>(&dialog, 10020)->SetValue(true);
+        wxCommandEvent tabSeparator(wxEVT_RADIOBUTTON, 10020);
+        dialog.GetEventHandler()->ProcessEvent(tabSeparator);
+        EXPECT_FALSE(Find<wxTextCtrl>(&dialog, 10022)->IsEnabled());
+        const MultiplePastingContolDataPtr changed = dialog.GetControlData();
+        EXPECT_TRUE(changed->asPlainText);
+        EXPECT_EQ(changed->separatorType, 2);
+        EXPECT_TRUE(changed->separator.empty());
+    }
+    // Written back when the dialog goes, the custom text as typed.
+    EXPECT_TRUE(config.Config().ReadBool("/Options/MultiplePastingDLG/AsPlainText", false));
+    EXPECT_EQ(config.Config().ReadLong("/Options/MultiplePastingDLG/SeparatorType", -1), 2);
+    EXPECT_EQ(config.Config().Read("/Options/MultiplePastingDLG/Separator", ""), "--\n--");
+
+    // An unknown separator type reads as Enter and is stored as such.
+    config.Config().Write("/Options/MultiplePastingDLG/SeparatorType", 7L);
+    {
+        MultiplePasting dialog(tab);
+        EXPECT_EQ(dialog.GetControlData()->separatorType, 0);
+    }
+    EXPECT_EQ(config.Config().ReadLong("/Options/MultiplePastingDLG/SeparatorType", -1), 0);
+}
+
+TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
+{
+    MCContentData text = TextClip("saved text");
+    const int textId = Store(text);
+    MCContentData files;
+    const wxMemoryBuffer drop = platform::BuildDropFiles({"/tmp/a.txt", "/tmp/b.txt"});
+    files.AddFormat(Format(CF_HDROP, drop.GetData(), drop.GetDataLen()));
+    files.type = CT_FILE;
+    files.description = "/tmp/a.txt\n/tmp/b.txt";
+    const int filesId = Store(files);
+    wxImage image(5, 4);
+    image.SetRGB(wxRect(0, 0, 5, 4), 10, 200, 30);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    MCContentData picture;
+    picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
+    picture.type = CT_BITMAP;
+    const int pictureId = Store(picture);
+
+    auto* tree = new CHTreeCtrl(tab);
+    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
+    ExportHandler handler(tree);
+    handler.SaveClip(tree->FindItemById(textId), wxString::FromUTF8(sandbox.File("text.txt")));
+    handler.SaveClip(tree->FindItemById(filesId), wxString::FromUTF8(sandbox.File("files.txt")));
+    handler.SaveClip(tree->FindItemById(pictureId), wxString::FromUTF8(sandbox.File("pic.png")));
+    EXPECT_EQ(ReadFile(sandbox.File("text.txt")), "saved text\n\n");
+    EXPECT_EQ(ReadFile(sandbox.File("files.txt")), "/tmp/a.txt\n/tmp/b.txt");
+    wxImage saved(wxString::FromUTF8(sandbox.File("pic.png")), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.GetWidth(), 5);
+    EXPECT_EQ(saved.GetGreen(2, 2), 200);
+}
+
+TEST(ManageTagDlgText, LabelListsAsStored)
+{
+    EXPECT_EQ(ManageTagDlg::SplitLabels(",Important,Work,,Private,"),
+              Strings({"Important", "Work", "Private"}));
+    EXPECT_EQ(ManageTagDlg::SplitLabels(","), wxArrayString());
+    EXPECT_EQ(ManageTagDlg::SplitLabels(",a\\,b,"), Strings({"a\\", "b"}));
+    EXPECT_EQ(ManageTagDlg::JoinLabels(Strings({"a", "b"})), ",a,b,");
+    EXPECT_EQ(ManageTagDlg::JoinLabels(wxArrayString()), ",");
+    EXPECT_EQ(ManageTagDlg::CleanLabel("  Work "), "Work");
+    EXPECT_EQ(ManageTagDlg::CleanLabel("a,b"), "ab");
+    EXPECT_EQ(ManageTagDlg::CleanLabel(" , ,"), "");
+}
+
+TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
+{
+    ASSERT_TRUE(provider.WriteOptionsString("tags", ",Important,Work,Private,"));
+    auto* dialog = new ManageTagDlg(tab);
+    auto* list = Find<wxListBox>(dialog, 10060);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetStrings(), Strings({"Important", "Work", "Private"}));
+    EXPECT_EQ(list->GetSelection(), 0);
+    wxCommandEvent down(wxEVT_BUTTON, 10066);
+    dialog->GetEventHandler()->ProcessEvent(down);
+    EXPECT_EQ(list->GetSelection(), 1);
+    dialog->Close();
+    EXPECT_EQ(provider.ReadOptionsString("tags"), ",Work,Important,Private,");
+    dialog->Destroy();
+}
+
+TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
+{
+    wxImage image(30, 20);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    MCContentData picture;
+    picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
+    picture.type = CT_BITMAP;
+    picture.description = "a picture";
+    const int id = Store(picture);
+    {
+        ClipViewerDlg viewer(tab, id);
+        viewer.Show();
+        EXPECT_FALSE(viewer.deleteRequested);
+        wxCommandEvent remove(wxEVT_BUTTON, 10025);
+        viewer.GetEventHandler()->ProcessEvent(remove);
+        EXPECT_TRUE(viewer.deleteRequested);
+    }
+    EXPECT_TRUE(config.Config().HasGroup("/Layout/ClipViwerDlg"));
+    EXPECT_TRUE(reports.Errors().empty());
+
+    // A clip that is gone shows an empty viewer without failing.
+    ClipViewerDlg missing(tab, 999);
+    EXPECT_FALSE(missing.deleteRequested);
+}
+
+TEST_F(ClipToolsTest, SharePromptCountsCopiesAndPastes)
+{
+    ShareDlg dialog(tab, 250);
+    EXPECT_TRUE(
+        dialog.pMessageText->GetValue().StartsWith("I have pasted or copied data 250 times. "));
+    EXPECT_FALSE(dialog.pDontAskAgain->GetValue());
+}
