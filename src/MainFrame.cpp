@@ -384,6 +384,13 @@ void MainFrame::SaveOptions()
     if (pNotebook)
         config->Write("/Options/CurrentTabNumber", static_cast<long>(pNotebook->GetSelection()));
     config->Flush();
+
+    // Keeping no history: the unstarred clips go when the program ends.
+    if (countStoredItems == 0 && history && history->IsOpen()) {
+        history->EmptyLog(nullptr);
+        config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
+        config->Flush();
+    }
 }
 
 void MainFrame::SaveState()

@@ -4,8 +4,13 @@
 // in which the window goes.
 #include "MainFrame.h"
 #include "ClipboardTestHelpers.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MCContentData.h"
+#include "Core/MyDataProvider.h"
+#include "Core/UnicodeFunctions.h"
 #include "HotKeyTestHelpers.h"
 #include "MyTabFrameBase.h"
+#include "Platform/ClipboardFormats.h"
 #include "Platform/HotKeys.h"
 #include "SNFrame.h"
 #include "TestSupport.h"
@@ -252,6 +257,62 @@ TEST_F(MainFrameTest, GoesInOrderReleasingItsHotKeysBeforePendingEventsRun)
     EXPECT_TRUE(Config().HasEntry("/Options/AlwaysOnTop"));
     EXPECT_TRUE(Config().ReadBool("/Options/HideWindowAfter", false));
     EXPECT_TRUE(Config().HasEntry("/Stat/CountCopy"));
+}
+
+// A stored clip of one ASCII text.
+MCContentData TextClip(const std::string& text)
+{
+    std::string bytes;
+    for (char c : text)
+        bytes += std::string{c, '\0'};
+    bytes.append(2, '\0');
+    auto format = std::make_shared<MCFormatData>();
+    format->SetFormat(CF_UNICODETEXT);
+    format->data.AppendData(bytes.data(), bytes.size());
+    MCContentData clip;
+    clip.AddFormat(format);
+    clip.title = text;
+    clip.type = 1;
+    return clip;
+}
+
+// A history page with a real clip database, standing in for the history tab.
+class HistoryWithDatabase : public MyTabFrameBase
+{
+public:
+    HistoryWithDatabase(wxWindow* parent, const wxString& file)
+    {
+        wxPanel::Create(parent, wxID_ANY);
+        provider.Open(file, "");
+    }
+    MyDataProviderBase* GetDataProvider() override { return &provider; }
+
+    MyDataProvider provider;
+};
+
+TEST_F(MainFrameTest, KeepingNoHistoryEmptiesItAtExitButKeepsStarredClips)
+{
+    RegisterUnicodeExtension();
+    const wxString file = wxString::FromUTF8(sandbox.File("kestri.db"));
+    Config().Write("/Options/CountStoredItems", 0L);
+    Config().Write("/Options/CountDeletedItems", 5L);
+    MainFrame* frame = Start();
+    auto* history = new HistoryWithDatabase(frame->pNotebook, file);
+    ASSERT_TRUE(history->provider.IsOpen());
+    history->provider.deletedCount = 5;
+    DuplicateCheckList duplicates(0, &history->provider);
+    std::vector<int> ids;
+    for (const char* text : {"first", "second", "third"})
+        ids.push_back(history->provider.AddNewLogEntry(TextClip(text), &duplicates, false));
+    ASSERT_TRUE(history->provider.SetStarredFlag({ids[1]}, true, ""));
+    frame->pHistoryTab = history;
+
+    delete frame;
+    MyDataProvider reopened;
+    ASSERT_TRUE(reopened.Open(file, ""));
+    EXPECT_EQ(reopened.GetCountNotStarredClipInDatabase(), 0);
+    EXPECT_EQ(reopened.GetCountStarredClipInDatabase(), 1);
+    EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 7);
 }
 
 TEST_F(MainFrameTest, QuitIsIgnoredWhileAModalDialogRunsUnlessForced)
