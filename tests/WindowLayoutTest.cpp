@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 
@@ -156,6 +158,52 @@ TEST_F(WindowLayoutStore, RemembersTheLastNormalPlacementOfARealWindow)
                         wxString::FromUTF8(sandbox.File("kestrilog.cfg")), wxEmptyString,
                         wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(onDisk.ReadLong("/Layout/LayoutTest/IsMaximized", 0), 1);
+
+    frame->PopEventHandler();
+    frame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return wxTopLevelWindows.empty(); }));
+}
+
+// The window manager places new windows itself unless told otherwise: a
+// remembered position must still be where the window appears.
+TEST_F(WindowLayoutStore, ARememberedPositionIsWhereTheWindowAppears)
+{
+    wxConfigBase::Get()->Write("/Layout/Placed/PosX", 300L);
+    wxConfigBase::Get()->Write("/Layout/Placed/PosY", 200L);
+    wxConfigBase::Get()->Write("/Layout/Placed/SizeW", 400L);
+    wxConfigBase::Get()->Write("/Layout/Placed/SizeH", 300L);
+
+    auto* frame = new wxFrame();
+    WindowManagerHelper helper(frame, "Placed");
+    wxPoint position = wxDefaultPosition;
+    wxSize size(450, 730);
+    helper.LoadWindowLayout(position, size, wxSize(100, 100));
+    ASSERT_EQ(position, wxPoint(300, 200));
+    ASSERT_TRUE(frame->Create(nullptr, wxID_ANY, "Placed window", position, size));
+    frame->PushEventHandler(&helper);
+    frame->Show();
+
+    // Where an outside X client sees the window's client area: just inside
+    // the remembered outer position.
+    const auto clientOrigin = [] {
+        FILE* pipe = popen("xwininfo -name 'Placed window' 2>/dev/null", "r");
+        if (!pipe)
+            return wxPoint(-1, -1);
+        int x = -1;
+        int y = -1;
+        char line[256];
+        while (fgets(line, sizeof line, pipe)) {
+            sscanf(line, " Absolute upper-left X: %d", &x);
+            sscanf(line, " Absolute upper-left Y: %d", &y);
+        }
+        pclose(pipe);
+        return wxPoint(x, y);
+    };
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const wxPoint origin = clientOrigin();
+        return origin.x >= 300 && origin.x < 340 && origin.y >= 200 && origin.y < 260;
+    })) << "client area at "
+        << clientOrigin().x << "," << clientOrigin().y;
 
     frame->PopEventHandler();
     frame->Destroy();

@@ -1,5 +1,6 @@
 #include "Utility/WindowManagerHelper.h"
 
+#include "Platform/WindowPlacement.h"
 #include "Utility/Helpers.h"
 
 #include <wx/config.h>
@@ -10,6 +11,7 @@
 wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
     EVT_SIZE(WindowManagerHelper::OnSize)
     EVT_MOVE(WindowManagerHelper::OnMove)
+    EVT_SHOW(WindowManagerHelper::OnShow)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -57,8 +59,10 @@ void WindowManagerHelper::LoadWindowLayout(wxPoint& position, wxSize& size, cons
 {
     wxPoint storedPosition(-1, -1);
     wxSize storedSize = size;
+    bool positionStored = false;
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
         ConfigPathScope scope(config, "/Layout/" + layoutName);
+        positionStored = config->HasEntry("PosX") && config->HasEntry("PosY");
         storedPosition.x = config->ReadLong("PosX", -1);
         storedPosition.y = config->ReadLong("PosY", -1);
         storedSize.x = config->ReadLong("SizeW", size.x);
@@ -77,6 +81,9 @@ void WindowManagerHelper::LoadWindowLayout(wxPoint& position, wxSize& size, cons
     sizeH = storedSize.y;
     position = storedPosition;
     size = storedSize;
+    // The toolkit does not keep a creation position on this platform: give a
+    // remembered one again once the window is on screen.
+    pendingPosition = positionStored ? storedPosition : wxDefaultPosition;
 }
 
 void WindowManagerHelper::SaveWindowLayout()
@@ -106,6 +113,19 @@ void WindowManagerHelper::OnMove(wxMoveEvent& event)
         const wxPoint position = pWindow->GetPosition();
         posX = position.x;
         posY = position.y;
+    }
+    event.Skip();
+}
+
+void WindowManagerHelper::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown() && pendingPosition != wxDefaultPosition && pWindow) {
+        const wxPoint position = pendingPosition;
+        pendingPosition = wxDefaultPosition;
+        // After the show has completed, so that the window manager has
+        // placed the window and our move is the last word.
+        wxTopLevelWindow* window = pWindow;
+        window->CallAfter([window, position] { platform::MoveTopLevelWindow(window, position); });
     }
     event.Skip();
 }

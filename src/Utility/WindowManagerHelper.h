@@ -31,6 +31,7 @@ public:
 private:
     void OnSize(wxSizeEvent& event);
     void OnMove(wxMoveEvent& event);
+    void OnShow(wxShowEvent& event);
     bool IsNormal() const;
 
     wxTopLevelWindow* pWindow;
@@ -40,6 +41,9 @@ private:
     int sizeW = 100;
     int sizeH = 100;
     bool isMaximized = false;
+    // The stored position still to be given to the window when it first
+    // appears; (-1, -1) when there is none.
+    wxPoint pendingPosition = wxDefaultPosition;
 
     wxDECLARE_EVENT_TABLE();
 };
