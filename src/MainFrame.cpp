@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "CHFrame.h"
 #include "Core/DefaultProblemFormats.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
@@ -30,30 +31,6 @@
 #include <wx/wupdlock.h>
 
 MainFrame* mainFrame = nullptr;
-
-namespace {
-
-// Stands in for the history tab until the tab itself exists: an empty page
-// with the tab's id and no database.
-class HistoryTabStandIn : public MyTabFrameBase
-{
-public:
-    explicit HistoryTabStandIn(wxWindow* parent)
-    {
-        wxPanel::Create(parent, 10002, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    }
-
-    void ActivatePanel(bool active) override
-    {
-        if (active)
-            SetFocusToTree();
-    }
-    void StartWork() override {}
-    void SetFocusToTree() override { SetFocus(); }
-    MyDataProviderBase* GetDataProvider() override { return nullptr; }
-};
-
-} // namespace
 
 wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
 
@@ -187,7 +164,7 @@ void MainFrame::CreateControls()
     pNotebook = new wxNotebook(this, 10001, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
     sizer->Add(pNotebook, 1, wxEXPAND, 0);
 
-    pHistoryTab = new HistoryTabStandIn(pNotebook);
+    pHistoryTab = new CHFrame(pNotebook, 10002, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pHistoryTab, "  " + _("Clipboard history") + "  ", true);
     if (!pCurrentTab) {
         // The first page selected is a page change from no page to page 0,

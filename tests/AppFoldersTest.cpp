@@ -74,6 +74,20 @@ TEST(AppFolders, PathsInsideTheProgramFolderBecomeRelative)
     EXPECT_EQ(MakePathRelativeTo("/a/b", ""), "/a/b");
 }
 
+TEST(AppFolders, RelativePathsAreTakenInsideTheFolder)
+{
+    const wxString folder = "/opt/Kestrilog Portable/";
+    const std::pair<const char*, const char*> cases[] = {
+        {"kestri.db", "/opt/Kestrilog Portable/kestri.db"},
+        {"data/kestri.db", "/opt/Kestrilog Portable/data/kestri.db"},
+        {"./data/../kestri.db", "/opt/Kestrilog Portable/kestri.db"},
+        {"../shared/kestri.db", "/opt/shared/kestri.db"},
+        {"/home/u/kestri.db", "/home/u/kestri.db"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(MakePathAbsoluteIn(path, folder), expected) << path;
+}
+
 TEST(AppFolders, ProgramFilesBesideTheExecutableThenInTheShareFolder)
 {
     wxInitializer wx;

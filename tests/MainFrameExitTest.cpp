@@ -3,6 +3,7 @@
 // modal dialog.
 #include "MainFrame.h"
 #include "TestSupport.h"
+#include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
 {
     testsupport::Sandbox sandbox;
+    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
     InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                        "Kestrilog", "QuellmarDorvent"));
     mainFrame = new MainFrame();

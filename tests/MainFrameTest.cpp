@@ -14,6 +14,7 @@
 #include "Platform/HotKeys.h"
 #include "SNFrame.h"
 #include "TestSupport.h"
+#include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ protected:
     void SetUp() override
     {
         wxLogNull noBackupYet;
+        // The history tab opens its database in the data folder.
+        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
         InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                            "Kestrilog", "QuellmarDorvent"));
     }
@@ -101,7 +104,7 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTabWithTheDefaultHotKeys)
     EXPECT_FALSE(frame->pSnippetsTab->IsActiveTab());
     EXPECT_TRUE(frame->controlsCreated);
     EXPECT_TRUE(frame->clipboardMonitorGate);
-    // Without an open history database the window is shown at start.
+    // Before the first-run wizard has been shown the window starts visible.
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 
@@ -116,8 +119,12 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTabWithTheDefaultHotKeys)
 TEST_F(MainFrameTest, ALockedHistoryIsShownOnItsTabWhateverTheStartOptionsSay)
 {
     // Everything asks for a hidden start on the snippets tab, but the history
-    // database is not open (here: none exists yet), so the window shows the
-    // history tab, where the user can unlock it.
+    // database is encrypted and stays locked, so the window shows the history
+    // tab, where the user can unlock it.
+    {
+        MyDataProvider encrypted;
+        ASSERT_TRUE(encrypted.Open(wxString::FromUTF8(sandbox.File("kestri.db")), "secret"));
+    }
     Config().Write("/Options/MinimizeOnRun", true);
     Config().Write("/Stat/Wizard", 1L);
     Config().Write("/Options/CurrentTabNumber", 1L);
@@ -125,6 +132,7 @@ TEST_F(MainFrameTest, ALockedHistoryIsShownOnItsTabWhateverTheStartOptionsSay)
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->pNotebook->GetSelection(), 0);
     EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
+    EXPECT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
 }
 
 TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt)
@@ -196,7 +204,7 @@ TEST_F(MainFrameTest, HotKeysAreOffWhileAListedProgramIsInFront)
     EXPECT_TRUE(
         testsupport::WaitFor([frame] { return frame->IsHotKeyDisabledForForegroundApp(); }));
 
-    ASSERT_TRUE(Activate("Kestrilog"));
+    ASSERT_TRUE(Activate("Kestrilog .All clips."));
     EXPECT_TRUE(
         testsupport::WaitFor([frame] { return !frame->IsHotKeyDisabledForForegroundApp(); }));
 
@@ -276,20 +284,6 @@ MCContentData TextClip(const std::string& text)
     return clip;
 }
 
-// A history page with a real clip database, standing in for the history tab.
-class HistoryWithDatabase : public MyTabFrameBase
-{
-public:
-    HistoryWithDatabase(wxWindow* parent, const wxString& file)
-    {
-        wxPanel::Create(parent, wxID_ANY);
-        provider.Open(file, "");
-    }
-    MyDataProviderBase* GetDataProvider() override { return &provider; }
-
-    MyDataProvider provider;
-};
-
 TEST_F(MainFrameTest, KeepingNoHistoryEmptiesItAtExitButKeepsStarredClips)
 {
     RegisterUnicodeExtension();
@@ -297,15 +291,15 @@ TEST_F(MainFrameTest, KeepingNoHistoryEmptiesItAtExitButKeepsStarredClips)
     Config().Write("/Options/CountStoredItems", 0L);
     Config().Write("/Options/CountDeletedItems", 5L);
     MainFrame* frame = Start();
-    auto* history = new HistoryWithDatabase(frame->pNotebook, file);
-    ASSERT_TRUE(history->provider.IsOpen());
-    history->provider.deletedCount = 5;
-    DuplicateCheckList duplicates(0, &history->provider);
+    auto* history = dynamic_cast<MyDataProvider*>(frame->pHistoryTab->GetDataProvider());
+    ASSERT_TRUE(history && history->IsOpen());
+    EXPECT_EQ(frame->pHistoryTab->GetPathToDBFile(), file);
+    EXPECT_EQ(history->deletedCount, 5u);
+    DuplicateCheckList duplicates(0, history);
     std::vector<int> ids;
     for (const char* text : {"first", "second", "third"})
-        ids.push_back(history->provider.AddNewLogEntry(TextClip(text), &duplicates, false));
-    ASSERT_TRUE(history->provider.SetStarredFlag({ids[1]}, true, ""));
-    frame->pHistoryTab = history;
+        ids.push_back(history->AddNewLogEntry(TextClip(text), &duplicates, false));
+    ASSERT_TRUE(history->SetStarredFlag({ids[1]}, true, ""));
 
     delete frame;
     MyDataProvider reopened;

@@ -2,6 +2,7 @@
 // seen there by an outside X client, then closes cleanly.
 #include "MainFrame.h"
 #include "TestSupport.h"
+#include "Utility/AppFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,19 @@ TEST(SmokeFrame, OpensOnThePrivateDisplayAndCloses)
 {
     ASSERT_TRUE(getenv("DISPLAY") && *getenv("DISPLAY"));
 
-    auto* frame = new MainFrame();
+    // The history opens its database in the data folder.
+    testsupport::Sandbox sandbox;
+    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+
+    mainFrame = new MainFrame();
+    MainFrame* frame = mainFrame;
     ASSERT_TRUE(frame->Create(nullptr));
     frame->Show();
-    EXPECT_EQ(frame->GetTitle(), "Kestrilog");
-    EXPECT_TRUE(testsupport::WaitFor([] { return WindowVisibleByName("Kestrilog"); }));
+    // The title names the view of the history tab.
+    EXPECT_EQ(frame->GetTitle(), "Kestrilog (All clips)");
+    EXPECT_TRUE(testsupport::WaitFor([] { return WindowVisibleByName("Kestrilog .All clips."); }));
 
     frame->Close(true);
     EXPECT_TRUE(testsupport::WaitFor(
-        [] { return !wxTheApp->GetTopWindow() && !WindowVisibleByName("Kestrilog"); }));
+        [] { return !wxTheApp->GetTopWindow() && !WindowVisibleByName("Kestrilog.*"); }));
 }

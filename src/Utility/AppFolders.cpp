@@ -31,6 +31,16 @@ wxString MakePathRelativeTo(const wxString& path, const wxString& folder)
     return path;
 }
 
+wxString MakePathAbsoluteIn(const wxString& path, const wxString& folder)
+{
+    wxFileName file(path);
+    if (!file.IsRelative())
+        return path;
+    file.MakeAbsolute(folder);
+    file.Normalize(wxPATH_NORM_DOTS);
+    return file.GetFullPath();
+}
+
 wxString FindProgramFile(const wxString& folder, const wxString& name)
 {
     const wxString beside = folder + name;

@@ -27,6 +27,11 @@ bool IsPortableExecutableName(const wxString& fileName);
 // is compared exactly.
 wxString MakePathRelativeTo(const wxString& path, const wxString& folder);
 
+// `path` taken inside `folder` (which ends in a separator) when it is
+// relative, so it never depends on the working folder; an absolute path is
+// unchanged. "." and ".." parts are resolved.
+wxString MakePathAbsoluteIn(const wxString& path, const wxString& folder);
+
 // A read-only data file of the program: in `folder` (the program folder)
 // when it is there, else in the installed share folder beside it
 // (<prefix>/bin/../share/kestrilog/). Without either, the path in `folder`.

@@ -1,0 +1,250 @@
+// The history tab's structure and lifecycle: construction, its controls,
+// activation, start and the one event table of the tab.
+#include "CHFrame.h"
+
+#include "Core/CHTreeCtrl.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
+#include "Core/MyPlaintTextFormatFilter.h"
+#include "Core/MyUserFormatFilter.h"
+#include "GUI/PasswordFrame.h"
+#include "MainFrame.h"
+#include "Platform/Sound.h"
+#include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/combobox.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
+
+// Commands whose work is not done by this tab yet have no entry: their menu
+// items and tools exist and do nothing.
+wxBEGIN_EVENT_TABLE(CHFrame, MyTabFrameBase)
+    EVT_KEY_DOWN(CHFrame::OnKeyDown)
+    EVT_MENU_RANGE(CHFrame::ID_VIEW_ALL, CHFrame::ID_VIEW_LABEL_LAST, CHFrame::OnViewStarredClick)
+    EVT_TIMER(CHFrame::ID_TIMER_VACUUM, CHFrame::OnVacuumTimer)
+    EVT_UPDATE_UI(CHFrame::ID_LOCK_DATABASE, CHFrame::OnLockDatabaseUpdateUI)
+    EVT_MENU(CHFrame::ID_LOCK_DATABASE, CHFrame::LockDatabase)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// Sizes and borders of the tab's layout follow the panel's content scale.
+int Scaled(const wxWindow* window, int size)
+{
+    return static_cast<int>(size * window->GetContentScaleFactor());
+}
+
+wxBitmap ButtonPicture(const char* name)
+{
+    const wxImage image =
+        LoadImageFromResourceZip(resourceZipUrl, wxString("buttons\\") + name, wxBITMAP_TYPE_PNG);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+} // namespace
+
+CHFrame::CHFrame()
+{
+    Init();
+}
+
+CHFrame::CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style)
+{
+    Init();
+    Create(parent, id, pos, size, style);
+}
+
+CHFrame::~CHFrame()
+{
+    pQuickCopyTimer.reset();
+    pVacuumTimer.reset();
+    // The other members go in reverse order of declaration; the provider
+    // closes its database as it goes.
+}
+
+void CHFrame::Init()
+{
+    pTree = nullptr;
+    pToolBar = nullptr;
+    pLabelsMenu = nullptr;
+    pVacuumTimer.reset();
+    pQuickCopyTimer = std::make_unique<wxTimer>(this, ID_TIMER_QUICK_COPY);
+    pFilter = std::make_shared<FilterHelper>();
+    viewMode = LM_ALL;
+    silentCapture = false;
+    plainPasteRunning = false;
+    vetoNextSelectionChange = false;
+    refreshing = false;
+    smartCapturePending = false;
+    ownCopyPending = false;
+    smartCaptureClipId = 0;
+    smartCaptureTick = 0;
+    ownCopyTick = 0;
+    searchTimer.SetOwner(this, ID_TIMER_SEARCH);
+    tooltipDelayTimer.SetOwner(this, ID_TIMER_ITEM_TOOLTIP);
+}
+
+bool CHFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     long style)
+{
+    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+        return false;
+    CreateControls();
+    return true;
+}
+
+void CHFrame::CreateControls()
+{
+    CreateMenuAndToolBar();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    pTree = new CHTreeCtrl(this, ID_CH_TREE, wxDefaultPosition, wxDefaultSize,
+                           CHTreeCtrl::defaultStyle);
+    sizer->Add(pTree, 1, wxEXPAND, 0);
+
+    pSearchSizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(pSearchSizer, 0, wxEXPAND | wxTOP | wxBOTTOM, Scaled(this, 5));
+    pSearchText = new wxTextCtrl(this, ID_SEARCH_TEXT, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    pSearchText->SetToolTip(
+        _("Enter text for search and click \"Search\" button.\n\nTip: Use the % symbol to look "
+          "up partial information matches. (For example, %.org/% finds every link into the "
+          ".org domain.)"));
+    pSearchSizer->Add(pSearchText, 1, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, Scaled(this, 2));
+
+    struct ButtonSpec
+    {
+        wxBitmapButton** button;
+        wxWindowID id;
+        const char* picture;
+        wxString tooltip;
+    };
+    const ButtonSpec buttons[] = {
+        {&pSearchButton, ID_SEARCH_BUTTON, "filter-set.png", _("Search") + " (Enter)"},
+        {&pResetKeepSelectionButton, ID_RESET_KEEP_SELECTION_BUTTON, "filter-locate.png",
+         _("Use Ctrl + F9 in order to reset the filter without changing the selected clip.")},
+        {&pResetButton, ID_RESET_FILTER_BUTTON, "filter-clear.png",
+         _("Reset filter and show all clips") + " (F9)"},
+    };
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new wxBitmapButton(this, spec.id, ButtonPicture(spec.picture),
+                                          wxDefaultPosition, wxSize(Scaled(this, 30), -1),
+                                          wxBU_AUTODRAW, wxDefaultValidator, "button");
+        button->Disable();
+        button->SetToolTip(spec.tooltip);
+        pSearchSizer->Add(button, 0, wxALL | wxALIGN_CENTER_VERTICAL, Scaled(this, 2));
+        *spec.button = button;
+    }
+
+    pAdvancedSearchSizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(pAdvancedSearchSizer, 0, wxEXPAND | wxTOP | wxBOTTOM, Scaled(this, 2));
+    pTitleUrlText = new wxTextCtrl(this, ID_TITLE_URL_TEXT, wxString(), wxDefaultPosition,
+                                   wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    pTitleUrlText->SetToolTip(_("Title or original URL"));
+    pAdvancedSearchSizer->Add(pTitleUrlText, 1, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM,
+                              Scaled(this, 2));
+    pAppNameText = new wxTextCtrl(this, ID_APP_NAME_TEXT, wxString(), wxDefaultPosition,
+                                  wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    pAppNameText->SetToolTip(_("Application"));
+    pAdvancedSearchSizer->Add(pAppNameText, 1, wxEXPAND | wxALL, Scaled(this, 2));
+    const wxString formats[] = {
+        _("Any format"), _("Any text format"), _("Plain text"),    _("Rich Text (RTF)"),
+        _("HTML"),       _("Pictures"),        _("List of files"), _("Unknow data format"),
+    };
+    pFormatChoice = new wxComboBox(this, ID_FORMAT_CHOICE, formats[0], wxDefaultPosition,
+                                   wxSize(Scaled(this, 160), -1), WXSIZEOF(formats), formats,
+                                   wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
+    pFormatChoice->SetSelection(0);
+    pAdvancedSearchSizer->Add(pFormatChoice, 0, wxALL, Scaled(this, 2));
+
+    ShowAdvancedSearch(mainFrame && mainFrame->advancedSearch);
+
+    // Keys typed anywhere in the tab reach its key handler. The password
+    // panel comes after this on purpose: its keys are its own.
+    ConnectToAllChildren(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(CHFrame::OnKeyDown),
+                         this);
+
+    pPasswordPanel =
+        new PasswordFrame(this, wxID_ANY, wxDefaultPosition,
+                          wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
+    pPasswordPanel->Hide();
+    sizer->Add(pPasswordPanel, 1, wxEXPAND, 0);
+}
+
+void CHFrame::ActivatePanel(bool active)
+{
+    if (!mainFrame)
+        return;
+    if (!active) {
+        // The menu bar stays until the next tab installs its own; the main
+        // window hides this tab's toolbar.
+        return;
+    }
+    mainFrame->SetMenuBar(pMenuBar.get());
+    if (pToolBar)
+        pToolBar->Show();
+    SetFocusToTree();
+    if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
+        CallAfter(&CHFrame::ShowTooltipForCurrentItem);
+    mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
+}
+
+void CHFrame::ShowTooltipForCurrentItem()
+{
+    // The tooltip of the selected clip is not shown by this tab yet.
+}
+
+void CHFrame::StartWork()
+{
+    LoadDatabaseOptions();
+    LoadSound();
+    LoadFilters();
+    LoadDatabase(wxString());
+}
+
+void CHFrame::SetFocusToTree()
+{
+    if (IsDatabaseOpen())
+        pTree->SetFocus();
+    else
+        pPasswordPanel->SetFocus();
+}
+
+MyDataProviderBase* CHFrame::GetDataProvider()
+{
+    return pDataProvider.get();
+}
+
+void CHFrame::UpdateControlsByDatabaseState()
+{
+    const bool open = IsDatabaseOpen();
+    pTree->Show(open);
+    for (wxSizerItem* item : pSearchSizer->GetChildren())
+        item->Show(open);
+    const bool advanced = open && mainFrame && mainFrame->advancedSearch;
+    for (wxSizerItem* item : pAdvancedSearchSizer->GetChildren())
+        item->Show(advanced);
+    pPasswordPanel->Show(!open);
+    if (open)
+        pTree->SetFocus();
+    else
+        pPasswordPanel->SetFocus();
+    Layout();
+}
+
+void CHFrame::OnKeyDown(wxKeyEvent& event)
+{
+    // The tab's own keys are not handled yet: every key goes on to the
+    // control that has the focus.
+    event.Skip();
+}

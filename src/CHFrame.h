@@ -1,0 +1,241 @@
+#pragma once
+
+// The "Clipboard history" tab, the first page of the main window's notebook:
+// the clip tree with its search rows, the password panel shown while the clip
+// database is locked, the tab's menu bar and toolbar, the clip database with
+// its duplicate list, the capture filters and the capture sound. One class
+// with one event table; its members are defined by concern in CHFrame*.cpp
+// (structure, menus, database, views, capture).
+
+#include "Core/FilterHelper.h"
+#include "MyTabFrameBase.h"
+
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+#include <cstdint>
+#include <memory>
+
+class CHTreeCtrl;
+class DuplicateCheckList;
+class MyDataProvider;
+class MyPlaintTextFormatFilter;
+class MyUserFormatFilter;
+class PasswordFrame;
+class wxBitmapButton;
+class wxBoxSizer;
+class wxComboBox;
+class wxMenu;
+class wxMenuBar;
+class wxMenuItem;
+class wxTextCtrl;
+
+namespace platform {
+class Sound;
+}
+
+class CHFrame : public MyTabFrameBase
+{
+public:
+    // Ids of the tab's windows and timers.
+    enum
+    {
+        ID_CH_TREE = 11002,
+        ID_TIMER_ITEM_TOOLTIP = 11003,
+        ID_TIMER_SEARCH = 11004,
+        ID_TIMER_VACUUM = 11005,
+        ID_TIMER_QUICK_COPY = 11006,
+        ID_SEARCH_TEXT = 11014,
+        ID_TITLE_URL_TEXT = 11015,
+        ID_FORMAT_CHOICE = 11016,
+        ID_APP_NAME_TEXT = 11017,
+        ID_SEARCH_BUTTON = 11018,
+        ID_RESET_FILTER_BUTTON = 11019,
+        ID_RESET_KEEP_SELECTION_BUTTON = 11020,
+    };
+
+    // Command ids of the tab's menus and toolbar (the main window's own
+    // commands that the File and Help menus offer are the main window's).
+    enum
+    {
+        ID_PASTE = 11007,
+        ID_COPY = 11008,
+        ID_PASTE_PLAIN = 11009,
+        ID_COPY_PLAIN = 11010,
+        ID_RENAME = 11011,
+        ID_DELETE = 11012,
+        ID_INCREMENTAL_SEARCH = 11013,
+        ID_SAVE_TO_FILE = 11021,
+        ID_MULTIPLE_PASTING = 11022,
+        ID_OPEN_IN_BROWSER = 11023,
+        ID_OPEN_URL = 11024,
+        ID_VIEW_CLIP = 11025,
+        ID_ADVANCED_SEARCH = 11026,
+        ID_MOVE_UP = 11027,
+        ID_MOVE_DOWN = 11028,
+        ID_ADD_STAR = 11029,
+        ID_REMOVE_STAR = 11030,
+        ID_REMOVE_ALL_LABELS = 11031,
+        ID_REMOVE_LABEL_FIRST = 11032,
+        ID_REMOVE_LABEL_LAST = 11132,
+        ID_MANAGE_LABELS = 11133,
+        ID_ADD_LABEL_FIRST = 11134,
+        ID_ADD_LABEL_LAST = 11234,
+        ID_VIEW_ALL = 11235,
+        ID_VIEW_STARRED = 11236,
+        ID_VIEW_UNSTARRED = 11237,
+        ID_VIEW_LABEL_FIRST = 11238,
+        ID_VIEW_LABEL_LAST = 11338,
+        ID_CREATE_SNIPPET = 11339,
+        ID_CREATE_TEXT_SNIPPET = 11340,
+        ID_LOCK_DATABASE = 11341,
+        ID_DATABASE_OPTIONS = 11342,
+        ID_SHOW_LESS = 11343,
+        ID_SHOW_MORE = 11344,
+        ID_SHOW_ALL = 11345,
+    };
+
+    // The main window's commands that the tab's menus offer.
+    enum
+    {
+        ID_MINIMIZE_TO_TRAY = 10009,
+        ID_MONITOR_CLIPBOARD = 10011,
+        ID_SHOW_SMART_CAPTURE_MENU = 10012,
+        ID_ALWAYS_ON_TOP = 10013,
+        ID_HIDE_AFTER = 10014,
+        ID_RUN_TUTORIAL = 10015,
+        ID_SEND_FEEDBACK = 10021,
+        ID_FACEBOOK = 10022,
+        ID_SHARE = 10023,
+        ID_CHECK_UPDATES = 10024,
+        ID_LOCK_ALL_DATABASES = 10027,
+    };
+
+    // Only for creation by name; builds no window.
+    CHFrame();
+    CHFrame(wxWindow* parent, wxWindowID id = 10002, const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    ~CHFrame() override;
+
+    bool Create(wxWindow* parent, wxWindowID id = 10002, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+
+    // MyTabFrameBase operations.
+    void ActivatePanel(bool active) override;
+    void ShowTooltipForCurrentItem() override;
+    void StartWork() override;
+    void LoadDatabase(const wxString& password) override;
+    void LockDatabase() override;
+    void SetFocusToTree() override;
+    wxString GetPathToDBFileFromOptions() override;
+    MyDataProviderBase* GetDataProvider() override;
+
+    // Shows the tree and search rows while the database is open, else the
+    // password panel.
+    void UpdateControlsByDatabaseState();
+    void ShowAdvancedSearch(bool show);
+
+    // Database handling.
+    void LoadDatabaseOptions();
+    void LoadFilters();
+    void LoadSound();
+    // Deletes the oldest unstarred clips beyond the stored-clips limit.
+    void TrimHistory();
+
+    // Views and search.
+    void ApplySearchFilter();
+    void RefreshTree();
+    void BuildLabelMenus();
+    void UpdateLessMenuLabel(bool apply);
+    void UpdateMoreMenuLabel(bool apply);
+    void OnViewStarredClick(wxCommandEvent& event);
+
+    // A menu label followed by its shortcut text ("\tCtrl+F4" or a hint such
+    // as "\t Enter \\ Space"), in the form this toolkit can show.
+    static wxString WithShortcutText(const wxString& label, const wxString& shortcut);
+
+    // Capture: every clipboard change that the main window's gate lets
+    // through, and the clipboard's contents right after opening.
+    // Milliseconds of a monotonic clock that never wraps: the clock of
+    // smartCaptureTick and ownCopyTick.
+    static int64_t TickNow();
+    // How long a Smart Capture request or the program's own copy waits for
+    // the change it causes.
+    static constexpr int64_t requestLifetimeMs = 1000;
+    void OnClipboardChange();
+    void AddClipToTree(int id);
+    void ShowSmartCaptureMenu();
+    void HighlightPastedItem(wxTreeItemId item);
+
+    // Members, in the order the tab declares them. The controls, sizers and
+    // the password panel are children of the tab, owned by the toolkit.
+    std::unique_ptr<wxTimer> pVacuumTimer;
+    std::unique_ptr<wxTimer> pQuickCopyTimer;
+    wxTimer searchTimer;
+    wxTimer tooltipDelayTimer;
+    wxTreeItemId tooltipItem;
+    CHTreeCtrl* pTree = nullptr;
+    PasswordFrame* pPasswordPanel = nullptr;
+    wxBoxSizer* pSearchSizer = nullptr;
+    wxBoxSizer* pAdvancedSearchSizer = nullptr;
+    wxTextCtrl* pSearchText = nullptr;
+    wxTextCtrl* pTitleUrlText = nullptr;
+    wxTextCtrl* pAppNameText = nullptr;
+    wxComboBox* pFormatChoice = nullptr;
+    wxBitmapButton* pSearchButton = nullptr;
+    wxBitmapButton* pResetButton = nullptr;
+    wxBitmapButton* pResetKeepSelectionButton = nullptr;
+    wxMenu* pLabelsMenu = nullptr;          // owned by the menu bar
+    wxMenuItem* pRemoveLabelItem = nullptr; // owned by the Labels menu
+    std::unique_ptr<wxMenu> pClipMenu;
+    std::unique_ptr<wxMenu> pSmartCaptureMenu;
+    std::unique_ptr<MyUserFormatFilter> pUserFilter;
+    std::unique_ptr<MyPlaintTextFormatFilter> pPlainTextFilter;
+    std::unique_ptr<MyDataProvider> pDataProvider;
+    std::unique_ptr<DuplicateCheckList> pDuplicateCheck;
+    FilterHelperPtr pFilter;
+    std::unique_ptr<platform::Sound> pSound;
+    std::shared_ptr<wxMenuBar> pMenuBar;
+    bool silentCapture = false;
+    bool plainPasteRunning = false;
+    bool vetoNextSelectionChange = false;
+    bool refreshing = false;
+    bool smartCapturePending = false;
+    bool ownCopyPending = false;
+    // Where Quick Copy stands; 0 (no clip) until an opening or a capture
+    // finds one, so Quick Copy never starts from an unset place.
+    int quickCopyId = 0;
+    int quickCopyPosition = 0;
+    int smartCaptureClipId = 0;
+    int viewMode = LM_ALL;
+    wxString viewLabel;
+    wxString viewCaption;
+    wxString labelList;
+    // When the Smart Capture request and the program's own copy were made,
+    // on the clock of TickNow. Each counts for the capture of a change only
+    // within requestLifetimeMs.
+    int64_t smartCaptureTick = 0;
+    int64_t ownCopyTick = 0;
+    unsigned displayLimit = 0;
+
+private:
+    void Init();
+    void CreateControls();
+    void CreateMenuAndToolBar();
+    void CreateToolBar();
+    // The label of a display-count item from its count option; with `apply`,
+    // the count takes effect at once when its mode is the chosen one.
+    void UpdateCountMenuLabel(int id, const char* key, long defaultCount, const char* format,
+                              long mode, bool apply);
+    // The text of the menu bar's item, without mnemonic and shortcut; empty
+    // when there is no such item.
+    wxString MenuItemText(int id) const;
+
+    void OnKeyDown(wxKeyEvent& event);
+    void OnVacuumTimer(wxTimerEvent& event);
+    void OnLockDatabaseUpdateUI(wxUpdateUIEvent& event);
+    void LockDatabase(wxCommandEvent& event);
+
+    wxDECLARE_DYNAMIC_CLASS(CHFrame);
+    wxDECLARE_EVENT_TABLE();
+};

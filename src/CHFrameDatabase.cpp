@@ -1,0 +1,204 @@
+// The history tab's side of the clip database: where the file lies, opening
+// and locking it, what follows an opening (trimming, vacuum, labels, the first
+// view, the duplicate list, the capture of the clipboard), and the per-tab
+// options that go with it: display count, capture filters and sound.
+#include "CHFrame.h"
+
+#include "Core/CHTreeCtrl.h"
+#include "Core/DefaultProblemFormats.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
+#include "Core/MyPlaintTextFormatFilter.h"
+#include "Core/MyUserFormatFilter.h"
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "Platform/Sound.h"
+#include "Utility/AppFolders.h"
+
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+namespace {
+
+constexpr int vacuumAfterDeletedRows = 500;
+constexpr int vacuumDelayMs = 180000;
+
+// Every option of the tab is read through the global store; before it
+// exists (and after it closed) the defaults apply.
+long ReadLong(const char* key, long defaultValue)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? config->ReadLong(key, defaultValue) : defaultValue;
+}
+
+bool ReadBool(const char* key, bool defaultValue)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? config->ReadBool(key, defaultValue) : defaultValue;
+}
+
+wxString ReadString(const char* key, const wxString& defaultValue)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? config->Read(key, defaultValue) : defaultValue;
+}
+
+// A count of clips to show: a negative value shows every clip, as 0 does.
+unsigned CountFromOption(long value)
+{
+    return value > 0 ? static_cast<unsigned>(value) : 0;
+}
+
+bool IsPortableMode()
+{
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    return app && app->portableMode;
+}
+
+} // namespace
+
+wxString CHFrame::GetPathToDBFileFromOptions()
+{
+    if (IsPortableMode()) {
+        const wxString path = ReadString("/Options/PortableDBPath", "kestri.db");
+        // A portable history travels with the program: a relative path means
+        // the program folder, wherever the program was started from.
+        return MakePathAbsoluteIn(path, programDir);
+    }
+    return ReadString("/Options/DBPath", dataDir + "kestri.db");
+}
+
+void CHFrame::LoadDatabaseOptions()
+{
+    if (ReadBool("/Options/InMemoryDB", false)) {
+        SetPathToDBFile(":memory:");
+    } else {
+        SetPathToDBFile(GetPathToDBFileFromOptions());
+        const wxString folder = wxFileName(pathToDBFile).GetPath(wxPATH_GET_VOLUME);
+        if (!folder.empty() && !wxFileName::DirExists(folder))
+            wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+
+    if (ReadLong("/Options/countClipsToShowMode", 1) == 1) {
+        displayLimit = CountFromOption(ReadLong("/Options/countLastClipsToShowLess", 100));
+        pMenuBar->Check(ID_SHOW_LESS, true);
+    } else {
+        displayLimit = CountFromOption(ReadLong("/Options/countLastClipsToShowMore", 1000));
+        pMenuBar->Check(ID_SHOW_MORE, true);
+    }
+
+    pTree->newestAtTop = ReadBool("/Options/NewestClipsAtTheTop", false);
+}
+
+void CHFrame::LoadFilters()
+{
+    if (!pUserFilter)
+        pUserFilter = std::make_unique<MyUserFormatFilter>();
+    if (!pPlainTextFilter) {
+        pPlainTextFilter = std::make_unique<MyPlaintTextFormatFilter>();
+        pPlainTextFilter->saveTEXTOEMLOCALE = false;
+    }
+    pUserFilter->Init(ReadString("/Options/Filters/ProblemApps", wxString()),
+                      ReadString("/Options/Filters/ProblemFormats", GetDefaultProblemFormats()));
+    pUserFilter->dontCatchDataWithCVIF = ReadBool("/Options/DontCatchDataWithCVIF", true);
+    const bool saveTEXTOEMLOCALE = ReadBool("/Options/optSaveTEXTOEMLOCALE", false);
+    pUserFilter->saveTEXTOEMLOCALE = saveTEXTOEMLOCALE;
+    pPlainTextFilter->saveTEXTOEMLOCALE = saveTEXTOEMLOCALE;
+}
+
+void CHFrame::LoadSound()
+{
+    if (!ReadBool("/Options/PlaySound", false)) {
+        pSound.reset();
+        return;
+    }
+    const wxString name = ReadString("/Options/PlaySoundFile", "sound1.wav");
+    const wxString path = FindProgramFile(programDir, "sounds" + wxString(wxFILE_SEP_PATH) + name);
+    pSound = std::make_unique<platform::Sound>(path.utf8_string());
+    // A sound that cannot be played leaves the capture silent, without a word.
+    if (!pSound->IsOk())
+        pSound.reset();
+}
+
+void CHFrame::LoadDatabase(const wxString& password)
+{
+    refreshing = true;
+    pTree->DeleteAllItems();
+    refreshing = false;
+
+    pDataProvider = std::make_unique<MyDataProvider>();
+    pDataProvider->Open(pathToDBFile, password);
+    UpdateControlsByDatabaseState();
+    if (!pDataProvider->IsOpen())
+        return; // locked: the password panel is shown
+
+    if (IsActiveTab())
+        pTree->SetFocus();
+
+    pDataProvider->LoadDeletedCount();
+    TrimHistory();
+    if (pDataProvider->deletedCount > vacuumAfterDeletedRows) {
+        pVacuumTimer = std::make_unique<wxTimer>(this, ID_TIMER_VACUUM);
+        pVacuumTimer->StartOnce(vacuumDelayMs);
+    }
+
+    BuildLabelMenus();
+    pMenuBar->Check(ID_VIEW_ALL, true);
+    wxCommandEvent viewAll(wxEVT_MENU, ID_VIEW_ALL);
+    OnViewStarredClick(viewAll);
+
+    const wxTreeItemId newest = pTree->GetNewestItem();
+    if (newest.IsOk()) {
+        quickCopyId = pTree->GetMyItemId(newest);
+        quickCopyPosition = 1;
+    }
+
+    pDuplicateCheck = std::make_unique<DuplicateCheckList>(DuplicateCheckList::CapacityFromConfig(),
+                                                           pDataProvider.get());
+
+    // What the clipboard holds now is captured like any change, but silently.
+    silentCapture = true;
+    OnClipboardChange();
+    silentCapture = false;
+}
+
+void CHFrame::LockDatabase()
+{
+    if (IsDatabaseEncrypted() && IsDatabaseOpen())
+        LoadDatabase(wxString());
+}
+
+void CHFrame::LockDatabase(wxCommandEvent&)
+{
+    LockDatabase();
+}
+
+void CHFrame::OnLockDatabaseUpdateUI(wxUpdateUIEvent& event)
+{
+    event.Enable(IsDatabaseEncrypted() && IsDatabaseOpen());
+}
+
+void CHFrame::OnVacuumTimer(wxTimerEvent&)
+{
+    if (pDataProvider && pDataProvider->IsOpen() &&
+        pDataProvider->deletedCount > vacuumAfterDeletedRows)
+        pDataProvider->VacuumDB();
+    // The toolkit no longer touches a one-shot timer once its handler runs.
+    pVacuumTimer.reset();
+}
+
+void CHFrame::TrimHistory()
+{
+    // A limit below 0 is no limit, as 0 is: it must never delete the whole
+    // history.
+    const long limit = mainFrame ? mainFrame->countStoredItems : 0;
+    if (limit <= 0)
+        return;
+    const int count = pDataProvider->GetCountClipInDatabase(std::make_shared<FilterHelper>());
+    if (count <= limit)
+        return;
+    // The duplicate list is built anew from this database right after.
+    pDataProvider->DeleteNOldRecord(static_cast<int>(count - limit), nullptr);
+    pDataProvider->SaveDeletedCount();
+}

@@ -1,0 +1,363 @@
+// The history tab's menu bar, context menu, Smart Capture menu and toolbar:
+// every command id the tab offers, with its label, shortcut text and picture.
+#include "CHFrame.h"
+
+#include "Core/MyDataProvider.h"
+#include "MainFrame.h"
+#include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
+
+#include <wx/accel.h>
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include <initializer_list>
+#include <memory>
+
+namespace {
+
+// One menu entry. The label is a catalog key (translated when the item is
+// made); `mnemonic` puts "&" in front of the translated text; the shortcut
+// text and `suffix` are appended unchanged. A null label makes a separator.
+struct MenuItemSpec
+{
+    int id;
+    const char* label;
+    const char* shortcut = "";
+    const char* picture = nullptr;
+    wxItemKind kind = wxITEM_NORMAL;
+    bool mnemonic = false;
+    const char* suffix = "";
+};
+
+constexpr MenuItemSpec separator{wxID_SEPARATOR, nullptr};
+
+wxBitmap MenuPicture(const wxString& name)
+{
+    const wxImage image =
+        LoadImageFromResourceZip(resourceZipUrl, "icons\\" + name + ".png", wxBITMAP_TYPE_PNG);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+} // namespace
+
+wxString CHFrame::WithShortcutText(const wxString& label, const wxString& shortcut)
+{
+    if (shortcut.empty())
+        return label;
+    // Texts such as "Ctrl+F4" become accelerators of the main window and are
+    // shown in the menu's shortcut column. This toolkit shows nothing there
+    // for texts that name no single key combination (" Enter \ Space"),
+    // which the tab's key handler serves: those stand after the label.
+    wxLogNull notAnAccelerator;
+    std::unique_ptr<wxAcceleratorEntry> accelerator(wxAcceleratorEntry::Create(shortcut));
+    if (accelerator)
+        return label + shortcut;
+    wxString hint = shortcut;
+    hint.Trim(false).Trim(true);
+    return label + "    " + hint;
+}
+
+namespace {
+
+wxString ItemLabel(const MenuItemSpec& spec)
+{
+    const wxString text = wxGetTranslation(spec.label);
+    return CHFrame::WithShortcutText((spec.mnemonic ? "&" : "") + text + spec.suffix,
+                                     spec.shortcut);
+}
+
+void AppendItems(wxMenu* menu, std::initializer_list<MenuItemSpec> items)
+{
+    for (const MenuItemSpec& spec : items) {
+        if (!spec.label) {
+            menu->AppendSeparator();
+            continue;
+        }
+        const wxBitmap picture = spec.picture ? MenuPicture(spec.picture) : wxBitmap();
+        AppendMenuItemWithBitmaps(menu, spec.id, ItemLabel(spec), wxString(), picture, picture,
+                                  spec.kind);
+    }
+}
+
+wxMenuItem* AppendSubMenu(wxMenu* menu, const wxString& label, wxMenu* subMenu)
+{
+    return AppendMenuItemWithBitmaps(menu, wxID_ANY, label, wxString(), wxNullBitmap, wxNullBitmap,
+                                     wxITEM_NORMAL, subMenu);
+}
+
+// The "&Advanced" submenu of the Clip menu and of the context menu.
+wxMenu* MakeAdvancedMenu()
+{
+    auto* menu = new wxMenu;
+    AppendItems(
+        menu,
+        {
+            {CHFrame::ID_MULTIPLE_PASTING, wxTRANSLATE("&Multiple pasting..."), "\tF6"},
+            {CHFrame::ID_SAVE_TO_FILE, wxTRANSLATE("&Save to file..."), "\tCtrl+Shift+S"},
+            {CHFrame::ID_OPEN_URL, wxTRANSLATE("Open original &URL"), "\tCtrl+G"},
+            {CHFrame::ID_OPEN_IN_BROWSER, wxTRANSLATE("&Open in browser"), "\tAlt+G"},
+            {CHFrame::ID_CREATE_SNIPPET, wxTRANSLATE("C&reate snippet"), "\tCtrl+Shift+N"},
+            {CHFrame::ID_CREATE_TEXT_SNIPPET, wxTRANSLATE("&Create text snippet"), "\tCtrl+N"},
+        });
+    return menu;
+}
+
+// The first items of the Clip menu and of the context menu.
+constexpr MenuItemSpec pasteItem{CHFrame::ID_PASTE, wxTRANSLATE("&Paste to active window"),
+                                 "\t Enter \\ Space \\ Arrow Right", "paste_clipboard"};
+constexpr MenuItemSpec copyItem{CHFrame::ID_COPY, wxTRANSLATE("&Copy to clipboard"),
+                                "\t Ctrl+C \\ Arrow Left", "copy_clipboard"};
+constexpr MenuItemSpec pastePlainItem{CHFrame::ID_PASTE_PLAIN, wxTRANSLATE("Pa&ste as plain text"),
+                                      "\t Shift + Enter"};
+constexpr MenuItemSpec copyPlainItem{CHFrame::ID_COPY_PLAIN, wxTRANSLATE("C&opy as plain text"),
+                                     "\t Ctrl + Shift + Insert"};
+constexpr MenuItemSpec renameItem{CHFrame::ID_RENAME, wxTRANSLATE("&Rename"), "\tF2", "rename"};
+constexpr MenuItemSpec deleteItem{CHFrame::ID_DELETE, wxTRANSLATE("&Delete"), "\tCtrl+Delete",
+                                  "delete"};
+
+// One tool of the toolbar: its picture and its tooltip (a catalog key and an
+// untranslated rest).
+struct ToolSpec
+{
+    int id;
+    const char* picture;
+    const char* label;
+    const char* keys;
+};
+
+} // namespace
+
+void CHFrame::CreateMenuAndToolBar()
+{
+    wxMenu* clipAdvancedMenu = MakeAdvancedMenu();
+    wxMenu* contextAdvancedMenu = MakeAdvancedMenu();
+
+    pMenuBar = std::make_shared<wxMenuBar>();
+
+    auto* quickOptionsMenu = new wxMenu;
+    AppendItems(
+        quickOptionsMenu,
+        {
+            {ID_MONITOR_CLIPBOARD, wxTRANSLATE("&Monitor clipboard"), "", nullptr, wxITEM_CHECK},
+            {ID_HIDE_AFTER, wxTRANSLATE("Hide after copying or pasting"), "\tCtrl+F2", nullptr,
+             wxITEM_CHECK},
+            {ID_INCREMENTAL_SEARCH, wxTRANSLATE("Incremental search"), "\tCtrl+F3", nullptr,
+             wxITEM_CHECK, true},
+            {ID_ADVANCED_SEARCH, wxTRANSLATE("Advanced &search"), "\tCtrl+F5", nullptr,
+             wxITEM_CHECK},
+            {ID_SHOW_SMART_CAPTURE_MENU, wxTRANSLATE("&Show menu after Smart Capture"), "", nullptr,
+             wxITEM_CHECK},
+            {ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
+        });
+
+    auto* fileMenu = new wxMenu;
+    AppendSubMenu(fileMenu, _("&Quick Options"), quickOptionsMenu);
+    AppendItems(fileMenu,
+                {
+                    separator,
+                    {ID_DATABASE_OPTIONS, wxTRANSLATE("Database"), "\tCtrl+F4", "options",
+                     wxITEM_NORMAL, true, "..."},
+                    {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL,
+                     false, "..."},
+                    separator,
+                    {ID_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
+                    {ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
+                    {ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
+                    {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
+                });
+    pMenuBar->Append(fileMenu, _("&File"));
+
+    auto* clipMenu = new wxMenu;
+    AppendItems(clipMenu, {
+                              pasteItem,
+                              copyItem,
+                              separator,
+                              pastePlainItem,
+                              copyPlainItem,
+                              separator,
+                              {ID_VIEW_CLIP, wxTRANSLATE("&View clip"), "\tF8", "clipview"},
+                              renameItem,
+                              deleteItem,
+                              separator,
+                          });
+    AppendSubMenu(clipMenu, _("&Advanced"), clipAdvancedMenu);
+    pMenuBar->Append(clipMenu, _("&Clip"));
+
+    auto* viewMenu = new wxMenu;
+    auto* countMenu = new wxMenu;
+    // The two counts get their labels at once, from the options.
+    countMenu->AppendRadioItem(ID_SHOW_LESS, " ");
+    countMenu->AppendRadioItem(ID_SHOW_MORE, " ");
+    countMenu->AppendRadioItem(ID_SHOW_ALL, _("&All (slow!)"));
+    AppendSubMenu(viewMenu, _("&Number of clips"), countMenu);
+    AppendItems(
+        viewMenu,
+        {
+            separator,
+            {ID_VIEW_ALL, wxTRANSLATE("&All clips"), "\tCtrl+1", nullptr, wxITEM_RADIO},
+            {ID_VIEW_STARRED, wxTRANSLATE("&Starred"), "\tCtrl+2", nullptr, wxITEM_RADIO},
+            {ID_VIEW_UNSTARRED, wxTRANSLATE("&Unstarred"), "\tCtrl+3", nullptr, wxITEM_RADIO},
+        });
+    pMenuBar->Append(viewMenu, _("&View"));
+
+    pLabelsMenu = new wxMenu;
+    AppendItems(pLabelsMenu,
+                {
+                    {ID_ADD_STAR, wxTRANSLATE("&Add star"), "\tAlt+1", "starred"},
+                    {ID_REMOVE_STAR, wxTRANSLATE("&Remove star"), "\tAlt+2", "unstarred"},
+                });
+    pRemoveLabelItem = AppendSubMenu(pLabelsMenu, _("Remove &label"), new wxMenu);
+    AppendItems(pLabelsMenu, {
+                                 {ID_MANAGE_LABELS, wxTRANSLATE("Manage labels"), "", nullptr,
+                                  wxITEM_NORMAL, true},
+                                 separator,
+                             });
+    pMenuBar->Append(pLabelsMenu, "&" + _("Labels"));
+
+    auto* helpMenu = new wxMenu;
+    AppendItems(helpMenu,
+                {
+                    {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
+                    {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
+                    {ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
+                    separator,
+                    {ID_CHECK_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
+                    separator,
+                    {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
+                    {ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
+                });
+    // The one label that is never translated.
+    AppendMenuItemWithBitmaps(helpMenu, ID_FACEBOOK, "&Facebook", wxString(),
+                              MenuPicture("facebook"), MenuPicture("facebook"));
+    AppendItems(helpMenu, {{ID_SHARE, wxTRANSLATE("&Share")}});
+    pMenuBar->Append(helpMenu, _("&Help"));
+
+    pClipMenu = std::make_unique<wxMenu>();
+    AppendItems(pClipMenu.get(), {
+                                     pasteItem,
+                                     copyItem,
+                                     separator,
+                                     pastePlainItem,
+                                     copyPlainItem,
+                                     separator,
+                                     renameItem,
+                                     deleteItem,
+                                     separator,
+                                 });
+    AppendSubMenu(pClipMenu.get(), _("&Advanced"), contextAdvancedMenu);
+
+    pSmartCaptureMenu = std::make_unique<wxMenu>();
+    wxString addStar = _("&Add star");
+    addStar.Replace("&", "");
+    AppendMenuItemWithBitmaps(pSmartCaptureMenu.get(), ID_ADD_STAR, "&1  " + addStar, wxString(),
+                              MenuPicture("starred"), MenuPicture("starred"));
+    pSmartCaptureMenu->AppendSeparator();
+
+    UpdateMoreMenuLabel(false);
+    UpdateLessMenuLabel(false);
+
+    CreateToolBar();
+}
+
+void CHFrame::CreateToolBar()
+{
+    if (!mainFrame || mainFrame->toolbarSettings == 0)
+        return;
+    pToolBar = new wxToolBar(mainFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, "toolbar");
+    const bool small = mainFrame->toolbarSettings == 1;
+    const int side = static_cast<int>((small ? 16 : 32) * GetContentScaleFactor());
+    pToolBar->SetToolBitmapSize(wxSize(side, side));
+
+    const ToolSpec tools[] = {
+        {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
+         " (Enter \\ Space \\ Arrow Right)"},
+        {ID_COPY, "copy_clipboard", wxTRANSLATE("&Copy to clipboard"), " (Ctrl + C \\ Arrow Left)"},
+        {wxID_SEPARATOR, nullptr, nullptr, nullptr},
+        {ID_MOVE_UP, "up", wxTRANSLATE("Move up"), " (Ctrl + Arrow Up)"},
+        {ID_MOVE_DOWN, "down", wxTRANSLATE("Move down"), " (Ctrl + Arrow Down)"},
+        {ID_DELETE, "delete", wxTRANSLATE("&Delete"), " (Ctrl + Delete)"},
+    };
+    for (const ToolSpec& tool : tools) {
+        if (!tool.picture) {
+            pToolBar->AddSeparator();
+            continue;
+        }
+        const wxString name = wxString(tool.picture) + (small ? "" : "_32");
+        pToolBar->AddTool(tool.id, wxString(), MenuPicture(name), wxNullBitmap, wxITEM_NORMAL,
+                          wxGetTranslation(tool.label) + tool.keys, wxString());
+    }
+    pToolBar->Realize();
+    pToolBar->Hide();
+    if (wxSizer* sizer = mainFrame->GetSizer())
+        sizer->Insert(0, pToolBar, 0, wxEXPAND);
+}
+
+void CHFrame::UpdateLessMenuLabel(bool apply)
+{
+    UpdateCountMenuLabel(ID_SHOW_LESS, "/Options/countLastClipsToShowLess", 100,
+                         wxTRANSLATE("&Less (%i)"), 1, apply);
+}
+
+void CHFrame::UpdateMoreMenuLabel(bool apply)
+{
+    UpdateCountMenuLabel(ID_SHOW_MORE, "/Options/countLastClipsToShowMore", 1000,
+                         wxTRANSLATE("&More (%i)"), 2, apply);
+}
+
+void CHFrame::UpdateCountMenuLabel(int id, const char* key, long defaultCount, const char* format,
+                                   long mode, bool apply)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    const long count = config ? config->ReadLong(key, defaultCount) : defaultCount;
+    // Both items name the key that switches between them.
+    pMenuBar->SetLabel(
+        id, WithShortcutText(wxString::Format(wxGetTranslation(format), static_cast<int>(count)),
+                             "\t Ctrl + F1"));
+    const long currentMode = config ? config->ReadLong("/Options/countClipsToShowMode", 1) : 1;
+    if (apply && displayLimit != 0 && currentMode == mode) {
+        displayLimit = count > 0 ? static_cast<unsigned>(count) : 0;
+        RefreshTree();
+    }
+}
+
+void CHFrame::BuildLabelMenus()
+{
+    wxMenu* viewMenu = pMenuBar->GetMenu(2);
+    const auto trim = [](wxMenu* menu, size_t keep) {
+        while (menu->GetMenuItemCount() > keep)
+            menu->Destroy(menu->FindItemByPosition(menu->GetMenuItemCount() - 1));
+    };
+    trim(pLabelsMenu, 5);
+    trim(viewMenu, 5);
+    trim(pSmartCaptureMenu.get(), 2);
+
+    labelList = pDataProvider ? pDataProvider->ReadOptionsString("tags") : wxString();
+    wxString escaped = labelList;
+    escaped.Replace("&", "&&");
+    int i = 0;
+    for (const wxString& label : wxSplit(escaped, ',', '\\')) {
+        if (label.empty())
+            continue;
+        const int id = ID_ADD_LABEL_FIRST + i;
+        if (id > ID_ADD_LABEL_LAST)
+            break; // the id ranges hold 101 labels
+        // Alt/Ctrl+4 to +9 for the first six labels, +0 for the seventh.
+        wxString digit;
+        if (i < 6)
+            digit = wxString::Format("%d", i + 4);
+        else if (i == 6)
+            digit = "0";
+        pLabelsMenu->AppendCheckItem(id, digit.empty() ? label : label + "\tAlt+" + digit);
+        viewMenu->AppendRadioItem(id + (ID_VIEW_LABEL_FIRST - ID_ADD_LABEL_FIRST),
+                                  digit.empty() ? label : label + "\tCtrl+" + digit);
+        pSmartCaptureMenu->Append(id,
+                                  digit.empty() ? "     " + label : "&" + digit + "   " + label);
+        ++i;
+    }
+}

@@ -1,0 +1,635 @@
+// The history tab inside a real main window, with a real configuration store,
+// clip database and clipboard on a private display: its menus and toolbar,
+// where its database lies, what an opening does (trimming, vacuum, labels,
+// locking), and the capture of clipboard changes set by xclip.
+#include "CHFrame.h"
+#include "ClipboardTestHelpers.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "GUI/PasswordFrame.h"
+#include "HistoryFixture.h"
+#include "HotKeyTestHelpers.h"
+#include "MainFrame.h"
+#include "Platform/Sound.h"
+#include "TestSupport.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A WAVE file of a few silent samples: enough for the sound to be usable.
+void WriteSilentWave(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char header[] = {
+        'R', 'I', 'F', 'F', 44, 0, 0,    0,    'W', 'A', 'V',  'E',  'f', 'm', 't', ' ', 16, 0,
+        0,   0,   1,   0,   1,  0, 0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,   2,   0,   16, 0,
+        'd', 'a', 't', 'a', 8,  0, 0,    0,    0,   0,   0,    0,    0,   0,   0,   0,
+    };
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+}
+
+struct Row
+{
+    int id;
+    wxString title;
+    wxString appname;
+};
+
+class HistoryTabTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterUnicodeExtension();
+        wxLogNull noBackupYet;
+        dataDir = Folder(sandbox.Path());
+        programDir = Folder(sandbox.Path() / "program");
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+    }
+
+    void TearDown() override
+    {
+        Close();
+        CloseConfigStore(true);
+    }
+
+    static void SetUpTestSuite()
+    {
+        wxImage::AddHandler(new wxPNGHandler);
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+    }
+
+    static wxString Folder(const fs::path& path) { return wxString::FromUTF8(path.string()) + "/"; }
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+    std::string DatabaseFile() const { return sandbox.File("kestri.db"); }
+
+    CHFrame* Start()
+    {
+        mainFrame = new MainFrame();
+        EXPECT_TRUE(mainFrame->Create(nullptr));
+        // The tests hand the tab its changes themselves, one at a time.
+        mainFrame->clipboardMonitorGate = false;
+        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        EXPECT_NE(tab, nullptr);
+        return tab;
+    }
+
+    void Close()
+    {
+        xclip.reset();
+        if (!mainFrame)
+            return;
+        mainFrame->Destroy();
+        EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        tab = nullptr;
+    }
+
+    // Puts the text on the clipboard through xclip (which then owns it).
+    void SetClipboardText(const std::string& text)
+    {
+        const std::string file = sandbox.File("clip.txt");
+        cliptest::WriteFile(file, text);
+        xclip.reset();
+        xclip = std::make_unique<cliptest::XclipOwner>(file);
+        ASSERT_TRUE(xclip->Ready());
+    }
+
+    std::vector<Row> Rows()
+    {
+        std::vector<Row> rows;
+        SqlResultSet result = tab->pDataProvider->GetDatabase()->ExecuteQuery(
+            "SELECT id, title, appname FROM log ORDER BY id;");
+        while (result.NextRow())
+            rows.push_back({result.GetInt(0), result.GetAsString(1), result.GetAsString(2)});
+        return rows;
+    }
+
+    // Titles of the tree's items from the top down.
+    std::vector<wxString> TreeTitles()
+    {
+        std::vector<wxString> titles;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = tab->pTree->GetRootItem();
+        if (!root.IsOk())
+            return titles;
+        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+             item = tab->pTree->GetNextChild(root, cookie))
+            titles.push_back(tab->pTree->GetItemText(item));
+        return titles;
+    }
+
+    wxString FocusedTitle()
+    {
+        const wxTreeItemId item = tab->pTree->GetFocusedItem();
+        return item.IsOk() ? tab->pTree->GetItemText(item) : wxString();
+    }
+
+    // Writes clips into the database file before the program opens it.
+    void PrepareDatabase(const std::vector<historytest::FixtureClip>& clips,
+                         const wxString& password = wxString())
+    {
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(DatabaseFile()), password));
+        for (const auto& clip : clips)
+            historytest::Insert(provider, clip);
+    }
+
+    static historytest::FixtureClip Clip(const char* title, int starred = 0)
+    {
+        historytest::FixtureClip clip;
+        clip.title = title;
+        clip.starred = starred;
+        return clip;
+    }
+
+    testsupport::Sandbox sandbox;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+    CHFrame* tab = nullptr;
+};
+
+std::vector<int> ItemIds(wxMenu* menu)
+{
+    std::vector<int> ids;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+    return ids;
+}
+
+TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
+{
+    CHFrame* frame = Start();
+    ASSERT_TRUE(frame->pMenuBar);
+    EXPECT_EQ(mainFrame->GetMenuBar(), frame->pMenuBar.get());
+    wxMenuBar& bar = *frame->pMenuBar;
+    ASSERT_EQ(bar.GetMenuCount(), 5u);
+    const char* titles[] = {"&File", "&Clip", "&View", "&Labels", "&Help"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(bar.GetMenuLabel(i), titles[i]);
+
+    // Every command id of the menus, where it is offered.
+    const int menuBarIds[] = {
+        10011, 10014, 11013, 11026, 10012, 10013, 11342, 5022,  11341, 10027, 10009,
+        5006,  11007, 11008, 11009, 11010, 11025, 11011, 11012, 11022, 11021, 11024,
+        11023, 11339, 11340, 11343, 11344, 11345, 11235, 11236, 11237, 11029, 11030,
+        11133, 5009,  5014,  10015, 10024, 5122,  10021, 10022, 10023,
+    };
+    for (int id : menuBarIds)
+        EXPECT_NE(bar.FindItem(id), nullptr) << id;
+    EXPECT_EQ(bar.FindItem(11027), nullptr) << "move up is a toolbar tool only";
+
+    // The fixed entries that the label code counts on, then one entry per
+    // label of a new database's list.
+    ASSERT_EQ(frame->labelList, ",Important,Work,Private,");
+    EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 5u + 3u);
+    EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 5u + 3u);
+    EXPECT_EQ(frame->pLabelsMenu, bar.GetMenu(3));
+    ASSERT_TRUE(frame->pRemoveLabelItem && frame->pRemoveLabelItem->GetSubMenu());
+    EXPECT_EQ(frame->pRemoveLabelItem->GetSubMenu()->GetMenuItemCount(), 0u);
+    EXPECT_EQ(ItemIds(frame->pSmartCaptureMenu.get()),
+              (std::vector<int>{11029, 0, 11134, 11135, 11136}));
+    EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(11029)->GetItemLabel(), "&1  Add star");
+
+    // The context menu: no "View clip", and its own copy of Advanced.
+    const std::vector<int> context = ItemIds(frame->pClipMenu.get());
+    ASSERT_EQ(context.size(), 10u);
+    EXPECT_EQ(std::vector<int>(context.begin(), context.end() - 1),
+              (std::vector<int>{11007, 11008, 0, 11009, 11010, 0, 11011, 11012, 0}));
+    EXPECT_EQ(frame->pClipMenu->FindItem(11025), nullptr);
+    wxMenu* advanced = frame->pClipMenu->FindItemByPosition(9)->GetSubMenu();
+    ASSERT_TRUE(advanced);
+    EXPECT_EQ(ItemIds(advanced), (std::vector<int>{11022, 11021, 11024, 11023, 11339, 11340}));
+
+    // Labels: translated text, then the shortcut text exactly as written.
+    // Key hints that name no single key combination stand after the label.
+    EXPECT_EQ(bar.FindItem(11007)->GetItemLabel(),
+              "&Paste to active window    Enter \\ Space \\ Arrow Right");
+    EXPECT_EQ(bar.FindItem(11342)->GetItemLabel(), "&Database...\tCtrl+F4");
+    EXPECT_EQ(bar.FindItem(11343)->GetItemLabel(), "&Less (100)    Ctrl + F1");
+    EXPECT_EQ(bar.FindItem(11344)->GetItemLabel(), "&More (1000)    Ctrl + F1");
+    EXPECT_EQ(bar.FindItem(10022)->GetItemLabel(), "&Facebook");
+    EXPECT_TRUE(bar.FindItem(11013)->IsCheckable());
+    EXPECT_TRUE(bar.FindItem(11343)->IsChecked()) << "Less is the default count";
+    EXPECT_TRUE(bar.FindItem(11235)->IsChecked()) << "the view of all clips";
+
+    // The toolbar lives on the main window, shown while the tab is active.
+    ASSERT_TRUE(frame->pToolBar);
+    EXPECT_EQ(frame->pToolBar->GetParent(), mainFrame);
+    EXPECT_TRUE(frame->pToolBar->IsShown());
+    EXPECT_EQ(frame->pToolBar->GetToolsCount(), 6u);
+    for (int id : {11007, 11008, 11027, 11028, 11012})
+        EXPECT_NE(frame->pToolBar->FindById(id), nullptr) << id;
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11027), "Move up (Ctrl + Arrow Up)");
+    EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(32, 32));
+}
+
+TEST_F(HistoryTabTest, ToolbarFollowsItsSetting)
+{
+    const struct
+    {
+        long setting;
+        int size; // 0: no toolbar
+    } cases[] = {{0, 0}, {1, 16}, {2, 32}, {7, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        Config().Write("/Options/ToolbarSettings", c.setting);
+        CHFrame* frame = Start();
+        if (c.size == 0) {
+            EXPECT_EQ(frame->pToolBar, nullptr);
+        } else {
+            ASSERT_NE(frame->pToolBar, nullptr);
+            EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(c.size, c.size));
+            EXPECT_TRUE(frame->pToolBar->FindById(11007)->GetNormalBitmap().IsOk());
+        }
+        Close();
+    }
+}
+
+TEST_F(HistoryTabTest, DatabaseLiesWhereTheOptionsSay)
+{
+    CHFrame* frame = Start();
+    EXPECT_EQ(frame->pathToDBFile, dataDir + "kestri.db");
+    EXPECT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_TRUE(fs::exists(DatabaseFile()));
+    Close();
+
+    // A file in folders that do not exist yet: they are made.
+    const fs::path nested = sandbox.Path() / "a" / "b" / "history.db";
+    Config().Write("/Options/DBPath", wxString::FromUTF8(nested.string()));
+    frame = Start();
+    EXPECT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_TRUE(fs::exists(nested));
+    Close();
+
+    // In memory: empty at every start, and no file or folder anywhere.
+    Config().Write("/Options/InMemoryDB", true);
+    Config().Write("/Options/DBPath", wxString::FromUTF8((sandbox.Path() / "c" / "x.db").string()));
+    frame = Start();
+    EXPECT_EQ(frame->pathToDBFile, ":memory:");
+    EXPECT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_FALSE(fs::exists(sandbox.Path() / "c"));
+}
+
+TEST_F(HistoryTabTest, OpeningTrimsTheHistoryAndSchedulesAVacuum)
+{
+    const struct
+    {
+        long limit;
+        long deletedBefore;
+        size_t kept;
+        long deletedAfter;
+        bool vacuum;
+    } cases[] = {
+        // 4 unstarred of 12, limit 10: the 2 oldest unstarred go.
+        {10, 0, 10, 2, false},
+        // Limit 5 cannot be met by unstarred clips alone: all 4 go, 8 stay.
+        {5, 0, 8, 4, false},
+        // The count grows past 500 by the trimming: a vacuum is due.
+        {10, 499, 10, 501, true},
+        {12, 500, 12, 500, false},
+        {12, 501, 12, 501, true},
+        // No limit, nor a negative one, ever trims.
+        {0, 0, 12, 0, false},
+        {-3, 0, 12, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limit << " " << c.deletedBefore);
+        fs::remove(DatabaseFile());
+        std::vector<historytest::FixtureClip> clips;
+        for (int i = 0; i < 12; ++i)
+            clips.push_back(Clip("clip", i % 3 == 0 ? 0 : 1)); // ids 1, 4, 7, 10 unstarred
+        PrepareDatabase(clips);
+        Config().Write("/Options/CountStoredItems", c.limit);
+        Config().Write("/Options/CountDeletedItems", c.deletedBefore);
+
+        CHFrame* frame = Start();
+        const std::vector<Row> rows = Rows();
+        EXPECT_EQ(rows.size(), c.kept);
+        if (c.kept == 10) {
+            EXPECT_EQ(rows.front().id, 2) << "the oldest unstarred clips went first";
+        }
+        EXPECT_EQ(frame->pDataProvider->deletedCount, static_cast<wxUint32>(c.deletedAfter));
+        EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), c.deletedAfter);
+        EXPECT_EQ(frame->pVacuumTimer != nullptr, c.vacuum);
+        if (c.vacuum) {
+            EXPECT_TRUE(frame->pVacuumTimer->IsOneShot());
+            EXPECT_EQ(frame->pVacuumTimer->GetInterval(), 180000);
+            // When it fires, the database is compacted and the timer goes.
+            wxTimerEvent fire(*frame->pVacuumTimer);
+            frame->ProcessWindowEvent(fire);
+            EXPECT_EQ(frame->pVacuumTimer, nullptr);
+            EXPECT_EQ(frame->pDataProvider->deletedCount, 0u);
+        }
+        Close();
+    }
+}
+
+TEST_F(HistoryTabTest, ShowsTheChosenCountOfNewestClipsInTheChosenOrder)
+{
+    std::vector<historytest::FixtureClip> clips;
+    for (int i = 1; i <= 6; ++i)
+        clips.push_back(Clip(wxString::Format("c%d", i).c_str()));
+    PrepareDatabase(clips);
+    Config().Write("/Options/countLastClipsToShowLess", 3L);
+    Config().Write("/Options/countLastClipsToShowMore", 5L);
+
+    CHFrame* frame = Start();
+    EXPECT_EQ(frame->displayLimit, 3u);
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"c4", "c5", "c6"}));
+    EXPECT_EQ(FocusedTitle(), "c6");
+    EXPECT_EQ(frame->quickCopyId, 6);
+    EXPECT_EQ(frame->quickCopyPosition, 1);
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (All clips)");
+    Close();
+
+    // Any mode but 1 shows the More count; the newest can stand at the top.
+    Config().Write("/Options/countClipsToShowMode", 0L);
+    Config().Write("/Options/NewestClipsAtTheTop", true);
+    frame = Start();
+    EXPECT_EQ(frame->displayLimit, 5u);
+    EXPECT_TRUE(frame->pMenuBar->IsChecked(11344));
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"c6", "c5", "c4", "c3", "c2"}));
+}
+
+TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
+{
+    PrepareDatabase({Clip("first"), Clip("second")}, "s3cr&t");
+    Config().Write("/Options/CountStoredItems", 1L);
+    CHFrame* frame = Start();
+
+    EXPECT_FALSE(frame->IsDatabaseOpen());
+    EXPECT_FALSE(frame->pTree->IsShown());
+    EXPECT_TRUE(frame->pPasswordPanel->IsShown());
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog ()") << "no view was chosen yet";
+    wxUpdateUIEvent lockState(CHFrame::ID_LOCK_DATABASE);
+    frame->ProcessWindowEvent(lockState);
+    EXPECT_FALSE(lockState.GetEnabled());
+
+    frame->LoadDatabase("s3cr&t");
+    ASSERT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_TRUE(frame->IsDatabaseEncrypted());
+    EXPECT_TRUE(frame->pTree->IsShown());
+    EXPECT_FALSE(frame->pPasswordPanel->IsShown());
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"second"})) << "trimmed once open";
+    wxUpdateUIEvent lockStateOpen(CHFrame::ID_LOCK_DATABASE);
+    frame->ProcessWindowEvent(lockStateOpen);
+    EXPECT_TRUE(lockStateOpen.GetEnabled());
+
+    // The lock command empties the tree and asks for the password again.
+    wxCommandEvent lock(wxEVT_MENU, CHFrame::ID_LOCK_DATABASE);
+    frame->ProcessWindowEvent(lock);
+    EXPECT_FALSE(frame->IsDatabaseOpen());
+    EXPECT_EQ(frame->pTree->GetCount(), 0u);
+    EXPECT_TRUE(frame->pPasswordPanel->IsShown());
+}
+
+TEST_F(HistoryTabTest, LockingAPlainHistoryDoesNothing)
+{
+    PrepareDatabase({Clip("kept")});
+    CHFrame* frame = Start();
+    const MyDataProvider* provider = frame->pDataProvider.get();
+    frame->LockDatabase();
+    EXPECT_EQ(frame->pDataProvider.get(), provider);
+    EXPECT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"kept"}));
+}
+
+TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
+{
+    {
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(DatabaseFile()), wxString()));
+        provider.WriteOptionsString("tags", ",Work,R&D,c,d,e,f,g,h,");
+        historytest::FixtureClip starred = Clip("tagged", 1);
+        starred.tags = ",R&D,";
+        historytest::Insert(provider, starred);
+        historytest::Insert(provider, Clip("plain"));
+    }
+    CHFrame* frame = Start();
+    wxMenuBar& bar = *frame->pMenuBar;
+
+    ASSERT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 13u);
+    const struct
+    {
+        int index;
+        const char* labelsItem;
+        const char* viewItem;
+        const char* smartCaptureItem;
+    } expected[] = {
+        {0, "Work\tAlt+4", "Work\tCtrl+4", "&4   Work"},
+        {1, "R&&D\tAlt+5", "R&&D\tCtrl+5", "&5   R&&D"},
+        {6, "g\tAlt+0", "g\tCtrl+0", "&0   g"},
+        {7, "h", "h", "     h"},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.index);
+        const wxMenuItem* label = bar.FindItem(11134 + e.index);
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->IsCheck());
+        EXPECT_EQ(label->GetItemLabel(), e.labelsItem);
+        const wxMenuItem* view = bar.FindItem(11238 + e.index);
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->IsRadio());
+        EXPECT_EQ(view->GetItemLabel(), e.viewItem);
+        EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(11134 + e.index)->GetItemLabel(),
+                  e.smartCaptureItem);
+    }
+    EXPECT_EQ(frame->pSmartCaptureMenu->GetMenuItemCount(), 10u);
+
+    // The view of a label lists its starred clips and names it in the title.
+    wxCommandEvent view(wxEVT_MENU, 11239);
+    frame->ProcessWindowEvent(view);
+    EXPECT_EQ(frame->viewMode, LM_LABEL);
+    EXPECT_EQ(frame->viewLabel, "R&D");
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"tagged"}));
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (R&D)");
+
+    // Built again from a shorter list, the generated items are replaced.
+    frame->pDataProvider->WriteOptionsString("tags", ",Only,");
+    frame->BuildLabelMenus();
+    EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 6u);
+    EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 6u);
+    EXPECT_EQ(frame->pSmartCaptureMenu->GetMenuItemCount(), 3u);
+    EXPECT_EQ(bar.FindItem(11135), nullptr);
+}
+
+TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)
+{
+    CHFrame* frame = Start();
+    ASSERT_TRUE(frame->IsDatabaseOpen());
+    EXPECT_TRUE(Rows().empty()) << "an empty clipboard at opening stores nothing";
+
+    SetClipboardText("alpha");
+    frame->OnClipboardChange();
+    std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, "alpha");
+    EXPECT_EQ(rows[0].appname, "xclip");
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"alpha"}));
+    EXPECT_EQ(FocusedTitle(), "alpha");
+    EXPECT_EQ(frame->quickCopyId, rows[0].id);
+
+    // The same contents again: refused as a duplicate, nothing changes.
+    SetClipboardText("alpha");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 1u);
+
+    SetClipboardText("beta");
+    frame->OnClipboardChange();
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"alpha", "beta"}));
+    EXPECT_EQ(FocusedTitle(), "beta") << "the selection follows from the newest clip";
+
+    // With an older clip focused the selection stays where the user put it.
+    frame->pTree->SelectAndShowItem(frame->pTree->GetOldestItem(), true);
+    SetClipboardText("gamma");
+    frame->OnClipboardChange();
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(FocusedTitle(), "alpha");
+
+    // ... unless the option says always.
+    mainFrame->alwaysMoveFocusToNewCatchedClip = true;
+    SetClipboardText("delta");
+    frame->OnClipboardChange();
+    EXPECT_EQ(FocusedTitle(), "delta");
+
+    // Monitoring off: nothing is read or stored.
+    mainFrame->monitorClipBoard = false;
+    SetClipboardText("epsilon");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 4u);
+}
+
+TEST_F(HistoryTabTest, TheTreeShowsOnlyWhatItsViewAndCountAdmit)
+{
+    Config().Write("/Options/countLastClipsToShowLess", 2L);
+    CHFrame* frame = Start();
+    for (const char* text : {"one", "two", "three"}) {
+        SetClipboardText(text);
+        frame->OnClipboardChange();
+    }
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"two", "three"})) << "the oldest item left";
+
+    // A new clip is not starred: the starred view does not list it.
+    wxCommandEvent starred(wxEVT_MENU, CHFrame::ID_VIEW_STARRED);
+    frame->ProcessWindowEvent(starred);
+    EXPECT_TRUE(TreeTitles().empty());
+    SetClipboardText("four");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 4u);
+    EXPECT_TRUE(TreeTitles().empty());
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (Starred)");
+}
+
+TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhile)
+{
+    CHFrame* frame = Start();
+    SetClipboardText("same");
+    frame->OnClipboardChange();
+    ASSERT_EQ(Rows().size(), 1u);
+
+    // The program's own copy in mode 0: stored again, once.
+    frame->ownCopyPending = true;
+    frame->ownCopyTick = CHFrame::TickNow();
+    SetClipboardText("same");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_FALSE(frame->ownCopyPending);
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 2u);
+
+    // A copy whose change never came: a later equal change is a duplicate.
+    frame->ownCopyPending = true;
+    frame->ownCopyTick = CHFrame::TickNow() - 1500;
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_FALSE(frame->ownCopyPending);
+
+    // A Smart Capture request counts for 1000 ms, also with monitoring off,
+    // and is used up by the first capture call.
+    mainFrame->monitorClipBoard = false;
+    frame->smartCapturePending = true;
+    frame->smartCaptureTick = CHFrame::TickNow() - 900;
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_FALSE(frame->smartCapturePending);
+    EXPECT_EQ(frame->smartCaptureTick, 0);
+    EXPECT_EQ(frame->smartCaptureClipId, 0);
+
+    frame->smartCapturePending = true;
+    frame->smartCaptureTick = CHFrame::TickNow() - 1100;
+    SetClipboardText("late");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_FALSE(frame->smartCapturePending);
+}
+
+TEST_F(HistoryTabTest, TheCaptureSoundPlaysForEveryReadChangeButNotAtOpening)
+{
+    WriteSilentWave(sandbox.Path() / "program" / "sounds" / "sound1.wav");
+    Config().Write("/Options/PlaySound", true);
+    SetClipboardText("there at the start");
+    CHFrame* frame = Start();
+    ASSERT_TRUE(frame->pSound);
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(frame->pSound->PlayRequests(), 0u);
+
+    SetClipboardText("new");
+    frame->OnClipboardChange();
+    EXPECT_EQ(frame->pSound->PlayRequests(), 1u);
+    // Played before storing, so a refused duplicate is heard too.
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(frame->pSound->PlayRequests(), 2u);
+
+    // A file that is not there, or sound switched off: no sound at all.
+    Config().Write("/Options/PlaySoundFile", "missing.wav");
+    frame->LoadSound();
+    EXPECT_EQ(frame->pSound, nullptr);
+    Config().Write("/Options/PlaySoundFile", "sound1.wav");
+    frame->LoadSound();
+    EXPECT_NE(frame->pSound, nullptr);
+    Config().Write("/Options/PlaySound", false);
+    frame->LoadSound();
+    EXPECT_EQ(frame->pSound, nullptr);
+}
+
+TEST_F(HistoryTabTest, FiltersAreReadAtStartAndReloadedOnRequest)
+{
+    Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
+    CHFrame* frame = Start();
+    SetClipboardText("from a problem program");
+    frame->OnClipboardChange();
+    EXPECT_TRUE(Rows().empty());
+
+    Config().Write("/Options/Filters/ProblemApps", "other*");
+    frame->LoadFilters();
+    frame->OnClipboardChange();
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+} // namespace
