@@ -5,12 +5,15 @@
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
+#include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
 #include "Platform/HotKeys.h"
+#include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "SNFrame.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
+#include "Utility/CaptureGate.h"
 #include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 #include "Utility/StringHelpers.h"
@@ -35,8 +38,12 @@ MainFrame* mainFrame = nullptr;
 wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_BUTTON(10010, MainFrame::OnCloseRequest)
+    EVT_MOVE(MainFrame::OnMove)
     EVT_NOTEBOOK_PAGE_CHANGED(10001, MainFrame::OnTabChanged)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+    EVT_ACTIVATE(MainFrame::OnActivate)
+    EVT_TIMER(10004, MainFrame::OnHideTooltipTimer)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
@@ -79,7 +86,11 @@ MainFrame::~MainFrame()
 void MainFrame::StopEventSources()
 {
     clipboardMonitorGate = false;
+    StopClipboardListener();
     destroyTimer.Stop();
+    tooltipTimer.Stop();
+    // A preview without a parent would outlive the window.
+    CloseImageToolTip();
     platform::UnregisterAllHotKeys(this);
 }
 
@@ -150,6 +161,8 @@ void MainFrame::InitDialog()
         SetIcons(icons);
 
     clipboardMonitorGate = true;
+    StartClipboardListener();
+    tooltipTimer.SetOwner(this, 10004);
 }
 
 void MainFrame::CreateControls()
@@ -175,6 +188,8 @@ void MainFrame::CreateControls()
     }
     pSnippetsTab = new SNFrame(pNotebook, 10003, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
+
+    CreateTrackingTooltip();
 
     pHistoryTab->StartWork();
     pSnippetsTab->StartWork();
@@ -375,6 +390,7 @@ void MainFrame::SaveState()
     if (!wxConfigBase::Get(false))
         return;
     clipboardMonitorGate = false;
+    StopClipboardListener();
     if (pLayoutHelper)
         pLayoutHelper->SaveWindowLayout();
     SaveOptions();

@@ -5,19 +5,29 @@
 // by every other part through the global `mainFrame`.
 
 #include "MainFrameOptions.h"
+#include "Platform/ClipboardMonitor.h"
 
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
+class CaptureGate;
 class MyClipboardBaseFormatFilter;
+class MyImageToolTip;
 class MyTabFrameBase;
 class SNFrame;
 class WindowManagerHelper;
 class wxBookCtrlEvent;
 class wxNotebook;
 class wxWizard;
+
+namespace platform {
+class TrackingTooltip;
+}
 
 class MainFrame : public wxFrame, public MainFrameOptions
 {
@@ -51,6 +61,26 @@ public:
     // configuration store is still open.
     void SaveState();
 
+    // Asks the window to close without asking the user, at the next turn of
+    // the event loop (command 10010); how another instance ends this one.
+    void PostCloseRequest();
+
+    // Makes the text tooltip; once, after the options are loaded.
+    void CreateTrackingTooltip();
+    // Shows the text with its top-left corner at the screen point (x, y),
+    // kept inside the monitor's work area; when it does not fit to the right
+    // it ends at xLimit instead (0: at the work area's edge). Hidden after
+    // `ms` milliseconds, or when something hides it (0).
+    void ShowTextTooltip(const wxString& text, int x, int y, int xLimit, int ms);
+    // The same for a picture. With an xLimit the preview goes beside the main
+    // window (right of x, else left of xLimit, else scaled to the wider
+    // side); pictures above 8000 pixels either way are not shown.
+    void ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int ms);
+    // Hides the text tooltip and closes the picture preview.
+    void HideTooltip();
+    // Closes the picture preview when one is shown.
+    void CloseImageToolTip();
+
     SNFrame* pSnippetsTab = nullptr;
     // The history tab; the notebook's first page.
     MyTabFrameBase* pHistoryTab = nullptr;
@@ -66,7 +96,24 @@ public:
     // Set by code that shows a modal dialog while the dialog runs.
     bool modalDialogOpen = false;
     // The capture gate: clipboard changes are taken only while it is open.
+    // Code that writes the clipboard itself closes it while it writes, sets
+    // lastClipboardChangeTick to GetTickCount() just before it puts contents
+    // that must not be captured, and opens it when done.
     bool clipboardMonitorGate = false;
+    // The reference time of the quiet window after a capture (milliseconds
+    // of GetTickCount): a change within 149 ms of it is not captured.
+    int64_t lastClipboardChangeTick = 0;
+    // When set, runs in place of the history tab's capture
+    // (CHFrame::OnClipboardChange) for each change the gate lets through;
+    // for code that watches the listener itself. Runs with the gate closed.
+    std::function<void()> captureClipboardChange;
+    // The text tooltip, a child of this window; null until it is made.
+    platform::TrackingTooltip* tooltipWindow = nullptr;
+    // The picture preview now shown, or null.
+    MyImageToolTip* pImageToolTip = nullptr;
+    // Hides both tooltips when it fires (id 10004); the tabs stop it to keep
+    // a tooltip up.
+    wxTimer tooltipTimer;
     wxString frameTitle;
     // "*", then the lower-case file names of the programs in which hot keys
     // do nothing, each followed by "*".
@@ -81,11 +128,23 @@ private:
     void OnForwardToTab(wxUpdateUIEvent& event);
     void ForwardToTab(wxEvent& event);
 
+    void OnCloseRequest(wxCommandEvent& event);
+    void OnHideTooltipTimer(wxTimerEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnActivate(wxActivateEvent& event);
+
+    void StartClipboardListener();
+    void StopClipboardListener();
+    void OnClipboardChangeNotice(const platform::ClipboardChange& change);
+
     void RegisterHotKeys();
     void StopEventSources();
     void EndModalDialogs();
     bool IsInsideModalLoop() const;
 
+    std::unique_ptr<CaptureGate> captureGate;
+    platform::ClipboardMonitor::Subscription clipboardListener;
+    platform::ClipboardMonitor::Subscription offerListener;
     std::unique_ptr<WindowManagerHelper> pLayoutHelper;
     bool layoutHelperPushed = false;
     wxTimer destroyTimer;

@@ -13,6 +13,7 @@
 #include "Core/MCContentDataBase.h"
 #include "Core/MyDataProviderBase.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 class CHTreeCtrl;
 class DuplicateCheckList;
 class MCContentData;
+using MCContentDataPtr = std::shared_ptr<MCContentData>;
 class SqlStatement;
 
 class MyDataProvider : public MyDataProviderBase
@@ -94,6 +96,23 @@ public:
     MCContentDataBasePtr GetClipboardContentDataBase(int id);
     // The description of one stored clip; empty when there is none or on failure.
     wxString GetDescriptionById(int id);
+    // The clip next to `id` in the whole history, whatever the view shows:
+    // the nearest older one, or with `newer` the nearest newer one; its
+    // formats, id, description and type. Null at either end or on failure.
+    MCContentDataPtr GetClipboardContentDataForQuickPaste(int id, bool newer);
+    // The whole record of one clip; with `parse` its formats, otherwise the
+    // blob left compressed in `data`. Null when there is no such clip.
+    MCContentDataPtr GetMCContentDataFromDB(int id, bool parse);
+    // The distinct format names of the `count` newest clips, in the ordinal
+    // order of their UTF-16 code units; empty on failure.
+    wxArrayString GetFormatNamesForLastXClips(int count);
+    // One "<count> - <application>" per application of the unstarred clips,
+    // most clips first; empty on failure.
+    wxArrayString GetListAppnamesAndCountForCleanupWizard();
+    // The tooltip text of a clip: where it came from and its description,
+    // laid out as the options of the main window say. Empty when there is no
+    // such clip or on failure (reported to the assertion handler only).
+    wxString GetToolTipForItem(int id);
 
     // A new title, stored as given.
     bool SetClipTitle(int id, const wxString& title);

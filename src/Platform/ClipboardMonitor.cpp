@@ -43,13 +43,23 @@ public:
         return true;
     }
 
-    int Add(ClipboardMonitor::Listener listener)
+    int Add(ClipboardMonitor::Listener listener, ClipboardMonitor::OfferListener offerListener)
     {
         if (!Start())
             return 0;
         const int id = nextId++;
-        listeners.push_back(std::make_shared<Entry>(Entry{id, std::move(listener), true}));
+        listeners.push_back(std::make_shared<Entry>(
+            Entry{id, std::move(listener), std::move(offerListener), true}));
         return id;
+    }
+
+    void OfferPublished(uint64_t offerSerial)
+    {
+        std::vector<std::shared_ptr<Entry>> current = listeners;
+        for (const auto& entry : current) {
+            if (entry->alive && entry->offerListener)
+                entry->offerListener(offerSerial);
+        }
     }
 
     void Remove(int id)
@@ -98,6 +108,7 @@ private:
     {
         int id;
         ClipboardMonitor::Listener listener;
+        ClipboardMonitor::OfferListener offerListener;
         bool alive;
     };
 
@@ -121,9 +132,17 @@ private:
         }
         lastOwner = change.owner;
         change.ownOffer = change.owner != 0 && change.owner == ClipboardOwner::WindowIfStarted();
+        if (change.ownOffer && notice.subtype == XFixesSetSelectionOwnerNotify) {
+            // The notice carries the time with which the offer took the
+            // clipboard; the owner knows which offer that was.
+            change.offerSerial =
+                ClipboardOwner::Get()->OfferTakenAt(notice.selection_timestamp, lastOfferSerial);
+            if (change.offerSerial != 0)
+                lastOfferSerial = change.offerSerial;
+        }
         std::vector<std::shared_ptr<Entry>> current = listeners;
         for (const auto& entry : current) {
-            if (entry->alive)
+            if (entry->alive && entry->listener)
                 entry->listener(change);
         }
     }
@@ -132,6 +151,7 @@ private:
     bool available = false;
     Atom clipboard = None;
     Window lastOwner = None;
+    uint64_t lastOfferSerial = 0;
     XConnection::Registration registration;
     std::vector<std::shared_ptr<Entry>> listeners;
     int nextId = 1;
@@ -141,7 +161,17 @@ private:
 
 ClipboardMonitor::Subscription ClipboardMonitor::AddListener(Listener listener)
 {
-    return Subscription(MonitorState::Get().Add(std::move(listener)));
+    return Subscription(MonitorState::Get().Add(std::move(listener), nullptr));
+}
+
+ClipboardMonitor::Subscription ClipboardMonitor::AddOfferListener(OfferListener listener)
+{
+    return Subscription(MonitorState::Get().Add(nullptr, std::move(listener)));
+}
+
+void ClipboardMonitor::OfferPublished(uint64_t serial)
+{
+    MonitorState::Get().OfferPublished(serial);
 }
 
 bool ClipboardMonitor::Start()

@@ -15,12 +15,16 @@ struct ClipboardChange
 {
     XWindowId owner = 0; // the new owner's window; 0 when the clipboard became empty
     bool ownOffer = false;
+    // For our own offers: the serial of the offer that took the clipboard
+    // (ClipboardOwner::Publish), 0 when it cannot be told.
+    uint64_t offerSerial = 0;
 };
 
 class ClipboardMonitor
 {
 public:
     using Listener = std::function<void(const ClipboardChange&)>;
+    using OfferListener = std::function<void(uint64_t serial)>;
 
     // Keeps a listener registered for as long as it lives.
     class Subscription
@@ -43,6 +47,13 @@ public:
     // owner set anew, or gone). Inactive when there is no display or the X
     // server lacks XFixes. UI thread only.
     [[nodiscard]] static Subscription AddListener(Listener listener);
+
+    // Calls `listener` for every offer of ours that takes the clipboard, at
+    // once, on the thread that published it (the UI thread): the change
+    // notice of the offer comes later, from the event loop.
+    [[nodiscard]] static Subscription AddOfferListener(OfferListener listener);
+    // Called by ClipboardOwner::Publish when an offer took the clipboard.
+    static void OfferPublished(uint64_t serial);
 
     // Starts watching (idempotent); false when changes cannot be seen.
     static bool Start();

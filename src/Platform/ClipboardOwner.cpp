@@ -1,10 +1,12 @@
 #include "Platform/ClipboardOwner.h"
 
+#include "Platform/ClipboardMonitor.h"
 #include "Platform/XInternal.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -84,6 +86,8 @@ struct ClipboardOwner::Impl
     uint64_t nextSerial = 1;
     uint64_t lastPublished = 0;
     std::map<uint64_t, uint64_t> fetches;
+    // The latest offers that took the clipboard, with the server time used.
+    std::deque<std::pair<uint64_t, Time>> taken;
 
     // Owner thread only.
     Time ownedSince = CurrentTime;
@@ -213,6 +217,9 @@ void ClipboardOwner::Impl::TakeOwnership(const std::shared_ptr<const ClipboardOf
     if (owning) {
         current = offer;
         fetches[offer->serial] = 0;
+        taken.emplace_back(offer->serial, time);
+        while (taken.size() > 64)
+            taken.pop_front();
         // Old counts are of no use to anyone waiting now.
         while (fetches.size() > 16)
             fetches.erase(fetches.begin());
@@ -508,7 +515,19 @@ uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
     if (!done || !impl->lastResult || impl->handled != request)
         return 0;
     impl->lastPublished = serial;
+    lock.unlock();
+    ClipboardMonitor::OfferPublished(serial);
     return serial;
+}
+
+uint64_t ClipboardOwner::OfferTakenAt(unsigned long serverTime, uint64_t after) const
+{
+    std::lock_guard lock(impl->mutex);
+    for (const auto& [serial, time] : impl->taken) {
+        if (serial > after && time == serverTime)
+            return serial;
+    }
+    return 0;
 }
 
 uint64_t ClipboardOwner::LastPublishedSerial() const

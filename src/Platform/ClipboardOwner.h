@@ -43,6 +43,10 @@ public:
     // Returns the new offer's serial, or 0 when the clipboard could not be taken.
     uint64_t Publish(std::vector<ClipboardFormatBytes> formats);
 
+    // The serial of the first offer after serial `after` that took the
+    // clipboard with this server time (what change notices report), or 0.
+    uint64_t OfferTakenAt(unsigned long serverTime, uint64_t after) const;
+
     // The serial of the latest successful Publish (0 before the first).
     uint64_t LastPublishedSerial() const;
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// The text tooltip of a stored clip: a framed block telling where the clip
+// came from, and its description cut (and optionally wrapped) to a size a
+// tooltip window can show.
+
+#include <wx/string.h>
+
+// What the tooltip tells of one clip: the columns of its row as stored.
+struct ClipTooltipInfo
+{
+    wxString appname;
+    wxString apptitle;
+    wxString url;
+    wxString tags; // the tag list string: every label between commas
+    bool starred = false;
+    wxString created;
+    wxString description;
+};
+
+// "\n" + the text cut to 1200 characters (with a note when cut) + "\n ".
+// With `useOwnWordWrap`, lines also break before they reach 80 columns (a
+// tab counts 8) and at most 51 lines remain, the last followed by the note.
+wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap);
+// The same with the main window's "/Options/UseOwnWordWrapForTooltips".
+wxString FormatTooltipText(const wxString& text);
+
+// The whole tooltip: the block above the description with `clipInfoAtTop`,
+// below it otherwise.
+wxString MakeClipTooltipText(const ClipTooltipInfo& clip, bool clipInfoAtTop, bool useOwnWordWrap);

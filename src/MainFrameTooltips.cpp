@@ -1,0 +1,97 @@
+// The main window: the text tooltip and the picture preview, with their
+// placement, the hide timer and the window events that hide them.
+#include "MainFrame.h"
+
+#include "MyImageToolTip.h"
+#include "Platform/TrackingTooltip.h"
+#include "Utility/TooltipPlacement.h"
+
+#include <wx/image.h>
+
+namespace {
+
+// Longer tooltip lines wrap.
+constexpr int maxTipWidth = 500;
+// Where the text tooltip waits, out of sight, until it is placed.
+constexpr int parkingPosition = 16000;
+
+} // namespace
+
+void MainFrame::CreateTrackingTooltip()
+{
+    if (tooltipWindow)
+        return;
+    tooltipWindow = new platform::TrackingTooltip(this, toolTipParseLinks);
+    tooltipWindow->SetMaxTipWidth(maxTipWidth);
+    tooltipWindow->TrackActivate(false);
+}
+
+void MainFrame::ShowTextTooltip(const wxString& text, int x, int y, int xLimit, int ms)
+{
+    if (!tooltipWindow)
+        return;
+    tooltipWindow->UpdateTipText(text);
+    tooltipWindow->TrackPosition(parkingPosition, parkingPosition);
+    tooltipWindow->TrackActivate(true);
+    wxPoint place(x, y);
+    const wxSize bubble = tooltipWindow->GetBubbleSize();
+    if (bubble != wxSize())
+        place = PlaceTextTooltip(place, bubble, xLimit, GetMonitorWorkArea(place));
+    tooltipWindow->TrackPosition(place.x, place.y);
+    // A negative time would restart the timer with its previous interval.
+    if (ms > 0)
+        tooltipTimer.StartOnce(ms);
+}
+
+void MainFrame::ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int ms)
+{
+    CloseImageToolTip();
+    const wxSize pictureSize = bitmap.IsOk() ? bitmap.GetSize() : wxSize();
+    const wxPoint at(x, y);
+    const ImageTooltipPlacement placement =
+        PlaceImageTooltip(pictureSize, at, xLimit, xLimit != 0 ? GetMonitorWorkArea(at) : wxRect());
+    if (!placement.show)
+        return;
+    if (placement.size != pictureSize) {
+        wxImage image = bitmap.ConvertToImage();
+        image.Rescale(placement.size.x, placement.size.y, wxIMAGE_QUALITY_HIGH);
+        bitmap = wxBitmap(image);
+    }
+    pImageToolTip = new MyImageToolTip(
+        bitmap, wxSPLASH_NO_CENTRE | wxSPLASH_NO_TIMEOUT, ms, placement.beside ? this : nullptr,
+        wxID_ANY, placement.position, wxDefaultSize, wxBORDER_SIMPLE | wxSTAY_ON_TOP);
+    pImageToolTip->Move(placement.position);
+    if (ms > 0)
+        tooltipTimer.StartOnce(ms);
+}
+
+void MainFrame::HideTooltip()
+{
+    if (tooltipWindow)
+        tooltipWindow->TrackActivate(false);
+    CloseImageToolTip();
+}
+
+void MainFrame::CloseImageToolTip()
+{
+    if (pImageToolTip)
+        pImageToolTip->Close(true);
+}
+
+void MainFrame::OnHideTooltipTimer(wxTimerEvent&)
+{
+    HideTooltip();
+}
+
+void MainFrame::OnMove(wxMoveEvent& event)
+{
+    HideTooltip();
+    event.Skip();
+}
+
+void MainFrame::OnActivate(wxActivateEvent& event)
+{
+    if (!event.GetActive())
+        HideTooltip();
+    event.Skip();
+}

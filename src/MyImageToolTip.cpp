@@ -1,0 +1,42 @@
+#include "MyImageToolTip.h"
+
+#include "MainFrame.h"
+#include "Platform/FloatingWindow.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(MyImageToolTip, wxSplashScreen);
+
+wxBEGIN_EVENT_TABLE(MyImageToolTip, wxSplashScreen)
+    EVT_CLOSE(MyImageToolTip::OnClose)
+wxEND_EVENT_TABLE()
+
+MyImageToolTip::MyImageToolTip() = default;
+
+MyImageToolTip::MyImageToolTip(const wxBitmap& bitmap, long splashStyle, int milliseconds,
+                               wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                               const wxSize& size, long style)
+{
+    // The toolkit's splash screen shows itself while it is being made, where
+    // the window manager would give it the focus (taking it from the main
+    // window, which then closes the preview): the window is made here and
+    // detached from the window manager before it is first shown.
+    m_splashStyle = splashStyle;
+    m_milliseconds = milliseconds;
+    // Nothing may use the short-lived preview as a parent.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
+    if (!wxFrame::Create(parent, id, wxString(), pos, size, style, "imageToolTip"))
+        return;
+    platform::DetachFromWindowManager(this);
+    m_window = new wxSplashScreenWindow(bitmap, this, wxID_ANY, wxPoint(0, 0),
+                                        wxSize(bitmap.GetWidth(), bitmap.GetHeight()), wxNO_BORDER);
+    SetClientSize(bitmap.GetWidth(), bitmap.GetHeight());
+    Move(pos);
+    Show(true);
+}
+
+void MyImageToolTip::OnClose(wxCloseEvent& event)
+{
+    if (mainFrame && mainFrame->pImageToolTip == this)
+        mainFrame->pImageToolTip = nullptr;
+    // The splash screen destroys itself.
+    event.Skip();
+}

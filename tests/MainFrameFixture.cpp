@@ -1,0 +1,44 @@
+#include "MainFrameFixture.h"
+
+#include "Core/UnicodeFunctions.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <wx/log.h>
+
+void MainFrameFixture::SetUp()
+{
+    // What the program does at start, before any database opens.
+    RegisterUnicodeExtension();
+    wxLogNull noBackupYet;
+    // The history database and everything else of the program's own go
+    // into the temporary folder.
+    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+    programDir = dataDir;
+    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                       "Kestrilog", "QuellmarDorvent"));
+    // Shown at once, with no first-run wizard.
+    Config().Write("/Stat/Wizard", 1L);
+    Config().Write("/Options/MinimizeOnRun", false);
+}
+
+void MainFrameFixture::TearDown()
+{
+    Close();
+    CloseConfigStore(true);
+}
+
+MainFrame* MainFrameFixture::Start()
+{
+    mainFrame = new MainFrame();
+    EXPECT_TRUE(mainFrame->Create(nullptr));
+    return mainFrame;
+}
+
+void MainFrameFixture::Close()
+{
+    if (!mainFrame)
+        return;
+    mainFrame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+}

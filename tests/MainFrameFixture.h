@@ -1,0 +1,27 @@
+#pragma once
+
+// A main window as the application makes it, over a configuration store in a
+// temporary folder, for the desktop tests of its services; destroyed (and
+// waited for) at the end of each test.
+
+#include "MainFrame.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+
+class MainFrameFixture : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+    // Creates the window (options as Config() holds them now).
+    MainFrame* Start();
+    // Destroys the window and waits until it is gone.
+    void Close();
+
+    testsupport::Sandbox sandbox;
+};

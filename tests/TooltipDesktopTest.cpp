@@ -1,0 +1,232 @@
+// The main window's tooltips on a private display with a window manager: the
+// text tooltip beside the window and at the screen's edge, the picture
+// preview beside the window or scaled, the hide timer, and the events that
+// hide both; neither ever takes the focus from the main window.
+//
+// With KESTRILOG_SCREENSHOT_DIR set, the screen with both tooltips up is
+// saved there as tooltips.png.
+#include "MainFrameFixture.h"
+
+#include "MyImageToolTip.h"
+#include "Platform/TrackingTooltip.h"
+#include "Platform/Windows.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A picture with something to see: a colour gradient with a frame.
+wxBitmap Picture(int width, int height)
+{
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+            image.SetRGB(x, y, edge ? 20 : static_cast<unsigned char>(255 * x / width),
+                         edge ? 20 : static_cast<unsigned char>(255 * y / height), edge ? 20 : 160);
+        }
+    }
+    return wxBitmap(image);
+}
+
+class TooltipDesktopTest : public MainFrameFixture
+{
+protected:
+    // The window shown and active at a known place.
+    MainFrame* StartAt(int x, int y)
+    {
+        MainFrame* frame = Start();
+        // Placed once the window manager has placed it first.
+        EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+        frame->SetSize(x, y, 450, 600);
+        EXPECT_TRUE(testsupport::WaitFor([frame, x, y] {
+            return frame->GetScreenPosition() == wxPoint(x, y) && frame->IsActive();
+        })) << frame->GetScreenPosition().x
+            << "," << frame->GetScreenPosition().y;
+        // The move events of getting there must not hide what comes next.
+        wxTheApp->Yield();
+        return frame;
+    }
+
+    bool Tracking() { return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking(); }
+
+    // The focus stayed with the main window, whatever the tooltips did.
+    void ExpectMainWindowActive()
+    {
+        wxTheApp->Yield();
+        EXPECT_TRUE(mainFrame->IsActive());
+        const platform::XWindowId active = platform::GetActiveWindow();
+        EXPECT_TRUE(platform::GetWindowTitle(active).StartsWith("Kestrilog"))
+            << platform::GetWindowTitle(active);
+    }
+};
+
+TEST_F(TooltipDesktopTest, TheTextTooltipStandsBesideTheWindowAndInsideTheScreen)
+{
+    MainFrame* frame = StartAt(100, 50);
+    ASSERT_TRUE(frame->tooltipWindow);
+    EXPECT_FALSE(Tracking());
+
+    frame->ShowTextTooltip("\nA clip\nin two lines\n ", 600, 60, 98, 0);
+    ASSERT_TRUE(Tracking());
+    EXPECT_TRUE(frame->tooltipWindow->IsShown());
+    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(), wxPoint(600, 60));
+    const wxSize bubble = frame->tooltipWindow->GetBubbleSize();
+    EXPECT_EQ(frame->tooltipWindow->GetSize(), bubble);
+    EXPECT_GT(bubble.y, 4 * frame->tooltipWindow->GetCharHeight());
+
+    // Too wide for the right: with a limit it ends there (left of the main
+    // window), without one 10 pixels before the screen's edge.
+    const wxString wide(wxString('w', 60));
+    frame->ShowTextTooltip(wide, 1200, 60, 700, 0);
+    const int width = frame->tooltipWindow->GetBubbleSize().x;
+    ASSERT_GT(width, 100);
+    ASSERT_LT(width, 700);
+    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(), wxPoint(700 - width, 60));
+    frame->ShowTextTooltip(wide, 1200, 790, 0, 0);
+    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(),
+              wxPoint(1280 - width - 10, 800 - frame->tooltipWindow->GetBubbleSize().y - 10));
+
+    // Long lines wrap at 500 pixels.
+    frame->ShowTextTooltip(wxString('m', 400), 10, 10, 0, 0);
+    EXPECT_LE(frame->tooltipWindow->GetBubbleSize().x, 500 + 20);
+    EXPECT_GT(frame->tooltipWindow->GetBubbleSize().y, 2 * frame->tooltipWindow->GetCharHeight());
+
+    ExpectMainWindowActive();
+    frame->HideTooltip();
+    EXPECT_FALSE(Tracking());
+    EXPECT_FALSE(frame->tooltipWindow->IsShown());
+
+    // An empty text shows nothing.
+    frame->ShowTextTooltip("", 600, 60, 0, 0);
+    EXPECT_FALSE(frame->tooltipWindow->IsShown());
+}
+
+TEST_F(TooltipDesktopTest, ThePicturePreviewGoesRightThenLeftThenScaled)
+{
+    MainFrame* frame = StartAt(300, 50);
+    // Right of the window: room for 1280 - 760 - 10 = 510 pixels.
+    frame->ShowImageTooltip(Picture(400, 300), 760, 60, 298, 0);
+    ASSERT_TRUE(frame->pImageToolTip);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [frame] { return frame->pImageToolTip->GetScreenPosition() == wxPoint(760, 60); }));
+    EXPECT_EQ(frame->pImageToolTip->GetClientSize(), wxSize(400, 300));
+    EXPECT_EQ(frame->pImageToolTip->GetParent(), frame);
+    ExpectMainWindowActive();
+    ASSERT_TRUE(frame->pImageToolTip) << "the preview must stay up";
+
+    // Too wide for the right, fits left of the limit (298 - 200 = 98: no).
+    // With a wider main window's left edge at 1100: left room 900.
+    frame->ShowImageTooltip(Picture(800, 200), 760, 60, 1100, 0);
+    ASSERT_TRUE(frame->pImageToolTip);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [frame] { return frame->pImageToolTip->GetScreenPosition() == wxPoint(300, 60); }));
+
+    // Too wide for both: scaled to the wider side (the right, 510 pixels).
+    frame->ShowImageTooltip(Picture(1020, 400), 760, 60, 298, 0);
+    ASSERT_TRUE(frame->pImageToolTip);
+    EXPECT_EQ(frame->pImageToolTip->GetClientSize(), wxSize(510, 200));
+
+    // A preview too large is never shown, and the earlier one is gone.
+    frame->ShowImageTooltip(Picture(10, 9000), 760, 60, 298, 0);
+    EXPECT_FALSE(frame->pImageToolTip);
+    // A picture near the caret (no limit) has no parent and no placement.
+    frame->ShowImageTooltip(Picture(200, 100), 1200, 700, 0, 0);
+    ASSERT_TRUE(frame->pImageToolTip);
+    EXPECT_EQ(frame->pImageToolTip->GetParent(), nullptr);
+    ExpectMainWindowActive();
+    frame->CloseImageToolTip();
+    EXPECT_FALSE(frame->pImageToolTip);
+}
+
+TEST_F(TooltipDesktopTest, TheTimerHidesBothAndZeroKeepsThemUp)
+{
+    MainFrame* frame = StartAt(100, 50);
+    frame->ShowTextTooltip("kept", 600, 60, 98, 0);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
+    EXPECT_FALSE(frame->tooltipTimer.IsRunning());
+
+    frame->ShowTextTooltip("for a moment", 600, 60, 98, 300);
+    EXPECT_TRUE(frame->tooltipTimer.IsRunning());
+    EXPECT_TRUE(Tracking());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+    EXPECT_FALSE(frame->tooltipTimer.IsRunning()) << "one-shot";
+}
+
+TEST_F(TooltipDesktopTest, MovingOrLeavingTheWindowHidesBoth)
+{
+    MainFrame* frame = StartAt(100, 50);
+    frame->ShowTextTooltip("text", 600, 60, 98, 0);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
+    frame->Move(120, 60);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+
+    // Another window of the program becomes active.
+    frame->ShowTextTooltip("text", 600, 60, 98, 0);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
+    ASSERT_TRUE(Tracking() && frame->pImageToolTip);
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other", wxPoint(700, 400), wxSize(300, 200));
+    other->Show();
+    // Asked of the window manager without waiting (--sync would wait for
+    // this very process to take the focus while it is blocked).
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::RunCommand(
+                   "xdotool search --name '^Other$' windowactivate >/dev/null 2>&1") == 0;
+    }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+    other->Destroy();
+}
+
+TEST_F(TooltipDesktopTest, AKeyPressedInTheProgramClosesThePreview)
+{
+    MainFrame* frame = StartAt(100, 50);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
+    ASSERT_TRUE(frame->pImageToolTip);
+    ExpectMainWindowActive();
+    EXPECT_EQ(testsupport::RunCommand("xdotool key shift"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->pImageToolTip; }));
+}
+
+TEST_F(TooltipDesktopTest, LinksAreShownAsLinksOnlyWhileTheOptionIsOn)
+{
+    // The link markup takes no room when it is parsed.
+    auto bubbleWidth = [](const wxString& text) {
+        mainFrame->ShowTextTooltip(text, 600, 60, 0, 0);
+        return mainFrame->tooltipWindow->GetBubbleSize().x;
+    };
+    Start();
+    EXPECT_EQ(bubbleWidth("<a>link</a>"), bubbleWidth("link"));
+    Close();
+
+    Config().Write("/Options/ToolTipParseLinks", false);
+    Start();
+    EXPECT_GT(bubbleWidth("<a>link</a>"), bubbleWidth("link"));
+}
+
+TEST_F(TooltipDesktopTest, Screenshot)
+{
+    const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
+    MainFrame* frame = StartAt(20, 40);
+    const wxRect window = frame->GetScreenRect();
+    frame->ShowTextTooltip(
+        "\nA copied sentence from an editor, long enough that the tooltip wraps it at its "
+        "maximal width of five hundred pixels.\n\tIndented by a tab.\nA <a href=\"x\">link</a> "
+        "in the text.\n \n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=\n Application: "
+        "gedit\n Title: notes.txt - gedit\n URL: \n Created: 2018-03-02 09:05:07\n"
+        "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
+        window.GetRight() + 1, window.y + 30, window.x - 2, 0);
+    frame->ShowImageTooltip(Picture(320, 200), window.GetRight() + 1, window.y + 380, 0, 0);
+    ASSERT_TRUE(Tracking() && frame->pImageToolTip);
+    ExpectMainWindowActive();
+    if (!folder)
+        return;
+    wxTheApp->Yield();
+    const std::string file = std::string(folder) + "/tooltips.png";
+    EXPECT_EQ(testsupport::RunCommand("import -window root '" + file + "'"), 0);
+}
+
+} // namespace
