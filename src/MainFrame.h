@@ -128,6 +128,8 @@ private:
     void OnForwardToTab(wxUpdateUIEvent& event);
     void ForwardToTab(wxEvent& event);
 
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
     void OnCloseRequest(wxCommandEvent& event);
     void OnHideTooltipTimer(wxTimerEvent& event);
     void OnMove(wxMoveEvent& event);
@@ -142,6 +144,8 @@ private:
     void EndModalDialogs();
     bool IsInsideModalLoop() const;
 
+    // Where the window stood on the screen at the last move event.
+    wxPoint lastOrigin = wxDefaultPosition;
     std::unique_ptr<CaptureGate> captureGate;
     platform::ClipboardMonitor::Subscription clipboardListener;
     platform::ClipboardMonitor::Subscription offerListener;

@@ -4,6 +4,7 @@
 
 #include "MyImageToolTip.h"
 #include "Platform/TrackingTooltip.h"
+#include "Platform/WindowOrigin.h"
 #include "Utility/TooltipPlacement.h"
 
 #include <wx/image.h>
@@ -85,8 +86,25 @@ void MainFrame::OnHideTooltipTimer(wxTimerEvent&)
 
 void MainFrame::OnMove(wxMoveEvent& event)
 {
-    HideTooltip();
+    // Window managers on X report moves that are none while they frame a
+    // window (the frame's corner, then the window's again): only a new place
+    // of the window on the screen, as the X server has it, is a move.
+    const wxPoint origin = platform::GetWindowOriginOnScreen(this);
+    if (origin == wxDefaultPosition || origin != lastOrigin) {
+        lastOrigin = origin;
+        HideTooltip();
+    }
     event.Skip();
+}
+
+void MainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    const wxPoint before = GetPosition();
+    wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+    // A move the program makes itself is reported before the X server has
+    // carried it out, so OnMove cannot see it there: it hides here.
+    if (GetPosition() != before)
+        HideTooltip();
 }
 
 void MainFrame::OnActivate(wxActivateEvent& event)

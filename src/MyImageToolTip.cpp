@@ -3,6 +3,8 @@
 #include "MainFrame.h"
 #include "Platform/FloatingWindow.h"
 
+#include <wx/sizer.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(MyImageToolTip, wxSplashScreen);
 
 wxBEGIN_EVENT_TABLE(MyImageToolTip, wxSplashScreen)
@@ -26,9 +28,19 @@ MyImageToolTip::MyImageToolTip(const wxBitmap& bitmap, long splashStyle, int mil
     if (!wxFrame::Create(parent, id, wxString(), pos, size, style, "imageToolTip"))
         return;
     platform::DetachFromWindowManager(this);
-    m_window = new wxSplashScreenWindow(bitmap, this, wxID_ANY, wxPoint(0, 0),
+    // This toolkit draws no border around a top-level window: a simple
+    // border is the frame's own colour around the picture, so that a light
+    // picture stays apart from a light window below it.
+    const int border = HasFlag(wxBORDER_SIMPLE) ? 1 : 0;
+    // Mid grey: seen against light and dark pictures and desktops alike.
+    SetBackgroundColour(wxColour(0x80, 0x80, 0x80));
+    m_window = new wxSplashScreenWindow(bitmap, this, wxID_ANY, wxPoint(border, border),
                                         wxSize(bitmap.GetWidth(), bitmap.GetHeight()), wxNO_BORDER);
-    SetClientSize(bitmap.GetWidth(), bitmap.GetHeight());
+    // A sizer, so that the frame does not stretch its one child over the border.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_window, 0, wxALL, border);
+    SetSizer(sizer);
+    SetClientSize(bitmap.GetWidth() + 2 * border, bitmap.GetHeight() + 2 * border);
     Move(pos);
     Show(true);
 }

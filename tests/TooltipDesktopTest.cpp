@@ -36,18 +36,12 @@ wxBitmap Picture(int width, int height)
 class TooltipDesktopTest : public MainFrameFixture
 {
 protected:
-    // The window shown and active at a known place.
-    MainFrame* StartAt(int x, int y)
+    // The window shown and active where the window manager put it. (Moving
+    // it would leave a move event on its way that hides what comes next.)
+    MainFrame* StartActive()
     {
         MainFrame* frame = Start();
-        // Placed once the window manager has placed it first.
         EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
-        frame->SetSize(x, y, 450, 600);
-        EXPECT_TRUE(testsupport::WaitFor([frame, x, y] {
-            return frame->GetScreenPosition() == wxPoint(x, y) && frame->IsActive();
-        })) << frame->GetScreenPosition().x
-            << "," << frame->GetScreenPosition().y;
-        // The move events of getting there must not hide what comes next.
         wxTheApp->Yield();
         return frame;
     }
@@ -67,7 +61,7 @@ protected:
 
 TEST_F(TooltipDesktopTest, TheTextTooltipStandsBesideTheWindowAndInsideTheScreen)
 {
-    MainFrame* frame = StartAt(100, 50);
+    MainFrame* frame = StartActive();
     ASSERT_TRUE(frame->tooltipWindow);
     EXPECT_FALSE(Tracking());
 
@@ -108,13 +102,15 @@ TEST_F(TooltipDesktopTest, TheTextTooltipStandsBesideTheWindowAndInsideTheScreen
 
 TEST_F(TooltipDesktopTest, ThePicturePreviewGoesRightThenLeftThenScaled)
 {
-    MainFrame* frame = StartAt(300, 50);
+    MainFrame* frame = StartActive();
     // Right of the window: room for 1280 - 760 - 10 = 510 pixels.
     frame->ShowImageTooltip(Picture(400, 300), 760, 60, 298, 0);
     ASSERT_TRUE(frame->pImageToolTip);
     EXPECT_TRUE(testsupport::WaitFor(
         [frame] { return frame->pImageToolTip->GetScreenPosition() == wxPoint(760, 60); }));
-    EXPECT_EQ(frame->pImageToolTip->GetClientSize(), wxSize(400, 300));
+    EXPECT_EQ(frame->pImageToolTip->GetSplashWindow()->GetSize(), wxSize(400, 300));
+    // Framed by a simple border of one pixel.
+    EXPECT_EQ(frame->pImageToolTip->GetClientSize(), wxSize(402, 302));
     EXPECT_EQ(frame->pImageToolTip->GetParent(), frame);
     ExpectMainWindowActive();
     ASSERT_TRUE(frame->pImageToolTip) << "the preview must stay up";
@@ -129,7 +125,7 @@ TEST_F(TooltipDesktopTest, ThePicturePreviewGoesRightThenLeftThenScaled)
     // Too wide for both: scaled to the wider side (the right, 510 pixels).
     frame->ShowImageTooltip(Picture(1020, 400), 760, 60, 298, 0);
     ASSERT_TRUE(frame->pImageToolTip);
-    EXPECT_EQ(frame->pImageToolTip->GetClientSize(), wxSize(510, 200));
+    EXPECT_EQ(frame->pImageToolTip->GetSplashWindow()->GetSize(), wxSize(510, 200));
 
     // A preview too large is never shown, and the earlier one is gone.
     frame->ShowImageTooltip(Picture(10, 9000), 760, 60, 298, 0);
@@ -145,7 +141,7 @@ TEST_F(TooltipDesktopTest, ThePicturePreviewGoesRightThenLeftThenScaled)
 
 TEST_F(TooltipDesktopTest, TheTimerHidesBothAndZeroKeepsThemUp)
 {
-    MainFrame* frame = StartAt(100, 50);
+    MainFrame* frame = StartActive();
     frame->ShowTextTooltip("kept", 600, 60, 98, 0);
     frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
     EXPECT_FALSE(frame->tooltipTimer.IsRunning());
@@ -159,11 +155,23 @@ TEST_F(TooltipDesktopTest, TheTimerHidesBothAndZeroKeepsThemUp)
 
 TEST_F(TooltipDesktopTest, MovingOrLeavingTheWindowHidesBoth)
 {
-    MainFrame* frame = StartAt(100, 50);
+    MainFrame* frame = StartActive();
+    frame->ShowTextTooltip("text", 600, 60, 98, 0);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
+    // What the window manager reports while it frames a window: a move to
+    // the frame's corner that leaves the window where it is.
+    wxMoveEvent none(frame->GetPosition() - wxPoint(1, 20), frame->GetId());
+    none.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(none);
+    EXPECT_TRUE(Tracking() && frame->pImageToolTip);
+
+    // Moved from outside (as by the user), then by the program itself.
+    EXPECT_EQ(testsupport::RunCommand("xdotool search --name '^Kestrilog' windowmove 200 100"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
     frame->ShowTextTooltip("text", 600, 60, 98, 0);
     frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
     frame->Move(120, 60);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+    EXPECT_TRUE(!Tracking() && !frame->pImageToolTip);
 
     // Another window of the program becomes active.
     frame->ShowTextTooltip("text", 600, 60, 98, 0);
@@ -183,7 +191,7 @@ TEST_F(TooltipDesktopTest, MovingOrLeavingTheWindowHidesBoth)
 
 TEST_F(TooltipDesktopTest, AKeyPressedInTheProgramClosesThePreview)
 {
-    MainFrame* frame = StartAt(100, 50);
+    MainFrame* frame = StartActive();
     frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
     ASSERT_TRUE(frame->pImageToolTip);
     ExpectMainWindowActive();
@@ -210,7 +218,7 @@ TEST_F(TooltipDesktopTest, LinksAreShownAsLinksOnlyWhileTheOptionIsOn)
 TEST_F(TooltipDesktopTest, Screenshot)
 {
     const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
-    MainFrame* frame = StartAt(20, 40);
+    MainFrame* frame = StartActive();
     const wxRect window = frame->GetScreenRect();
     frame->ShowTextTooltip(
         "\nA copied sentence from an editor, long enough that the tooltip wraps it at its "
@@ -219,7 +227,14 @@ TEST_F(TooltipDesktopTest, Screenshot)
         "gedit\n Title: notes.txt - gedit\n URL: \n Created: 2018-03-02 09:05:07\n"
         "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=",
         window.GetRight() + 1, window.y + 30, window.x - 2, 0);
-    frame->ShowImageTooltip(Picture(320, 200), window.GetRight() + 1, window.y + 380, 0, 0);
+    frame->ShowImageTooltip(Picture(320, 200), window.GetRight() + 1, window.y + 380, window.x - 2,
+                            0);
+    // A second preview, near a caret, over the light window: its border keeps
+    // it apart. The first one (a child of the window) goes with the window.
+    wxImage light(160, 100);
+    light.SetRGB(wxRect(0, 0, 160, 100), 250, 250, 250);
+    frame->pImageToolTip = nullptr;
+    frame->ShowImageTooltip(wxBitmap(light), window.x + 60, window.y + 300, 0, 0);
     ASSERT_TRUE(Tracking() && frame->pImageToolTip);
     ExpectMainWindowActive();
     if (!folder)
