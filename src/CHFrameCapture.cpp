@@ -11,6 +11,7 @@
 #include "Core/MyUserFormatFilter.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
+#include "Utility/TestHooks.h"
 
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -101,6 +102,7 @@ void CHFrame::AddClipToTree(int id)
         if (newest.IsOk())
             pTree->SelectAndShowItem(newest, true);
     }
+    ReportTreeForTests(*pTree);
 }
 
 void CHFrame::ShowSmartCaptureMenu()

@@ -5,6 +5,7 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
+#include "Utility/TestHooks.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -87,6 +88,7 @@ void CHFrame::RefreshTree()
         pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
     refreshing = false;
     pTree->SelectNewestItem();
+    ReportTreeForTests(*pTree);
 }
 
 wxString CHFrame::MenuItemText(int id) const

@@ -1,0 +1,231 @@
+// Capture of clipboard changes by the real program: the time from an owner's
+// change to the committed clip row, and how many of a quick series of
+// changes are kept. Needs a display with a window manager; run it on a
+// private one:
+//
+//   tests/run-on-xvfb --wm -- build/bench/bench_capture
+//
+// The program runs with a private HOME and its default options (the 149 ms
+// quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
+// is made by the clip-owner test fixture, which reports the moment it owns the
+// clipboard; the bench polls the program's database file for the new row.
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/UnicodeFunctions.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int changes = 200;
+
+double Ms(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+            const std::string& output)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& entry : env)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+void End(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// Reaps owners that ended (each ends when the next one takes the clipboard).
+void ReapEnded()
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+// The clip-owner fixture offering one text; returns once it owns the
+// clipboard, with the moment it reported that.
+struct Change
+{
+    pid_t pid = -1;
+    Clock::time_point owned;
+};
+
+Change OfferText(const fs::path& folder, int n)
+{
+    const std::string ready = (folder / ("ready-" + std::to_string(n))).string();
+    Change change;
+    change.pid =
+        Spawn({CLIP_OWNER_PATH, "--ready", ready, "UTF8_STRING=bench change " + std::to_string(n)},
+              {}, "/dev/null");
+    while (!fs::exists(ready))
+        std::this_thread::sleep_for(100us);
+    change.owned = Clock::now();
+    fs::remove(ready);
+    return change;
+}
+
+class Rows
+{
+public:
+    explicit Rows(const fs::path& file) : path(wxString::FromUTF8(file.string())) {}
+
+    // The number of clip rows; -1 while the file cannot be read.
+    int Count()
+    {
+        try {
+            if (!db.IsOpen())
+                db.Open(path);
+            return db.ExecuteScalar("SELECT count(*) FROM log;");
+        } catch (const SqlException&) {
+            db.Close();
+            return -1;
+        }
+    }
+
+private:
+    wxString path;
+    SqlDatabase db;
+};
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_capture needs a display: tests/run-on-xvfb --wm -- %s\n",
+                     "build/bench/bench_capture");
+        return 2;
+    }
+    RegisterUnicodeExtension();
+
+    char folderTemplate[] = "/tmp/bench-capture.XXXXXX";
+    const fs::path folder = mkdtemp(folderTemplate);
+    const fs::path home = folder / "home";
+    const fs::path dataDir = home / ".local/share/Kestrilog";
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / "kestrilog.cfg") << "[Options]\nConfigOK=1\n";
+    const fs::path treeFile = home / "tree.txt";
+
+    const pid_t program =
+        Spawn({KESTRILOG_EXE},
+              {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
+               "XDG_CONFIG_HOME=" + (home / ".config").string(),
+               "KESTRILOG_TEST_TREE_FILE=" + treeFile.string()},
+              (folder / "program.log").string());
+    const auto startDeadline = Clock::now() + 30s;
+    while (!fs::exists(treeFile) && Clock::now() < startDeadline)
+        std::this_thread::sleep_for(10ms);
+    if (!fs::exists(treeFile)) {
+        std::fprintf(stderr, "the program did not start\n");
+        End(program);
+        return 1;
+    }
+    Rows rows(dataDir / "kestri.db");
+
+    // 1. Changes one at a time, each well after the quiet window of the last
+    // capture: the latency of one capture.
+    std::vector<double> latencies;
+    int missed = 0;
+    int stored = rows.Count();
+    for (int n = 0; n < changes; ++n) {
+        const Change change = OfferText(folder, n);
+        const auto deadline = change.owned + 2s;
+        int now = stored;
+        while ((now = rows.Count()) <= stored && Clock::now() < deadline)
+            std::this_thread::sleep_for(200us);
+        if (now > stored) {
+            latencies.push_back(Ms(Clock::now() - change.owned));
+            stored = now;
+        } else {
+            ++missed;
+        }
+        ReapEnded();
+        std::this_thread::sleep_for(200ms); // past the 149 ms quiet window
+    }
+
+    // 2. Changes 50 ms apart: the quiet window lets only some through.
+    const int before = rows.Count();
+    auto next = Clock::now();
+    for (int n = 0; n < changes; ++n) {
+        std::this_thread::sleep_until(next);
+        OfferText(folder, changes + n);
+        next += 50ms;
+        ReapEnded();
+    }
+    // Settled once no row has come for a second.
+    int last = rows.Count();
+    auto quietSince = Clock::now();
+    while (Clock::now() - quietSince < 1s) {
+        std::this_thread::sleep_for(20ms);
+        const int count = rows.Count();
+        if (count != last) {
+            last = count;
+            quietSince = Clock::now();
+        }
+    }
+    const int keptOfQuick = last - before;
+
+    End(program);
+    ReapEnded();
+    fs::remove_all(folder);
+
+    std::printf("bench_capture: %d changes, one at a time (owner's change -> committed row)\n",
+                changes);
+    if (!latencies.empty())
+        std::printf("  captured %zu, missed %d; p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                    latencies.size(), missed, Percentile(latencies, 0.50),
+                    Percentile(latencies, 0.99),
+                    *std::max_element(latencies.begin(), latencies.end()));
+    else
+        std::printf("  nothing was captured\n");
+    std::printf("bench_capture: %d changes 50 ms apart: %d stored\n", changes, keptOfQuick);
+    return 0;
+}

@@ -1,0 +1,398 @@
+// Every clipboard change becomes a clip: the real program, started with a
+// private HOME on a display with a window manager, while real X clients
+// (xclip and the clip-owner fixture) set the clipboard. What it stored is read
+// from its database file; what its history tree shows, from the file its test
+// hook writes.
+#include "ClipboardTestHelpers.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct StoredClip
+{
+    int id = 0;
+    std::string title;
+    int type = -1;
+    std::string description;
+    std::string appname;
+    std::string url;
+};
+
+// The program as a user starts it: its own HOME, the test hook's file, its
+// output in a log; killed by its process id when the test ends.
+class Program
+{
+public:
+    Program(const fs::path& exe, const fs::path& home, const fs::path& log)
+        : exe(exe), home(home), log(log)
+    {}
+    ~Program() { Stop(); }
+
+    fs::path DataDir() const { return home / ".local/share/Kestrilog"; }
+    fs::path TreeFile() const { return home / "tree.txt"; }
+    std::string Log() const { return ReadText(log); }
+
+    void Start(const std::vector<std::string>& args = {}, const fs::path& workDir = {})
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("HOME=" + home.string());
+        env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+        env.push_back("KESTRILOG_TEST_TREE_FILE=" + TreeFile().string());
+
+        std::vector<std::string> argvText = {exe.string()};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (!workDir.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    void Stop()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+    // The program has opened its history and filled its tree.
+    bool WaitReady() const
+    {
+        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); }, 20s);
+    }
+
+    std::vector<std::string> TreeTitles() const
+    {
+        std::vector<std::string> titles;
+        std::istringstream in(ReadText(TreeFile()));
+        for (std::string line; std::getline(in, line);)
+            titles.push_back(line);
+        return titles;
+    }
+
+private:
+    fs::path exe;
+    fs::path home;
+    fs::path log;
+    pid_t pid = -1;
+};
+
+// The rows of the database file, read through our engine while the program
+// runs; none while the file is busy or missing.
+std::optional<std::vector<StoredClip>> ReadClips(const fs::path& file)
+{
+    if (!fs::exists(file))
+        return std::nullopt;
+    try {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(file.string()));
+        SqlResultSet rows = db.ExecuteQuery(
+            "SELECT id, title, type, description, appname, url FROM log ORDER BY id;");
+        std::vector<StoredClip> clips;
+        while (rows.NextRow()) {
+            clips.push_back({rows.GetInt(0), rows.GetAsString(1).utf8_string(), rows.GetInt(2),
+                             rows.GetAsString(3).utf8_string(), rows.GetAsString(4).utf8_string(),
+                             rows.GetAsString(5).utf8_string()});
+        }
+        return clips;
+    } catch (const SqlException&) {
+        return std::nullopt;
+    }
+}
+
+class CaptureEndToEnd : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterUnicodeExtension(); }
+
+    void SetUp() override
+    {
+        fs::create_directories(home / ".local/share/Kestrilog");
+        program = std::make_unique<Program>(KESTRILOG_EXE, home, sandbox.Path() / "program.log");
+    }
+
+    void TearDown() override
+    {
+        program.reset();
+        owner.reset();
+        xclip.reset();
+        if (HasFailure())
+            std::cerr << "program output:\n" << ReadText(sandbox.Path() / "program.log");
+    }
+
+    // "key=value" lines under [Options] and its subgroups, as the store keeps them.
+    void WriteConfig(const std::string& options)
+    {
+        std::ofstream(home / ".local/share/Kestrilog/kestrilog.cfg") << "[Options]\nConfigOK=1\n"
+                                                                     << options;
+    }
+
+    fs::path Database() const { return program->DataDir() / "kestri.db"; }
+
+    std::vector<StoredClip> Clips()
+    {
+        return ReadClips(Database()).value_or(std::vector<StoredClip>{});
+    }
+
+    // Waits until a clip with this title is stored; returns it.
+    std::optional<StoredClip> WaitForClip(const std::string& title)
+    {
+        std::optional<StoredClip> found;
+        testsupport::WaitFor(
+            [&] {
+                for (const StoredClip& clip : Clips())
+                    if (clip.title == title)
+                        found = clip;
+                return found.has_value();
+            },
+            10s);
+        return found;
+    }
+
+    void SetText(const std::string& text)
+    {
+        const std::string file = sandbox.File("text-" + std::to_string(++files));
+        cliptest::WriteFile(file, text);
+        owner.reset();
+        xclip = std::make_unique<cliptest::XclipOwner>(file);
+        ASSERT_TRUE(xclip->Ready());
+    }
+
+    void SetTargets(const std::vector<std::string>& targets)
+    {
+        xclip.reset();
+        owner = std::make_unique<cliptest::ClipOwner>(targets);
+        ASSERT_TRUE(owner->Ready());
+    }
+
+    // A change that must not be stored, then a text that must: once the text
+    // is there, the change before it has been handled (changes are handled in
+    // turn). Returns whether the text arrived.
+    bool Flush(const std::string& marker)
+    {
+        SetText(marker);
+        return WaitForClip(marker).has_value();
+    }
+
+    testsupport::Sandbox sandbox;
+    fs::path home = sandbox.Path() / "home";
+    std::unique_ptr<Program> program;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+    std::unique_ptr<cliptest::ClipOwner> owner;
+    int files = 0;
+};
+
+// A tiny PNG (2x1 pixels), drawn here.
+std::string PngBytes()
+{
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B,
+        0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00, 0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8,
+        0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00, 0x08, 0xFC, 0x02,
+        0xFE, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
+    };
+    return std::string(reinterpret_cast<const char*>(png), sizeof png);
+}
+
+TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
+{
+    // The program's own copy of a problem program's name; and the quiet
+    // window after each capture shortened to nothing, so that every step's
+    // change is taken however quickly the steps follow each other (the window
+    // itself is the next test's subject).
+    const fs::path problemOwner = sandbox.Path() / "problem-owner";
+    fs::copy_file(CLIP_OWNER_PATH, problemOwner);
+    WriteConfig("CatchBufferDelayCompensator=149\n[Options/Filters]\nProblemApps=/opt/x/"
+                "problem-owner*\n");
+    program->Start();
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+    EXPECT_TRUE(Clips().empty());
+
+    // Plain text from xclip.
+    SetText("Hello from the end-to-end test");
+    auto text = WaitForClip("Hello from the end-to-end test");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->type, 1);
+    EXPECT_EQ(text->description, "Hello from the end-to-end test");
+    EXPECT_EQ(text->appname, "xclip");
+    EXPECT_EQ(text->url, "");
+    // The tree shows it at its newest end (the bottom by default).
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto titles = program->TreeTitles();
+        return !titles.empty() && titles.back() == "Hello from the end-to-end test";
+    }));
+
+    // HTML with its source address, as a browser offers it.
+    SetTargets({"text/html=<p>Some <b>bold</b> words</p>", "UTF8_STRING=Some bold words",
+                "chromium/x-source-url=https://example.org/articles/7"});
+    auto html = WaitForClip("Some bold words");
+    ASSERT_TRUE(html);
+    EXPECT_EQ(html->type, 3);
+    EXPECT_EQ(html->appname, "clip-owner");
+    EXPECT_EQ(html->url, "https://example.org/articles/7");
+
+    // A picture.
+    const std::string png = sandbox.File("picture.png");
+    cliptest::WriteFile(png, PngBytes());
+    SetTargets({"image/png=@" + png});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Clips().size() == 3; }, 10s));
+    const StoredClip picture = Clips().back();
+    EXPECT_EQ(picture.type, 5);
+    EXPECT_EQ(picture.description.rfind("Image 2x1, ", 0), 0u) << picture.description;
+    EXPECT_EQ(picture.appname, "clip-owner");
+
+    // A list of files.
+    SetTargets({"text/uri-list=file:///tmp/report%20one.txt\r\nfile:///tmp/b.txt\r\n"});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Clips().size() == 4; }, 10s));
+    const StoredClip files = Clips().back();
+    EXPECT_EQ(files.type, 4);
+    EXPECT_NE(files.description.find("/tmp/report one.txt"), std::string::npos)
+        << files.description;
+    EXPECT_NE(files.description.find("/tmp/b.txt"), std::string::npos);
+
+    // What a password manager marks is not stored.
+    SetTargets({"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
+    ASSERT_TRUE(Flush("after the password"));
+
+    // The same text again is refused as a duplicate.
+    SetText("Hello from the end-to-end test");
+    ASSERT_TRUE(Flush("after the duplicate"));
+
+    // A text above the default limit of 300 KB is refused whole.
+    SetText(std::string(400 * 1024, 'x'));
+    ASSERT_TRUE(Flush("after the big text"));
+
+    // A listed problem program's changes are not taken.
+    {
+        const std::string ready = sandbox.File("problem-ready");
+        cliptest::ChildProcess problem(
+            {problemOwner.string(), "--ready", ready, "UTF8_STRING=from a problem program"});
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(ready); }));
+        ASSERT_TRUE(Flush("after the problem program"));
+    }
+
+    std::vector<std::string> titles;
+    for (const StoredClip& clip : Clips())
+        titles.push_back(clip.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Hello from the end-to-end test", "Some bold words",
+                                                picture.title, files.title, "after the password",
+                                                "after the duplicate", "after the big text",
+                                                "after the problem program"}));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return program->TreeTitles() == titles; }));
+}
+
+TEST_F(CaptureEndToEnd, TwoChangesWithinTheQuietWindowGiveOneClip)
+{
+    WriteConfig("");
+    program->Start();
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+
+    // Two owners one right after the other: the second change comes while
+    // the first is captured or within 149 ms after.
+    const std::string first = sandbox.File("first"), second = sandbox.File("second");
+    cliptest::WriteFile(first, "first of two");
+    cliptest::WriteFile(second, "second of two");
+    const auto start = std::chrono::steady_clock::now();
+    auto one = std::make_unique<cliptest::XclipOwner>(first);
+    auto two = std::make_unique<cliptest::XclipOwner>(second);
+    const long apart = cliptest::ElapsedMs(start);
+    ASSERT_TRUE(one->Ready() && two->Ready());
+    ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !Clips().empty(); }, 10s));
+
+    // Later changes are taken again: keep offering a new text until one is
+    // stored (each offer after the window ends is).
+    bool later = false;
+    for (int attempt = 0; attempt < 20 && !later; ++attempt) {
+        SetText("later " + std::to_string(attempt));
+        later = testsupport::WaitFor(
+            [&] { return Clips().size() >= 2 && Clips().back().title.rfind("later", 0) == 0; },
+            500ms);
+    }
+    ASSERT_TRUE(later);
+    const auto clips = Clips();
+    ASSERT_EQ(clips.size(), 2u) << "one clip for the two quick changes, one for the later";
+    EXPECT_TRUE(clips[0].title == "first of two" || clips[0].title == "second of two")
+        << clips[0].title;
+}
+
+TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStarted)
+{
+    // The program copied into a folder of its own, started in portable mode
+    // from another working folder, with a relative database path.
+    const fs::path folder = sandbox.Path() / "Kestrilog Portable";
+    const fs::path elsewhere = sandbox.Path() / "elsewhere";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    const fs::path exe = folder / "kestrilog";
+    fs::copy_file(KESTRILOG_EXE, exe);
+    std::ofstream(folder / "kestrilog.cfg")
+        << "[Options]\nConfigOK=1\nPortableDBPath=data/kestri.db\n";
+    program = std::make_unique<Program>(exe, home, sandbox.Path() / "program.log");
+    program->Start({"--portable"}, elsewhere);
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+
+    SetText("kept beside the program");
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            const auto clips = ReadClips(folder / "data" / "kestri.db");
+            return clips && !clips->empty() && clips->back().title == "kept beside the program";
+        },
+        10s));
+    EXPECT_FALSE(fs::exists(elsewhere / "data"));
+}
+
+} // namespace
