@@ -188,6 +188,7 @@ void CHFrame::ActivatePanel(bool active)
     if (!active) {
         // The menu bar stays until the next tab installs its own; the main
         // window hides this tab's toolbar.
+        mainFrame->HideTooltip();
         return;
     }
     mainFrame->SetMenuBar(pMenuBar.get());

@@ -156,9 +156,6 @@ public:
 
     // Capture: every clipboard change that the main window's gate lets
     // through, and the clipboard's contents right after opening.
-    // Milliseconds of a monotonic clock that never wraps: the clock of
-    // smartCaptureTick and ownCopyTick.
-    static int64_t TickNow();
     // How long a Smart Capture request or the program's own copy waits for
     // the change it causes.
     static constexpr int64_t requestLifetimeMs = 1000;
@@ -212,7 +209,7 @@ public:
     wxString viewCaption;
     wxString labelList;
     // When the Smart Capture request and the program's own copy were made,
-    // on the clock of TickNow. Each counts for the capture of a change only
+    // in GetTickCount() milliseconds. Each counts for the capture of a change only
     // within requestLifetimeMs.
     int64_t smartCaptureTick = 0;
     int64_t ownCopyTick = 0;

@@ -12,17 +12,10 @@
 #include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "Utility/TestHooks.h"
+#include "Utility/TickCount.h"
 
 #include <wx/menu.h>
 #include <wx/utils.h>
-
-#include <chrono>
-
-int64_t CHFrame::TickNow()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void CHFrame::OnClipboardChange()
 {
@@ -31,7 +24,7 @@ void CHFrame::OnClipboardChange()
 
     // A request counts for the change it causes, and only for a short while:
     // a later, unrelated change must not be taken as its result.
-    const int64_t now = TickNow();
+    const int64_t now = GetTickCount();
     const bool pending = smartCapturePending && now - smartCaptureTick <= requestLifetimeMs;
     smartCapturePending = false;
     smartCaptureTick = 0;

@@ -80,6 +80,8 @@ void CHFrame::ApplySearchFilter()
 
 void CHFrame::RefreshTree()
 {
+    if (mainFrame)
+        mainFrame->HideTooltip();
     wxWindowUpdateLocker frozen(this);
     refreshing = true;
     tooltipItem = wxTreeItemId();

@@ -8,15 +8,20 @@
 #include "Core/SqlException.h"
 #include "Core/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/ClipboardOwner.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/image.h>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <spawn.h>
@@ -186,19 +191,12 @@ protected:
         return ReadClips(Database()).value_or(std::vector<StoredClip>{});
     }
 
-    // Waits until a clip with this title is stored; returns it.
-    std::optional<StoredClip> WaitForClip(const std::string& title)
+    std::optional<StoredClip> Find(const std::string& title)
     {
-        std::optional<StoredClip> found;
-        testsupport::WaitFor(
-            [&] {
-                for (const StoredClip& clip : Clips())
-                    if (clip.title == title)
-                        found = clip;
-                return found.has_value();
-            },
-            10s);
-        return found;
+        for (const StoredClip& clip : Clips())
+            if (clip.title == title)
+                return clip;
+        return std::nullopt;
     }
 
     void SetText(const std::string& text)
@@ -217,14 +215,45 @@ protected:
         ASSERT_TRUE(owner->Ready());
     }
 
+    // Offers the same contents again until `stored` holds (each offer a new
+    // change). A change that comes while the program still handles the one
+    // before is dropped, as the capture gate says; an offer repeated after
+    // that is taken, and an equal one taken twice is refused as a duplicate.
+    // Offers come `interval` apart, which must be longer than the quiet
+    // window: every handled notice starts the window again.
+    bool OfferUntil(const std::function<void()>& offer, const std::function<bool()>& stored,
+                    std::chrono::milliseconds interval = 1s)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            offer();
+            if (testsupport::WaitFor(stored, interval))
+                return true;
+        }
+        return false;
+    }
+
+    bool Stored(const std::string& title)
+    {
+        for (const StoredClip& clip : Clips())
+            if (clip.title == title)
+                return true;
+        return false;
+    }
+
+    bool OfferText(const std::string& text, std::chrono::milliseconds interval = 1s)
+    {
+        return OfferUntil([&] { SetText(text); }, [&] { return Stored(text); }, interval);
+    }
+
+    bool OfferTargets(const std::vector<std::string>& targets, size_t rows)
+    {
+        return OfferUntil([&] { SetTargets(targets); }, [&] { return Clips().size() == rows; });
+    }
+
     // A change that must not be stored, then a text that must: once the text
     // is there, the change before it has been handled (changes are handled in
-    // turn). Returns whether the text arrived.
-    bool Flush(const std::string& marker)
-    {
-        SetText(marker);
-        return WaitForClip(marker).has_value();
-    }
+    // turn).
+    bool Flush(const std::string& marker) { return OfferText(marker); }
 
     testsupport::Sandbox sandbox;
     fs::path home = sandbox.Path() / "home";
@@ -234,17 +263,24 @@ protected:
     int files = 0;
 };
 
-// A tiny PNG (2x1 pixels), drawn here.
-std::string PngBytes()
+// ASCII text in the clipboard's Unicode form: UTF-16LE ended by a NUL.
+std::string Utf16(const std::string& text)
 {
-    const unsigned char png[] = {
-        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
-        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B,
-        0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00, 0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8,
-        0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00, 0x08, 0xFC, 0x02,
-        0xFE, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
-    };
-    return std::string(reinterpret_cast<const char*>(png), sizeof png);
+    std::string bytes;
+    for (char c : text)
+        bytes += std::string{c, '\0'};
+    return bytes + std::string(2, '\0');
+}
+
+// A small picture (2x1 pixels) saved as PNG.
+bool WritePng(const std::string& path)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage image(2, 1);
+    image.SetRGB(0, 0, 200, 30, 30);
+    image.SetRGB(1, 0, 30, 30, 200);
+    return image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
@@ -262,8 +298,8 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
     EXPECT_TRUE(Clips().empty());
 
     // Plain text from xclip.
-    SetText("Hello from the end-to-end test");
-    auto text = WaitForClip("Hello from the end-to-end test");
+    ASSERT_TRUE(OfferText("Hello from the end-to-end test"));
+    auto text = Find("Hello from the end-to-end test");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->type, 1);
     EXPECT_EQ(text->description, "Hello from the end-to-end test");
@@ -276,9 +312,11 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
     }));
 
     // HTML with its source address, as a browser offers it.
-    SetTargets({"text/html=<p>Some <b>bold</b> words</p>", "UTF8_STRING=Some bold words",
-                "chromium/x-source-url=https://example.org/articles/7"});
-    auto html = WaitForClip("Some bold words");
+    ASSERT_TRUE(
+        OfferTargets({"text/html=<p>Some <b>bold</b> words</p>", "UTF8_STRING=Some bold words",
+                      "chromium/x-source-url=https://example.org/articles/7"},
+                     2));
+    auto html = Find("Some bold words");
     ASSERT_TRUE(html);
     EXPECT_EQ(html->type, 3);
     EXPECT_EQ(html->appname, "clip-owner");
@@ -286,17 +324,16 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
 
     // A picture.
     const std::string png = sandbox.File("picture.png");
-    cliptest::WriteFile(png, PngBytes());
-    SetTargets({"image/png=@" + png});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Clips().size() == 3; }, 10s));
+    ASSERT_TRUE(WritePng(png));
+    ASSERT_TRUE(OfferTargets({"image/png=@" + png}, 3));
     const StoredClip picture = Clips().back();
     EXPECT_EQ(picture.type, 5);
     EXPECT_EQ(picture.description.rfind("Image 2x1, ", 0), 0u) << picture.description;
     EXPECT_EQ(picture.appname, "clip-owner");
 
     // A list of files.
-    SetTargets({"text/uri-list=file:///tmp/report%20one.txt\r\nfile:///tmp/b.txt\r\n"});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Clips().size() == 4; }, 10s));
+    ASSERT_TRUE(
+        OfferTargets({"text/uri-list=file:///tmp/report%20one.txt\r\nfile:///tmp/b.txt\r\n"}, 4));
     const StoredClip files = Clips().back();
     EXPECT_EQ(files.type, 4);
     EXPECT_NE(files.description.find("/tmp/report one.txt"), std::string::npos)
@@ -336,35 +373,34 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
 
 TEST_F(CaptureEndToEnd, TwoChangesWithinTheQuietWindowGiveOneClip)
 {
-    WriteConfig("");
+    // The window is measured when a notice is handled, not when the change
+    // happened: on a loaded machine the program may handle the second notice
+    // more than 149 ms after the first capture although the changes were
+    // milliseconds apart. A negative compensator lengthens the window by its
+    // value, so the outcome here does not hang on the machine's load.
+    WriteConfig("CatchBufferDelayCompensator=-1000\n");
     program->Start();
     ASSERT_TRUE(program->WaitReady()) << program->Log();
 
-    // Two owners one right after the other: the second change comes while
-    // the first is captured or within 149 ms after.
-    const std::string first = sandbox.File("first"), second = sandbox.File("second");
-    cliptest::WriteFile(first, "first of two");
-    cliptest::WriteFile(second, "second of two");
+    // Two offers of this test program one right after the other: the second
+    // change comes while the first is captured or within the window after.
+    platform::ClipboardOwner* ours = platform::ClipboardOwner::Get();
+    ASSERT_TRUE(ours);
     const auto start = std::chrono::steady_clock::now();
-    auto one = std::make_unique<cliptest::XclipOwner>(first);
-    auto two = std::make_unique<cliptest::XclipOwner>(second);
+    ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("first of two"), true}}), 0u);
+    ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("second of two"), true}}), 0u);
     const long apart = cliptest::ElapsedMs(start);
-    ASSERT_TRUE(one->Ready() && two->Ready());
     ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
     ASSERT_TRUE(testsupport::WaitFor([&] { return !Clips().empty(); }, 10s));
 
-    // Later changes are taken again: keep offering a new text until one is
-    // stored (each offer after the window ends is).
-    bool later = false;
-    for (int attempt = 0; attempt < 20 && !later; ++attempt) {
-        SetText("later " + std::to_string(attempt));
-        later = testsupport::WaitFor(
-            [&] { return Clips().size() >= 2 && Clips().back().title.rfind("later", 0) == 0; },
-            500ms);
-    }
-    ASSERT_TRUE(later);
+    // Later changes are taken again.
+    ASSERT_TRUE(OfferText("later", 2s));
     const auto clips = Clips();
-    ASSERT_EQ(clips.size(), 2u) << "one clip for the two quick changes, one for the later";
+    std::string titles;
+    for (const StoredClip& clip : clips)
+        titles += "[" + clip.title + "] ";
+    ASSERT_EQ(clips.size(), 2u) << "one clip for the two quick changes, one for the later: "
+                                << titles << apart << " ms apart";
     EXPECT_TRUE(clips[0].title == "first of two" || clips[0].title == "second of two")
         << clips[0].title;
 }
@@ -385,13 +421,12 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
     program->Start({"--portable"}, elsewhere);
     ASSERT_TRUE(program->WaitReady()) << program->Log();
 
-    SetText("kept beside the program");
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            const auto clips = ReadClips(folder / "data" / "kestri.db");
-            return clips && !clips->empty() && clips->back().title == "kept beside the program";
-        },
-        10s));
+    EXPECT_TRUE(OfferUntil([&] { SetText("kept beside the program"); },
+                           [&] {
+                               const auto clips = ReadClips(folder / "data" / "kestri.db");
+                               return clips && !clips->empty() &&
+                                      clips->back().title == "kept beside the program";
+                           }));
     EXPECT_FALSE(fs::exists(elsewhere / "data"));
 }
 

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
+#include "Utility/TickCount.h"
 
 #include <gtest/gtest.h>
 
@@ -554,7 +555,7 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
 
     // The program's own copy in mode 0: stored again, once.
     frame->ownCopyPending = true;
-    frame->ownCopyTick = CHFrame::TickNow();
+    frame->ownCopyTick = GetTickCount();
     SetClipboardText("same");
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 2u);
@@ -564,7 +565,7 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
 
     // A copy whose change never came: a later equal change is a duplicate.
     frame->ownCopyPending = true;
-    frame->ownCopyTick = CHFrame::TickNow() - 1500;
+    frame->ownCopyTick = GetTickCount() - 1500;
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_FALSE(frame->ownCopyPending);
@@ -573,7 +574,7 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
     // and is used up by the first capture call.
     mainFrame->monitorClipBoard = false;
     frame->smartCapturePending = true;
-    frame->smartCaptureTick = CHFrame::TickNow() - 900;
+    frame->smartCaptureTick = GetTickCount() - 900;
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 3u);
     EXPECT_FALSE(frame->smartCapturePending);
@@ -581,7 +582,7 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
     EXPECT_EQ(frame->smartCaptureClipId, 0);
 
     frame->smartCapturePending = true;
-    frame->smartCaptureTick = CHFrame::TickNow() - 1100;
+    frame->smartCaptureTick = GetTickCount() - 1100;
     SetClipboardText("late");
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 3u);
