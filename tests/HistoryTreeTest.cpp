@@ -269,7 +269,11 @@ protected:
         tree->Bind(wxEVT_TREE_BEGIN_DRAG, onBegin);
         int stage = 0;
         wxTimer driver;
-        // Runs inside the drag's own event loop.
+        // Runs inside the drag's own event loop. A one-shot timer armed again
+        // after each step: a periodic one whose handler (an xdotool run)
+        // outlasts its interval always has an event pending, and a yield
+        // that runs until nothing is pending would never come back.
+        bool driving = true;
         driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (stage == 0 && !started) {
                 // One small step per turn of the event loop: steps sent at
@@ -287,12 +291,15 @@ protected:
             } else if (stage == 1) {
                 testsupport::RunCommand("xdotool mousemove_relative 1 1");
             }
+            if (driving)
+                driver.StartOnce(30);
         });
-        driver.Start(30);
+        driver.StartOnce(30);
         testsupport::RunCommand(
             wxString::Format("xdotool mousemove %d %d mousedown 1", start.x, start.y)
                 .ToStdString());
         testsupport::WaitFor([&] { return target->dropped; }, std::chrono::seconds(10));
+        driving = false;
         driver.Stop();
         EXPECT_TRUE(tree->Unbind(wxEVT_TREE_BEGIN_DRAG, onBegin));
         if (stage < 2)
