@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -53,10 +54,17 @@ double Percentile(std::vector<double> values, double p)
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
             const std::string& output)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // The given variables replace those of the same name.
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || extra.rfind(name, 0) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
     std::vector<char*> args, envp;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -124,7 +132,12 @@ public:
             if (!db.IsOpen())
                 db.Open(path);
             return db.ExecuteScalar("SELECT count(*) FROM log;");
-        } catch (const SqlException&) {
+        } catch (const SqlException& e) {
+            if (!reported) {
+                std::fprintf(stderr, "reading the database: %s\n",
+                             e.GetMessage().utf8_str().data());
+                reported = true;
+            }
             db.Close();
             return -1;
         }
@@ -133,6 +146,7 @@ public:
 private:
     wxString path;
     SqlDatabase db;
+    bool reported = false;
 };
 
 } // namespace
@@ -186,6 +200,7 @@ int main()
             stored = now;
         } else {
             ++missed;
+            std::fprintf(stderr, "change %d: no row within 2 s (count %d)\n", n, now);
         }
         ReapEnded();
         std::this_thread::sleep_for(200ms); // past the 149 ms quiet window
@@ -215,6 +230,12 @@ int main()
 
     End(program);
     ReapEnded();
+    if (latencies.empty())
+        std::fprintf(
+            stderr, "program output:\n%s\n",
+            std::string(
+                std::istreambuf_iterator<char>(std::ifstream(folder / "program.log").rdbuf()), {})
+                .c_str());
     fs::remove_all(folder);
 
     std::printf("bench_capture: %d changes, one at a time (owner's change -> committed row)\n",

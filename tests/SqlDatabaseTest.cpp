@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -669,3 +672,31 @@ TEST(SqlDatabase, TransactionRollsBackWhenAnExceptionLeavesItsScope)
 }
 
 } // namespace
+
+TEST(SqlDatabase, AWriteWaitsForAnotherConnectionsReadInsteadOfFailing)
+{
+    testsupport::Sandbox sandbox;
+    const wxString file = wxString::FromUTF8(sandbox.File("shared.db"));
+    SqlDatabase writer;
+    writer.Open(file);
+    writer.ExecuteUpdate("CREATE TABLE t(x)");
+    writer.ExecuteUpdate("INSERT INTO t VALUES(1)");
+
+    // Another connection (as another process would) reads inside a
+    // transaction and so holds its lock on the file for a moment.
+    std::atomic<bool> holding = false;
+    std::thread reader([&] {
+        SqlDatabase other;
+        other.Open(file);
+        other.Begin();
+        EXPECT_EQ(other.ExecuteScalar("SELECT count(*) FROM t"), 1);
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.Commit();
+    });
+    while (!holding)
+        std::this_thread::yield();
+    EXPECT_NO_THROW(writer.ExecuteUpdate("INSERT INTO t VALUES(2)"));
+    reader.join();
+    EXPECT_EQ(writer.ExecuteScalar("SELECT count(*) FROM t"), 2);
+}

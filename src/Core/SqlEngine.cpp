@@ -114,6 +114,10 @@ ConnectionPtr Open(const std::string& fileName, int flags, const std::string& ke
         Throw(nullptr, rc);
     Check(db.get(), rc);
     sqlite3_extended_result_codes(db.get(), 1);
+    // Another process reading the file (a backup tool, a second look at the
+    // history) holds its lock for moments only: wait for it rather than fail
+    // a write, which would lose a clip.
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
 
     // Set the cipher on every connection, so a later re-key of a plain file uses it too.
     UseOurCipher(db.get());

@@ -34,6 +34,10 @@ inline bool IsMemoryName(const std::string& fileName)
     return fileName.empty() || fileName == ":memory:";
 }
 
+// How long a statement waits for another connection's lock on the file
+// before it fails as busy.
+constexpr int busyTimeoutMs = 2000;
+
 // Opens `fileName` (UTF-8, or ":memory:") with `flags` and, for a file, the key
 // (UTF-8 bytes; empty = plain) under the AES-256-CBC cipher. Runs one read so
 // that a wrong or missing key fails here with code 26 (SQLITE_NOTADB).
