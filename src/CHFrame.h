@@ -197,7 +197,11 @@ public:
     bool plainPasteRunning = false;
     bool vetoNextSelectionChange = false;
     bool refreshing = false;
+    // Set with smartCaptureTick by the Smart Capture hot key: the next change
+    // is captured without the duplicate check, even with monitoring off.
     bool smartCapturePending = false;
+    // Set with ownCopyTick by the copy command when the program's own copies
+    // are to be captured again: the next change skips the duplicate check.
     bool ownCopyPending = false;
     // Where Quick Copy stands; 0 (no clip) until an opening or a capture
     // finds one, so Quick Copy never starts from an unset place.
@@ -209,8 +213,9 @@ public:
     wxString viewCaption;
     wxString labelList;
     // When the Smart Capture request and the program's own copy were made,
-    // in GetTickCount() milliseconds. Each counts for the capture of a change only
-    // within requestLifetimeMs.
+    // in GetTickCount() milliseconds. Each counts for the capture of a change
+    // only within requestLifetimeMs, so a later, unrelated change is never
+    // taken as its result.
     int64_t smartCaptureTick = 0;
     int64_t ownCopyTick = 0;
     unsigned displayLimit = 0;
