@@ -122,28 +122,28 @@ void CHFrame::CreateControls()
           ".org domain.)"));
     pSearchSizer->Add(pSearchText, 1, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, Scaled(this, 2));
 
-    struct ButtonSpec
+    struct SearchButton
     {
         wxBitmapButton** button;
         wxWindowID id;
         const char* picture;
         wxString tooltip;
     };
-    const ButtonSpec buttons[] = {
+    const SearchButton buttons[] = {
         {&pSearchButton, ID_SEARCH_BUTTON, "filter-set.png", _("Search") + " (Enter)"},
         {&pResetKeepSelectionButton, ID_RESET_KEEP_SELECTION_BUTTON, "filter-locate.png",
          _("Use Ctrl + F9 in order to reset the filter without changing the selected clip.")},
         {&pResetButton, ID_RESET_FILTER_BUTTON, "filter-clear.png",
          _("Reset filter and show all clips") + " (F9)"},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new wxBitmapButton(this, spec.id, ButtonPicture(spec.picture),
+    for (const SearchButton& entry : buttons) {
+        auto* button = new wxBitmapButton(this, entry.id, ButtonPicture(entry.picture),
                                           wxDefaultPosition, wxSize(Scaled(this, 30), -1),
                                           wxBU_AUTODRAW, wxDefaultValidator, "button");
         button->Disable();
-        button->SetToolTip(spec.tooltip);
+        button->SetToolTip(entry.tooltip);
         pSearchSizer->Add(button, 0, wxALL | wxALIGN_CENTER_VERTICAL, Scaled(this, 2));
-        *spec.button = button;
+        *entry.button = button;
     }
 
     pAdvancedSearchSizer = new wxBoxSizer(wxHORIZONTAL);

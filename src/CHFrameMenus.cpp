@@ -23,7 +23,7 @@ namespace {
 // One menu entry. The label is a catalog key (translated when the item is
 // made); `mnemonic` puts "&" in front of the translated text; the shortcut
 // text and `suffix` are appended unchanged. A null label makes a separator.
-struct MenuItemSpec
+struct MenuEntry
 {
     int id;
     const char* label;
@@ -34,7 +34,7 @@ struct MenuItemSpec
     const char* suffix = "";
 };
 
-constexpr MenuItemSpec separator{wxID_SEPARATOR, nullptr};
+constexpr MenuEntry separator{wxID_SEPARATOR, nullptr};
 
 wxBitmap MenuPicture(const wxString& name)
 {
@@ -64,23 +64,23 @@ wxString CHFrame::WithShortcutText(const wxString& label, const wxString& shortc
 
 namespace {
 
-wxString ItemLabel(const MenuItemSpec& spec)
+wxString ItemLabel(const MenuEntry& entry)
 {
-    const wxString text = wxGetTranslation(spec.label);
-    return CHFrame::WithShortcutText((spec.mnemonic ? "&" : "") + text + spec.suffix,
-                                     spec.shortcut);
+    const wxString text = wxGetTranslation(entry.label);
+    return CHFrame::WithShortcutText((entry.mnemonic ? "&" : "") + text + entry.suffix,
+                                     entry.shortcut);
 }
 
-void AppendItems(wxMenu* menu, std::initializer_list<MenuItemSpec> items)
+void AppendItems(wxMenu* menu, std::initializer_list<MenuEntry> items)
 {
-    for (const MenuItemSpec& spec : items) {
-        if (!spec.label) {
+    for (const MenuEntry& entry : items) {
+        if (!entry.label) {
             menu->AppendSeparator();
             continue;
         }
-        const wxBitmap picture = spec.picture ? MenuPicture(spec.picture) : wxBitmap();
-        AppendMenuItemWithBitmaps(menu, spec.id, ItemLabel(spec), wxString(), picture, picture,
-                                  spec.kind);
+        const wxBitmap picture = entry.picture ? MenuPicture(entry.picture) : wxBitmap();
+        AppendMenuItemWithBitmaps(menu, entry.id, ItemLabel(entry), wxString(), picture, picture,
+                                  entry.kind);
     }
 }
 
@@ -108,21 +108,21 @@ wxMenu* MakeAdvancedMenu()
 }
 
 // The first items of the Clip menu and of the context menu.
-constexpr MenuItemSpec pasteItem{CHFrame::ID_PASTE, wxTRANSLATE("&Paste to active window"),
-                                 "\t Enter \\ Space \\ Arrow Right", "paste_clipboard"};
-constexpr MenuItemSpec copyItem{CHFrame::ID_COPY, wxTRANSLATE("&Copy to clipboard"),
-                                "\t Ctrl+C \\ Arrow Left", "copy_clipboard"};
-constexpr MenuItemSpec pastePlainItem{CHFrame::ID_PASTE_PLAIN, wxTRANSLATE("Pa&ste as plain text"),
-                                      "\t Shift + Enter"};
-constexpr MenuItemSpec copyPlainItem{CHFrame::ID_COPY_PLAIN, wxTRANSLATE("C&opy as plain text"),
-                                     "\t Ctrl + Shift + Insert"};
-constexpr MenuItemSpec renameItem{CHFrame::ID_RENAME, wxTRANSLATE("&Rename"), "\tF2", "rename"};
-constexpr MenuItemSpec deleteItem{CHFrame::ID_DELETE, wxTRANSLATE("&Delete"), "\tCtrl+Delete",
-                                  "delete"};
+constexpr MenuEntry pasteItem{CHFrame::ID_PASTE, wxTRANSLATE("&Paste to active window"),
+                              "\t Enter \\ Space \\ Arrow Right", "paste_clipboard"};
+constexpr MenuEntry copyItem{CHFrame::ID_COPY, wxTRANSLATE("&Copy to clipboard"),
+                             "\t Ctrl+C \\ Arrow Left", "copy_clipboard"};
+constexpr MenuEntry pastePlainItem{CHFrame::ID_PASTE_PLAIN, wxTRANSLATE("Pa&ste as plain text"),
+                                   "\t Shift + Enter"};
+constexpr MenuEntry copyPlainItem{CHFrame::ID_COPY_PLAIN, wxTRANSLATE("C&opy as plain text"),
+                                  "\t Ctrl + Shift + Insert"};
+constexpr MenuEntry renameItem{CHFrame::ID_RENAME, wxTRANSLATE("&Rename"), "\tF2", "rename"};
+constexpr MenuEntry deleteItem{CHFrame::ID_DELETE, wxTRANSLATE("&Delete"), "\tCtrl+Delete",
+                               "delete"};
 
 // One tool of the toolbar: its picture and its tooltip (a catalog key and an
 // untranslated rest).
-struct ToolSpec
+struct ToolEntry
 {
     int id;
     const char* picture;
@@ -274,7 +274,7 @@ void CHFrame::CreateToolBar()
     const int side = static_cast<int>((small ? 16 : 32) * GetContentScaleFactor());
     pToolBar->SetToolBitmapSize(wxSize(side, side));
 
-    const ToolSpec tools[] = {
+    const ToolEntry tools[] = {
         {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
          " (Enter \\ Space \\ Arrow Right)"},
         {ID_COPY, "copy_clipboard", wxTRANSLATE("&Copy to clipboard"), " (Ctrl + C \\ Arrow Left)"},
@@ -283,7 +283,7 @@ void CHFrame::CreateToolBar()
         {ID_MOVE_DOWN, "down", wxTRANSLATE("Move down"), " (Ctrl + Arrow Down)"},
         {ID_DELETE, "delete", wxTRANSLATE("&Delete"), " (Ctrl + Delete)"},
     };
-    for (const ToolSpec& tool : tools) {
+    for (const ToolEntry& tool : tools) {
         if (!tool.picture) {
             pToolBar->AddSeparator();
             continue;
