@@ -6,6 +6,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <gdk/gdk.h>
 #include <glib.h>
+#include <wx/app.h>
 
 #include <algorithm>
 #include <climits>
@@ -445,11 +446,18 @@ void XConnection::RemoveHandler(int id)
 void XConnection::DispatchPending()
 {
     ::Display* display = connection->Display();
+    bool dispatched = false;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         Dispatch(event);
+        dispatched = true;
     }
+    // The toolkit sends idle events only after events it dispatched itself;
+    // work done by our handlers (a new tree row, a window to repaint) waits
+    // for idle processing too, so ask for it.
+    if (dispatched)
+        wxWakeUpIdle();
 }
 
 void XConnection::Dispatch(const XEvent& event)
