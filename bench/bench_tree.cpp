@@ -19,7 +19,6 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -77,13 +76,7 @@ std::string Words(size_t count, std::mt19937& random)
 
 wxMemoryBuffer CompressedText(const std::string& text)
 {
-    wxMemoryOutputStream out;
-    MakeTextContent(wxString::FromUTF8(text))->Save(out, true);
-    wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
-    return blob;
+    return MakeClipBlob(*MakeTextContent(wxString::FromUTF8(text)));
 }
 
 // Writes the history in one transaction: distinct descriptions and titles,

@@ -5,7 +5,6 @@
 #include "Platform/CfHtml.h"
 
 #include <wx/fileconf.h>
-#include <wx/mstream.h>
 
 #include <fstream>
 #include <sstream>
@@ -120,13 +119,7 @@ MCContentData HtmlClip(const std::string& html, const std::string& sourceUrl)
 
 wxMemoryBuffer Blob(const MCContentDataBase& clip)
 {
-    wxMemoryOutputStream out;
-    clip.Save(out, true);
-    wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
-    return blob;
+    return MakeClipBlob(clip);
 }
 
 std::string Bytes(const wxMemoryBuffer& buffer)

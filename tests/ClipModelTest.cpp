@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/mstream.h>
-
 #include <cstring>
 #include <random>
 #include <string>
@@ -20,17 +18,6 @@ MCFormatDataPtr MakeFormat(int id, const std::string& bytes)
     format->SetFormat(id);
     format->data.AppendData(bytes.data(), bytes.size());
     return format;
-}
-
-wxMemoryBuffer SaveBlob(const MCContentDataBase& clip, bool compress = true)
-{
-    wxMemoryOutputStream out;
-    clip.Save(out, compress);
-    wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
-    return blob;
 }
 
 std::string Bytes(const wxMemoryBuffer& buffer)
@@ -108,7 +95,7 @@ TEST(ClipModel, TraceSummarisesTheFormats)
 TEST(ClipBlob, PayloadLayout)
 {
     MCContentDataBase empty;
-    EXPECT_EQ(Bytes(SaveBlob(empty, false)), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_EQ(Bytes(MakeClipBlob(empty, false)), std::string("\x01\x00\x00\x00", 4));
 
     MCContentDataBase clip;
     clip.AddFormat(MakeFormat(CF_UNICODETEXT, Utf16(u"hi")));
@@ -116,7 +103,7 @@ TEST(ClipBlob, PayloadLayout)
         std::string("\x01\x00\x01\x00", 4) +
         std::string("\x0d\x00\x00\x00\x06\x00\x00\x00\x0e\x00\x00\x00", 12) + "CF_UNICODETEXT" +
         std::string("h\0i\0\0\0", 6);
-    EXPECT_EQ(Bytes(SaveBlob(clip, false)), expected);
+    EXPECT_EQ(Bytes(MakeClipBlob(clip, false)), expected);
 }
 
 TEST(ClipBlob, RoundTripKeepsOrderNamesAndBytes)
@@ -124,7 +111,7 @@ TEST(ClipBlob, RoundTripKeepsOrderNamesAndBytes)
     const MCContentDataBase clip = SampleClip();
     for (bool compress : {true, false}) {
         MCContentDataBase loaded;
-        loaded.Load(SaveBlob(clip, compress), compress);
+        loaded.Load(MakeClipBlob(clip, compress), compress);
         ASSERT_EQ(loaded.formats.size(), clip.formats.size());
         for (size_t i = 0; i < clip.formats.size(); ++i) {
             EXPECT_EQ(loaded.formats[i]->name, clip.formats[i]->name);
@@ -136,8 +123,8 @@ TEST(ClipBlob, RoundTripKeepsOrderNamesAndBytes)
 
 TEST(ClipBlob, SameClipGivesSameBytesAndIsGzip)
 {
-    const wxMemoryBuffer first = SaveBlob(SampleClip());
-    const wxMemoryBuffer second = SaveBlob(SampleClip());
+    const wxMemoryBuffer first = MakeClipBlob(SampleClip());
+    const wxMemoryBuffer second = MakeClipBlob(SampleClip());
     EXPECT_EQ(Bytes(first), Bytes(second));
     const std::string bytes = Bytes(first);
     ASSERT_GT(bytes.size(), 10u);
@@ -152,7 +139,7 @@ TEST(ClipBlob, StoredIdIsReplacedByTheNamesIdAndAnyVersionReads)
     auto html = MakeFormat(GetFormatIdByName("HTML Format"), "<p>");
     html->format = 50000; // the id of some earlier session
     clip.AddFormat(html);
-    wxMemoryBuffer blob = SaveBlob(clip, false);
+    wxMemoryBuffer blob = MakeClipBlob(clip, false);
     static_cast<char*>(blob.GetData())[0] = 2; // version 2
 
     MCContentDataBase loaded;
@@ -167,7 +154,7 @@ TEST(ClipBlob, InvalidUtf8NameGivesEmptyName)
     auto format = MakeFormat(CF_TEXT, "abc");
     format->name = "XY";
     clip.AddFormat(format);
-    wxMemoryBuffer blob = SaveBlob(clip, false);
+    wxMemoryBuffer blob = MakeClipBlob(clip, false);
     char* bytes = static_cast<char*>(blob.GetData());
     bytes[16] = '\xff'; // first byte of the name
     MCContentDataBase loaded;
@@ -181,7 +168,7 @@ TEST(ClipBlob, InvalidUtf8NameGivesEmptyName)
 TEST(ClipBlob, DamagedBlobsKeepTheWholeRecordsBeforeTheDamage)
 {
     const MCContentDataBase clip = SampleClip();
-    const std::string plain = Bytes(SaveBlob(clip, false));
+    const std::string plain = Bytes(MakeClipBlob(clip, false));
     // Offsets where each record ends in the plain payload.
     std::vector<size_t> recordEnds;
     size_t offset = 4;
@@ -218,7 +205,7 @@ TEST(ClipBlob, DamagedBlobsKeepTheWholeRecordsBeforeTheDamage)
 
 TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)
 {
-    const std::string zipped = Bytes(SaveBlob(SampleClip()));
+    const std::string zipped = Bytes(MakeClipBlob(SampleClip()));
     for (size_t cut = 0; cut < zipped.size(); ++cut) {
         wxMemoryBuffer blob;
         blob.AppendData(zipped.data(), cut);
@@ -228,7 +215,7 @@ TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)
     }
     std::mt19937 random(12345);
     for (int round = 0; round < 2000; ++round) {
-        std::string bytes = round % 2 ? zipped : Bytes(SaveBlob(SampleClip(), false));
+        std::string bytes = round % 2 ? zipped : Bytes(MakeClipBlob(SampleClip(), false));
         const int flips = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < flips; ++i)
             bytes[random() % bytes.size()] = static_cast<char>(random());
@@ -242,7 +229,7 @@ TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)
 
 TEST(ClipModel, ClipFromBlobHasAnEmptyRecord)
 {
-    const MCContentData clip(SaveBlob(SampleClip()), true);
+    const MCContentData clip(MakeClipBlob(SampleClip()), true);
     EXPECT_EQ(clip.formats.size(), 4u);
     EXPECT_EQ(clip.id, 0);
     EXPECT_EQ(clip.type, 0);

@@ -5,8 +5,6 @@
 #include "Core/MyDataProvider.h"
 #include "Core/SqlDatabase.h"
 
-#include <wx/mstream.h>
-
 #include <map>
 
 namespace historytest {
@@ -21,13 +19,7 @@ const wxMemoryBuffer& TextBlob(const wxString& text)
     auto found = blobs.find(text);
     if (found != blobs.end())
         return found->second;
-    wxMemoryOutputStream out;
-    MakeTextContent(text)->Save(out, true);
-    wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
-    return blobs.emplace(text, blob).first->second;
+    return blobs.emplace(text, MakeClipBlob(*MakeTextContent(text))).first->second;
 }
 
 } // namespace

@@ -112,6 +112,17 @@ void MCContentDataBase::Save(wxOutputStream& stream, bool compress) const
     zipped.Close();
 }
 
+wxMemoryBuffer MakeClipBlob(const MCContentDataBase& clip, bool compress)
+{
+    wxMemoryOutputStream out;
+    clip.Save(out, compress);
+    wxMemoryBuffer blob;
+    const size_t size = out.GetSize();
+    out.CopyTo(blob.GetWriteBuf(size), size);
+    blob.UngetWriteBuf(size);
+    return blob;
+}
+
 void MCContentDataBase::Load(const wxMemoryBuffer& blob, bool compress)
 {
     formats.clear();

@@ -40,3 +40,6 @@ public:
 };
 
 using MCContentDataBasePtr = std::shared_ptr<MCContentDataBase>;
+
+// The clip's blob in memory: what `Save` writes, as one buffer.
+wxMemoryBuffer MakeClipBlob(const MCContentDataBase& clip, bool compress = true);

@@ -7,25 +7,8 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
-
-namespace {
-
-// The clip's formats as the compressed clip blob stored in `data`.
-wxMemoryBuffer SaveBlob(const MCContentData& clip)
-{
-    wxMemoryOutputStream out;
-    clip.Save(out, true);
-    wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
-    return blob;
-}
-
-} // namespace
 
 int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
                                    bool checkDup)
@@ -33,7 +16,7 @@ int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList
     wxCHECK_MSG(IsOpen(), -1, "Database should be opened");
     wxCHECK_MSG(pDuplicateCheck, -1, "pDuplicateCheck is invalid");
 
-    const wxMemoryBuffer blob = SaveBlob(clip);
+    const wxMemoryBuffer blob = MakeClipBlob(clip);
     if (checkDup && pDuplicateCheck->IsDuplicate(blob.GetData(), blob.GetDataLen()))
         return -1;
 
