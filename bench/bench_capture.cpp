@@ -1,6 +1,7 @@
 // Capture of clipboard changes by the real program: the time from an owner's
-// change to the committed clip row, and how many of a quick series of
-// changes are kept. Needs a display with a window manager; run it on a
+// change to the committed clip row, and what is kept of quick series of
+// changes (how many, whether the last of each series, and whether in the
+// order of the changes). Needs a display with a window manager; run it on a
 // private one:
 //
 //   tests/run-on-xvfb --wm -- build/bench/bench_capture
@@ -8,9 +9,14 @@
 // The program runs with a private HOME and its default options (the 149 ms
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
 // is made by the clip-owner test fixture, which reports the moment it owns the
-// clipboard; the bench polls the program's database file for the new row.
+// clipboard; the bench polls the program's database file for the new row. The
+// bursts are made by one clip-owner that takes the clipboard again and again
+// at a fixed spacing on its own clock, as a program that sets the clipboard
+// several times in a row.
 #include "Core/SqlDatabase.h"
 #include "Core/SqlException.h"
+#include "Core/SqlResultSet.h"
+#include "Core/SqlStatement.h"
 #include "Core/UnicodeFunctions.h"
 
 #include <algorithm>
@@ -21,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -106,13 +113,12 @@ struct Change
     Clock::time_point owned;
 };
 
-Change OfferText(const fs::path& folder, int n)
+Change OfferText(const fs::path& folder, const std::string& text)
 {
-    const std::string ready = (folder / ("ready-" + std::to_string(n))).string();
+    static int offers = 0;
+    const std::string ready = (folder / ("ready-" + std::to_string(++offers))).string();
     Change change;
-    change.pid =
-        Spawn({CLIP_OWNER_PATH, "--ready", ready, "UTF8_STRING=bench change " + std::to_string(n)},
-              {}, "/dev/null");
+    change.pid = Spawn({CLIP_OWNER_PATH, "--ready", ready, "UTF8_STRING=" + text}, {}, "/dev/null");
     while (!fs::exists(ready))
         std::this_thread::sleep_for(100us);
     change.owned = Clock::now();
@@ -143,11 +149,122 @@ public:
         }
     }
 
+    // The titles of the clip rows after row `afterId`, oldest first.
+    std::optional<std::vector<std::string>> TitlesAfter(int afterId)
+    {
+        try {
+            if (!db.IsOpen())
+                db.Open(path);
+            SqlStatement statement =
+                db.PrepareStatement("SELECT title FROM log WHERE id > ? ORDER BY id;");
+            statement.Bind(1, afterId);
+            SqlResultSet result = statement.ExecuteQuery();
+            std::vector<std::string> titles;
+            while (result.NextRow())
+                titles.push_back(result.GetAsString(0).utf8_string());
+            return titles;
+        } catch (const SqlException& e) {
+            std::fprintf(stderr, "reading the database: %s\n", e.GetMessage().utf8_str().data());
+            db.Close();
+            return std::nullopt;
+        }
+    }
+
+    int LastId()
+    {
+        try {
+            if (!db.IsOpen())
+                db.Open(path);
+            return db.ExecuteScalar("SELECT coalesce(max(id), 0) FROM log;");
+        } catch (const SqlException&) {
+            db.Close();
+            return -1;
+        }
+    }
+
 private:
     wxString path;
     SqlDatabase db;
     bool reported = false;
 };
+
+// Returns the row count once no row has come for a second.
+int Settle(Rows& rows)
+{
+    int last = rows.Count();
+    auto quietSince = Clock::now();
+    while (Clock::now() - quietSince < 1s) {
+        std::this_thread::sleep_for(20ms);
+        const int count = rows.Count();
+        if (count != last) {
+            last = count;
+            quietSince = Clock::now();
+        }
+    }
+    return last;
+}
+
+// What was kept of a series of changes "<prefix>0" ... "<prefix><count - 1>".
+struct Kept
+{
+    int stored = 0;
+    bool lastKept = false;
+    bool inOrder = true;
+    int strangers = 0;   // rows that are none of the series
+    std::string numbers; // of the stored changes, when they are few
+};
+
+Kept Evaluate(const std::vector<std::string>& titles, const std::string& prefix, int count)
+{
+    Kept kept;
+    int previous = -1;
+    for (const std::string& title : titles) {
+        if (title.rfind(prefix, 0) != 0) {
+            ++kept.strangers;
+            continue;
+        }
+        const int n = std::atoi(title.c_str() + prefix.size());
+        ++kept.stored;
+        if (kept.stored <= 4)
+            kept.numbers += (kept.numbers.empty() ? "#" : ", #") + std::to_string(n);
+        else if (kept.stored == 5)
+            kept.numbers += ", ...";
+        kept.lastKept = kept.lastKept || n == count - 1;
+        kept.inOrder = kept.inOrder && n > previous;
+        previous = n;
+    }
+    return kept;
+}
+
+void PrintKept(const char* what, const Kept& kept)
+{
+    std::printf("  %-14s stored %3d of %d (%s), last kept: %s, in order: %s%s\n", what, kept.stored,
+                changes, kept.numbers.c_str(), kept.lastKept ? "yes" : "NO",
+                kept.inOrder ? "yes" : "NO", kept.strangers ? " (and rows of no series!)" : "");
+}
+
+// One clip-owner taking the clipboard `changes` times, `spacing` apart;
+// returns once it has offered the last.
+bool OfferBurst(const fs::path& folder, const std::string& prefix,
+                std::chrono::milliseconds spacing, pid_t& owner)
+{
+    const std::string ready = (folder / (prefix + "ready")).string();
+    const std::string done = (folder / (prefix + "done")).string();
+    std::vector<std::string> argv = {CLIP_OWNER_PATH,
+                                     "--ready",
+                                     ready,
+                                     "--done",
+                                     done,
+                                     "--steps-ms",
+                                     std::to_string(spacing.count())};
+    for (int n = 0; n < changes; ++n)
+        argv.push_back("UTF8_STRING=" + prefix + std::to_string(n));
+    owner = Spawn(argv, {}, "/dev/null");
+    const auto deadline = Clock::now() + spacing * changes + 10s;
+    while (!fs::exists(done) && Clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return fs::exists(done);
+}
 
 } // namespace
 
@@ -190,7 +307,7 @@ int main()
     int missed = 0;
     int stored = rows.Count();
     for (int n = 0; n < changes; ++n) {
-        const Change change = OfferText(folder, n);
+        const Change change = OfferText(folder, "bench change " + std::to_string(n));
         const auto deadline = change.owned + 2s;
         int now = stored;
         while ((now = rows.Count()) <= stored && Clock::now() < deadline)
@@ -206,27 +323,39 @@ int main()
         std::this_thread::sleep_for(200ms); // past the 149 ms quiet window
     }
 
-    // 2. Changes 50 ms apart: the quiet window lets only some through.
-    const int before = rows.Count();
+    // 2. Changes 50 ms apart, each from a new owner process.
+    const int beforeQuick = rows.LastId();
     auto next = Clock::now();
     for (int n = 0; n < changes; ++n) {
         std::this_thread::sleep_until(next);
-        OfferText(folder, changes + n);
+        OfferText(folder, "quick " + std::to_string(n));
         next += 50ms;
         ReapEnded();
     }
-    // Settled once no row has come for a second.
-    int last = rows.Count();
-    auto quietSince = Clock::now();
-    while (Clock::now() - quietSince < 1s) {
-        std::this_thread::sleep_for(20ms);
-        const int count = rows.Count();
-        if (count != last) {
-            last = count;
-            quietSince = Clock::now();
-        }
+    Settle(rows);
+    const Kept quick = Evaluate(rows.TitlesAfter(beforeQuick).value_or(std::vector<std::string>{}),
+                                "quick ", changes);
+
+    // 3. Bursts: one owner taking the clipboard again at a fixed spacing.
+    struct BurstResult
+    {
+        int spacingMs;
+        Kept kept;
+        bool offered;
+    };
+    std::vector<BurstResult> bursts;
+    for (const auto spacing : {10ms, 20ms, 50ms, 100ms}) {
+        const std::string prefix = "burst " + std::to_string(spacing.count()) + " ms #";
+        const int beforeBurst = rows.LastId();
+        pid_t owner = -1;
+        const bool offered = OfferBurst(folder, prefix, spacing, owner);
+        Settle(rows);
+        const auto titles = rows.TitlesAfter(beforeBurst).value_or(std::vector<std::string>{});
+        bursts.push_back(
+            {static_cast<int>(spacing.count()), Evaluate(titles, prefix, changes), offered});
+        End(owner);
+        ReapEnded();
     }
-    const int keptOfQuick = last - before;
 
     End(program);
     ReapEnded();
@@ -247,6 +376,15 @@ int main()
                     *std::max_element(latencies.begin(), latencies.end()));
     else
         std::printf("  nothing was captured\n");
-    std::printf("bench_capture: %d changes 50 ms apart: %d stored\n", changes, keptOfQuick);
+    std::printf("bench_capture: %d changes 50 ms apart, each from a new owner process\n", changes);
+    PrintKept("50 ms apart", quick);
+    std::printf("bench_capture: bursts of %d changes by one owner\n", changes);
+    for (const BurstResult& burst : bursts) {
+        const std::string what = std::to_string(burst.spacingMs) + " ms apart";
+        if (burst.offered)
+            PrintKept(what.c_str(), burst.kept);
+        else
+            std::printf("  %-14s the owner did not finish its changes\n", what.c_str());
+    }
     return 0;
 }

@@ -44,6 +44,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_ACTIVATE(MainFrame::OnActivate)
     EVT_TIMER(10004, MainFrame::OnHideTooltipTimer)
+    EVT_TIMER(10016, MainFrame::OnCaptureBurstTimer)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
@@ -161,6 +162,7 @@ void MainFrame::InitDialog()
         SetIcons(icons);
 
     clipboardMonitorGate = true;
+    captureBurstTimer.SetOwner(this, 10016);
     StartClipboardListener();
     tooltipTimer.SetOwner(this, 10004);
 }

@@ -104,7 +104,8 @@ public:
     // of GetTickCount): a change within 149 ms of it is not captured.
     int64_t lastClipboardChangeTick = 0;
     // When set, runs in place of the history tab's capture
-    // (CHFrame::OnClipboardChange) for each change the gate lets through;
+    // (CHFrame::OnClipboardChange) for each capture the gate decides on (a
+    // change it lets through, or the capture at the end of a quick burst);
     // for code that watches the listener itself. Runs with the gate closed.
     std::function<void()> captureClipboardChange;
     // The text tooltip, a child of this window; null until it is made.
@@ -138,6 +139,9 @@ private:
     void StartClipboardListener();
     void StopClipboardListener();
     void OnClipboardChangeNotice(const platform::ClipboardChange& change);
+    void OnCaptureBurstTimer(wxTimerEvent& event);
+    // The capture of one change, for the gate to run.
+    void RunCapture();
 
     void RegisterHotKeys();
     void StopEventSources();
@@ -149,6 +153,8 @@ private:
     std::unique_ptr<CaptureGate> captureGate;
     platform::ClipboardMonitor::Subscription clipboardListener;
     platform::ClipboardMonitor::Subscription offerListener;
+    // Captures once more when a quick burst of changes is over (id 10016).
+    wxTimer captureBurstTimer;
     std::unique_ptr<WindowManagerHelper> pLayoutHelper;
     bool layoutHelperPushed = false;
     wxTimer destroyTimer;

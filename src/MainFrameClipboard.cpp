@@ -21,8 +21,9 @@ constexpr int closeRequestId = 10010;
 void MainFrame::StartClipboardListener()
 {
     if (!captureGate)
-        captureGate = std::make_unique<CaptureGate>(clipboardMonitorGate, lastClipboardChangeTick,
-                                                    catchBufferDelayCompensator, &GetTickCount);
+        captureGate = std::make_unique<CaptureGate>(
+            clipboardMonitorGate, lastClipboardChangeTick, catchBufferDelayCompensator,
+            &GetTickCount, [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); });
     // Our own writes are noted the moment they happen, while the writer
     // still holds the gate closed; their notices come later.
     offerListener = platform::ClipboardMonitor::AddOfferListener(
@@ -37,6 +38,9 @@ void MainFrame::StopClipboardListener()
 {
     clipboardListener.Reset();
     offerListener.Reset();
+    captureBurstTimer.Stop();
+    if (captureGate)
+        captureGate->ForgetDroppedChanges();
 }
 
 void MainFrame::OnClipboardChangeNotice(const platform::ClipboardChange& change)
@@ -47,17 +51,33 @@ void MainFrame::OnClipboardChangeNotice(const platform::ClipboardChange& change)
         return;
     // The notice comes from the event loop's X source: nothing may escape.
     try {
-        captureGate->OnChange(change.offerSerial, [this] {
-            if (captureClipboardChange)
-                captureClipboardChange();
-            else if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
-                history->OnClipboardChange();
-        });
+        captureGate->OnChange(change.offerSerial, [this] { RunCapture(); });
     } catch (const std::exception& e) {
         wxLogError(_("Can't capture the clipboard change.\n %s"), wxString::FromUTF8(e.what()));
     } catch (...) {
         wxLogError(_("Can't capture the clipboard change."));
     }
+}
+
+void MainFrame::OnCaptureBurstTimer(wxTimerEvent&)
+{
+    if (!captureGate)
+        return;
+    try {
+        captureGate->OnTimer([this] { RunCapture(); });
+    } catch (const std::exception& e) {
+        wxLogError(_("Can't capture the clipboard change.\n %s"), wxString::FromUTF8(e.what()));
+    } catch (...) {
+        wxLogError(_("Can't capture the clipboard change."));
+    }
+}
+
+void MainFrame::RunCapture()
+{
+    if (captureClipboardChange)
+        captureClipboardChange();
+    else if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->OnClipboardChange();
 }
 
 void MainFrame::PostCloseRequest()

@@ -371,7 +371,7 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
     EXPECT_TRUE(testsupport::WaitFor([&] { return program->TreeTitles() == titles; }));
 }
 
-TEST_F(CaptureEndToEnd, TwoChangesWithinTheQuietWindowGiveOneClip)
+TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
 {
     // The window is measured when a notice is handled, not when the change
     // happened: on a loaded machine the program may handle the second notice
@@ -391,18 +391,23 @@ TEST_F(CaptureEndToEnd, TwoChangesWithinTheQuietWindowGiveOneClip)
     ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("second of two"), true}}), 0u);
     const long apart = cliptest::ElapsedMs(start);
     ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !Clips().empty(); }, 10s));
+    // The second is captured once the window after it is over.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("second of two"); }, 10s));
+
+    // The first capture read the first change, or already the second (it
+    // waits "/Options/CatchSleep" before reading); then the capture at the
+    // end of the window read the second, refused as a duplicate when it was
+    // stored already. Never the other way round.
+    std::vector<std::string> titles;
+    for (const StoredClip& clip : Clips())
+        titles.push_back(clip.title);
+    EXPECT_TRUE(titles == (std::vector<std::string>{"first of two", "second of two"}) ||
+                titles == std::vector<std::string>{"second of two"})
+        << testing::PrintToString(titles) << " " << apart << " ms apart";
 
     // Later changes are taken again.
     ASSERT_TRUE(OfferText("later", 2s));
-    const auto clips = Clips();
-    std::string titles;
-    for (const StoredClip& clip : clips)
-        titles += "[" + clip.title + "] ";
-    ASSERT_EQ(clips.size(), 2u) << "one clip for the two quick changes, one for the later: "
-                                << titles << apart << " ms apart";
-    EXPECT_TRUE(clips[0].title == "first of two" || clips[0].title == "second of two")
-        << clips[0].title;
+    EXPECT_EQ(Clips().back().title, "later");
 }
 
 TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStarted)

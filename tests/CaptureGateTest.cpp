@@ -1,13 +1,15 @@
-// The capture gate over a clock the test moves: the quiet window after each
-// capture with both signs of the compensator, the closed gate, a change that
-// arrives during a capture, a capture that fails, and our own offers written
-// with the gate closed or open.
+// The capture gate over a clock and a timer the test moves: the quiet window
+// after each capture with both signs of the compensator, the closed gate, a
+// change that arrives during a capture, a capture that fails, our own offers
+// written with the gate closed or open, and the one capture at the end of a
+// burst of changes.
 #include "Utility/CaptureGate.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -25,14 +27,44 @@ public:
         });
     }
 
+    // The timer the gate asked for fires, at its time.
+    bool FireTimer()
+    {
+        EXPECT_TRUE(TimerArmed());
+        clock = timerDue;
+        timerDue = noTimer;
+        return gate.OnTimer([this] {
+            gateSeenByCapture = gateOpen;
+            ++captures;
+        });
+    }
+
+    bool TimerArmed() const { return timerDue != noTimer; }
+
+    // A writer of the program puts offer `serial` on the clipboard behind the
+    // closed gate, as the paste routines do; its notice comes later.
+    void WriteHidden(uint64_t serial)
+    {
+        gateOpen = false;
+        lastChangeTick = clock;
+        gate.OfferWritten(serial);
+        gateOpen = true;
+    }
+
+    static constexpr int64_t noTimer = INT64_MIN;
+
     bool gateOpen = true;
     int64_t lastChangeTick = 0;
     long compensator = 0;
     int64_t clock = 0;
     int captures = 0;
     bool gateSeenByCapture = true;
-    CaptureGate gate{gateOpen, lastChangeTick, compensator, [this] {
-                         return clock;
+    int64_t timerDue = noTimer;
+    int timerDelay = 0;
+    CaptureGate gate{gateOpen, lastChangeTick, compensator, [this] { return clock; },
+                     [this](int delayMs) {
+                         timerDelay = delayMs;
+                         timerDue = clock + delayMs;
                      }};
 };
 
@@ -112,7 +144,7 @@ TEST(CaptureGate, AClosedGateDropsTheChangeForGood)
     EXPECT_EQ(f.captures, 1);
 }
 
-TEST(CaptureGate, AChangeDuringACaptureIsDropped)
+TEST(CaptureGate, AChangeDuringACaptureIsCapturedOnceTheWindowAfterItEnds)
 {
     GateFixture f;
     f.clock = 10'000;
@@ -120,10 +152,19 @@ TEST(CaptureGate, AChangeDuringACaptureIsDropped)
     EXPECT_TRUE(f.gate.OnChange(0, [&] {
         f.clock += 1'000; // the capture waits and reads
         nestedCaptured = f.gate.OnChange(0, [&] { ++f.captures; });
+        EXPECT_FALSE(f.TimerArmed()) << "asked for only once the capture has ended";
     }));
     EXPECT_FALSE(nestedCaptured);
     EXPECT_EQ(f.captures, 0);
     EXPECT_EQ(f.lastChangeTick, 11'000) << "taken after the capture returned";
+
+    // What the capture read may be older than that change.
+    ASSERT_TRUE(f.TimerArmed());
+    EXPECT_EQ(f.timerDue, 11'150);
+    EXPECT_TRUE(f.FireTimer());
+    EXPECT_EQ(f.captures, 1);
+    EXPECT_FALSE(f.gateSeenByCapture);
+    EXPECT_FALSE(f.TimerArmed());
 }
 
 TEST(CaptureGate, AFailingCaptureStillReopensTheGate)
@@ -177,6 +218,221 @@ TEST(CaptureGate, OurOffersWrittenBehindTheClosedGateAreNeverCaptured)
     EXPECT_EQ(f.captures, 3);
 }
 
+// A series of changes from other programs at given times, the capture taking
+// `captureMs` each; the gate's timer fires at its time between them. The
+// clock at the start of each capture is recorded.
+struct BurstCase
+{
+    const char* name;
+    long compensator;
+    int64_t captureMs;
+    std::vector<int64_t> changes;
+    std::vector<int64_t> captured;
+};
+
+class Burst : public testing::TestWithParam<BurstCase>
+{};
+
+TEST_P(Burst, EndsWithOneCaptureOnceTheClipboardIsQuiet)
+{
+    const BurstCase& c = GetParam();
+    GateFixture f(c.compensator);
+    std::vector<int64_t> captured;
+    const auto capture = [&] {
+        captured.push_back(f.clock);
+        f.clock += c.captureMs;
+    };
+    const auto fireDueTimers = [&](int64_t until) {
+        while (f.TimerArmed() && f.timerDue <= until) {
+            f.clock = f.timerDue;
+            f.timerDue = GateFixture::noTimer;
+            f.gate.OnTimer(capture);
+        }
+    };
+    for (const int64_t at : c.changes) {
+        fireDueTimers(at);
+        f.clock = std::max(f.clock, at);
+        f.gate.OnChange(0, capture);
+    }
+    fireDueTimers(INT64_MAX);
+    EXPECT_EQ(captured, c.captured);
+    EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+    EXPECT_TRUE(f.gateOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Burst,
+    testing::Values(
+        BurstCase{"oneChange", 0, 0, {10'000}, {10'000}},
+        // Each dropped change starts the window again; the capture comes
+        // 150 ms after the last.
+        BurstCase{"twoQuickChanges", 0, 0, {10'000, 10'050}, {10'000, 10'200}},
+        BurstCase{"fiveAt20ms", 0, 0, {10'000, 10'020, 10'040, 10'060, 10'080}, {10'000, 10'230}},
+        BurstCase{"fiveAt20msWithSlowCaptures",
+                  0,
+                  30,
+                  {10'000, 10'020, 10'040, 10'060, 10'080},
+                  {10'000, 10'230}},
+        BurstCase{"tenAt100ms",
+                  0,
+                  0,
+                  {10'000, 10'100, 10'200, 10'300, 10'400, 10'500, 10'600, 10'700, 10'800, 10'900},
+                  {10'000, 11'050}},
+        // Changes far enough apart are each captured, and nothing more.
+        BurstCase{"200msApart", 0, 25, {10'000, 10'200, 10'400}, {10'000, 10'200, 10'400}},
+        // Captures so slow that each change falls inside the window of the
+        // capture before: each is still captured, once the window that its
+        // own notice starts is over.
+        BurstCase{"200msApartWithSlowCaptures",
+                  0,
+                  120,
+                  {10'000, 10'200, 10'400},
+                  {10'000, 10'350, 10'620}},
+        // A change just after the capture at the end of a burst is a burst
+        // of its own.
+        BurstCase{"changeAfterTheTrailingCapture",
+                  0,
+                  0,
+                  {10'000, 10'050, 10'210},
+                  {10'000, 10'200, 10'360}},
+        // The compensator moves the end of the window like its start.
+        BurstCase{"negativeCompensator", -100, 0, {10'000, 10'200}, {10'000, 10'450}},
+        BurstCase{"positiveCompensator", 100, 0, {10'000, 10'040}, {10'000, 10'090}}),
+    [](const testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
+
+TEST(CaptureGate, OurHiddenWritesNeverLeadToTheCaptureAfterABurst)
+{
+    // Our write's notice alone, inside the window, asks for nothing.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        ASSERT_TRUE(f.Change());
+        f.clock = 10'050;
+        f.WriteHidden(5);
+        f.clock = 10'060;
+        EXPECT_FALSE(f.Change(5));
+        EXPECT_FALSE(f.TimerArmed());
+        EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+    }
+    // A write after a dropped change takes its place on the clipboard: the
+    // capture asked for is cancelled.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        ASSERT_TRUE(f.Change());
+        f.clock = 10'050;
+        EXPECT_FALSE(f.Change());
+        EXPECT_TRUE(f.gate.IsTrailingCaptureDue());
+        f.clock = 10'100;
+        f.WriteHidden(6);
+        EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+        f.clock = 10'110;
+        EXPECT_FALSE(f.Change(6));
+        ASSERT_TRUE(f.TimerArmed());
+        EXPECT_FALSE(f.FireTimer());
+        EXPECT_EQ(f.captures, 1);
+    }
+    // Another program's notice handled after our write although its change
+    // came first (the notices were still queued): our offer is on the
+    // clipboard, nothing is asked for.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        ASSERT_TRUE(f.Change());
+        f.clock = 10'050;
+        f.WriteHidden(7);
+        EXPECT_FALSE(f.Change(0));
+        EXPECT_FALSE(f.Change(7));
+        EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+    }
+    // A real change after our write is captured at the end of the window.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        f.WriteHidden(8);
+        f.clock = 10'010;
+        EXPECT_FALSE(f.Change(8));
+        f.clock = 10'040;
+        EXPECT_FALSE(f.Change(0));
+        ASSERT_TRUE(f.TimerArmed());
+        EXPECT_TRUE(f.FireTimer());
+        EXPECT_EQ(f.clock, 10'190);
+        EXPECT_EQ(f.captures, 1);
+    }
+}
+
+TEST(CaptureGate, TheCaptureAfterABurstWaitsForAWriterAndForRunningCaptures)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    ASSERT_TRUE(f.Change());
+    f.clock = 10'050;
+    EXPECT_FALSE(f.Change());
+    ASSERT_TRUE(f.TimerArmed());
+
+    // A writer holds the gate closed (without writing yet) when the timer
+    // fires: asked for again, nothing captured inside its closed gate.
+    f.gateOpen = false;
+    EXPECT_FALSE(f.FireTimer());
+    EXPECT_EQ(f.captures, 1);
+    ASSERT_TRUE(f.TimerArmed());
+    f.gateOpen = true;
+
+    // A writer moved the reference time: the window is not over yet.
+    f.lastChangeTick = f.timerDue - 100;
+    EXPECT_FALSE(f.FireTimer());
+    ASSERT_TRUE(f.TimerArmed());
+    EXPECT_EQ(f.timerDelay, 50);
+    EXPECT_TRUE(f.FireTimer());
+    EXPECT_EQ(f.captures, 2);
+    EXPECT_FALSE(f.TimerArmed());
+
+    // A timer that fires inside a running capture leaves the asking to the
+    // end of that capture.
+    f.clock += 1'000;
+    bool firedInside = true;
+    EXPECT_TRUE(f.gate.OnChange(0, [&] {
+        ++f.captures;
+        EXPECT_FALSE(f.gate.OnChange(0, [] {}));
+        f.timerDue = GateFixture::noTimer;
+        firedInside = f.gate.OnTimer([&] { ++f.captures; });
+        EXPECT_FALSE(f.TimerArmed());
+        f.clock += 40;
+    }));
+    EXPECT_FALSE(firedInside);
+    ASSERT_TRUE(f.TimerArmed());
+    EXPECT_TRUE(f.FireTimer());
+    EXPECT_EQ(f.captures, 4);
+    EXPECT_FALSE(f.TimerArmed());
+}
+
+TEST(CaptureGate, AChangeAfterTheWindowTakesThePlaceOfTheCaptureAfterTheBurst)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    ASSERT_TRUE(f.Change());
+    f.clock = 10'050;
+    EXPECT_FALSE(f.Change());
+    // The timer is late; a change comes after the window and is captured.
+    f.clock = 10'300;
+    EXPECT_TRUE(f.Change());
+    EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+    EXPECT_FALSE(f.gate.OnTimer([&] { ++f.captures; })) << "the capture read what the burst left";
+    EXPECT_EQ(f.captures, 2);
+}
+
+TEST(CaptureGate, ForgottenDroppedChangesAreNotCaptured)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    ASSERT_TRUE(f.Change());
+    f.clock = 10'050;
+    EXPECT_FALSE(f.Change());
+    f.gate.ForgetDroppedChanges();
+    EXPECT_FALSE(f.FireTimer());
+    EXPECT_EQ(f.captures, 1);
+}
+
 TEST(CaptureGate, AbsurdCompensatorsNeitherOverflowNorWrap)
 {
     for (const long compensator : {LONG_MIN, LONG_MAX}) {
@@ -188,6 +444,13 @@ TEST(CaptureGate, AbsurdCompensatorsNeitherOverflowNorWrap)
         // leaves no window at all.
         EXPECT_EQ(f.Change(), compensator == LONG_MAX) << compensator;
         EXPECT_TRUE(f.gateOpen);
+        // The capture after the dropped change waits as long as a timer can.
+        EXPECT_EQ(f.TimerArmed(), compensator == LONG_MIN) << compensator;
+        if (f.TimerArmed()) {
+            EXPECT_EQ(f.timerDelay, INT_MAX);
+            EXPECT_FALSE(f.FireTimer());
+            EXPECT_TRUE(f.TimerArmed());
+        }
     }
 }
 

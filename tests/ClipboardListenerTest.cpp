@@ -1,8 +1,9 @@
 // The main window's clipboard listener on a private display: every change
 // made by another program (xclip) reaches the capture exactly once, the
 // program's own writes behind the closed gate never do, an owner that goes
-// away is no change, the history tab stores what the listener hands it, and
-// the close request ends the window without asking.
+// away is no change, the history tab stores what the listener hands it (of a
+// quick burst of changes the first and the last, in order), and the close
+// request ends the window without asking.
 #include "ClipboardTestHelpers.h"
 #include "MainFrameFixture.h"
 
@@ -20,8 +21,11 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -74,6 +78,67 @@ protected:
 
     std::vector<wxString> captured;
     std::vector<std::unique_ptr<cliptest::XclipOwner>> owners;
+};
+
+// The history tab of a started window storing what the listener hands it.
+class HistoryCaptureTest : public ClipboardListenerTest
+{
+protected:
+    CHFrame* StartHistory()
+    {
+        MainFrame* frame = Start();
+        auto* history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+        EXPECT_TRUE(history && history->IsDatabaseOpen());
+        return history;
+    }
+
+    // The titles of the stored clips, oldest first.
+    static std::vector<std::string> Titles(CHFrame* history)
+    {
+        std::vector<std::string> titles;
+        const int count = history->pDataProvider->GetCountClipInDatabase(nullptr);
+        for (int id = 1; static_cast<int>(titles.size()) < count && id <= 10'000; ++id) {
+            if (const MCContentDataPtr clip =
+                    history->pDataProvider->GetMCContentDataFromDB(id, false))
+                titles.push_back(clip->title.utf8_string());
+        }
+        return titles;
+    }
+
+    static bool Stored(CHFrame* history, const std::string& title)
+    {
+        const std::vector<std::string> titles = Titles(history);
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    }
+
+    // The clip-owner fixture takes the clipboard with each text in turn,
+    // `spacingMs` apart on its own clock (the second only once the first has
+    // been read, when `afterFetch`); returns once it has offered the last.
+    std::unique_ptr<cliptest::ClipOwner> OfferInTurn(const std::vector<std::string>& texts,
+                                                     int spacingMs, bool afterFetch)
+    {
+        const std::string done = sandbox.File("steps-done-" + std::to_string(++sequences));
+        std::vector<std::string> args = {"--steps-ms", std::to_string(spacingMs), "--done", done};
+        if (afterFetch)
+            args.push_back("--after-fetch");
+        for (const std::string& text : texts)
+            args.push_back("UTF8_STRING=" + text);
+        auto owner = std::make_unique<cliptest::ClipOwner>(args);
+        EXPECT_TRUE(owner->Ready());
+        EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(done); }));
+        return owner;
+    }
+
+    // The texts "<prefix> 1" ... "<prefix> n".
+    static std::vector<std::string> Numbered(const std::string& prefix, int n)
+    {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= n; ++i)
+            texts.push_back(prefix + " " + std::to_string(i));
+        return texts;
+    }
+
+    int sequences = 0;
 };
 
 TEST_F(ClipboardListenerTest, EveryChangeOfAnotherProgramIsCapturedOnce)
@@ -214,6 +279,110 @@ TEST_F(ClipboardListenerTest, ACloseRequestUnderAModalDialogEndsTheDialogFirst)
     // Only once the code that showed the dialog has control back.
     EXPECT_EQ(mainFrame, frame);
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+}
+
+// A burst of five offers 20 ms apart, the first read before the second comes
+// (the capture waits "/Options/CatchSleep" before it reads, so it would
+// otherwise read a later offer whenever the machine is slow).
+constexpr int burstSpacingMs = 20;
+
+TEST_F(HistoryCaptureTest, ABurstOfChangesStoresItsFirstAndItsLastInOrder)
+{
+    CHFrame* history = StartHistory();
+    ASSERT_TRUE(history);
+    WaitForQuietWindow();
+    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }))
+        << "the last change of the burst was lost";
+    // The first capture came first. A machine slow enough to handle one of
+    // the notices more than 149 ms after the one before may store a middle
+    // change too, in its place.
+    const std::vector<std::string> titles = Titles(history);
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles.front(), "burst 1");
+    EXPECT_EQ(titles.back(), "burst 5");
+    EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end()) &&
+                std::adjacent_find(titles.begin(), titles.end()) == titles.end());
+}
+
+TEST_F(HistoryCaptureTest, ABurstInsideTheWindowGivesOneMoreCaptureOnly)
+{
+    // The window lengthened by a second, so that no load can split the
+    // burst: one capture for its first change, one when the window after its
+    // last is over.
+    Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
+    CHFrame* history = StartHistory();
+    ASSERT_TRUE(history);
+    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }));
+    EXPECT_EQ(Titles(history), (std::vector<std::string>{"burst 1", "burst 5"}));
+    // And nothing more follows.
+    WaitForQuietWindow();
+    EXPECT_EQ(Titles(history), (std::vector<std::string>{"burst 1", "burst 5"}));
+}
+
+TEST_F(HistoryCaptureTest, ChangesFurtherApartThanTheWindowAreAllStoredInOrder)
+{
+    CHFrame* history = StartHistory();
+    ASSERT_TRUE(history);
+    WaitForQuietWindow();
+    const auto changes = OfferInTurn(Numbered("spaced", 5), 200, false);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "spaced 5"); }));
+    EXPECT_EQ(Titles(history), Numbered("spaced", 5));
+}
+
+TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
+{
+    // A long window, so that our write surely comes before it ends.
+    Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
+    CHFrame* history = StartHistory();
+    ASSERT_TRUE(history);
+    MainFrame* frame = mainFrame;
+    // Registered after the window's listener: it hears each notice once the
+    // window has handled it.
+    int otherNotices = 0;
+    int ownNotices = 0;
+    const auto watch =
+        platform::ClipboardMonitor::AddListener([&](const platform::ClipboardChange& change) {
+            if (change.ownOffer)
+                ++ownNotices;
+            else if (change.owner != 0)
+                ++otherNotices;
+        });
+
+    // Another program's burst: its first change is stored, its second is
+    // dropped inside the window.
+    const auto burst = OfferInTurn({"other first", "other second"}, burstSpacingMs, true);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return otherNotices == 2; }));
+    ASSERT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});
+    const int64_t droppedWindowEnd = frame->lastClipboardChangeTick + 149;
+
+    // The program then writes behind the closed gate, as a paste does: its
+    // contents take the place of the dropped change and are never captured.
+    frame->clipboardMonitorGate = false;
+    frame->lastClipboardChangeTick = GetTickCount();
+    ASSERT_TRUE(PutTextOnClipboard("ours, behind the gate"));
+    frame->clipboardMonitorGate = true;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ownNotices == 1; }));
+
+    // Wait out the window the dropped change started, and then a timer of
+    // our own: timers due earlier have run by the time it fires.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return GetTickCount() > droppedWindowEnd; }));
+    bool turned = false;
+    wxTimer sentinel;
+    sentinel.Bind(wxEVT_TIMER, [&turned](wxTimerEvent&) { turned = true; });
+    sentinel.StartOnce(1);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return turned; }));
+    EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});
+
+    // Once the window is over, a later change of another program is stored
+    // after the first, and nothing came between.
+    WaitForQuietWindow();
+    XclipCopy("later");
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return Stored(history, "later"); }, std::chrono::seconds(10)));
+    EXPECT_EQ(Titles(history), (std::vector<std::string>{"other first", "later"}));
 }
 
 } // namespace

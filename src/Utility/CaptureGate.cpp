@@ -1,5 +1,6 @@
 #include "Utility/CaptureGate.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -18,9 +19,9 @@ int64_t SaturatingSubtract(int64_t a, int64_t b)
 } // namespace
 
 CaptureGate::CaptureGate(bool& gateOpen, int64_t& lastChangeTick, const long& delayCompensator,
-                         TickSource now)
+                         TickSource now, TimerStarter startTimer)
     : gateOpen(gateOpen), lastChangeTick(lastChangeTick), delayCompensator(delayCompensator),
-      now(std::move(now))
+      now(std::move(now)), startTimer(std::move(startTimer))
 {}
 
 void CaptureGate::OfferWritten(uint64_t serial)
@@ -30,23 +31,69 @@ void CaptureGate::OfferWritten(uint64_t serial)
     hiddenOffers.push_back(serial);
     if (hiddenOffers.size() > maxHiddenOffers)
         hiddenOffers.pop_front();
+    // What was dropped before is no longer on the clipboard, and what is
+    // there now must not be captured.
+    trailingCaptureDue = false;
+}
+
+bool CaptureGate::TakeHiddenOffer(uint64_t offerSerial)
+{
+    if (offerSerial == 0)
+        return false;
+    // Notices come in the order of the writes: hidden offers older than this
+    // one never got theirs (another program took over first).
+    while (!hiddenOffers.empty() && hiddenOffers.front() < offerSerial)
+        hiddenOffers.pop_front();
+    if (hiddenOffers.empty() || hiddenOffers.front() != offerSerial)
+        return false;
+    hiddenOffers.pop_front();
+    return true;
+}
+
+void CaptureGate::DropChange()
+{
+    // A hidden offer whose notice is still to come was written after this
+    // change: the clipboard holds our own contents now.
+    if (hiddenOffers.empty())
+        trailingCaptureDue = true;
 }
 
 bool CaptureGate::OnChange(uint64_t offerSerial, const std::function<void()>& capture)
 {
-    if (offerSerial != 0) {
-        // Notices come in the order of the writes: hidden offers older than
-        // this one never got theirs (another program took over first).
-        while (!hiddenOffers.empty() && hiddenOffers.front() < offerSerial)
-            hiddenOffers.pop_front();
-        if (!hiddenOffers.empty() && hiddenOffers.front() == offerSerial) {
-            hiddenOffers.pop_front();
-            return false;
-        }
-    }
-    if (!gateOpen)
+    if (TakeHiddenOffer(offerSerial))
         return false;
+    if (!gateOpen) {
+        // What a running capture reads may be older than this change. A
+        // writer's closed gate drops the change for good: the writer puts
+        // its own contents in its place.
+        if (capturing)
+            DropChange();
+        return false;
+    }
+    return Capture(capture);
+}
 
+bool CaptureGate::OnTimer(const std::function<void()>& capture)
+{
+    if (!trailingCaptureDue)
+        return false;
+    if (!gateOpen) {
+        // A capture of ours asks again when it ends; a writer is waited out.
+        if (!capturing)
+            startTimer(static_cast<int>(quietWindowMs + 1));
+        return false;
+    }
+    // Changes came since the timer was asked for, or a writer moved the
+    // reference time: the clipboard is not quiet yet.
+    if (SaturatingSubtract(now(), lastChangeTick) <= quietWindowMs) {
+        StartTimerForWindowEnd();
+        return false;
+    }
+    return Capture(capture);
+}
+
+bool CaptureGate::Capture(const std::function<void()>& capture)
+{
     // The gate stays closed for the whole capture and the reference time is
     // taken after it, whatever way the capture ends.
     struct Reopen
@@ -54,14 +101,30 @@ bool CaptureGate::OnChange(uint64_t offerSerial, const std::function<void()>& ca
         CaptureGate& gate;
         ~Reopen()
         {
+            gate.capturing = false;
             gate.lastChangeTick = SaturatingSubtract(gate.now(), gate.delayCompensator);
             gate.gateOpen = true;
+            if (gate.trailingCaptureDue)
+                gate.StartTimerForWindowEnd();
         }
     };
     gateOpen = false;
     Reopen reopen{*this};
-    if (SaturatingSubtract(now(), lastChangeTick) <= quietWindowMs)
+    if (SaturatingSubtract(now(), lastChangeTick) <= quietWindowMs) {
+        DropChange();
         return false;
+    }
+    // This capture reads what the clipboard holds now, which covers every
+    // change dropped before.
+    trailingCaptureDue = false;
+    capturing = true;
     capture();
     return true;
+}
+
+void CaptureGate::StartTimerForWindowEnd()
+{
+    const int64_t windowEnd = SaturatingSubtract(lastChangeTick, -(quietWindowMs + 1));
+    const int64_t delay = SaturatingSubtract(windowEnd, now());
+    startTimer(static_cast<int>(std::clamp<int64_t>(delay, 1, std::numeric_limits<int>::max())));
 }

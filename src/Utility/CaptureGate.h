@@ -8,6 +8,13 @@
 // moves back); and an offer the program wrote itself while the gate was
 // closed is never captured, however late its notice is handled (change
 // notices arrive asynchronously on X11).
+//
+// The window only coalesces notices: it must not lose contents. When a
+// change is dropped inside the window, or while a capture runs, the gate
+// captures once more when the clipboard has been quiet for the window, so
+// the last change of a quick burst always reaches the history, after the
+// first. A write of the program's own behind the closed gate takes the place
+// of what was dropped before it, and cancels that capture.
 
 #include <cstdint>
 #include <deque>
@@ -18,6 +25,9 @@ class CaptureGate
 public:
     // Milliseconds of a monotonic clock.
     using TickSource = std::function<int64_t()>;
+    // Asks for OnTimer to be called once, `delayMs` from now; a new request
+    // replaces the one before.
+    using TimerStarter = std::function<void(int delayMs)>;
 
     // A change this many milliseconds after the reference time, or fewer,
     // is ignored.
@@ -25,7 +35,7 @@ public:
 
     // The references must outlive the gate.
     CaptureGate(bool& gateOpen, int64_t& lastChangeTick, const long& delayCompensator,
-                TickSource now);
+                TickSource now, TimerStarter startTimer);
 
     // The program has put offer `serial` on the clipboard. Called right
     // when it is written, before its notice arrives.
@@ -38,14 +48,43 @@ public:
     // throws. Returns whether `capture` ran.
     bool OnChange(uint64_t offerSerial, const std::function<void()>& capture);
 
+    // The timer asked for has fired: runs `capture` for the changes dropped
+    // since the last capture, once the window after them is over and the
+    // gate is open; while it is not, asks for the timer again. Returns
+    // whether `capture` ran.
+    bool OnTimer(const std::function<void()>& capture);
+
+    // Whether a capture for dropped changes waits for the window to end.
+    bool IsTrailingCaptureDue() const { return trailingCaptureDue; }
+
+    // Forgets dropped changes (the listener stops listening).
+    void ForgetDroppedChanges() { trailingCaptureDue = false; }
+
 private:
     // Forgets offers whose notices cannot come any more.
     static constexpr size_t maxHiddenOffers = 64;
+
+    // Whether the notice announces one of our hidden offers (and forgets it
+    // and every older one).
+    bool TakeHiddenOffer(uint64_t offerSerial);
+    // Notes a change that was not captured (any but our hidden offers).
+    void DropChange();
+    // Closes the gate, runs `capture` when the window is over, and reopens
+    // the gate.
+    bool Capture(const std::function<void()>& capture);
+    // Asks for the timer at the end of the window that runs now.
+    void StartTimerForWindowEnd();
 
     bool& gateOpen;
     int64_t& lastChangeTick;
     const long& delayCompensator;
     TickSource now;
+    TimerStarter startTimer;
     // Serials of our offers written while the gate was closed, oldest first.
     std::deque<uint64_t> hiddenOffers;
+    // True while `capture` runs with the gate closed by this gate.
+    bool capturing = false;
+    // A change was dropped since the last capture, and no hidden offer of
+    // ours has taken its place.
+    bool trailingCaptureDue = false;
 };
