@@ -1,6 +1,7 @@
 // The real program, started as a user would: its command line, portable
 // mode, the end of the session (SIGTERM, SIGHUP), and a crash that leaves a
 // report behind and restarts the program.
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -111,34 +108,8 @@ public:
     void Start(const std::vector<std::string>& args)
     {
         exited = false;
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-                entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("HOME=" + home.string());
-        env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
-        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-
-        std::vector<std::string> argvText = {exe.string()};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : argvText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pid = testsupport::SpawnProgram({exe, args, home, log, {}, {}});
+        ASSERT_GT(pid, 0);
     }
 
     // Waits for the end of the process; returns its wait status, or -1.

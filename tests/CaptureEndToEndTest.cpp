@@ -10,6 +10,7 @@
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardOwner.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,15 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -71,36 +68,9 @@ public:
 
     void Start(const std::vector<std::string>& args = {}, const fs::path& workDir = {})
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0)
-                env.push_back(entry);
-        }
-        env.push_back("HOME=" + home.string());
-        env.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
-        env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-        env.push_back("KESTRILOG_TEST_TREE_FILE=" + TreeFile().string());
-
-        std::vector<std::string> argvText = {exe.string()};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : argvText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (!workDir.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
-        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        pid = testsupport::SpawnProgram(
+            {exe, args, home, log, {"KESTRILOG_TEST_TREE_FILE=" + TreeFile().string()}, workDir});
+        ASSERT_GT(pid, 0);
     }
 
     void Stop()

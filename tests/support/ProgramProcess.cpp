@@ -1,0 +1,49 @@
+#include "ProgramProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+pid_t SpawnProgram(const ProgramLaunch& launch)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
+            entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + launch.home.string());
+    env.push_back("XDG_DATA_HOME=" + (launch.home / ".local/share").string());
+    env.push_back("XDG_CONFIG_HOME=" + (launch.home / ".config").string());
+    env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
+
+    std::vector<std::string> argvText = {launch.exe.string()};
+    argvText.insert(argvText.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (auto& a : argvText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, launch.log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (!launch.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.workDir.c_str());
+    pid_t pid = -1;
+    const int rc =
+        posix_spawn(&pid, launch.exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+} // namespace testsupport

@@ -1,0 +1,28 @@
+#pragma once
+
+// Starting the real program as a user would: with its own HOME (and the XDG
+// folders under it), its output appended to a log file.
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+struct ProgramLaunch
+{
+    std::filesystem::path exe;
+    std::vector<std::string> args;
+    std::filesystem::path home;
+    std::filesystem::path log;
+    // "NAME=value" entries added to the environment.
+    std::vector<std::string> extraEnv;
+    // The working folder; the test's own when empty.
+    std::filesystem::path workDir;
+};
+
+// Starts the program; returns its process id, or -1 when it could not start.
+pid_t SpawnProgram(const ProgramLaunch& launch);
+
+} // namespace testsupport
