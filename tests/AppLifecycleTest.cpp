@@ -26,26 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, n);
-    return output;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -59,8 +39,9 @@ std::vector<std::string> Lines(const std::string& text)
 // Visible windows of a process whose title matches the regular expression.
 std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
 {
-    return Lines(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                               " --name '" + title + "' 2>/dev/null"));
+    return Lines(testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
+                                            std::to_string(pid) + " --name '" + title +
+                                            "' 2>/dev/null"));
 }
 
 void PressReturnIn(const std::string& window)
@@ -71,7 +52,7 @@ void PressReturnIn(const std::string& window)
 
 bool ProcessGone(pid_t pid)
 {
-    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
     if (stat.empty())
         return true;
     const auto close = stat.rfind(')');
@@ -103,7 +84,7 @@ public:
     fs::path ProgramDir() const { return exe.parent_path(); }
     const fs::path& Exe() const { return exe; }
     pid_t Pid() const { return pid; }
-    std::string Log() const { return ReadText(log); }
+    std::string Log() const { return testsupport::ReadFile(log); }
 
     void Start(const std::vector<std::string>& args)
     {
@@ -220,7 +201,7 @@ TEST(CommandLine, PortableModeBySwitchOrByTheExecutableName)
 
 std::string WindowGeometry(const std::string& window)
 {
-    const std::string info = CommandOutput("xdotool getwindowgeometry " + window);
+    const std::string info = testsupport::CommandOutput("xdotool getwindowgeometry " + window);
     const auto at = info.find("Geometry: ");
     return at == std::string::npos ? "" : info.substr(at + 10, info.find('\n', at) - at - 10);
 }
@@ -240,7 +221,7 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         EXPECT_TRUE(testsupport::WaitFor([&] { return WindowGeometry(window) == "520x610"; }));
         kill(program.Pid(), signal);
         EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
-        const std::string cfg = ReadText(program.UserDataDir() / "kestrilog.cfg");
+        const std::string cfg = testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg");
         EXPECT_NE(cfg.find("ConfigOK=1"), std::string::npos) << cfg;
         EXPECT_NE(cfg.find("[Layout/SelDlg]"), std::string::npos) << cfg;
         EXPECT_NE(cfg.find("IsMaximized=0"), std::string::npos) << cfg;
@@ -269,7 +250,7 @@ std::set<std::string> ZipEntries(const fs::path& zip)
 std::vector<std::string> ReadCmdline(pid_t pid)
 {
     std::vector<std::string> args;
-    std::istringstream in(ReadText("/proc/" + std::to_string(pid) + "/cmdline"));
+    std::istringstream in(testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline"));
     for (std::string arg; std::getline(in, arg, '\0');)
         args.push_back(arg);
     return args;

@@ -34,14 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct StoredClip
 {
     int id = 0;
@@ -64,7 +56,7 @@ public:
 
     fs::path DataDir() const { return home / ".local/share/Kestrilog"; }
     fs::path TreeFile() const { return home / "tree.txt"; }
-    std::string Log() const { return ReadText(log); }
+    std::string Log() const { return testsupport::ReadFile(log); }
 
     void Start(const std::vector<std::string>& args = {}, const fs::path& workDir = {})
     {
@@ -91,7 +83,7 @@ public:
     std::vector<std::string> TreeTitles() const
     {
         std::vector<std::string> titles;
-        std::istringstream in(ReadText(TreeFile()));
+        std::istringstream in(testsupport::ReadFile(TreeFile()));
         for (std::string line; std::getline(in, line);)
             titles.push_back(line);
         return titles;
@@ -144,7 +136,8 @@ protected:
         owner.reset();
         xclip.reset();
         if (HasFailure())
-            std::cerr << "program output:\n" << ReadText(sandbox.Path() / "program.log");
+            std::cerr << "program output:\n"
+                      << testsupport::ReadFile(sandbox.Path() / "program.log");
     }
 
     // "key=value" lines under [Options] and its subgroups, as the store keeps them.

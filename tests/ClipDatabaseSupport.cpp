@@ -127,19 +127,6 @@ std::string Bytes(const wxMemoryBuffer& buffer)
     return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 ScopedConfig::ScopedConfig(const std::string& folder)
     : config(new wxFileConfig("Kestrilog", wxEmptyString,
                               wxString::FromUTF8(folder + "/kestrilog.cfg"), wxEmptyString,

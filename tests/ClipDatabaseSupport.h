@@ -14,6 +14,8 @@
 
 class wxFileConfig;
 
+#include "TestSupport.h"
+
 namespace cliptest {
 
 // What the program does at start before it opens any database: the Unicode
@@ -51,8 +53,8 @@ MCContentData HtmlClip(const std::string& html, const std::string& sourceUrl);
 wxMemoryBuffer Blob(const MCContentDataBase& clip);
 std::string Bytes(const wxMemoryBuffer& buffer);
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // A wxFileConfig over a file in `folder`, installed as the global store for
 // the object's life; afterwards there is no global store.

@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "TestSupport.h"
+
 namespace cliptest {
 
 // A child process, ended (SIGTERM, then waited for) by the destructor.
@@ -64,10 +66,10 @@ private:
 };
 
 // Runs a command through the shell and returns what it wrote to stdout.
-std::string CommandOutput(const std::string& command, int* status = nullptr);
+using testsupport::CommandOutput;
 
 // Writes bytes to a file.
-void WriteFile(const std::string& path, const std::string& bytes);
+using testsupport::WriteFile;
 
 // Milliseconds since `start`.
 long ElapsedMs(std::chrono::steady_clock::time_point start);

@@ -34,4 +34,12 @@ bool WaitFor(const std::function<bool()>& condition,
 // Runs a shell command and returns its exit status (or -1).
 int RunCommand(const std::string& command);
 
+// Runs a shell command and returns what it wrote to stdout; `status`, when
+// given, receives its exit status (or -1).
+std::string CommandOutput(const std::string& command, int* status = nullptr);
+
+// A whole file's bytes ("" when it cannot be read), and writing them.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
 } // namespace testsupport
