@@ -8,6 +8,7 @@
 #include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
 #include "Platform/HotKeys.h"
+#include "Platform/NestedLoops.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "SNFrame.h"
@@ -163,6 +164,7 @@ void MainFrame::InitDialog()
 
     clipboardMonitorGate = true;
     captureBurstTimer.SetOwner(this, 10016);
+    destroyTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DestroyOutsideNestedLoops(); });
     StartClipboardListener();
     tooltipTimer.SetOwner(this, 10004);
 }
@@ -214,27 +216,28 @@ void MainFrame::Quit(bool force)
         Show(false);
         Iconize(true);
     }
-    if (IsInsideModalLoop()) {
-        // A forced quit under a running dialog: end the dialog, and destroy
-        // the window only once the code that showed it has got control back.
-        EndModalDialogs();
-        Show(false);
-        destroyTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (!IsInsideModalLoop())
-                Destroy();
-            else
-                destroyTimer.StartOnce(20);
-        });
-        destroyTimer.StartOnce(20);
-        return;
-    }
-    Destroy();
+    DestroyOutsideNestedLoops();
 }
 
-bool MainFrame::IsInsideModalLoop() const
+void MainFrame::DestroyOutsideNestedLoops()
+{
+    if (!IsInsideNestedLoop()) {
+        Destroy();
+        return;
+    }
+    // A forced quit under a running dialog (ours or a native message box),
+    // a popup menu or a yield: the code that started that loop carries on
+    // when it returns, so the window must still be there. End the dialogs,
+    // and destroy the window once that code has got control back.
+    EndModalDialogs();
+    Show(false);
+    destroyTimer.StartOnce(20);
+}
+
+bool MainFrame::IsInsideNestedLoop() const
 {
     const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    return active && active != wxTheApp->GetMainLoop();
+    return (active && active != wxTheApp->GetMainLoop()) || platform::IsInsideNestedDispatch();
 }
 
 void MainFrame::EndModalDialogs()
@@ -244,6 +247,9 @@ void MainFrame::EndModalDialogs()
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }
+    // Message boxes run a loop of their own that the toolkit's EndModal
+    // does not reach.
+    platform::CancelNativeModalDialogs();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)

@@ -145,8 +145,11 @@ private:
 
     void RegisterHotKeys();
     void StopEventSources();
+    // Destroys the window at once, or, inside a nested loop, ends the modal
+    // dialogs and destroys it once every nested loop has returned.
+    void DestroyOutsideNestedLoops();
     void EndModalDialogs();
-    bool IsInsideModalLoop() const;
+    bool IsInsideNestedLoop() const;
 
     // Where the window stood on the screen at the last move event.
     wxPoint lastOrigin = wxDefaultPosition;

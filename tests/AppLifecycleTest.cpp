@@ -1,6 +1,7 @@
 // The real program, started as a user would: its command line, portable
 // mode, the end of the session (SIGTERM, SIGHUP), and a crash that leaves a
 // report behind and restarts the program.
+#include "Core/MyDataProvider.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
@@ -234,6 +235,42 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         kill(program.Pid(), SIGTERM);
         EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
     }
+}
+
+TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
+{
+    testsupport::Sandbox sandbox;
+    Program program(sandbox, "bin", "kestrilog");
+    // An encrypted history: the window offers its password panel.
+    fs::create_directories(program.UserDataDir());
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8((program.UserDataDir() / "kestri.db").string()),
+                                 "secret"));
+    }
+    program.Start({});
+    const std::string mainWindow = program.WaitForMainWindow();
+    ASSERT_FALSE(mainWindow.empty()) << program.Log();
+
+    // A wrong password: the program shows "Incorrect password!" and waits.
+    testsupport::RunCommand("xdotool windowactivate --sync " + mainWindow + " >/dev/null 2>&1");
+    testsupport::RunCommand("xdotool type wrong >/dev/null 2>&1");
+    testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            for (const std::string& w : VisibleWindows(program.Pid(), "^Kestrilog$"))
+                if (w != mainWindow)
+                    return true;
+            return false;
+        },
+        10s))
+        << program.Log();
+
+    // The session ends meanwhile: the box goes with the program, which ends
+    // cleanly instead of waiting for an answer that nobody gives.
+    kill(program.Pid(), SIGTERM);
+    EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+    EXPECT_FALSE(fs::exists(program.UserDataDir() / "CrashReport"));
 }
 
 std::set<std::string> ZipEntries(const fs::path& zip)
