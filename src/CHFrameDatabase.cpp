@@ -127,6 +127,10 @@ void CHFrame::LoadDatabase(const wxString& password)
     pTree->DeleteAllItems();
     refreshing = false;
 
+    // The count of deletions since the last compaction goes with the
+    // database being closed; the new provider reads it back once open.
+    if (pDataProvider && pDataProvider->IsOpen())
+        pDataProvider->SaveDeletedCount();
     pDataProvider = std::make_unique<MyDataProvider>();
     pDataProvider->Open(pathToDBFile, password);
     UpdateControlsByDatabaseState();

@@ -375,10 +375,13 @@ void MainFrame::SaveOptions()
           "/Options/CollapseTreeAfterPasting", "/Stat/CountCopy", "/Stat/CountPaste"})
         WriteMainFrameOption(*FindMainFrameOption(key), *this, *config);
 
-    // Without a history database the stored count of deletions is kept as it
-    // is: writing a count we do not have would lose it.
+    // Without an open history database the stored count of deletions is kept
+    // as it is: a locked database never read it, and writing the count we do
+    // not have would lose it.
     auto* history =
         pHistoryTab ? dynamic_cast<MyDataProvider*>(pHistoryTab->GetDataProvider()) : nullptr;
+    if (history && !history->IsOpen())
+        history = nullptr;
     if (history)
         config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
     if (pNotebook)
@@ -386,7 +389,7 @@ void MainFrame::SaveOptions()
     config->Flush();
 
     // Keeping no history: the unstarred clips go when the program ends.
-    if (countStoredItems == 0 && history && history->IsOpen()) {
+    if (countStoredItems == 0 && history) {
         history->EmptyLog(nullptr);
         config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
         config->Flush();

@@ -309,6 +309,33 @@ TEST_F(MainFrameTest, KeepingNoHistoryEmptiesItAtExitButKeepsStarredClips)
     EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 7);
 }
 
+TEST_F(MainFrameTest, ALockedHistoryKeepsTheCountOfDeletedClips)
+{
+    // The count of clips deleted since the last compaction belongs to the
+    // database; a session in which it stays locked, or is locked again after
+    // deleting, must neither reset nor lose it.
+    {
+        MyDataProvider encrypted;
+        ASSERT_TRUE(encrypted.Open(wxString::FromUTF8(sandbox.File("kestri.db")), "secret"));
+    }
+    Config().Write("/Options/CountDeletedItems", 400L);
+    MainFrame* frame = Start();
+    ASSERT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
+    Close();
+    EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 400);
+
+    frame = Start();
+    frame->pHistoryTab->LoadDatabase("secret");
+    auto* history = dynamic_cast<MyDataProvider*>(frame->pHistoryTab->GetDataProvider());
+    ASSERT_TRUE(history && history->IsOpen());
+    EXPECT_EQ(history->deletedCount, 400u);
+    history->deletedCount += 7; // as deleting seven clips does
+    frame->pHistoryTab->LockDatabase();
+    ASSERT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
+    Close();
+    EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 407);
+}
+
 TEST_F(MainFrameTest, QuitIsIgnoredWhileAModalDialogRunsUnlessForced)
 {
     MainFrame* frame = Start();
