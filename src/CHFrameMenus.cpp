@@ -289,8 +289,11 @@ void CHFrame::CreateToolBar()
             continue;
         }
         const wxString name = wxString(tool.picture) + (small ? "" : "_32");
-        pToolBar->AddTool(tool.id, wxString(), MenuPicture(name), wxNullBitmap, wxITEM_NORMAL,
-                          wxGetTranslation(tool.label) + tool.keys, wxString());
+        // The labels are the menu items' own; a tooltip shows no mnemonic.
+        const wxString tip =
+            wxStripMenuCodes(wxGetTranslation(tool.label), wxStrip_Mnemonics) + tool.keys;
+        pToolBar->AddTool(tool.id, wxString(), MenuPicture(name), wxNullBitmap, wxITEM_NORMAL, tip,
+                          wxString());
     }
     pToolBar->Realize();
     pToolBar->Hide();

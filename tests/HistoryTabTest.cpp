@@ -245,6 +245,10 @@ TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
     for (int id : {11007, 11008, 11027, 11028, 11012})
         EXPECT_NE(frame->pToolBar->FindById(id), nullptr) << id;
     EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11027), "Move up (Ctrl + Arrow Up)");
+    // Tooltips show no mnemonic ampersands of the menu labels they share.
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11008),
+              "Copy to clipboard (Ctrl + C \\ Arrow Left)");
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11012), "Delete (Ctrl + Delete)");
     EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(32, 32));
 }
 
