@@ -11,12 +11,10 @@
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
 #include "MainFrame.h"
-#include "MyApp.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 
 #include <wx/config.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 
 namespace {
@@ -50,23 +48,11 @@ unsigned CountFromOption(long value)
     return value > 0 ? static_cast<unsigned>(value) : 0;
 }
 
-bool IsPortableMode()
-{
-    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
-    return app && app->portableMode;
-}
-
 } // namespace
 
 wxString CHFrame::GetPathToDBFileFromOptions()
 {
-    if (IsPortableMode()) {
-        const wxString path = ReadString("/Options/PortableDBPath", "kestri.db");
-        // A portable history travels with the program: a relative path means
-        // the program folder, wherever the program was started from.
-        return MakePathAbsoluteIn(path, programDir);
-    }
-    return ReadString("/Options/DBPath", dataDir + "kestri.db");
+    return GetDatabasePathFromOptions("/Options/PortableDBPath", "/Options/DBPath", "kestri.db");
 }
 
 void CHFrame::LoadDatabaseOptions()
@@ -75,9 +61,7 @@ void CHFrame::LoadDatabaseOptions()
         SetPathToDBFile(":memory:");
     } else {
         SetPathToDBFile(GetPathToDBFileFromOptions());
-        const wxString folder = wxFileName(pathToDBFile).GetPath(wxPATH_GET_VOLUME);
-        if (!folder.empty() && !wxFileName::DirExists(folder))
-            wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        CreateFolderOf(pathToDBFile);
     }
 
     if (ReadLong("/Options/countClipsToShowMode", 1) == 1) {

@@ -1,11 +1,8 @@
 #include "SNFrame.h"
 
 #include "MainFrame.h"
-#include "MyApp.h"
 #include "Utility/AppFolders.h"
 
-#include <wx/config.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/toolbar.h>
 
@@ -50,15 +47,8 @@ void SNFrame::SetFocusToTree()
 
 wxString SNFrame::GetPathToDBFileFromOptions()
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
-    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
-    if (app && app->portableMode) {
-        const wxString path =
-            config ? config->Read("/Options/PortableSnippetsPath", "snippets.sdb") : "snippets.sdb";
-        return wxFileName(path).GetPath(wxPATH_GET_VOLUME).empty() ? programDir + path : path;
-    }
-    const wxString fallback = dataDir + "snippets.sdb";
-    return config ? config->Read("/Options/SnippetsPath", fallback) : fallback;
+    return GetDatabasePathFromOptions("/Options/PortableSnippetsPath", "/Options/SnippetsPath",
+                                      "snippets.sdb");
 }
 
 MyDataProviderBase* SNFrame::GetDataProvider()
@@ -69,7 +59,5 @@ MyDataProviderBase* SNFrame::GetDataProvider()
 void SNFrame::LoadDatabaseOptions()
 {
     SetPathToDBFile(GetPathToDBFileFromOptions());
-    const wxString folder = wxFileName(pathToDBFile).GetPath(wxPATH_GET_VOLUME);
-    if (!folder.empty() && !wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    CreateFolderOf(pathToDBFile);
 }

@@ -22,7 +22,7 @@ public:
     void StartWork() override;
     void SetFocusToTree() override;
     // In portable mode "/Options/PortableSnippetsPath" (default "snippets.sdb",
-    // a bare file name taken inside the program folder), else
+    // a relative path taken inside the program folder), else
     // "/Options/SnippetsPath" (default the data folder + "snippets.sdb").
     wxString GetPathToDBFileFromOptions() override;
     MyDataProviderBase* GetDataProvider() override;

@@ -384,7 +384,8 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
     const fs::path exe = folder / "kestrilog";
     fs::copy_file(KESTRILOG_EXE, exe);
     std::ofstream(folder / "kestrilog.cfg")
-        << "[Options]\nConfigOK=1\nPortableDBPath=data/kestri.db\n";
+        << "[Options]\nConfigOK=1\nPortableDBPath=data/kestri.db\n"
+        << "PortableSnippetsPath=notes/snippets.sdb\n";
     program = std::make_unique<Program>(exe, home, sandbox.Path() / "program.log");
     program->Start({"--portable"}, elsewhere);
     ASSERT_TRUE(program->WaitReady()) << program->Log();
@@ -396,6 +397,9 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
                                       clips->back().title == "kept beside the program";
                            }));
     EXPECT_FALSE(fs::exists(elsewhere / "data"));
+    // The snippets database follows the same rule.
+    EXPECT_TRUE(fs::is_directory(folder / "notes"));
+    EXPECT_FALSE(fs::exists(elsewhere / "notes"));
 }
 
 } // namespace

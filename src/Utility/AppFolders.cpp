@@ -1,5 +1,8 @@
 #include "Utility/AppFolders.h"
 
+#include "MyApp.h"
+
+#include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -51,4 +54,29 @@ wxString FindProgramFile(const wxString& folder, const wxString& name)
     if (installed.FileExists())
         return installed.GetFullPath();
     return beside;
+}
+
+bool IsPortableMode()
+{
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    return app && app->portableMode;
+}
+
+wxString GetDatabasePathFromOptions(const wxString& portableKey, const wxString& key,
+                                    const wxString& fileName)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    if (IsPortableMode()) {
+        const wxString path = config ? config->Read(portableKey, fileName) : fileName;
+        return MakePathAbsoluteIn(path, programDir);
+    }
+    const wxString fallback = dataDir + fileName;
+    return config ? config->Read(key, fallback) : fallback;
+}
+
+void CreateFolderOf(const wxString& file)
+{
+    const wxString folder = wxFileName(file).GetPath(wxPATH_GET_VOLUME);
+    if (!folder.empty() && !wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
