@@ -3,6 +3,7 @@
 #include "CHFrame.h"
 
 #include "Core/MyDataProvider.h"
+#include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -341,12 +342,11 @@ void CHFrame::BuildLabelMenus()
     trim(pSmartCaptureMenu.get(), 2);
 
     labelList = pDataProvider ? pDataProvider->ReadOptionsString("tags") : wxString();
-    wxString escaped = labelList;
-    escaped.Replace("&", "&&");
+    // Split as the label manager splits the list it writes, and shown with
+    // any "&" as itself rather than as a mnemonic.
     int i = 0;
-    for (const wxString& label : wxSplit(escaped, ',', '\\')) {
-        if (label.empty())
-            continue;
+    for (wxString label : ManageTagDlg::SplitLabels(labelList)) {
+        label.Replace("&", "&&");
         const int id = ID_ADD_LABEL_FIRST + i;
         if (id > ID_ADD_LABEL_LAST)
             break; // the id ranges hold 101 labels

@@ -480,6 +480,15 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
     EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 6u);
     EXPECT_EQ(frame->pSmartCaptureMenu->GetMenuItemCount(), 3u);
     EXPECT_EQ(bar.FindItem(11135), nullptr);
+
+    // Every comma separates, as in the label manager: a label that ends in a
+    // backslash stays apart from the one after it.
+    frame->pDataProvider->WriteOptionsString("tags", ",C:\\,Home,");
+    frame->BuildLabelMenus();
+    EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 7u);
+    ASSERT_TRUE(bar.FindItem(11134) && bar.FindItem(11135));
+    EXPECT_EQ(bar.FindItem(11134)->GetItemLabel(), "C:\\\tAlt+4");
+    EXPECT_EQ(bar.FindItem(11135)->GetItemLabel(), "Home\tAlt+5");
 }
 
 TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)
