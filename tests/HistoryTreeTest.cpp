@@ -12,10 +12,12 @@
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/MultiplePastingTextBuilder.h"
+#include "MainFrame.h"
 #include "MyTabFrameBase.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "Platform/TrackingTooltip.h"
 #include "Utility/AppFolders.h"
 
 #include <gtest/gtest.h>
@@ -721,4 +723,22 @@ TEST_F(HistoryTreeTest, DraggingSeveralClipsOffersTheirJoinedText)
     ASSERT_TRUE(target && target->dropped);
     EXPECT_EQ(target->received, "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
     EXPECT_EQ(Selected(), (std::vector<int>{a, a + 1, b, c})); // the drag selects nothing
+}
+
+TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
+{
+    const int text = StoreText("drag me");
+    Refill(std::make_shared<FilterHelper>(), 0);
+    // The main window's services with a text tooltip shown, as over the
+    // selected clip; the drag takes its place.
+    MainFrame hub;
+    mainFrame = &hub;
+    hub.tooltipWindow = new platform::TrackingTooltip(frame, false);
+    hub.ShowTextTooltip("the clip's text", 600, 300, 0, 0);
+    ASSERT_TRUE(hub.tooltipWindow->IsTracking());
+
+    RecordingDropTarget* target = DragToDropZone(text, "UTF8_STRING");
+    ASSERT_TRUE(target && target->dropped);
+    EXPECT_FALSE(hub.tooltipWindow->IsTracking());
+    mainFrame = nullptr;
 }

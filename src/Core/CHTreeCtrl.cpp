@@ -5,6 +5,7 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/MultiplePastingTextBuilder.h"
+#include "MainFrame.h"
 #include "MyTabFrameBase.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -301,6 +302,10 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
 
         std::unique_ptr<wxDataObjectComposite> data = MakeClipDragData(*clip);
         wxCHECK_RET(data && data->GetFormatCount() > 0, "Clip has no format to drag");
+
+        // The clip's tooltip would stand over the drop targets.
+        if (mainFrame)
+            mainFrame->HideTooltip();
 
         wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_CopyOnly);
