@@ -360,6 +360,42 @@ TEST(SqlDatabase, ReKeyWorksInWalModeAndKeepsWal)
     }
 }
 
+// A re-key the engine refuses (here: another connection is reading) must say
+// why, not repeat an older message of the connection ("not an error"), and
+// leave the database readable with its old key.
+TEST(SqlDatabase, RefusedReKeyReportsTheEnginesReasonAndKeepsTheOldKey)
+{
+    for (const wxString& oldKey : {wxString(), SourceKey}) {
+        SCOPED_TRACE("from '" + oldKey.utf8_string() + "'");
+        testsupport::Sandbox sandbox;
+        const wxString path = wxString::FromUTF8(sandbox.File("busy.sqlite"));
+        SqlDatabase db;
+        db.Open(path, oldKey);
+        FillSample(db);
+        sqlite3_busy_timeout(db.GetDatabaseHandle(), 0); // fail at once instead of waiting
+
+        SqlDatabase reader;
+        reader.Open(path, oldKey);
+        reader.Begin();
+        SqlResultSet reading = reader.ExecuteQuery("SELECT * FROM clips");
+        try {
+            db.ReKey(TargetKey);
+            ADD_FAILURE() << "re-keyed while another connection reads";
+        } catch (const SqlException& e) {
+            EXPECT_EQ(e.GetErrorCode() & 0xFF, SQLITE_BUSY);
+            EXPECT_EQ(e.GetMessage().utf8_string(), std::string(sqlite3_errstr(SQLITE_BUSY)));
+        }
+        reading = SqlResultSet();
+        reader.Rollback();
+        reader.Close();
+
+        EXPECT_EQ(db.IsEncrypted(), !oldKey.empty());
+        ExpectSample(db);
+        db.Close();
+        ExpectEncryptionState(path.utf8_string(), oldKey);
+    }
+}
+
 // --- Backup failures -------------------------------------------------------------
 
 TEST(SqlDatabase, FailedBackupLeavesTheExistingTargetIntact)

@@ -78,10 +78,15 @@ void Check(sqlite3* db, int rc)
         Throw(db, rc);
 }
 
+SqlException Failure(sqlite3* db, int rc)
+{
+    const bool recorded = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF);
+    return SqlException(rc, wxString::FromUTF8(recorded ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
 void Throw(sqlite3* db, int rc)
 {
-    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw SqlException(rc, wxString::FromUTF8(message));
+    throw Failure(db, rc);
 }
 
 void ThrowLayerError(const char* message)
@@ -158,7 +163,7 @@ int ExecuteStep(sqlite3_stmt* stmt)
     const sqlite3_int64 before = sqlite3_total_changes64(db);
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const SqlException failure(rc, wxString::FromUTF8(sqlite3_errmsg(db)));
+        const SqlException failure = Failure(db, rc);
         sqlite3_reset(stmt);
         throw failure;
     }
@@ -233,7 +238,7 @@ void ReKey(sqlite3* db, const std::string& key)
     UseOurCipher(db);
     const int rc = sqlite3_rekey_v2(db, "main", key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK) {
-        const SqlException failure(rc, wxString::FromUTF8(sqlite3_errmsg(db)));
+        const SqlException failure = Failure(db, rc);
         if (wal)
             sqlite3_exec(db, "PRAGMA main.journal_mode=WAL", nullptr, nullptr, nullptr);
         throw failure;

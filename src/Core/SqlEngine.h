@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqlException;
 
 namespace sqlengine {
 
@@ -26,6 +27,11 @@ using StatementPtr = std::shared_ptr<sqlite3_stmt>;
 // Throws SqlException with the connection's code and message unless `rc`
 // reports success (OK, ROW or DONE).
 void Check(sqlite3* db, int rc);
+// The failure `rc` of a call on `db` (may be null) as an exception: with the
+// connection's message when the connection recorded this failure, else with
+// the engine's text for the code. Some calls (a refused re-key, a busy page
+// copy) record nothing, and the connection's message would be an older one.
+SqlException Failure(sqlite3* db, int rc);
 [[noreturn]] void Throw(sqlite3* db, int rc);
 [[noreturn]] void ThrowLayerError(const char* message);
 

@@ -11,7 +11,7 @@ SqlResultSet::SqlResultSet(sqlengine::StatementPtr statement) : statement(std::m
     sqlite3_stmt* stmt = Statement();
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const SqlException failure(rc, wxString::FromUTF8(sqlite3_errmsg(sqlite3_db_handle(stmt))));
+        const SqlException failure = sqlengine::Failure(sqlite3_db_handle(stmt), rc);
         sqlite3_reset(stmt);
         throw failure;
     }
