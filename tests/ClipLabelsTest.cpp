@@ -124,6 +124,17 @@ TEST_F(ClipLabelsTest, LongIdListsAreHandledWhole)
     EXPECT_EQ(reports.Errors(), std::vector<wxString>{"Can't remove tag.\n Error (19): refused"});
     EXPECT_EQ(provider.GetDatabase()->ExecuteScalar("SELECT count(*) FROM log WHERE tags = ',y,';"),
               1201);
+
+    // The same inside a transaction of the caller, which stays open and usable.
+    provider.Begin();
+    EXPECT_FALSE(provider.RemoveTag(ids, ""));
+    EXPECT_EQ(provider.GetDatabase()->ExecuteScalar("SELECT count(*) FROM log WHERE tags = ',y,';"),
+              1201);
+    EXPECT_TRUE(provider.SetClipTitle(ids[0], "kept"));
+    provider.Commit();
+    EXPECT_EQ(provider.GetDatabase()->ExecuteScalar("SELECT count(*) FROM log WHERE tags = ',y,' "
+                                                    "AND title = 'kept';"),
+              1);
 }
 
 TEST_F(ClipLabelsTest, RenameOrDeleteTag)

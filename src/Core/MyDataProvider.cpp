@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -219,9 +218,4 @@ void MyDataProvider::BindIds(SqlStatement& statement, int firstParam, const int*
 {
     for (size_t i = 0; i < count; ++i)
         statement.Bind(firstParam + static_cast<int>(i), ids[i]);
-}
-
-bool MyDataProvider::InAutoCommit() const
-{
-    return sqlite3_get_autocommit(db->GetDatabaseHandle()) != 0;
 }

@@ -143,8 +143,6 @@ private:
     static void ForEachIdSlice(const std::vector<int>& ids, const IdSliceAction& action);
     // Binds `count` ids to the parameters from `firstParam` on.
     static void BindIds(SqlStatement& statement, int firstParam, const int* ids, size_t count);
-    // Whether statements that change data run outside any open transaction.
-    bool InAutoCommit() const;
 
     // Reloads the duplicate list when a clip it holds is no longer stored.
     void DropDeletedFromDuplicateList(DuplicateCheckList* pDuplicateCheck);

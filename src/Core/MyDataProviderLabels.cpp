@@ -2,12 +2,10 @@
 #include "Core/MyDataProvider.h"
 #include "Core/SqlDatabase.h"
 #include "Core/SqlException.h"
-#include "Core/SqlTransaction.h"
+#include "Core/SqlSavepoint.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
-
-#include <optional>
 
 wxString MyDataProvider::GetClipTags(int id)
 {
@@ -48,10 +46,9 @@ bool MyDataProvider::RemoveTag(const std::vector<int>& ids, const wxString& tag)
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(ids.size(), false, "vector size is null");
     try {
-        // A long list runs as several statements: together, or not at all.
-        std::optional<SqlTransaction> transaction;
-        if (ids.size() > idSliceSize && InAutoCommit())
-            transaction.emplace(*db);
+        // A long list runs as several statements: all of them, or none, also
+        // inside a transaction of the caller.
+        SqlSavepoint savepoint(*db, "remove_tag");
         ForEachIdSlice(ids, [&](const wxString& placeholders, const int* slice, size_t count) {
             if (tag.empty()) {
                 SqlStatement update = db->PrepareStatement(
@@ -67,8 +64,7 @@ bool MyDataProvider::RemoveTag(const std::vector<int>& ids, const wxString& tag)
                 update.ExecuteUpdate();
             }
         });
-        if (transaction)
-            transaction->Commit();
+        savepoint.Release();
         return true;
     } catch (const SqlException& e) {
         wxLogError(_("Can't remove tag.\n Error (%d): %s"), PrimaryCode(e), e.GetMessage());
