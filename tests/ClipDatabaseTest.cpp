@@ -371,9 +371,10 @@ TEST_F(ClipDatabaseTest, SaveDBToFileRefusesTheDatabaseItself)
         SCOPED_TRACE(target);
         reports.Clear();
         EXPECT_FALSE(provider.SaveDBToFile(wxString::FromUTF8(target)));
-        EXPECT_EQ(reports.Errors(), std::vector<wxString>{"Can't save database to file: " +
-                                                          wxString::FromUTF8(target) +
-                                                          ".\nIt is the open database itself."});
+        EXPECT_EQ(
+            reports.Errors(),
+            std::vector<wxString>{"Can't save database to file: " + wxString::FromUTF8(target) +
+                                  ".\nError (232): Can't back up a database over itself"});
         EXPECT_EQ(ReadFile(file), before);
     }
     EXPECT_EQ(Count(provider), 1);

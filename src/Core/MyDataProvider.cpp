@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -150,14 +149,9 @@ bool MyDataProvider::SaveDBToFile(const wxString& path)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     try {
-        // Copying the database over itself would destroy it.
-        if (IsDatabaseFile(path)) {
-            wxLogError(_("Can't save database to file: %s.\nIt is the open database itself."),
-                       path);
-            return false;
-        }
         // The copy goes to a temporary file beside `path` that replaces it
-        // only when complete, so a failure leaves an existing file intact.
+        // only when complete, so a failure leaves an existing file intact;
+        // the database's own file (under any name) is refused.
         db->Backup(path, wxEmptyString);
         return true;
     } catch (const SqlException& e) {
@@ -165,24 +159,6 @@ bool MyDataProvider::SaveDBToFile(const wxString& path)
                    e.GetMessage());
         return false;
     }
-}
-
-bool MyDataProvider::IsDatabaseFile(const wxString& path)
-{
-    struct stat target
-    {};
-    if (::stat(path.utf8_str(), &target) != 0)
-        return false; // a missing file is no database of ours
-    SqlResultSet files = db->ExecuteQuery("PRAGMA database_list;");
-    while (files.NextRow()) {
-        const wxString file = files.GetAsString(2);
-        struct stat own
-        {};
-        if (!file.empty() && ::stat(file.utf8_str(), &own) == 0 && own.st_dev == target.st_dev &&
-            own.st_ino == target.st_ino)
-            return true;
-    }
-    return false;
 }
 
 void MyDataProvider::LoadDeletedCount()

@@ -150,8 +150,6 @@ private:
     void CreateTables();
     void UpgradeFirstForm();
     int CountLogColumns();
-    // Whether `path` names the file of the open database (also through links).
-    bool IsDatabaseFile(const wxString& path);
     // The value of an options row; throws SqlException on failure.
     wxString QueryOptionsString(const wxString& key);
 };
