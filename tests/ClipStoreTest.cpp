@@ -5,6 +5,7 @@
 
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
+#include "Core/PendingClips.h"
 #include "Core/SqlDatabase.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,64 @@ TEST_F(ClipStoreTest, MissingListIsRefusedByTheCheck)
     EXPECT_EQ(reports.Asserts(),
               (std::vector<wxString>{"pDuplicateCheck is invalid", "pDuplicateCheck is invalid"}));
     EXPECT_EQ(Count(), 0);
+}
+
+// A clip kept back by another connection's lock is neither written nor
+// reported, so that it can be stored later with the time it was copied at;
+// every other failure is reported as a failed insert.
+TEST_F(ClipStoreTest, StoringWhileAnotherConnectionHoldsTheLockLeavesTheClipForLater)
+{
+    DuplicateCheckList list(5, &provider);
+    Store(list, "stored before");
+    using Result = MyDataProvider::StoreResult;
+
+    MCContentData record = TextClip("kept back");
+    record.data = Blob(record);
+    record.created = wxDateTime(3, wxDateTime::Feb, 2021, 10, 20, 30);
+
+    SqlDatabase other;
+    other.Open(wxString::FromUTF8(sandbox.File("store.db")));
+    other.ExecuteUpdate("BEGIN EXCLUSIVE;");
+    int id = 0;
+    for (int waitMs : {0, 100}) {
+        SCOPED_TRACE(waitMs);
+        EXPECT_EQ(provider.StoreClip(record, &list, true, waitMs, id), Result::Busy);
+        EXPECT_EQ(id, -1);
+        EXPECT_EQ(Ids(list), std::vector<int>{1});
+        // The wait was for this insert only.
+        EXPECT_EQ(provider.GetDatabase()->GetBusyTimeout(), SqlDatabase::defaultBusyTimeoutMs);
+    }
+    EXPECT_TRUE(reports.Errors().empty());
+    other.Rollback();
+
+    EXPECT_EQ(provider.StoreClip(record, &list, true, 0, id), Result::Stored);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(Ids(list), (std::vector<int>{2, 1}));
+    EXPECT_EQ(provider.GetDatabase()
+                  ->ExecuteQuery("SELECT created FROM log WHERE id = 2;")
+                  .GetAsString(0),
+              "2021-02-03 10:20:30");
+    EXPECT_EQ(provider.StoreClip(record, &list, true, 0, id), Result::Duplicate);
+    EXPECT_EQ(id, -1);
+
+    // Without a time of its own, the engine's time of the insert.
+    MCContentData now = TextClip("stored now");
+    now.data = Blob(now);
+    EXPECT_EQ(provider.StoreClip(now, &list, true, 0, id), Result::Stored);
+    SqlResultSet times = provider.GetDatabase()->ExecuteQuery(
+        "SELECT created, datetime('now', 'localtime') FROM log WHERE id = 3;");
+    EXPECT_LE((times.GetDateTime(1) - times.GetDateTime(0)).GetSeconds().GetValue(), 5);
+    EXPECT_TRUE(reports.Errors().empty());
+
+    provider.GetDatabase()->ExecuteUpdate(
+        "CREATE TRIGGER refuse BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    MCContentData refused = TextClip("refused");
+    refused.data = Blob(refused);
+    EXPECT_EQ(provider.StoreClip(refused, &list, true, 0, id), Result::Failed);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(reports.Errors(),
+              std::vector<wxString>{"Can't insert clip into database.\n Error (19): refused"});
+    EXPECT_EQ(Ids(list), (std::vector<int>{3, 2, 1}));
 }
 
 // A sequence of captures against a list of capacity N: which ones are stored.
@@ -272,6 +331,51 @@ TEST_F(ClipStoreTest, CapacityStaysInASaneRange)
     DuplicateCheckList target(5, nullptr);
     EXPECT_TRUE(provider.FillDuplicateList(&target, -1));
     EXPECT_TRUE(target.GetEntries().empty());
+}
+
+TEST(PendingClips, KeepTheNewestClipsWithinTheirCountAndBytes)
+{
+    const auto clip = [](const wxString& title, size_t blobBytes) {
+        PendingClips::Clip waiting;
+        waiting.record = TextClip(title);
+        // Never written: only its length counts here.
+        waiting.record.data.SetBufSize(blobBytes);
+        waiting.record.data.SetDataLen(blobBytes);
+        return waiting;
+    };
+    const auto titles = [](PendingClips& pending) {
+        std::vector<wxString> result;
+        while (!pending.IsEmpty()) {
+            result.push_back(pending.Oldest().record.title);
+            pending.RemoveOldest();
+        }
+        EXPECT_EQ(pending.GetBytes(), 0u);
+        return result;
+    };
+
+    // By count: the clip past the bound takes the place of the oldest.
+    PendingClips pending;
+    for (size_t i = 1; i <= PendingClips::maxCount; ++i)
+        ASSERT_EQ(pending.Add(clip(wxString(std::to_string(i)), 10)), 0u);
+    EXPECT_TRUE(pending.Oldest().record.formats.empty()) << "the blob holds them";
+    EXPECT_EQ(pending.Add(clip("newest", 10)), 1u);
+    EXPECT_EQ(pending.GetCount(), PendingClips::maxCount);
+    EXPECT_EQ(pending.Oldest().record.title, "2");
+
+    // By bytes: as many of the oldest go as the newest needs room for.
+    pending.Clear();
+    const size_t third = PendingClips::maxBytes / 3;
+    for (const char* title : {"a", "b", "c"})
+        EXPECT_EQ(pending.Add(clip(title, third - 1000)), 0u);
+    EXPECT_LE(pending.GetBytes(), PendingClips::maxBytes);
+    EXPECT_EQ(pending.Add(clip("d", 2 * third)), 2u);
+    EXPECT_LE(pending.GetBytes(), PendingClips::maxBytes);
+    EXPECT_EQ(titles(pending), (std::vector<wxString>{"c", "d"}));
+
+    // A clip larger than the bound by itself still waits, alone.
+    EXPECT_EQ(pending.Add(clip("e", 10)), 0u);
+    EXPECT_EQ(pending.Add(clip("huge", PendingClips::maxBytes + 1)), 1u);
+    EXPECT_EQ(titles(pending), std::vector<wxString>{"huge"});
 }
 
 } // namespace

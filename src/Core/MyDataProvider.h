@@ -14,6 +14,8 @@
 #include "Core/MyDataProviderBase.h"
 
 #include <wx/arrstr.h>
+#include <wx/buffer.h>
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -50,6 +52,25 @@ public:
     // Stores a clip; its id, or -1 for a duplicate (when `checkDup`) or a failure.
     int AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
                        bool checkDup);
+
+    // What became of a clip handed to StoreClip.
+    enum class StoreResult
+    {
+        Stored,
+        Duplicate,
+        // Another connection held the file locked for longer than the wait:
+        // nothing was written or logged and the list is unchanged, so the
+        // same clip can be stored later.
+        Busy,
+        Failed, // logged as AddNewLogEntry logs it
+    };
+    // Stores a clip whose formats are already in its compressed blob,
+    // `record.data`, with the duplicate rule of AddNewLogEntry. Its time is
+    // `record.created` when valid, else the engine's local time of the
+    // insert. The insert waits up to `waitMs` for another connection's lock.
+    // `id` receives the new id when stored.
+    StoreResult StoreClip(const MCContentData& record, DuplicateCheckList* pDuplicateCheck,
+                          bool checkDup, int waitMs, int& id);
     // Adds the `n` newest clips to the list, newest first (each at the front).
     bool FillDuplicateList(DuplicateCheckList* pDuplicateCheck, int n);
 
@@ -143,6 +164,11 @@ private:
     static void ForEachIdSlice(const std::vector<int>& ids, const IdSliceAction& action);
     // Binds `count` ids to the parameters from `firstParam` on.
     static void BindIds(SqlStatement& statement, int firstParam, const int* ids, size_t count);
+
+    // Writes one row of `log` and enters its blob in the list; the time is
+    // `created` when valid, else the engine's. Throws SqlException.
+    int InsertLogEntry(const MCContentData& clip, const wxMemoryBuffer& blob,
+                       const wxDateTime& created, DuplicateCheckList& duplicates);
 
     // Reloads the duplicate list when a clip it holds is no longer stored.
     void DropDeletedFromDuplicateList(DuplicateCheckList* pDuplicateCheck);

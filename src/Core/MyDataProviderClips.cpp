@@ -10,6 +10,45 @@
 
 #include <algorithm>
 
+namespace {
+
+// The engine's primary codes of a lock that another connection holds.
+constexpr int busyCode = 5;
+constexpr int lockedCode = 6;
+
+// Sets a connection's lock wait for the life of the scope.
+class BusyWaitScope
+{
+public:
+    BusyWaitScope(SqlDatabase& db, int waitMs) : db(db), previous(db.GetBusyTimeout())
+    {
+        if (waitMs != previous)
+            db.SetBusyTimeout(waitMs);
+    }
+    ~BusyWaitScope()
+    {
+        try {
+            if (db.GetBusyTimeout() != previous)
+                db.SetBusyTimeout(previous);
+        } catch (const SqlException&) {
+            // Only a closed connection refuses it, and that has no wait to restore.
+        }
+    }
+    BusyWaitScope(const BusyWaitScope&) = delete;
+    BusyWaitScope& operator=(const BusyWaitScope&) = delete;
+
+private:
+    SqlDatabase& db;
+    int previous;
+};
+
+void LogInsertFailure(int code, const wxString& message)
+{
+    wxLogError(_("Can't insert clip into database.\n Error (%d): %s"), code, message);
+}
+
+} // namespace
+
 int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
                                    bool checkDup)
 {
@@ -21,27 +60,63 @@ int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList
         return -1;
 
     try {
-        SqlStatement insert = db->PrepareStatement(
-            "INSERT INTO log (created, title, type, description, data, datasize, appname, "
-            "apptitle, url) VALUES (datetime('now', 'localtime'), ?, ?, ?, ?, ?, ?, ?, ?);");
-        insert.Bind(1, clip.title);
-        insert.Bind(2, clip.type);
-        insert.Bind(3, clip.description);
-        insert.Bind(4, blob);
-        insert.Bind(5, static_cast<int>(blob.GetDataLen()));
-        insert.Bind(6, clip.appname);
-        insert.Bind(7, clip.apptitle);
-        insert.Bind(8, clip.url);
-        insert.ExecuteUpdate();
-        const int id = static_cast<int>(db->GetLastRowId());
-        // Entered also when the check was skipped, so the next capture compares with it.
-        pDuplicateCheck->AddData(id, blob.GetData(), blob.GetDataLen());
-        return id;
+        return InsertLogEntry(clip, blob, wxDateTime(), *pDuplicateCheck);
     } catch (const SqlException& e) {
-        wxLogError(_("Can't insert clip into database.\n Error (%d): %s"), PrimaryCode(e),
-                   e.GetMessage());
+        LogInsertFailure(PrimaryCode(e), e.GetMessage());
         return -1;
     }
+}
+
+MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& record,
+                                                      DuplicateCheckList* pDuplicateCheck,
+                                                      bool checkDup, int waitMs, int& id)
+{
+    id = -1;
+    wxCHECK_MSG(IsOpen(), StoreResult::Failed, "Database should be opened");
+    wxCHECK_MSG(pDuplicateCheck, StoreResult::Failed, "pDuplicateCheck is invalid");
+
+    const wxMemoryBuffer& blob = record.data;
+    if (checkDup && pDuplicateCheck->IsDuplicate(blob.GetData(), blob.GetDataLen()))
+        return StoreResult::Duplicate;
+
+    try {
+        BusyWaitScope wait(*db, std::max(waitMs, 0));
+        id = InsertLogEntry(record, blob, record.created, *pDuplicateCheck);
+        return StoreResult::Stored;
+    } catch (const SqlException& e) {
+        const int code = PrimaryCode(e);
+        if (code == busyCode || code == lockedCode)
+            return StoreResult::Busy;
+        LogInsertFailure(code, e.GetMessage());
+        return StoreResult::Failed;
+    }
+}
+
+int MyDataProvider::InsertLogEntry(const MCContentData& clip, const wxMemoryBuffer& blob,
+                                   const wxDateTime& created, DuplicateCheckList& duplicates)
+{
+    // A clip stored late keeps the time it was copied at.
+    const bool givenTime = created.IsValid();
+    SqlStatement insert = db->PrepareStatement(wxString::Format(
+        "INSERT INTO log (created, title, type, description, data, datasize, appname, "
+        "apptitle, url) VALUES (%s, ?, ?, ?, ?, ?, ?, ?, ?);",
+        givenTime ? "?" : "datetime('now', 'localtime')"));
+    int param = 1;
+    if (givenTime)
+        insert.BindDateTime(param++, created);
+    insert.Bind(param++, clip.title);
+    insert.Bind(param++, clip.type);
+    insert.Bind(param++, clip.description);
+    insert.Bind(param++, blob);
+    insert.Bind(param++, static_cast<int>(blob.GetDataLen()));
+    insert.Bind(param++, clip.appname);
+    insert.Bind(param++, clip.apptitle);
+    insert.Bind(param++, clip.url);
+    insert.ExecuteUpdate();
+    const int id = static_cast<int>(db->GetLastRowId());
+    // Entered also when the check was skipped, so the next capture compares with it.
+    duplicates.AddData(id, blob.GetData(), blob.GetDataLen());
+    return id;
 }
 
 bool MyDataProvider::FillDuplicateList(DuplicateCheckList* pDuplicateCheck, int n)

@@ -33,12 +33,19 @@ void SqlDatabase::Open(const wxString& fileName, const wxString& key)
     inMemory = memory;
     keyed = !memory && !keyBytes.empty();
     encrypted = !keyBytes.empty();
+    busyTimeoutMs = defaultBusyTimeoutMs;
 }
 
 void SqlDatabase::Close()
 {
     db.reset();
     inMemory = keyed = encrypted = false;
+}
+
+void SqlDatabase::SetBusyTimeout(int ms)
+{
+    sqlengine::Check(Handle(), sqlite3_busy_timeout(Handle(), ms));
+    busyTimeoutMs = ms;
 }
 
 int SqlDatabase::ExecuteUpdate(const wxString& sql)

@@ -43,6 +43,13 @@ public:
     bool TableExists(const wxString& tableName);
     wxInt64 GetLastRowId() const;
 
+    // How long a statement waits for another connection's lock on the file
+    // before it fails as busy; 0 fails at once. Every connection starts with
+    // defaultBusyTimeoutMs.
+    static constexpr int defaultBusyTimeoutMs = sqlengine::busyTimeoutMs;
+    void SetBusyTimeout(int ms);
+    int GetBusyTimeout() const { return busyTimeoutMs; }
+
     void Begin();
     void Commit();
     void Rollback();
@@ -71,4 +78,5 @@ private:
     bool inMemory = false;
     bool keyed = false;     // the engine encrypts the file
     bool encrypted = false; // what IsEncrypted reports
+    int busyTimeoutMs = defaultBusyTimeoutMs;
 };

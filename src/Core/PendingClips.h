@@ -1,0 +1,50 @@
+#pragma once
+
+// Clips captured while another program held the history database locked for
+// longer than the engine waits, oldest first, until they can be stored in
+// the order they were copied. Kept in memory only and bounded: past
+// maxCount clips or maxBytes, the oldest clips are dropped.
+
+#include "Core/MCContentData.h"
+
+#include <cstddef>
+#include <deque>
+
+class PendingClips
+{
+public:
+    // A lock held for minutes while the user keeps copying is already rare;
+    // a hundred clips or 64 MiB of compressed clip data cover it without
+    // letting a lock that never ends take the program's memory.
+    static constexpr size_t maxCount = 100;
+    static constexpr size_t maxBytes = 64 * 1024 * 1024;
+
+    struct Clip
+    {
+        // The record with its compressed blob in `data` (its formats are
+        // dropped) and the time it was copied in `created`.
+        MCContentData record;
+        bool checkDuplicates = true;
+    };
+
+    // Puts the clip at the newest end. When that passes a bound the oldest
+    // clips go until it holds again; the newest clip itself always stays.
+    // Returns how many clips were dropped.
+    size_t Add(Clip clip);
+
+    bool IsEmpty() const { return clips.empty(); }
+    size_t GetCount() const { return clips.size(); }
+    // What the held clips count against maxBytes.
+    size_t GetBytes() const { return bytes; }
+    // The clip that waits longest; only when not empty.
+    const Clip& Oldest() const { return clips.front(); }
+    void RemoveOldest();
+    void Clear();
+
+    // What one clip counts against maxBytes: its blob and its texts.
+    static size_t SizeOf(const Clip& clip);
+
+private:
+    std::deque<Clip> clips;
+    size_t bytes = 0;
+};
