@@ -12,6 +12,7 @@
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
+#include "Utility/TickCount.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
@@ -64,6 +65,7 @@ CHFrame::CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 
 CHFrame::~CHFrame()
 {
+    StorePendingClipsBeforeClosing();
     pQuickCopyTimer.reset();
     pVacuumTimer.reset();
     // The other members go in reverse order of declaration; the provider
@@ -90,6 +92,9 @@ void CHFrame::Init()
     ownCopyTick = 0;
     searchTimer.SetOwner(this, ID_TIMER_SEARCH);
     tooltipDelayTimer.SetOwner(this, ID_TIMER_ITEM_TOOLTIP);
+    pendingClipsTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        StorePendingClips(GetTickCount() + pendingWaitMs, true);
+    });
 }
 
 bool CHFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

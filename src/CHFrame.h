@@ -8,6 +8,7 @@
 // (structure, menus, database, views, capture).
 
 #include "Core/FilterHelper.h"
+#include "Core/PendingClips.h"
 #include "MyTabFrameBase.h"
 
 #include <wx/timer.h>
@@ -161,6 +162,23 @@ public:
     static constexpr int64_t requestLifetimeMs = 1000;
     void OnClipboardChange();
     void AddClipToTree(int id);
+
+    // A clip that another program's lock on the database kept out waits in
+    // pendingClips. While any waits, they are tried again this often, each
+    // try waiting this long for the lock (short: it holds the window).
+    static constexpr int pendingRetryMs = 1000;
+    static constexpr int pendingWaitMs = 50;
+    // How long closing the database waits for the lock before the clips
+    // still waiting are given up: well within what a logout allows.
+    static constexpr int closingWaitMs = 1000;
+    // Stores the waiting clips oldest first (each shown in the tree when
+    // `showInTree`), waiting for the lock until `deadline` (a GetTickCount
+    // value); stops at the first clip that still finds the database locked.
+    // Returns whether none is left.
+    bool StorePendingClips(int64_t deadline, bool showInTree);
+    // Before the database closes or the program ends: stores what waits,
+    // waiting up to closingWaitMs for the lock, and reports what is left as lost.
+    void StorePendingClipsBeforeClosing();
     void ShowSmartCaptureMenu();
     void HighlightPastedItem(wxTreeItemId item);
 
@@ -193,6 +211,8 @@ public:
     FilterHelperPtr pFilter;
     std::unique_ptr<platform::Sound> pSound;
     std::shared_ptr<wxMenuBar> pMenuBar;
+    PendingClips pendingClips;
+    wxTimer pendingClipsTimer;
     bool silentCapture = false;
     bool plainPasteRunning = false;
     bool vetoNextSelectionChange = false;
@@ -232,6 +252,10 @@ private:
     // The text of the menu bar's item, without mnemonic and shortcut; empty
     // when there is no such item.
     wxString MenuItemText(int id) const;
+
+    // Stores a clip just read; its id, or -1 when it was refused, failed, or
+    // waits for the database (then any clip stored meanwhile is in the tree).
+    int StoreCapturedClip(MCContentData& clip, bool checkDuplicates);
 
     void OnKeyDown(wxKeyEvent& event);
     void OnVacuumTimer(wxTimerEvent& event);

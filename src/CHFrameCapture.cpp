@@ -1,6 +1,7 @@
 // Capture: one clipboard change becomes a stored clip and a new line in the
 // history tree. Also the tab's side of Smart Capture and the marking of a
-// clip that was pasted or copied.
+// clip that was pasted or copied, and the clips that wait while another
+// program holds the database locked.
 #include "CHFrame.h"
 
 #include "Core/CHTreeCtrl.h"
@@ -9,13 +10,37 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyUserFormatFilter.h"
+#include "Core/SqlDatabase.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "Utility/TestHooks.h"
 #include "Utility/TickCount.h"
 
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Puts a clip in the queue of clips waiting for the database, saying so when
+// the queue's bound cost older clips.
+void Queue(PendingClips& pending, PendingClips::Clip clip)
+{
+    const size_t dropped = pending.Add(std::move(clip));
+    if (dropped > 0)
+        wxLogError(wxPLURAL("The clip history has been locked by another program for too long: "
+                            "%lu clip waiting for it, the oldest, was dropped.",
+                            "The clip history has been locked by another program for too long: "
+                            "the %lu oldest clips waiting for it were dropped.",
+                            dropped),
+                   static_cast<unsigned long>(dropped));
+}
+
+} // namespace
 
 void CHFrame::OnClipboardChange()
 {
@@ -53,7 +78,7 @@ void CHFrame::OnClipboardChange()
         pSound->Play();
 
     const bool checkDuplicates = !ownCopyPending && !pending;
-    const int id = pDataProvider->AddNewLogEntry(clip, pDuplicateCheck.get(), checkDuplicates);
+    const int id = StoreCapturedClip(clip, checkDuplicates);
     ownCopyPending = false;
     ownCopyTick = 0;
     if (id == -1)
@@ -68,6 +93,78 @@ void CHFrame::OnClipboardChange()
         ShowSmartCaptureMenu();
         smartCaptureClipId = 0;
     }
+}
+
+int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
+{
+    // The time it was copied, which it keeps should it be stored late.
+    const wxDateTime copied = wxDateTime::Now();
+    clip.data = MakeClipBlob(clip);
+
+    // Clips that wait go in first: the history keeps the order of copying.
+    if (!pendingClips.IsEmpty()) {
+        clip.created = copied;
+        Queue(pendingClips, {clip, checkDuplicates});
+        StorePendingClips(GetTickCount() + pendingWaitMs, true);
+        return -1;
+    }
+
+    int id = -1;
+    const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
+        clip, pDuplicateCheck.get(), checkDuplicates, SqlDatabase::defaultBusyTimeoutMs, id);
+    if (result != MyDataProvider::StoreResult::Busy)
+        return id;
+    wxLogInfo(_("The clip history is locked by another program; the new clip is kept and "
+                "stored once the history is free."));
+    clip.created = copied;
+    Queue(pendingClips, {clip, checkDuplicates});
+    pendingClipsTimer.Start(pendingRetryMs);
+    return -1;
+}
+
+bool CHFrame::StorePendingClips(int64_t deadline, bool showInTree)
+{
+    while (!pendingClips.IsEmpty() && IsDatabaseOpen() && pDuplicateCheck) {
+        const PendingClips::Clip& next = pendingClips.Oldest();
+        const int waitMs = static_cast<int>(
+            std::clamp<int64_t>(deadline - GetTickCount(), 0, SqlDatabase::defaultBusyTimeoutMs));
+        int id = -1;
+        const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
+            next.record, pDuplicateCheck.get(), next.checkDuplicates, waitMs, id);
+        if (result == MyDataProvider::StoreResult::Busy)
+            break;
+        // A duplicate or a failure (logged) is done with, as at capture.
+        pendingClips.RemoveOldest();
+        if (result != MyDataProvider::StoreResult::Stored)
+            continue;
+        quickCopyId = id;
+        quickCopyPosition = 1;
+        if (showInTree)
+            AddClipToTree(id);
+    }
+    if (pendingClips.IsEmpty())
+        pendingClipsTimer.Stop();
+    else if (!pendingClipsTimer.IsRunning())
+        pendingClipsTimer.Start(pendingRetryMs);
+    return pendingClips.IsEmpty();
+}
+
+void CHFrame::StorePendingClipsBeforeClosing()
+{
+    if (pendingClips.IsEmpty())
+        return;
+    StorePendingClips(GetTickCount() + closingWaitMs, false);
+    pendingClipsTimer.Stop();
+    const size_t lost = pendingClips.GetCount();
+    if (lost == 0)
+        return;
+    pendingClips.Clear();
+    wxLogError(wxPLURAL("%lu clip could not be stored: the clip history stayed locked by "
+                        "another program.",
+                        "%lu clips could not be stored: the clip history stayed locked by "
+                        "another program.",
+                        lost),
+               static_cast<unsigned long>(lost));
 }
 
 void CHFrame::AddClipToTree(int id)

@@ -107,6 +107,9 @@ void CHFrame::LoadSound()
 
 void CHFrame::LoadDatabase(const wxString& password)
 {
+    // Clips still waiting for the database being closed go into it first.
+    StorePendingClipsBeforeClosing();
+
     refreshing = true;
     pTree->DeleteAllItems();
     refreshing = false;

@@ -64,6 +64,11 @@ MainFrame::~MainFrame()
     StopEventSources();
     wxTheApp->Yield(true);
 
+    // Clips that wait for another program's lock on the history go in before
+    // the history may be emptied below.
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->StorePendingClipsBeforeClosing();
+
     // After the end of the session the store is closed and nothing is saved.
     if (wxConfigBase::Get(false)) {
         if (pLayoutHelper)
@@ -402,6 +407,8 @@ void MainFrame::SaveState()
         return;
     clipboardMonitorGate = false;
     StopClipboardListener();
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->StorePendingClipsBeforeClosing();
     if (pLayoutHelper)
         pLayoutHelper->SaveWindowLayout();
     SaveOptions();

@@ -6,7 +6,9 @@
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
+#include "Core/MCContentDataBase.h"
 #include "Core/MyDataProvider.h"
+#include "Core/PendingClips.h"
 #include "Core/SqlDatabase.h"
 #include "Core/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
@@ -30,6 +32,7 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,6 +53,28 @@ void WriteSilentWave(const fs::path& path)
     };
     out.write(reinterpret_cast<const char*>(header), sizeof header);
 }
+
+// Another program holding the history database locked: an exclusive
+// transaction in a process of its own, until it is released.
+class LockHolder
+{
+public:
+    LockHolder(const std::string& database, const std::string& ready, int lingerMs = 0)
+        : process({HOLD_DATABASE_LOCK, database, ready, std::to_string(lingerMs)}),
+          held(testsupport::WaitFor([&ready] { return fs::exists(ready); },
+                                    std::chrono::seconds(20)))
+    {}
+
+    bool Held() const { return held; }
+    // Asks it to let go once its linger time is over; returns at once.
+    void Release() { kill(process.Pid(), SIGTERM); }
+    // Asks it to let go and waits until it has gone.
+    void End() { process.Stop(); }
+
+private:
+    cliptest::ChildProcess process;
+    bool held;
+};
 
 struct Row
 {
@@ -128,6 +153,26 @@ protected:
         while (result.NextRow())
             rows.push_back({result.GetInt(0), result.GetAsString(1), result.GetAsString(2)});
         return rows;
+    }
+
+    static std::vector<wxString> Titles(const std::vector<Row>& rows)
+    {
+        std::vector<wxString> titles;
+        for (const Row& row : rows)
+            titles.push_back(row.title);
+        return titles;
+    }
+
+    // The titles stored in the database file, read while no tab has it open.
+    std::vector<wxString> StoredTitles()
+    {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(DatabaseFile()));
+        std::vector<wxString> titles;
+        SqlResultSet result = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (result.NextRow())
+            titles.push_back(result.GetAsString(0));
+        return titles;
     }
 
     // Titles of the tree's items from the top down.
@@ -644,6 +689,141 @@ TEST_F(HistoryTabTest, FiltersAreReadAtStartAndReloadedOnRequest)
     frame->LoadFilters();
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(HistoryTabTest, ClipsCopiedWhileAnotherProgramLocksTheHistoryAreStoredInOrderWhenItIsFree)
+{
+    CHFrame* frame = Start();
+    SetClipboardText("before the lock");
+    frame->OnClipboardChange();
+    ASSERT_EQ(Rows().size(), 1u);
+    const int before = frame->quickCopyId;
+
+    auto lock = std::make_unique<LockHolder>(DatabaseFile(), sandbox.File("locked-1"));
+    ASSERT_TRUE(lock->Held());
+    // The first capture waits for the lock as long as the engine does and
+    // then keeps its clip; the later ones see clips waiting and only try.
+    for (const char* text : {"first while locked", "first while locked", "second while locked"}) {
+        SetClipboardText(text);
+        frame->OnClipboardChange();
+    }
+    EXPECT_EQ(frame->pendingClips.GetCount(), 3u);
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"before the lock"}));
+    EXPECT_EQ(frame->quickCopyId, before);
+    lock->End();
+    const wxDateTime released = wxDateTime::Now();
+
+    // The next capture stores the waiting clips first, in the order they were
+    // copied; the repeated one is refused as the duplicate it is.
+    SetClipboardText("after the lock");
+    frame->OnClipboardChange();
+    EXPECT_TRUE(frame->pendingClips.IsEmpty());
+    const std::vector<wxString> expected = {"before the lock", "first while locked",
+                                            "second while locked", "after the lock"};
+    EXPECT_EQ(Titles(Rows()), expected);
+    EXPECT_EQ(TreeTitles(), expected);
+    EXPECT_EQ(FocusedTitle(), "after the lock");
+    EXPECT_EQ(frame->quickCopyId, Rows().back().id);
+    // A clip stored late keeps the time it was copied at, which lies before
+    // the lock went: its capture alone waited two seconds for it.
+    {
+        SqlResultSet created = frame->pDataProvider->GetDatabase()->ExecuteQuery(
+            "SELECT created FROM log WHERE title = 'first while locked';");
+        ASSERT_TRUE(created.NextRow());
+        EXPECT_LT(created.GetDateTime(0) + wxTimeSpan::Second(), released)
+            << created.GetAsString(0) << " " << released.FormatISOCombined(' ');
+    } // an open query would hold a lock of its own
+
+    // Without a further capture, the retry stores a waiting clip once the
+    // lock has gone.
+    lock = std::make_unique<LockHolder>(DatabaseFile(), sandbox.File("locked-2"));
+    ASSERT_TRUE(lock->Held());
+    SetClipboardText("stored by a retry");
+    frame->OnClipboardChange();
+    EXPECT_EQ(frame->pendingClips.GetCount(), 1u);
+    lock->End();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->pendingClips.IsEmpty(); }));
+    EXPECT_EQ(Titles(Rows()).back(), "stored by a retry");
+    EXPECT_EQ(TreeTitles().back(), "stored by a retry");
+
+    // Any other failure loses the clip, reported, as it always did.
+    frame->pDataProvider->GetDatabase()->ExecuteUpdate(
+        "CREATE TRIGGER refuse BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    {
+        hotkeytest::LogRecorder log;
+        SetClipboardText("refused by the database");
+        frame->OnClipboardChange();
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{"Can't insert clip into database.\n Error "
+                                                      "(19): refused"});
+    }
+    EXPECT_TRUE(frame->pendingClips.IsEmpty());
+    EXPECT_FALSE(frame->pendingClipsTimer.IsRunning());
+}
+
+TEST_F(HistoryTabTest, ClipsWaitingForTheLockAreBoundedOldestDroppedFirst)
+{
+    CHFrame* frame = Start();
+    LockHolder lock(DatabaseFile(), sandbox.File("locked"));
+    ASSERT_TRUE(lock.Held());
+    // As many waiting clips as the bound lets wait.
+    for (size_t i = 1; i <= PendingClips::maxCount; ++i) {
+        PendingClips::Clip clip;
+        clip.record.title = wxString("waiting " + std::to_string(i));
+        clip.record.data = MakeClipBlob(clip.record);
+        clip.record.created = wxDateTime::Now();
+        clip.checkDuplicates = false; // each clip has the same (empty) formats
+        ASSERT_EQ(frame->pendingClips.Add(std::move(clip)), 0u);
+    }
+
+    hotkeytest::LogRecorder log;
+    SetClipboardText("the newest");
+    frame->OnClipboardChange();
+    EXPECT_EQ(frame->pendingClips.GetCount(), PendingClips::maxCount);
+    EXPECT_EQ(log.Errors(),
+              std::vector<wxString>{"The clip history has been locked by another program for too "
+                                    "long: 1 clip waiting for it, the oldest, was dropped."});
+
+    lock.End();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->pendingClips.IsEmpty(); }));
+    std::vector<wxString> expected;
+    for (size_t i = 2; i <= PendingClips::maxCount; ++i)
+        expected.push_back(wxString("waiting " + std::to_string(i)));
+    expected.push_back("the newest");
+    EXPECT_EQ(Titles(Rows()), expected);
+    EXPECT_EQ(TreeTitles(), expected) << "the tree shows the newest 100 of them";
+}
+
+TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseReportedLost)
+{
+    // The other program lets go a moment after the end has begun.
+    {
+        CHFrame* frame = Start();
+        LockHolder lock(DatabaseFile(), sandbox.File("locked-1"), 300);
+        ASSERT_TRUE(lock.Held());
+        SetClipboardText("copied just before the end");
+        frame->OnClipboardChange();
+        ASSERT_EQ(frame->pendingClips.GetCount(), 1u);
+        lock.Release();
+        Close();
+        lock.End();
+    }
+    EXPECT_EQ(StoredTitles(), std::vector<wxString>{"copied just before the end"});
+
+    // It holds on: the end waits a bounded time, then reports the loss.
+    {
+        CHFrame* frame = Start();
+        LockHolder lock(DatabaseFile(), sandbox.File("locked-2"));
+        ASSERT_TRUE(lock.Held());
+        SetClipboardText("lost at the end");
+        frame->OnClipboardChange();
+        ASSERT_EQ(frame->pendingClips.GetCount(), 1u);
+        hotkeytest::LogRecorder log;
+        Close();
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{"1 clip could not be stored: the clip "
+                                                      "history stayed locked by another program."});
+        lock.End();
+    }
+    EXPECT_EQ(StoredTitles(), std::vector<wxString>{"copied just before the end"});
 }
 
 } // namespace
