@@ -224,10 +224,26 @@ TEST_F(UnicodeFunctionsTest, UnaccentGivesTheBareLetters)
         {0x00B5, U"\u03BC"},
         {0x0130, U"I"},
         {0x0390, U"\u03B9"},
-        {0x01FE, U"O"},      // O with stroke and acute
-        {0x01E2, U"AE"},     // AE with macron
-        {0x0192, U"f"},      // f with hook
-        {0x1E9C, U"s"},      // long s with diagonal stroke
+        {0x01FE, U"O"},  // O with stroke and acute
+        {0x01E2, U"AE"}, // AE with macron
+        {0x0192, U"f"},  // f with hook
+        {0x1E9C, U"s"},  // long s with diagonal stroke
+        // Letters "with" a mark that Unicode gives no decomposition: the name tells the base.
+        {0x0255, U"c"},      // c with curl
+        {0x0256, U"d"},      // d with tail
+        {0x026C, U"l"},      // l with belt
+        {0x2C64, U"R"},      // R with tail
+        {0x1D9D, U"c"},      // modifier small c with curl: decomposes to c with curl
+        {0x0493, U"\u0433"}, // Cyrillic ghe with stroke
+        {0x04B2, U"\u0425"}, // Cyrillic ha with descender
+        {0x048A, U"\u0418"}, // Cyrillic short i with tail: the base loses its breve too
+        {0x0681, U"\u062D"}, // Arabic hah with hamza above
+        {0x06C5, U"\u06C5"}, // Kirghiz oe: its name has no "with"
+        {0x2914, U"\u2192"}, // rightwards arrow with tail with vertical stroke
+        {0x2917, U"\u2917"}, // its two-headed form: no character is named by the first part
+        {0x2AEE, U"\u2223"}, // does not divide with reversed slash: divides, without the slash
+        {0x26C4, U"\u2603"}, // snowman without snow: the names are read as text
+        {0x065E, U"\u064E"}, // a combining mark with a mark: the base mark
         {0x0958, U"\u0915"}, // Devanagari qa: ka with nukta
         {0x0301, U"\u0301"}, // a standalone combining mark
         {0x0344, U"\u0344"}, // a standalone mark that decomposes into marks
@@ -246,6 +262,19 @@ TEST_F(UnicodeFunctionsTest, UnaccentGivesTheBareLetters)
             << "U+" << std::hex << static_cast<unsigned>(character);
     }
     EXPECT_EQ(Eval("length(unaccent(char(0xFDFA)))"), "18");
+}
+
+TEST_F(UnicodeFunctionsTest, TablesHoldTheUnicode52Figures)
+{
+    EXPECT_EQ(unicode_tables::kFoldTable.entries, 1001u);
+    EXPECT_EQ(unicode_tables::kLowerTable.entries, 989u);
+    EXPECT_EQ(unicode_tables::kUpperTable.entries, 997u);
+    // 1001 with the four titlecase digraphs, which map to themselves and so need no entry.
+    EXPECT_EQ(unicode_tables::kTitleTable.entries + 4, 1001u);
+    for (char16_t digraph : {u'\u01C5', u'\u01C8', u'\u01CB', u'\u01F2'}) {
+        EXPECT_EQ(unicode_tables::MapUnit(unicode_tables::kTitleTable, digraph), digraph);
+    }
+    EXPECT_EQ(unicode_tables::kUnaccentTable.entries, 4413u);
 }
 
 TEST_F(UnicodeFunctionsTest, EveryTableEntryMapsToAnotherUnit)

@@ -19,12 +19,21 @@ Tables (see src/Core/UnicodeTables.h for the layout):
   lower     simple lowercase mapping (UnicodeData.txt)
   upper     simple uppercase mapping (UnicodeData.txt)
   title     simple titlecase mapping (UnicodeData.txt)
-  unaccent  full compatibility decomposition with the combining marks left out; Latin letters
-            with stroke, bar or hook become the plain letter; AE and OE ligature letters become
-            two letters. Characters whose decomposition holds nothing but marks (standalone
-            combining marks, the two-part Indic vowel signs) stay unchanged, and so do the
-            Hangul syllables (their decomposition is algorithmic, not listed in the data).
+  unaccent  full compatibility decomposition with the combining marks left out; AE and OE
+            ligature letters become two letters. A character without a decomposition whose
+            name reads "<base> WITH ..." becomes its base when the text before " WITH" names a
+            character: the marks that Unicode drew into the letter (stroke, bar, hook, curl,
+            tail, descender, belt; the Cyrillic and Arabic letters with marks) and the symbols
+            "with" something likewise. The base is taken without its own accents; a base that
+            is itself a combining mark is kept as it is. The rule reads the names as text, so
+            the two symbols named "... WITHOUT ..." (snowman, gear) become their base too.
+            Characters whose decomposition holds nothing but marks (standalone combining
+            marks, the two-part Indic vowel signs) stay unchanged, and so do the Hangul
+            syllables (their decomposition is algorithmic, not listed in the data).
 Mappings of a character to itself change nothing and are left out.
+
+Entries (Unicode 5.2): fold 1001, lower 989, upper 997, title 997 (1001 when the four
+titlecase digraphs, which map to themselves, are counted), unaccent 4413.
 """
 
 import argparse
@@ -36,8 +45,8 @@ MAX_AGE = (5, 2)
 CASE_BLOCK_BITS = {"fold": 5, "lower": 5, "upper": 6, "title": 6}
 UNACCENT_BLOCK_BITS = 5
 LIGATURES = {0x00C6: "AE", 0x00E6: "ae", 0x0152: "OE", 0x0153: "oe"}
-LATIN_WITH = re.compile(r"^(LATIN (?:CAPITAL |SMALL )?(?:LETTER )?.+?) WITH (.+)$")
-PART_OF_LETTER = re.compile(r"(STROKE|BAR|HOOK)\b")
+# Where the name of a character "with" something ends and the mark begins.
+WITH = " WITH"
 
 
 def read_fields(path):
@@ -117,27 +126,27 @@ def fold_table(ucd, stats):
     return table
 
 
-def letters_with_marks_of_their_own(ucd):
-    """Latin letters with stroke, bar or hook (no decomposition) -> their plain letter."""
-    plain = {}
+def named_bases(ucd):
+    """Characters without a decomposition named "<base> WITH ..." -> the character named <base>."""
+    bases = {}
     for c, f in ucd.data.items():
-        m = LATIN_WITH.match(f[1])
-        if not ucd.old(c) or f[5] or not m or not PART_OF_LETTER.search(m.group(2)):
+        at = f[1].find(WITH)
+        if not ucd.old(c) or f[5] or at < 0:
             continue
-        base = ucd.by_name.get(m.group(1))
+        base = ucd.by_name.get(f[1][:at])
         if base is not None and ucd.old(base):
-            plain[c] = base
-    return plain
+            bases[c] = base
+    return bases
 
 
 def unaccent_table(ucd):
-    plain = letters_with_marks_of_their_own(ucd)
+    bases = named_bases(ucd)
 
     def letters(c):
         if c in LIGATURES:
             return [ord(x) for x in LIGATURES[c]]
-        if c in plain:
-            return letters(plain[c])
+        if c in bases:
+            return letters(bases[c]) or [bases[c]]
         f = ucd.data.get(c)
         if f is None or not f[5]:
             return [] if ucd.is_mark(c) else [c]
