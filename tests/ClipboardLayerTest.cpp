@@ -459,6 +459,31 @@ TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)
     EXPECT_EQ(changes.size(), 5u);
 }
 
+// Plain xclip and xsel connect, take the clipboard, fork and end the process
+// that connected; the server still names that one. The program is the child
+// that serves, found by the connection it holds.
+TEST(DesktopWindows, TheProgramOfAForkingOwnerIsTheChildThatServes)
+{
+    testsupport::Sandbox sandbox;
+    cliptest::WriteFile(sandbox.File("text"), "served by a child");
+    const std::string text = "'" + sandbox.File("text") + "'";
+    const std::pair<const char*, std::string> owners[] = {
+        {"xclip", "cat " + text + " | xclip -selection clipboard"},
+        {"xsel", "cat " + text + " | xsel --clipboard --input"},
+    };
+    for (const auto& [program, command] : owners) {
+        SCOPED_TRACE(program);
+        cliptest::ForkingOwner owner(command);
+        ASSERT_TRUE(owner.Ready());
+        const long pid = platform::GetWindowPid(owner.Window());
+        EXPECT_GT(pid, 0);
+        EXPECT_EQ(platform::GetProcessProgramName(pid), program);
+        EXPECT_EQ(platform::GetWindowPid(owner.Window()), pid); // asked again
+        // The child really serves: the text comes back through the clipboard.
+        EXPECT_EQ(CommandOutput("xclip -selection clipboard -o"), "served by a child");
+    }
+}
+
 TEST(DesktopWindows, OwnerProgramAndTitleOfAClipboardOwner)
 {
     ClipOwner owner({"--title", "Fixture Wïndow", "UTF8_STRING=x"});

@@ -86,6 +86,34 @@ XclipOwner::XclipOwner(const std::string& file, const std::string& target)
         std::chrono::seconds(10));
 }
 
+ForkingOwner::ForkingOwner(const std::string& command)
+{
+    // A new client gets the window id of an ended one only after that one has
+    // gone, and then the clipboard has no owner: a new owner differs from the
+    // one before.
+    const unsigned long before = platform::GetClipboardOwnerWindow();
+    if (testsupport::RunCommand("(" + command + ") </dev/null >/dev/null 2>&1") != 0)
+        return;
+    testsupport::WaitFor(
+        [this, before] {
+            const unsigned long owner = platform::GetClipboardOwnerWindow();
+            if (owner != 0 && owner != before)
+                window = owner;
+            return window != 0;
+        },
+        std::chrono::seconds(10));
+}
+
+ForkingOwner::~ForkingOwner()
+{
+    if (window == 0)
+        return;
+    ClipOwner taker({"UTF8_STRING=taken back"});
+    const unsigned long served = window;
+    testsupport::WaitFor([served] { return !platform::IsWindow(served); },
+                         std::chrono::seconds(10));
+}
+
 long ElapsedMs(std::chrono::steady_clock::time_point start)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -65,6 +65,26 @@ private:
     bool ready = false;
 };
 
+// A program that sets the clipboard as users run it from a shell: the shell
+// `command` returns once the program has forked and ended the process that
+// connected, while a child serves on the inherited connection (plain xclip,
+// xsel). Waits until a new owner holds the clipboard. The destructor takes
+// the clipboard back, which ends the serving child, and waits until its
+// window is gone.
+class ForkingOwner
+{
+public:
+    explicit ForkingOwner(const std::string& command);
+    ~ForkingOwner();
+    ForkingOwner(const ForkingOwner&) = delete;
+    ForkingOwner& operator=(const ForkingOwner&) = delete;
+    bool Ready() const { return window != 0; }
+    unsigned long Window() const { return window; }
+
+private:
+    unsigned long window = 0;
+};
+
 // Runs a command through the shell and returns what it wrote to stdout.
 using testsupport::CommandOutput;
 

@@ -1,12 +1,15 @@
 #include "Platform/Windows.h"
 
+#include "Platform/ProcessSockets.h"
 #include "Platform/XInternal.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <map>
 #include <unistd.h>
 
 namespace platform {
@@ -62,6 +65,108 @@ ClientRange ClientOf(XConnection& connection, Window window)
             return candidate;
     }
     return range;
+}
+
+// The process that opened the connection of the client that made `window`:
+// the X-Resource extension asks the kernel at connection time; without it,
+// the _NET_WM_PID the program put on the window. 0 when neither tells.
+long ConnectingPid(XConnection& connection, Window window)
+{
+    if (connection.HasXRes()) {
+        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* values = nullptr;
+        XErrorTrap trap(connection.Display());
+        const Status status = XResQueryClientIds(connection.Display(), 1, &spec, &count, &values);
+        const bool ok = trap.Sync() == 0 && status == Success;
+        long pid = 0;
+        for (long i = 0; ok && i < count; ++i) {
+            const pid_t found = XResGetClientPid(&values[i]);
+            if (found > 0) {
+                pid = found;
+                break;
+            }
+        }
+        if (values)
+            XResClientIdsDestroy(count, values);
+        if (pid > 0)
+            return pid;
+    }
+    const auto longs = PropertyLongs(ReadWindowProperty(connection, window, "_NET_WM_PID"));
+    return longs.empty() ? 0 : static_cast<long>(longs[0]);
+}
+
+// How many connections the server holds for each connecting process.
+std::map<long, int> ConnectionsPerPid(XConnection& connection)
+{
+    std::map<long, int> counts;
+    XResClientIdSpec spec{None, XRES_CLIENT_ID_PID_MASK}; // every client
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    XErrorTrap trap(connection.Display());
+    const Status status = XResQueryClientIds(connection.Display(), 1, &spec, &count, &values);
+    if (trap.Sync() == 0 && status == Success) {
+        for (long i = 0; i < count; ++i) {
+            const pid_t pid = XResGetClientPid(&values[i]);
+            if (pid > 0)
+                ++counts[pid];
+        }
+    }
+    if (values)
+        XResClientIdsDestroy(count, values);
+    return counts;
+}
+
+// The live process that holds a connection whose connecting process has
+// ended. Programs that serve a selection in the background (xclip, xsel)
+// connect, take the selection, fork and end the parent; the child serves on
+// the inherited connection, and the server still names the parent. Nothing in
+// /proc ties the child to its ended parent any more: it was handed to a reaper
+// (its parent id changed), the parent's session and process group can no
+// longer be read, and xsel even starts a session of its own. What does tie it
+// is the connection itself: the kernel's socket diagnostics pair the server's
+// end of every connection with the client's end, so the client ends of all
+// connections to our display are known, and a process that holds more of
+// them than the server counts for its own id holds an inherited one. Fork
+// hands out the next free id, so the scan starts after the ended parent's id
+// and usually stops at the first process it reads.
+long ConnectionHolder(XConnection& connection, long endedPid)
+{
+    if (!connection.HasXRes())
+        return 0;
+    const std::string server = UnixPeerAddress(ConnectionNumber(connection.Display()));
+    const std::optional<SocketInodes> clients = ClientSocketsOf(server);
+    if (!clients)
+        return 0;
+    const std::map<long, int> counts = ConnectionsPerPid(connection);
+    return FindInheritedSocketHolder(endedPid, *clients, [&counts](long pid) {
+        const auto found = counts.find(pid);
+        return found == counts.end() ? 0 : found->second;
+    });
+}
+
+// The answers for the last few windows whose connecting process had ended:
+// the scan runs once per owner, not at every question about it.
+struct HolderAnswer
+{
+    Window window = None;
+    long endedPid = 0;
+    long holder = 0;
+};
+std::array<HolderAnswer, 4> holderAnswers;
+std::size_t nextHolderAnswer = 0;
+
+long CachedConnectionHolder(XConnection& connection, Window window, long endedPid)
+{
+    for (const HolderAnswer& answer : holderAnswers) {
+        if (answer.window == window && answer.endedPid == endedPid &&
+            (answer.holder == 0 || ProcessIsLive(answer.holder)))
+            return answer.holder;
+    }
+    const long holder = ConnectionHolder(connection, endedPid);
+    holderAnswers[nextHolderAnswer] = HolderAnswer{window, endedPid, holder};
+    nextHolderAnswer = (nextHolderAnswer + 1) % holderAnswers.size();
+    return holder;
 }
 
 } // namespace
@@ -144,28 +249,12 @@ long GetWindowPid(XWindowId window)
     XConnection* connection = XConnection::Get();
     if (!connection || window == 0)
         return 0;
-    if (connection->HasXRes()) {
-        XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
-        long count = 0;
-        XResClientIdValue* values = nullptr;
-        XErrorTrap trap(connection->Display());
-        const Status status = XResQueryClientIds(connection->Display(), 1, &spec, &count, &values);
-        const bool ok = trap.Sync() == 0 && status == Success;
-        long pid = 0;
-        for (long i = 0; ok && i < count; ++i) {
-            const pid_t found = XResGetClientPid(&values[i]);
-            if (found > 0) {
-                pid = found;
-                break;
-            }
-        }
-        if (values)
-            XResClientIdsDestroy(count, values);
-        if (pid > 0)
-            return pid;
-    }
-    const auto longs = PropertyLongs(ReadWindowProperty(*connection, window, "_NET_WM_PID"));
-    return longs.empty() ? 0 : static_cast<long>(longs[0]);
+    // A live connecting process is taken as it is: its id could only belong
+    // to another process by now after the ids had gone all the way round.
+    const long pid = ConnectingPid(*connection, window);
+    if (pid <= 0 || ProcessIsLive(pid))
+        return pid;
+    return CachedConnectionHolder(*connection, window, pid);
 }
 
 wxString GetProcessProgramName(long pid)

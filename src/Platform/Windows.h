@@ -26,8 +26,11 @@ XWindowId GetTopLevelWindow(XWindowId window);
 // The window's title (_NET_WM_NAME, else WM_NAME).
 wxString GetWindowTitle(XWindowId window);
 
-// The process of the client that made the window, from the X-Resource
-// extension (_NET_WM_PID when the server lacks it).
+// The process of the client that made the window: the one that opened its
+// connection, from the X-Resource extension (_NET_WM_PID when the server lacks
+// it). When that process has ended while a child it forked serves on the
+// connection (xclip and xsel do so), the live process that holds the
+// connection. 0 when no live process can be told.
 long GetWindowPid(XWindowId window);
 
 // The file name of a process's executable (/proc/PID/exe).

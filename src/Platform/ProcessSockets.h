@@ -1,0 +1,39 @@
+#pragma once
+
+// Which live process holds the client end of a connection to a local socket
+// server: what the kernel tells through /proc and its socket diagnostics
+// (Linux). Used to find the program behind an X client whose connecting
+// process has ended while a child it forked serves on (xclip, xsel). Every
+// scan is bounded; an answer that cannot be had is empty or 0.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+namespace platform {
+
+using SocketInodes = std::unordered_set<unsigned long>;
+
+// The address of the server that the connected Unix socket `fd` talks to
+// ("\0..." for an abstract address); empty when `fd` is not a connected Unix
+// socket (a display reached over TCP, for one).
+std::string UnixPeerAddress(int fd);
+
+// The inodes of the client ends of every connection accepted by the server
+// listening at `serverAddress` (also when a client reached it at the other one
+// of its abstract and path addresses, which X servers listen on both). Empty
+// optional when the kernel does not tell (no Unix socket diagnostics).
+std::optional<SocketInodes> ClientSocketsOf(const std::string& serverAddress);
+
+// Whether the process exists and has not ended (a zombie has).
+bool ProcessIsLive(long pid);
+
+// The first live process, in the order of process ids after `after` (the
+// order in which fork hands them out, wrapping around), that holds more of
+// `sockets` than `ownConnections` says it opened itself: a process that
+// inherited a connection. 0 when none is found within the scan's bounds.
+long FindInheritedSocketHolder(long after, const SocketInodes& sockets,
+                               const std::function<int(long pid)>& ownConnections);
+
+} // namespace platform
