@@ -14,10 +14,13 @@
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
 #include "Platform/Utf16.h"
+#include "Platform/Windows.h"
+#include "Platform/XConnection.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -88,24 +91,86 @@ TEST_F(ClipboardTest, CapturesTextFromXclipWithItsProgramName)
 {
     testsupport::Sandbox sandbox;
     cliptest::WriteFile(sandbox.File("text"), "Hello from xclip\twith ü");
-    cliptest::XclipOwner xclip(sandbox.File("text"));
+    // xclip -quiet serves from the process that connected; plain xclip, as
+    // users run it, forks and serves from a child.
+    for (const bool forking : {false, true}) {
+        SCOPED_TRACE(forking ? "forking" : "-quiet");
+        std::unique_ptr<cliptest::XclipOwner> quiet;
+        std::unique_ptr<cliptest::ForkingOwner> forked;
+        if (forking) {
+            forked = std::make_unique<cliptest::ForkingOwner>("cat '" + sandbox.File("text") +
+                                                              "' | xclip -selection clipboard");
+            ASSERT_TRUE(forked->Ready());
+        } else {
+            quiet = std::make_unique<cliptest::XclipOwner>(sandbox.File("text"));
+            ASSERT_TRUE(quiet->Ready());
+        }
+
+        currentFormatFilter = &userFilter;
+        MCContentData clip;
+        {
+            MyClipboardBase clipboard(nullptr);
+            ASSERT_TRUE(clip.ReadFromClipboard(&clipboard));
+            EXPECT_TRUE(clipboard.opened); // the reader opened it and leaves it open
+        }
+        EXPECT_EQ(clip.appname, "xclip");
+        EXPECT_EQ(clip.apptitle, ""); // xclip shows no window
+        EXPECT_EQ(FormatNames(clip), std::vector<wxString>{"CF_UNICODETEXT"});
+        EXPECT_EQ(Bytes(clip.formats[0]), Utf16(wxString::FromUTF8("Hello from xclip\twith ü")));
+        EXPECT_EQ(clip.type, CT_TEXT);
+        EXPECT_EQ(clip.description, wxString::FromUTF8("Hello from xclip\twith ü"));
+        EXPECT_EQ(clip.title, wxString::FromUTF8("Hello from xclip with ü"));
+        EXPECT_EQ(clip.url, "");
+    }
+}
+
+// On a server that names no process for its clients (run on one without the
+// X-Resource extension; skipped elsewhere), a change is taken to come from the
+// program of the active window, and the title follows it.
+class WithoutXResTest : public ClipboardTest
+{
+protected:
+    void SetUp() override
+    {
+        ClipboardTest::SetUp();
+        platform::XConnection* connection = platform::XConnection::Get();
+        ASSERT_NE(connection, nullptr);
+        if (connection->HasXRes())
+            GTEST_SKIP() << "runs on a server without the X-Resource extension";
+    }
+};
+
+TEST_F(WithoutXResTest, TheActiveWindowsProgramIsTheSource)
+{
+    testsupport::Sandbox sandbox;
+    cliptest::WriteFile(sandbox.File("text"), "from a script");
+    ClipOwner editor({"--title", "Notes – Editor", "--stay", "UTF8_STRING=before"});
+    ASSERT_TRUE(editor.Ready());
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return platform::GetWindowTitle(platform::GetActiveWindow()) ==
+               wxString::FromUTF8("Notes – Editor");
+    }));
+    cliptest::ForkingOwner xclip("cat '" + sandbox.File("text") + "' | xclip -selection clipboard");
     ASSERT_TRUE(xclip.Ready());
 
-    currentFormatFilter = &userFilter;
-    MCContentData clip;
+    wxString appname;
+    wxString apptitle;
+    GetAppInfo(xclip.Window(), appname, apptitle);
+    EXPECT_EQ(appname, "clip-owner");
+    EXPECT_EQ(apptitle, wxString::FromUTF8("Notes – Editor"));
+
+    // Never our own program, when the active window is ours.
+    struct FrameDeleter
     {
-        MyClipboardBase clipboard(nullptr);
-        ASSERT_TRUE(clip.ReadFromClipboard(&clipboard));
-        EXPECT_TRUE(clipboard.opened); // the reader opened it and leaves it open
-    }
-    EXPECT_EQ(clip.appname, "xclip");
-    EXPECT_EQ(clip.apptitle, ""); // xclip shows no window
-    EXPECT_EQ(FormatNames(clip), std::vector<wxString>{"CF_UNICODETEXT"});
-    EXPECT_EQ(Bytes(clip.formats[0]), Utf16(wxString::FromUTF8("Hello from xclip\twith ü")));
-    EXPECT_EQ(clip.type, CT_TEXT);
-    EXPECT_EQ(clip.description, wxString::FromUTF8("Hello from xclip\twith ü"));
-    EXPECT_EQ(clip.title, wxString::FromUTF8("Hello from xclip with ü"));
-    EXPECT_EQ(clip.url, "");
+        void operator()(wxFrame* frame) const { frame->Destroy(); }
+    };
+    std::unique_ptr<wxFrame, FrameDeleter> frame(new wxFrame(nullptr, wxID_ANY, "Our own window"));
+    frame->Show();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] { return platform::GetWindowTitle(platform::GetActiveWindow()) == "Our own window"; }));
+    GetAppInfo(xclip.Window(), appname, apptitle);
+    EXPECT_EQ(appname, "");
+    EXPECT_EQ(apptitle, "");
 }
 
 TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)

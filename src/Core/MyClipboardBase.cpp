@@ -282,14 +282,25 @@ void GetAppInfo(unsigned long window, wxString& appname, wxString& apptitle)
         return;
     const platform::XWindowId topLevel = platform::GetTopLevelWindow(window);
     apptitle = Truncated(platform::GetWindowTitle(topLevel), maxTitleLength);
-    const long pid = platform::GetWindowPid(window);
-    if (pid <= 0)
-        return;
+    const platform::XWindowId active = platform::GetActiveWindow();
+    long pid = platform::GetWindowPid(window);
     appname = platform::GetProcessProgramName(pid);
-    if (apptitle.empty() && !appname.empty()) {
+    if (appname.empty() && active != 0) {
+        // The owner's program cannot be told (a client of another machine or
+        // user, or a server that names no process): the change is taken to
+        // come from the program of the active window, whose title follows.
+        // Never from ours: our own changes are told apart before this.
+        const long activePid = platform::GetWindowPid(active);
+        if (activePid != static_cast<long>(wxGetProcessId())) {
+            pid = activePid;
+            appname = platform::GetProcessProgramName(pid);
+        }
+    }
+    if (appname.empty())
+        return;
+    if (apptitle.empty()) {
         // Clipboard owners are mostly hidden windows: the title is that of
         // the program's active window, else of its topmost listed one.
-        const platform::XWindowId active = platform::GetActiveWindow();
         if (active != 0 && active != topLevel && platform::GetWindowPid(active) == pid)
             apptitle = Truncated(platform::GetWindowTitle(active), maxFallbackTitleLength);
         for (platform::XWindowId listed : platform::GetClientTopLevelWindows(window)) {
