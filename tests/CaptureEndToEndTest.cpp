@@ -334,6 +334,29 @@ TEST_F(CaptureEndToEnd, EveryKindOfChangeBecomesAClipOrIsRefusedForItsReason)
     EXPECT_TRUE(testsupport::WaitFor([&] { return program->TreeTitles() == titles; }));
 }
 
+TEST_F(CaptureEndToEnd, TextFromAForkingXclipIsStoredWithItsProgramName)
+{
+    // Plain xclip, as users run it: the process that connected has ended by
+    // the time the change is read; the child that serves names the program.
+    WriteConfig("CatchBufferDelayCompensator=149\n");
+    program->Start();
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+    const std::string file = sandbox.File("forked");
+    cliptest::WriteFile(file, "Served by a child of xclip");
+    std::unique_ptr<cliptest::ForkingOwner> forked;
+    ASSERT_TRUE(OfferUntil(
+        [&] {
+            forked.reset();
+            forked = std::make_unique<cliptest::ForkingOwner>("cat '" + file +
+                                                              "' | xclip -selection clipboard");
+        },
+        [&] { return Stored("Served by a child of xclip"); }));
+    const auto clip = Find("Served by a child of xclip");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->appname, "xclip");
+    forked.reset();
+}
+
 TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
 {
     // The window is measured when a notice is handled, not when the change
