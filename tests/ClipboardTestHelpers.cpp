@@ -88,12 +88,16 @@ XclipOwner::XclipOwner(const std::string& file, const std::string& target)
 
 ForkingOwner::ForkingOwner(const std::string& command)
 {
-    // A new client gets the window id of an ended one only after that one has
-    // gone, and then the clipboard has no owner: a new owner differs from the
-    // one before.
-    const unsigned long before = platform::GetClipboardOwnerWindow();
+    // The server hands the ids of an ended client out again: a program that
+    // takes the clipboard right after the owner before it ended may own it
+    // with that owner's window id. A placeholder that owns the clipboard until
+    // the program takes it makes the new owner the one with another id.
+    ClipOwner placeholder({"UTF8_STRING=placeholder"});
+    if (!placeholder.Ready())
+        return;
     if (testsupport::RunCommand("(" + command + ") </dev/null >/dev/null 2>&1") != 0)
         return;
+    const unsigned long before = placeholder.Window();
     testsupport::WaitFor(
         [this, before] {
             const unsigned long owner = platform::GetClipboardOwnerWindow();

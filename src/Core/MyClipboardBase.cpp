@@ -154,21 +154,32 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
 {
     content->formats.clear();
 
+    // The program is that of the owner whose formats are read: on X another
+    // program may take the clipboard at any moment, also between a look at
+    // the owner and the opening of the session that reads it.
+    const bool wantsInfo =
+        appname || apptitle || (currentFormatFilter && currentFormatFilter->WantsApplicationInfo());
+    platform::XWindowId infoOwner = 0;
     wxString name;
-    wxString title;
-    if (appname || apptitle ||
-        (currentFormatFilter && currentFormatFilter->WantsApplicationInfo())) {
-        GetAppInfo(platform::GetClipboardOwnerWindow(), name, title);
-        if (appname)
-            *appname = name;
-        if (apptitle)
-            *apptitle = title;
-    }
-    if (currentFormatFilter && !currentFormatFilter->IsApplicationAllowed(name))
+    auto sourceAllowed = [&](platform::XWindowId owner) {
+        wxString title;
+        infoOwner = owner;
+        if (wantsInfo) {
+            GetAppInfo(owner, name, title);
+            if (appname)
+                *appname = name;
+            if (apptitle)
+                *apptitle = title;
+        }
+        return !currentFormatFilter || currentFormatFilter->IsApplicationAllowed(name);
+    };
+    if (!sourceAllowed(opened && session ? session->Owner() : platform::GetClipboardOwnerWindow()))
         return false;
 
     if (!opened)
         Open();
+    if (session && session->Owner() != infoOwner && !sourceAllowed(session->Owner()))
+        return false;
 
     // Too much text refuses the whole change, whatever else it holds. The
     // size is that of the text as Windows would keep it (UTF-16, NUL ended).
