@@ -247,8 +247,7 @@ private:
     void CreateToolBar();
     // The label of a display-count item from its count option; with `apply`,
     // the count takes effect at once when its mode is the chosen one.
-    void UpdateCountMenuLabel(int id, const char* key, long defaultCount, const char* format,
-                              long mode, bool apply);
+    void UpdateCountMenuLabel(int id, const char* key, const char* format, long mode, bool apply);
     // The text of the menu bar's item, without mnemonic and shortcut; empty
     // when there is no such item.
     wxString MenuItemText(int id) const;

@@ -42,12 +42,6 @@ wxString ReadString(const char* key, const wxString& defaultValue)
     return config ? config->Read(key, defaultValue) : defaultValue;
 }
 
-// A count of clips to show: a negative value shows every clip, as 0 does.
-unsigned CountFromOption(long value)
-{
-    return value > 0 ? static_cast<unsigned>(value) : 0;
-}
-
 } // namespace
 
 wxString CHFrame::GetPathToDBFileFromOptions()
@@ -65,10 +59,10 @@ void CHFrame::LoadDatabaseOptions()
     }
 
     if (ReadLong("/Options/countClipsToShowMode", 1) == 1) {
-        displayLimit = CountFromOption(ReadLong("/Options/countLastClipsToShowLess", 100));
+        displayLimit = static_cast<unsigned>(ReadNumberOption("/Options/countLastClipsToShowLess"));
         pMenuBar->Check(ID_SHOW_LESS, true);
     } else {
-        displayLimit = CountFromOption(ReadLong("/Options/countLastClipsToShowMore", 1000));
+        displayLimit = static_cast<unsigned>(ReadNumberOption("/Options/countLastClipsToShowMore"));
         pMenuBar->Check(ID_SHOW_MORE, true);
     }
 

@@ -304,28 +304,28 @@ void CHFrame::CreateToolBar()
 
 void CHFrame::UpdateLessMenuLabel(bool apply)
 {
-    UpdateCountMenuLabel(ID_SHOW_LESS, "/Options/countLastClipsToShowLess", 100,
+    UpdateCountMenuLabel(ID_SHOW_LESS, "/Options/countLastClipsToShowLess",
                          wxTRANSLATE("&Less (%i)"), 1, apply);
 }
 
 void CHFrame::UpdateMoreMenuLabel(bool apply)
 {
-    UpdateCountMenuLabel(ID_SHOW_MORE, "/Options/countLastClipsToShowMore", 1000,
+    UpdateCountMenuLabel(ID_SHOW_MORE, "/Options/countLastClipsToShowMore",
                          wxTRANSLATE("&More (%i)"), 2, apply);
 }
 
-void CHFrame::UpdateCountMenuLabel(int id, const char* key, long defaultCount, const char* format,
-                                   long mode, bool apply)
+void CHFrame::UpdateCountMenuLabel(int id, const char* key, const char* format, long mode,
+                                   bool apply)
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
-    const long count = config ? config->ReadLong(key, defaultCount) : defaultCount;
+    const long count = ReadNumberOption(key);
     // Both items name the key that switches between them.
     pMenuBar->SetLabel(
         id, WithShortcutText(wxString::Format(wxGetTranslation(format), static_cast<int>(count)),
                              "\t Ctrl + F1"));
     const long currentMode = config ? config->ReadLong("/Options/countClipsToShowMode", 1) : 1;
     if (apply && displayLimit != 0 && currentMode == mode) {
-        displayLimit = count > 0 ? static_cast<unsigned>(count) : 0;
+        displayLimit = static_cast<unsigned>(count);
         RefreshTree();
     }
 }

@@ -329,11 +329,10 @@ void MainFrame::RegisterHotKeys()
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
     for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
-        const long keyCode = config->ReadLong(hotKey.keyCodeKey, hotKey.keyCodeDefault);
-        const long modifiers = config->ReadLong(hotKey.modifiersKey, hotKey.modifiersDefault);
+        const HotKeyValue value = ReadHotKeyOption(hotKey, *config);
         CMyHotKeyControlWrapper::MyRegisterHotKey(
-            this, hotKey.id, static_cast<wxUint16>(modifiers & 0xFFFF),
-            static_cast<wxUint16>(keyCode & 0xFFFF), GetHotKeyFailureMessage(hotKey));
+            this, hotKey.id, static_cast<wxUint16>(value.modifiers),
+            static_cast<wxUint16>(value.keyCode), GetHotKeyFailureMessage(hotKey));
     }
 }
 

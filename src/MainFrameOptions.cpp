@@ -5,10 +5,21 @@
 
 #include <wx/config.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
 using O = MainFrameOptions;
+using N = WholeNumber;
+
+// The usage counters and thresholds are 32-bit numbers.
+constexpr long counterMax = 2147483647;
+// A virtual-key code and the hot-key field's modifier byte are single bytes.
+constexpr long byteMax = 255;
 
 const char* const quickCopyHeader = wxTRANSLATE(
     "        Kestrilog has copied the following clip to the clipboard (%Position%)          \n"
@@ -23,6 +34,19 @@ template <typename T>
 T DefaultAs(const MainFrameOption& option)
 {
     return std::get<T>(option.defaultValue);
+}
+
+// The stored text as a whole number: an optional sign and decimal digits,
+// blanks around allowed. A number beyond what a long holds comes back as the
+// nearer end of it, which any range then holds.
+std::optional<long> ParseWholeNumber(const wxString& text)
+{
+    const std::string digits = wxString(text).Trim(true).Trim(false).utf8_string();
+    char* end = nullptr;
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (end == digits.c_str() || *end != '\0')
+        return std::nullopt;
+    return value;
 }
 
 wxString DefaultText(const MainFrameOption& option)
@@ -64,41 +88,76 @@ const std::vector<MainFrameOption>& GetMainFrameOptionTable()
         {"/Options/AdvancedSearch", &O::advancedSearch, false},
         {"/Options/ShowAtActiveMonitor", &O::showAtActiveMonitor, false},
         {"/Options/AutoShowSmartCaptureMenu", &O::autoShowSmartCaptureMenu, true},
-        {"/Options/CountStoredItems", &O::countStoredItems, 50000L},
-        {"/Options/IncrementalSearchStartAfter", &O::incrementalSearchStartAfter, 3L},
-        {"/Options/IncrementalSearchDelay", &O::incrementalSearchDelay, 200L},
-        {"/Options/TimeToShowTooltip", &O::timeToShowTooltip, 0L},
-        {"/Options/TimeToShowQuickCopyTooltip", &O::timeToShowQuickCopyTooltip, 0L},
-        {"/Options/Sleep", &O::pasteSleep, 100L},
-        {"/Options/CatchSleep", &O::catchSleep, 20L},
+        // The options dialog keeps the count in 0 to 100000; 0 keeps no
+        // history between sessions.
+        {"/Options/CountStoredItems", &O::countStoredItems, N{50000, 0, 100000, true}},
+        {"/Options/IncrementalSearchStartAfter", &O::incrementalSearchStartAfter, N{3, 0, 1000}},
+        {"/Options/IncrementalSearchDelay", &O::incrementalSearchDelay, N{200, 0, 10000}},
+        // 0 never hides the tooltip by itself; else at most ten minutes.
+        {"/Options/TimeToShowTooltip", &O::timeToShowTooltip, N{0, 0, 600000}},
+        {"/Options/TimeToShowQuickCopyTooltip", &O::timeToShowQuickCopyTooltip, N{0, 0, 600000}},
+        // Both waits sleep on the user-interface thread.
+        {"/Options/Sleep", &O::pasteSleep, N{100, 0, 1000, true}},
+        {"/Options/CatchSleep", &O::catchSleep, N{20, 0, 1000}},
         // Kilobytes of text above which a clipboard change is not taken; 0 is
-        // no limit. The one key of this limit everywhere.
-        {"/Options/FilterOutBigTextClips", &O::filterOutBigTextClips, 300L, false,
+        // no limit. The one key of this limit everywhere. No clipboard text
+        // comes near a quarter of a gigabyte.
+        {"/Options/FilterOutBigTextClips", &O::filterOutBigTextClips, N{300, 0, 262144}, false,
          ApplyTextSizeLimit},
-        {"/Options/CatchDataCopiedFromKestrilog", &O::catchDataCopiedFromKestrilog, 1L},
-        {"/Options/CatchBufferDelayCompensator", &O::catchBufferDelayCompensator, 0L},
+        {"/Options/CatchDataCopiedFromKestrilog", &O::catchDataCopiedFromKestrilog, N{1, 0, 2}},
+        // Moves the end of the quiet window after a capture, both ways.
+        {"/Options/CatchBufferDelayCompensator", &O::catchBufferDelayCompensator,
+         N{0, -2000, 2000}},
         {"/Options/SearchString", &O::searchString,
          "https://www.google.com/search?q={SelectedText}"},
         {"/Options/TitleForQuickCopy", &O::titleForQuickCopy, quickCopyHeader, true},
         {"/Options/HighlightTextColor", &O::highlightTextColor, "#FF0000"},
         {"/Options/HighlightBackgroundColor", &O::highlightBackgroundColor, "#FFFFFF"},
-        {"/Options/ToolbarSettings", &O::toolbarSettings, 2L},
-        {"/Stat/AutoExpandSNTreeCount", &O::autoExpandSNTreeCount, 25L},
-        {"/Options/MouseMode", &O::mouseMode, 0L},
-        {"/Options/MouseDelay", &O::mouseDelay, 1000L},
-        {"/Options/MouseCornerDelay", &O::mouseCornerDelay, 300L},
-        {"/Options/MouseMoveDelta", &O::mouseMoveDelta, 15L},
+        {"/Options/ToolbarSettings", &O::toolbarSettings, N{2, 0, 2}},
+        {"/Stat/AutoExpandSNTreeCount", &O::autoExpandSNTreeCount, N{25, 0, 100000}},
+        {"/Options/MouseMode", &O::mouseMode, N{0, 0, 5}},
+        // The options dialog sets the delay in steps of 200 ms up to 2 s.
+        {"/Options/MouseDelay", &O::mouseDelay, N{1000, 200, 2000}},
+        {"/Options/MouseCornerDelay", &O::mouseCornerDelay, N{300, 0, 10000}},
+        {"/Options/MouseMoveDelta", &O::mouseMoveDelta, N{15, 0, 1000}},
         {"/Options/MouseSendKeyUp", &O::mouseSendKeyUp, true},
         {"/Options/MouseCorner1", &O::mouseCorner1, false},
         {"/Options/MouseCorner2", &O::mouseCorner2, false},
         {"/Options/MouseCorner3", &O::mouseCorner3, false},
         {"/Options/MouseCorner4", &O::mouseCorner4, false},
-        {"/Stat/CountCopy", &O::countCopy, 0L},
-        {"/Stat/CountPaste", &O::countPaste, 0L},
-        {"/Stat/showShareMesageAfteXCount", &O::shareThreshold, 100L},
-        {"/Options/TitleLength", &titleLength, 70L},
+        {"/Stat/CountCopy", &O::countCopy, N{0, 0, counterMax}},
+        {"/Stat/CountPaste", &O::countPaste, N{0, 0, counterMax}},
+        {"/Stat/showShareMesageAfteXCount", &O::shareThreshold, N{100, 0, counterMax}},
+        {"/Options/TitleLength", &titleLength, N{70, 1, 1000}},
     };
     return table;
+}
+
+long HoldInRange(const WholeNumber& number, long value)
+{
+    if (value < 0 && number.negativeAboveMax)
+        return number.max;
+    return std::clamp(value, number.min, number.max);
+}
+
+long ReadWholeNumber(const wxConfigBase& config, const wxString& key, const WholeNumber& number)
+{
+    wxString text;
+    if (!config.Read(key, &text))
+        return number.value;
+    const std::optional<long> stored = ParseWholeNumber(text);
+    if (!stored) {
+        wxLogWarning(_("The option \"%s\" holds \"%s\", which is no whole number: its default %ld "
+                       "is used."),
+                     key, text, number.value);
+        return number.value;
+    }
+    const long held = HoldInRange(number, *stored);
+    if (held != *stored) {
+        wxLogWarning(_("The option \"%s\" holds %s, outside its range of %ld to %ld: %ld is used."),
+                     key, text.Strip(wxString::both), number.min, number.max, held);
+    }
+    return held;
 }
 
 const MainFrameOption* FindMainFrameOption(const wxString& key)
@@ -117,8 +176,8 @@ wxString GetMainFrameOptionDefault(const MainFrameOption& option)
             using T = decltype(value);
             if constexpr (std::is_same_v<T, bool>)
                 return value ? "1" : "0";
-            else if constexpr (std::is_same_v<T, long>)
-                return wxString::Format("%ld", value);
+            else if constexpr (std::is_same_v<T, WholeNumber>)
+                return wxString::Format("%ld", value.value);
             else
                 return DefaultText(option);
         },
@@ -135,32 +194,38 @@ void ReadMainFrameOption(const MainFrameOption& option, MainFrameOptions& option
             if constexpr (std::is_same_v<F, bool O::*>)
                 options.*field = config.ReadBool(key, DefaultAs<bool>(option));
             else if constexpr (std::is_same_v<F, long O::*>)
-                options.*field = config.ReadLong(key, DefaultAs<long>(option));
+                options.*field = ReadWholeNumber(config, key, DefaultAs<WholeNumber>(option));
             else if constexpr (std::is_same_v<F, wxString O::*>)
                 options.*field = config.Read(key, DefaultText(option));
             else if constexpr (std::is_same_v<F, wxColour O::*>)
                 options.*field = wxColour(config.Read(key, DefaultText(option)));
             else
-                *field = static_cast<int>(config.ReadLong(key, DefaultAs<long>(option)));
+                *field =
+                    static_cast<int>(ReadWholeNumber(config, key, DefaultAs<WholeNumber>(option)));
         },
         option.field);
     if (option.applied)
         option.applied(options);
 }
 
-void WriteMainFrameOption(const MainFrameOption& option, const MainFrameOptions& options,
+void WriteMainFrameOption(const MainFrameOption& option, MainFrameOptions& options,
                           wxConfigBase& config)
 {
     const wxString key = option.key;
     std::visit(
         [&](auto field) {
             using F = decltype(field);
-            if constexpr (std::is_same_v<F, wxColour O::*>)
+            if constexpr (std::is_same_v<F, wxColour O::*>) {
                 config.Write(key, (options.*field).GetAsString(wxC2S_HTML_SYNTAX));
-            else if constexpr (std::is_same_v<F, int*>)
-                config.Write(key, static_cast<long>(*field));
-            else
+            } else if constexpr (std::is_same_v<F, long O::*>) {
+                options.*field = HoldInRange(DefaultAs<WholeNumber>(option), options.*field);
                 config.Write(key, options.*field);
+            } else if constexpr (std::is_same_v<F, int*>) {
+                *field = static_cast<int>(HoldInRange(DefaultAs<WholeNumber>(option), *field));
+                config.Write(key, static_cast<long>(*field));
+            } else {
+                config.Write(key, options.*field);
+            }
         },
         option.field);
     if (option.applied)
@@ -171,6 +236,27 @@ void ReadMainFrameOptions(MainFrameOptions& options, const wxConfigBase& config)
 {
     for (const MainFrameOption& option : GetMainFrameOptionTable())
         ReadMainFrameOption(option, options, config);
+}
+
+const std::vector<NumberOption>& GetNumberOptionTable()
+{
+    // 0 shows every clip.
+    static const std::vector<NumberOption> table = {
+        {"/Options/countLastClipsToShowLess", {100, 0, 100000}},
+        {"/Options/countLastClipsToShowMore", {1000, 0, 100000}},
+    };
+    return table;
+}
+
+long ReadNumberOption(const char* key)
+{
+    const auto& table = GetNumberOptionTable();
+    const auto option = std::find_if(table.begin(), table.end(), [&](const NumberOption& entry) {
+        return wxString(entry.key) == key;
+    });
+    wxCHECK_MSG(option != table.end(), 0, "undeclared option");
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? ReadWholeNumber(*config, key, option->number) : option->number.value;
 }
 
 const std::array<HotKeyOption, 5>& GetHotKeyOptions()
@@ -191,6 +277,12 @@ const std::array<HotKeyOption, 5>& GetHotKeyOptions()
          wxTRANSLATE("Error while registering Smart Capture hot key combination.")},
     }};
     return hotKeys;
+}
+
+HotKeyValue ReadHotKeyOption(const HotKeyOption& hotKey, const wxConfigBase& config)
+{
+    return {ReadWholeNumber(config, hotKey.keyCodeKey, {hotKey.keyCodeDefault, 0, byteMax}),
+            ReadWholeNumber(config, hotKey.modifiersKey, {hotKey.modifiersDefault, 0, byteMax})};
 }
 
 wxString GetHotKeyFailureMessage(const HotKeyOption& hotKey)

@@ -1,9 +1,11 @@
 #pragma once
 
 // The main window's live copies of the user options, each field named after
-// its key, and the one table that declares every option's key, type and
-// default. Everything that reads or writes these options goes through the
-// table, so a key and its default are written down once.
+// its key, and the one table that declares every option's key, type, default
+// and, for whole numbers, the range the value is held to. Everything that
+// reads or writes these options goes through the table, so a key, its default
+// and its range are written down once. The few whole-number options that the
+// main window keeps no copy of, and the hot keys, are declared here as well.
 
 #include <wx/colour.h>
 #include <wx/string.h>
@@ -76,14 +78,36 @@ public:
     long shareThreshold = 0;
 };
 
+// The default of a whole-number option and the range its value is held to.
+// The configuration file is the user's to edit: a stored value outside the
+// range is taken as the nearer end of it, and one that is no whole number as
+// the default; both are logged. Where the option's own field in the options
+// reads its text as an unsigned number, a negative value counts as above the
+// range, as it does there.
+struct WholeNumber
+{
+    long value;
+    long min;
+    long max;
+    bool negativeAboveMax = false;
+};
+
+// `value` held to the range of `number`.
+long HoldInRange(const WholeNumber& number, long value);
+
+// Reads a whole-number option from `config`: its default when the key is
+// missing, else the stored value held to the range (see WholeNumber).
+long ReadWholeNumber(const wxConfigBase& config, const wxString& key, const WholeNumber& number);
+
 // One option with a live value. Most live in a field of MainFrameOptions;
 // the longest clip title lives in the clip model's global.
 struct MainFrameOption
 {
     using Field = std::variant<bool MainFrameOptions::*, long MainFrameOptions::*,
                                wxString MainFrameOptions::*, wxColour MainFrameOptions::*, int*>;
-    // Bools, longs, and texts (strings, and colours as "#RRGGBB").
-    using Value = std::variant<bool, long, const char*>;
+    // Bools, whole numbers with their range, and texts (strings, and colours
+    // as "#RRGGBB").
+    using Value = std::variant<bool, WholeNumber, const char*>;
 
     const char* key;
     Field field;
@@ -105,16 +129,33 @@ const MainFrameOption* FindMainFrameOption(const wxString& key);
 wxString GetMainFrameOptionDefault(const MainFrameOption& option);
 
 // Reads the option from `config` (the default when the key is missing) into
-// its live value.
+// its live value; a whole number is held to its range.
 void ReadMainFrameOption(const MainFrameOption& option, MainFrameOptions& options,
                          const wxConfigBase& config);
 
-// Writes the option's live value to `config`.
-void WriteMainFrameOption(const MainFrameOption& option, const MainFrameOptions& options,
+// Writes the option's live value to `config`. A whole number outside its
+// range is held to it first, in the live value as well, so that the program
+// and the store never disagree.
+void WriteMainFrameOption(const MainFrameOption& option, MainFrameOptions& options,
                           wxConfigBase& config);
 
 // Reads every option of the table.
 void ReadMainFrameOptions(MainFrameOptions& options, const wxConfigBase& config);
+
+// A whole-number option that the main window keeps no copy of: it is read
+// where it is used, held to its range like the others.
+struct NumberOption
+{
+    const char* key;
+    WholeNumber number;
+};
+
+// Every such option.
+const std::vector<NumberOption>& GetNumberOptionTable();
+
+// Reads a declared option of GetNumberOptionTable from the global store; its
+// default while no store is open.
+long ReadNumberOption(const char* key);
 
 // One of the five global hot keys: the keys of its pair in the configuration
 // (key code, modifier byte) with their defaults, and what its failure says.
@@ -131,6 +172,16 @@ struct HotKeyOption
 // Hot keys 1 (main window), 2 (previous clip), 3 (next clip), 4 (paste as
 // plain text) and 5 (Smart Capture), in that order.
 const std::array<HotKeyOption, 5>& GetHotKeyOptions();
+
+// A hot key's stored pair, each half held to one byte: the key code is a
+// virtual-key code and the modifiers are the hot-key field's modifier byte.
+struct HotKeyValue
+{
+    long keyCode;
+    long modifiers;
+};
+
+HotKeyValue ReadHotKeyOption(const HotKeyOption& hotKey, const wxConfigBase& config);
 
 // The message logged when the hot key cannot be registered: its translated
 // sentence followed by "\nPlease, select another combination in the Options.".

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/memconf.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -23,6 +26,8 @@ std::unique_ptr<wxFileConfig> OpenStore(const std::string& path)
     return std::make_unique<wxFileConfig>("Kestrilog", "QuellmarDorvent", wxString::FromUTF8(path),
                                           wxString(), wxCONFIG_USE_LOCAL_FILE);
 }
+
+long OtherNumber(const WholeNumber& number);
 
 // A stored text for the option that differs from its default.
 wxString OtherValue(const MainFrameOption& option)
@@ -38,20 +43,213 @@ wxString OtherValue(const MainFrameOption& option)
             else if constexpr (std::is_same_v<F, wxColour MainFrameOptions::*>)
                 return "#123456";
             else
-                return wxString::Format("%ld", wxAtol(fallback) + 7);
+                return wxString::Format("%ld",
+                                        OtherNumber(std::get<WholeNumber>(option.defaultValue)));
         },
         option.field);
 }
 
-TEST(MainFrameOptions, KeysAreDeclaredOnce)
+// A number in the range that is not the default.
+long OtherNumber(const WholeNumber& number)
+{
+    if (number.value + 7 <= number.max)
+        return number.value + 7;
+    return number.value == number.min ? number.max : number.min;
+}
+
+// The live value of a whole-number option.
+long LiveNumber(const MainFrameOption& option, const MainFrameOptions& options)
+{
+    if (const auto* field = std::get_if<long MainFrameOptions::*>(&option.field))
+        return options.**field;
+    return **std::get_if<int*>(&option.field);
+}
+
+// Collects the messages logged while it exists.
+class LogRecorder : public wxLog
+{
+public:
+    LogRecorder() : previous(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(previous); }
+
+    std::string Text() const { return text; }
+    void Clear() { text.clear(); }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override
+    {
+        text += message.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* previous;
+    std::string text;
+};
+
+TEST(MainFrameOptions, KeysAreDeclaredOnceWithTheirDefaultsInRange)
 {
     std::set<std::string> keys;
-    for (const MainFrameOption& option : GetMainFrameOptionTable())
+    const auto inRange = [](const WholeNumber& number) {
+        return number.min <= number.value && number.value <= number.max;
+    };
+    for (const MainFrameOption& option : GetMainFrameOptionTable()) {
         EXPECT_TRUE(keys.insert(option.key).second) << option.key;
+        const auto* number = std::get_if<WholeNumber>(&option.defaultValue);
+        EXPECT_TRUE(!number || inRange(*number)) << option.key;
+    }
+    for (const NumberOption& option : GetNumberOptionTable()) {
+        EXPECT_TRUE(keys.insert(option.key).second) << option.key;
+        EXPECT_TRUE(inRange(option.number)) << option.key;
+    }
     for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
         EXPECT_TRUE(keys.insert(hotKey.keyCodeKey).second) << hotKey.keyCodeKey;
         EXPECT_TRUE(keys.insert(hotKey.modifiersKey).second) << hotKey.modifiersKey;
     }
+}
+
+TEST(MainFrameOptions, AbsurdStoredNumbersAreHeldToTheirRangesAndLogged)
+{
+    // A hand-edited or damaged file: huge, negative and non-numeric values.
+    struct Case
+    {
+        const char* key;
+        const char* stored;
+        long expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        // Sleeps on the user-interface thread: never for ever.
+        {"/Options/CatchSleep", "2147483647", 1000, true},
+        {"/Options/CatchSleep", "99999999999999999999999", 1000, true},
+        {"/Options/CatchSleep", "-5", 0, true},
+        {"/Options/CatchSleep", "soon", 20, true},
+        {"/Options/CatchSleep", "", 20, true},
+        {"/Options/CatchSleep", "12abc", 20, true},
+        {"/Options/CatchSleep", " 40 ", 40, false},
+        {"/Options/CatchSleep", "+40", 40, false},
+        {"/Options/Sleep", "5000", 1000, true},
+        // The paste delay's field counts a negative number as above its range.
+        {"/Options/Sleep", "-1", 1000, true},
+        {"/Options/Sleep", "0", 0, false},
+        // So does the history size's: -5 must not become 0, which would empty
+        // the history at exit.
+        {"/Options/CountStoredItems", "-5", 100000, true},
+        {"/Options/CountStoredItems", "4000000000", 100000, true},
+        {"/Options/CountStoredItems", "0", 0, false},
+        {"/Options/TitleLength", "0", 1, true},
+        {"/Options/TitleLength", "1000000000", 1000, true},
+        {"/Options/TitleLength", "many", 70, true},
+        {"/Options/MouseDelay", "0", 200, true},
+        {"/Options/MouseDelay", "99999", 2000, true},
+        {"/Options/MouseMode", "9", 5, true},
+        {"/Options/CatchBufferDelayCompensator", "-2147483648", -2000, true},
+        {"/Options/CatchBufferDelayCompensator", "-1000", -1000, false},
+        {"/Options/CatchDataCopiedFromKestrilog", "3", 2, true},
+        {"/Options/IncrementalSearchDelay", "86400000", 10000, true},
+        {"/Options/TimeToShowTooltip", "-1", 0, true},
+        {"/Options/FilterOutBigTextClips", "4294967296", 262144, true},
+        {"/Options/ToolbarSettings", "7", 2, true},
+        {"/Stat/AutoExpandSNTreeCount", "-3", 0, true},
+        {"/Stat/CountCopy", "1e9", 0, true},
+        {"/Stat/CountPaste", "3000000000", 2147483647, true},
+    };
+    LogRecorder log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        const MainFrameOption* option = FindMainFrameOption(c.key);
+        ASSERT_TRUE(option);
+        wxMemoryConfig store;
+        store.Write(c.key, wxString::FromUTF8(c.stored));
+        MainFrameOptions options;
+        log.Clear();
+        ReadMainFrameOptions(options, store);
+        EXPECT_EQ(LiveNumber(*option, options), c.expected);
+        // One line naming the key, or nothing.
+        const std::string logged = log.Text();
+        EXPECT_EQ(logged.find(c.key) != std::string::npos, c.logged) << logged;
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), c.logged ? 1 : 0) << logged;
+    }
+
+    // The clipboard reader's own copy of the limit is held as well.
+    wxMemoryConfig store;
+    store.Write("/Options/FilterOutBigTextClips", "-300");
+    MainFrameOptions options;
+    ReadMainFrameOptions(options, store);
+    EXPECT_EQ(GetFilterOutBigTextClipsKB(), 0);
+    ReadMainFrameOptions(options, wxMemoryConfig());
+    EXPECT_EQ(GetFilterOutBigTextClipsKB(), 300);
+}
+
+TEST(MainFrameOptions, AWrittenNumberIsHeldToItsRangeInTheStoreAndTheLiveValue)
+{
+    wxMemoryConfig store;
+    MainFrameOptions options;
+    ReadMainFrameOptions(options, store);
+    options.catchSleep = 2147483647;
+    WriteMainFrameOption(*FindMainFrameOption("/Options/CatchSleep"), options, store);
+    EXPECT_EQ(options.catchSleep, 1000);
+    EXPECT_EQ(store.ReadLong("/Options/CatchSleep", -1), 1000);
+
+    titleLength = -4;
+    WriteMainFrameOption(*FindMainFrameOption("/Options/TitleLength"), options, store);
+    EXPECT_EQ(titleLength, 1);
+    EXPECT_EQ(store.ReadLong("/Options/TitleLength", -1), 1);
+    ReadMainFrameOptions(options, wxMemoryConfig());
+    EXPECT_EQ(titleLength, 70);
+}
+
+TEST(MainFrameOptions, HotKeysAndTheTabsCountsAreHeldToTheirRanges)
+{
+    // Key codes and modifier bytes are single bytes: a larger number is no
+    // key, never the key of its low bits (65604 would be D).
+    struct HotKeyCase
+    {
+        size_t index;
+        const char* keyCode;
+        const char* modifiers;
+        HotKeyValue expected;
+    };
+    const HotKeyCase hotKeys[] = {
+        {0, "2147483647", "-1", {255, 0}},
+        {1, "65604", "4096", {255, 255}},
+        {2, "x", "", {40, 11}},
+        {3, "86", "11", {86, 11}},
+    };
+    for (const HotKeyCase& c : hotKeys) {
+        const HotKeyOption& hotKey = GetHotKeyOptions()[c.index];
+        SCOPED_TRACE(hotKey.keyCodeKey);
+        wxMemoryConfig store;
+        store.Write(hotKey.keyCodeKey, c.keyCode);
+        store.Write(hotKey.modifiersKey, c.modifiers);
+        const HotKeyValue value = ReadHotKeyOption(hotKey, store);
+        EXPECT_EQ(value.keyCode, c.expected.keyCode);
+        EXPECT_EQ(value.modifiers, c.expected.modifiers);
+    }
+
+    // The display counts of the history tab, read from the global store; 0
+    // shows every clip.
+    struct CountCase
+    {
+        const char* key;
+        const char* stored;
+        long expected;
+    };
+    const CountCase counts[] = {
+        {"/Options/countLastClipsToShowLess", "-7", 0},
+        {"/Options/countLastClipsToShowLess", "250", 250},
+        {"/Options/countLastClipsToShowMore", "10000000000", 100000},
+        {"/Options/countLastClipsToShowMore", "all", 1000},
+    };
+    LogRecorder log;
+    for (const CountCase& c : counts) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        auto* store = new wxMemoryConfig();
+        store->Write(c.key, c.stored);
+        delete wxConfigBase::Set(store);
+        EXPECT_EQ(ReadNumberOption(c.key), c.expected);
+        delete wxConfigBase::Set(nullptr);
+    }
+    EXPECT_EQ(ReadNumberOption("/Options/countLastClipsToShowMore"), 1000) << "no store";
 }
 
 TEST(MainFrameOptions, EveryOptionRoundTripsThroughTheStoreFromItsDefault)
