@@ -17,6 +17,9 @@ target_compile_definitions(sqlite3mc
         CODEC_TYPE=CODEC_TYPE_AES256
         SQLITE_TEMP_STORE=2
         SQLITE_DQS=0
+        # Every database file the engine creates is the user's alone, whatever
+        # the umask; its journals take the mode of their database.
+        SQLITE_DEFAULT_FILE_PERMISSIONS=0600
         SQLITE_OMIT_DEPRECATED_WARNINGS=1)
 # The amalgamation has many harmless warnings; silence them on this file only.
 target_compile_options(sqlite3mc PRIVATE -w -O2)

@@ -129,8 +129,11 @@ void MyApp::InitFolders()
         wxFileSystem::FileNameToURL(wxFileName(FindProgramFile(programDir, "resource.bin")));
     if (!portableMode) {
         // The folder holds the clip history: private to the user, as the XDG
-        // base-directory rules ask for the folders they create.
-        wxFileName::Mkdir(dataDir, 0700, wxPATH_MKDIR_FULL);
+        // base-directory rules ask for the folders they create, also when an
+        // earlier run or a copy left it open. The program folder of a
+        // portable copy is the user's to arrange: only our files in it are
+        // made private.
+        MakeFolderPrivate(dataDir);
     }
     CreateConfig();
 

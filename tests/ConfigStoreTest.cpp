@@ -16,6 +16,8 @@
 #include <optional>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::optional<std::string> ReadFile(const std::string& path)
@@ -99,6 +101,48 @@ TEST_F(ConfigStoreTest, BackupRuleMatrix)
             EXPECT_EQ(*backupAfter, *c.backup);
         else
             EXPECT_EQ(*backupAfter, *fileAfter) << "the .bak must be a copy of the good file";
+    }
+}
+
+// The mode bits of a file, or -1 when it is missing.
+int FileMode(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+TEST_F(ConfigStoreTest, TheFileAndItsCopyAreTheUsersAloneWhateverTheUmask)
+{
+    // Files readable by everyone unless a program asks otherwise, and earlier
+    // files left that way.
+    struct UmaskScope
+    {
+        mode_t old = ::umask(022);
+        ~UmaskScope() { ::umask(old); }
+    } umaskScope;
+
+    for (const BackupCase& c : backupCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(cfg);
+        std::filesystem::remove(bak);
+        if (c.file)
+            WriteFile(cfg, *c.file);
+        if (c.backup)
+            WriteFile(bak, *c.backup);
+
+        InstallConfigStore(Open().release());
+        EXPECT_EQ(FileMode(cfg), 0600);
+        EXPECT_EQ(FileMode(bak), 0600);
+        wxConfigBase::Get()->Write("/Options/Colour", "changed");
+        CloseConfigStore(true);
+        EXPECT_EQ(FileMode(cfg), 0600);
+
+        // The copy made again, and the copy brought back.
+        EXPECT_TRUE(BackupConfigFile(wxString::FromUTF8(cfg), true));
+        EXPECT_EQ(FileMode(bak), 0600);
+        std::filesystem::remove(cfg);
+        EXPECT_TRUE(BackupConfigFile(wxString::FromUTF8(cfg), false));
+        EXPECT_EQ(FileMode(cfg), 0600);
     }
 }
 

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -735,4 +737,42 @@ TEST(SqlDatabase, AWriteWaitsForAnotherConnectionsReadInsteadOfFailing)
     EXPECT_NO_THROW(writer.ExecuteUpdate("INSERT INTO t VALUES(2)"));
     reader.join();
     EXPECT_EQ(writer.ExecuteScalar("SELECT count(*) FROM t"), 2);
+}
+
+// The mode bits of a file, or -1 when it is missing.
+int FileMode(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+TEST(SqlDatabase, DatabaseFilesAndTheirJournalsAreTheUsersAloneWhateverTheUmask)
+{
+    // As most users have it: files readable by everyone unless a program asks.
+    struct UmaskScope
+    {
+        mode_t old = ::umask(022);
+        ~UmaskScope() { ::umask(old); }
+    } umaskScope;
+
+    for (const wxString& key : {wxString(), wxString("secret")}) {
+        SCOPED_TRACE(key.empty() ? "plain" : "encrypted");
+        testsupport::Sandbox sandbox;
+        const std::string file = sandbox.File("history.db");
+        SqlDatabase db;
+        db.Open(file, key);
+        FillSample(db);
+        EXPECT_EQ(FileMode(file), 0600);
+
+        // The journal exists while a write transaction is open.
+        db.Begin();
+        db.ExecuteUpdate("UPDATE clips SET title = 'changed'");
+        EXPECT_EQ(FileMode(file + "-journal"), 0600);
+        db.Commit();
+
+        // A copy saved elsewhere holds the same history.
+        const std::string copy = sandbox.File("saved copy.db");
+        db.Backup(copy, key);
+        EXPECT_EQ(FileMode(copy), 0600);
+    }
 }

@@ -7,6 +7,15 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int privateFolderMode = 0700;
+constexpr int privateFileMode = 0600;
+
+} // namespace
+
 wxString programDir;
 wxString dataDir;
 wxString resourceZipUrl;
@@ -78,5 +87,32 @@ void CreateFolderOf(const wxString& file)
 {
     const wxString folder = wxFileName(file).GetPath(wxPATH_GET_VOLUME);
     if (!folder.empty() && !wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(folder, privateFolderMode, wxPATH_MKDIR_FULL);
+}
+
+bool MakeFolderPrivate(const wxString& folder)
+{
+    if (!wxFileName::DirExists(folder))
+        return wxFileName::Mkdir(folder, privateFolderMode, wxPATH_MKDIR_FULL);
+    const std::string path = folder.utf8_string();
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        (status.st_mode & 07777) != privateFolderMode)
+        ::chmod(path.c_str(), privateFolderMode);
+    return true;
+}
+
+void MakeFilePrivate(const wxString& file)
+{
+    const std::string path = file.utf8_string();
+    struct stat status;
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 07777) != privateFileMode)
+        ::chmod(path.c_str(), privateFileMode);
+}
+
+void MakeDatabaseFilesPrivate(const wxString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        MakeFilePrivate(path + suffix);
 }

@@ -47,6 +47,24 @@ bool IsPortableMode();
 wxString GetDatabasePathFromOptions(const wxString& portableKey, const wxString& key,
                                     const wxString& fileName);
 
-// Creates the folder that holds `file`, with every missing parent. Nothing is
-// reported: opening the file reports what matters.
+// Creates the folder that holds `file`, with every missing parent, readable
+// by the user alone (it is made for the clip history); folders that exist
+// are left as they are. Nothing is reported: opening the file reports what
+// matters.
 void CreateFolderOf(const wxString& file);
+
+// The clip history is the user's alone: the folders the program makes for
+// it are 0700 and every file it writes there 0600, whatever the umask and
+// however an earlier run or a copy left them.
+
+// Creates `folder` with every missing parent, or takes group and other
+// access away from it when it exists. Returns whether it exists afterwards.
+bool MakeFolderPrivate(const wxString& folder);
+
+// Makes an existing file 0600; a missing file and a symbolic link (whose
+// target may be anyone's) are left alone.
+void MakeFilePrivate(const wxString& file);
+
+// The database file at `path` and the journal files the engine keeps beside
+// it. New ones are made private by the engine itself.
+void MakeDatabaseFilesPrivate(const wxString& path);

@@ -1,5 +1,6 @@
 #include "Utility/ConfigStore.h"
 
+#include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
 #include <wx/fileconf.h>
@@ -18,6 +19,9 @@ std::unique_ptr<wxFileConfig> CreateStore(const wxString& path, const wxString& 
     auto store = std::make_unique<wxFileConfig>(appName, vendorName, path, wxEmptyString,
                                                 wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
     store->SetExpandEnvVars(false);
+    // A new file is the user's alone whatever the umask; a rewritten one keeps
+    // the mode of the file it replaces, made private at opening.
+    store->SetUmask(0077);
     return store;
 }
 
@@ -26,6 +30,9 @@ std::unique_ptr<wxFileConfig> CreateStore(const wxString& path, const wxString& 
 wxFileConfig* OpenConfigStore(const wxString& path, const wxString& appName,
                               const wxString& vendorName)
 {
+    // The settings name the history's files and hold the user's habits.
+    MakeFilePrivate(path);
+    MakeFilePrivate(path + ".bak");
     auto store = CreateStore(path, appName, vendorName);
     if (store->ReadLong(markerKey, 0) != 0) {
         BackupConfigFile(path, true);

@@ -12,7 +12,9 @@ class wxFileConfig;
 // marker "/Options/ConfigOK" is copied to ".bak"; a file without it (or with 0,
 // or no file) is replaced by the ".bak" copy, the marker is written and the
 // file flushed, and a first ".bak" is made when there was nothing to restore.
-// The caller owns the result; it is not installed as the global store.
+// The file and its copy are private to the user (0600), also when they
+// existed with looser modes. The caller owns the result; it is not installed
+// as the global store.
 wxFileConfig* OpenConfigStore(const wxString& path, const wxString& appName,
                               const wxString& vendorName);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Autostart.h"
 #include "Platform/KeyboardLayouts.h"
+#include "Utility/AppFolders.h"
 
 #include <wx/config.h>
 #include <wx/display.h>
@@ -121,6 +122,10 @@ wxFont GetFontFromConfig(const wxString& key)
 bool BackupConfigFile(const wxString& path, bool make)
 {
     const wxString backup = path + ".bak";
+    // Either copy holds the user's settings: a new one is made private, and a
+    // replaced one passes its mode on, so it is made private first.
+    MakeFilePrivate(make ? backup : path);
+    wxCHANGE_UMASK(0077);
     return make ? CopyFileReplacing(path, backup) : CopyFileReplacing(backup, path);
 }
 

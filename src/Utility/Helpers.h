@@ -41,8 +41,9 @@ wxFont GetFontFromConfig(const wxString& key);
 
 // make = true copies `path` to path + ".bak"; make = false copies the ".bak"
 // file back over `path`. Either way the target is replaced only by a complete
-// copy. Returns whether the copy succeeded (a missing source fails; the
-// toolkit logs why unless the caller suppresses logging).
+// copy, private to the user (0600). Returns whether the copy succeeded (a
+// missing source fails; the toolkit logs why unless the caller suppresses
+// logging).
 bool BackupConfigFile(const wxString& path, bool make);
 
 // Replaces in `name` every character that file names must not hold here or

@@ -1,0 +1,322 @@
+// What the real program leaves in its data folder: the history, its journal,
+// the settings and their copy are the user's alone whatever the umask and
+// however an earlier run left them; and settings that a user or a damaged
+// file made absurd do not stop the capture. The program is started with a
+// private HOME on a display with a window manager; xclip sets the clipboard.
+#include "ClipboardTestHelpers.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "ProgramProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The mode bits of a file or folder, or -1 when it is missing.
+int Mode(const fs::path& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
+std::string Octal(int mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(mode));
+    return mode < 0 ? "missing" : text;
+}
+
+// Every file under `folder` whose mode is not 0600, with its mode.
+std::vector<std::string> OpenFiles(const fs::path& folder)
+{
+    std::vector<std::string> open;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const int mode = Mode(entry.path());
+        if (entry.is_regular_file() && mode != 0600)
+            open.push_back(entry.path().string() + " " + Octal(mode));
+    }
+    return open;
+}
+
+// The process's umask for the time of a test: the usual 022, which leaves new
+// files readable by everyone unless a program asks otherwise.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(old); }
+
+private:
+    mode_t old;
+};
+
+// The program as a user starts it: a private HOME, the test hook's file, its
+// output in a log; killed by its process id when the test ends.
+class Program
+{
+public:
+    Program(const fs::path& exe, const fs::path& home, const fs::path& log)
+        : exe(exe), home(home), log(log)
+    {}
+    ~Program()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string Log() const { return testsupport::ReadFile(log); }
+    pid_t Pid() const { return pid; }
+
+    void Start(const std::vector<std::string>& args = {})
+    {
+        std::error_code ignored;
+        fs::remove(TreeFile(), ignored);
+        pid = testsupport::SpawnProgram(
+            {exe, args, home, log, {"KESTRILOG_TEST_TREE_FILE=" + TreeFile().string()}, {}});
+        ASSERT_GT(pid, 0);
+    }
+
+    // The program has opened its history and filled its tree.
+    bool WaitReady() const
+    {
+        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); }, 20s);
+    }
+
+    // Ends the session as a desktop does; returns whether the program ended
+    // cleanly, having saved its state.
+    bool Terminate()
+    {
+        kill(pid, SIGTERM);
+        int status = -1;
+        const bool ended =
+            testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+        if (ended)
+            pid = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    fs::path TreeFile() const { return home / "tree.txt"; }
+
+    fs::path exe;
+    fs::path home;
+    fs::path log;
+    pid_t pid = -1;
+};
+
+// The titles stored in the history file; none while it is busy or missing.
+std::vector<std::string> StoredTitles(const fs::path& file)
+{
+    std::vector<std::string> titles;
+    if (!fs::exists(file))
+        return titles;
+    try {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(file.string()));
+        SqlResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0).utf8_string());
+    } catch (const SqlException&) {
+    }
+    return titles;
+}
+
+class DataFolder : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterUnicodeExtension(); }
+
+    void TearDown() override
+    {
+        xclip.reset();
+        if (HasFailure() && program)
+            std::cerr << "program output:\n" << program->Log();
+    }
+
+    void StartProgram(const fs::path& exe, const std::vector<std::string>& args = {})
+    {
+        program = std::make_unique<Program>(exe, home, sandbox.Path() / "program.log");
+        program->Start(args);
+        ASSERT_TRUE(program->WaitReady()) << program->Log();
+    }
+
+    void SetText(const std::string& text)
+    {
+        const std::string file = sandbox.File("text-" + std::to_string(++files));
+        cliptest::WriteFile(file, text);
+        xclip = std::make_unique<cliptest::XclipOwner>(file);
+        ASSERT_TRUE(xclip->Ready());
+    }
+
+    bool Stored(const fs::path& database, const std::string& text)
+    {
+        for (const std::string& title : StoredTitles(database))
+            if (title == text)
+                return true;
+        return false;
+    }
+
+    // Offers the text until it is stored. A change that comes while the
+    // program still handles the one before is dropped, so it is offered again.
+    bool OfferText(const fs::path& database, const std::string& text)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            SetText(text);
+            if (testsupport::WaitFor([&] { return Stored(database, text); }, 3s))
+                return true;
+        }
+        return false;
+    }
+
+    // Offers the text while this test reads the history in a transaction of
+    // its own, so that the program's write waits at its commit with its
+    // journal on disk; the journal's mode is taken then, and the read ends.
+    // Returns the mode once the text is stored, -1 when it never was.
+    int OfferTextAndTakeTheJournalsMode(const fs::path& database, const std::string& text)
+    {
+        const fs::path journal = database.string() + "-journal";
+        int journalMode = -1;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            {
+                SqlDatabase reader;
+                reader.Open(wxString::FromUTF8(database.string()));
+                reader.Begin();
+                reader.ExecuteScalar("SELECT count(*) FROM log");
+                SetText(text);
+                // The program gives up a write after waiting 2 s; the lock
+                // must end well before.
+                if (testsupport::WaitFor([&] { return fs::exists(journal); }, 1s))
+                    journalMode = Mode(journal);
+                reader.Commit();
+            }
+            if (testsupport::WaitFor([&] { return Stored(database, text); }, 3s) &&
+                journalMode != -1)
+                return journalMode;
+        }
+        return -1;
+    }
+
+    testsupport::Sandbox sandbox;
+    fs::path home = sandbox.Path() / "home";
+    fs::path dataDir = home / ".local/share/Kestrilog";
+    std::unique_ptr<Program> program;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+    int files = 0;
+};
+
+TEST_F(DataFolder, AFirstStartUnderAnOpenUmaskKeepsTheHistoryAndSettingsPrivate)
+{
+    UmaskScope umaskScope(022);
+    fs::create_directories(home);
+    StartProgram(KESTRILOG_EXE);
+
+    const fs::path database = dataDir / "kestri.db";
+    EXPECT_EQ(Octal(OfferTextAndTakeTheJournalsMode(database, "private words")), "600");
+    ASSERT_TRUE(program->Terminate()) << "the settings are saved at the end of the session";
+
+    EXPECT_EQ(Octal(Mode(dataDir)), "700");
+    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+        EXPECT_EQ(Octal(Mode(dataDir / name)), "600") << name;
+    EXPECT_EQ(OpenFiles(dataDir), std::vector<std::string>{});
+}
+
+TEST_F(DataFolder, AFolderAndFilesLeftOpenByAnEarlierRunAreClosed)
+{
+    UmaskScope umaskScope(022);
+    fs::create_directories(dataDir);
+    fs::permissions(dataDir, fs::perms(0755));
+    testsupport::WriteFile(dataDir / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+    testsupport::WriteFile(dataDir / "kestrilog.cfg.bak", "[Options]\nConfigOK=1\n");
+    {
+        // A history file as an earlier run left it.
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8((dataDir / "kestri.db").string()));
+    }
+    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+        fs::permissions(dataDir / name, fs::perms(0644));
+
+    StartProgram(KESTRILOG_EXE);
+    EXPECT_EQ(Octal(Mode(dataDir)), "700") << "closed at start";
+    EXPECT_TRUE(OfferText(dataDir / "kestri.db", "still private"));
+    ASSERT_TRUE(program->Terminate());
+
+    EXPECT_EQ(Octal(Mode(dataDir)), "700");
+    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+        EXPECT_EQ(Octal(Mode(dataDir / name)), "600") << name;
+    EXPECT_EQ(OpenFiles(dataDir), std::vector<std::string>{});
+}
+
+TEST_F(DataFolder, APortableCopyLeavesItsFolderAsItIsAndMakesItsOwnFilesPrivate)
+{
+    // The program folder is the user's to arrange (others may need to run
+    // the program from it); what the program writes there is private.
+    UmaskScope umaskScope(022);
+    fs::create_directories(home);
+    const fs::path folder = sandbox.Path() / "portable";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755));
+    const fs::path exe = folder / "kestrilog";
+    fs::copy_file(KESTRILOG_EXE, exe);
+    StartProgram(exe, {"--portable"});
+
+    EXPECT_TRUE(OfferText(folder / "kestri.db", "beside the program"));
+    ASSERT_TRUE(program->Terminate());
+
+    EXPECT_EQ(Octal(Mode(folder)), "755");
+    EXPECT_EQ(Octal(Mode(exe)), "755");
+    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+        EXPECT_EQ(Octal(Mode(folder / name)), "600") << name;
+}
+
+TEST_F(DataFolder, AbsurdSettingsAreHeldToTheirRangesAndTheCaptureGoesOn)
+{
+    // A capture delay of 24 days would sleep on the user-interface thread for
+    // ever; a negative history size must not turn into 0, which empties the
+    // history at exit.
+    fs::create_directories(dataDir);
+    testsupport::WriteFile(dataDir / "kestrilog.cfg",
+                           "[Options]\nConfigOK=1\nCatchSleep=2147483647\nCountStoredItems=-5\n");
+    StartProgram(KESTRILOG_EXE);
+
+    const fs::path database = dataDir / "kestri.db";
+    EXPECT_TRUE(OfferText(database, "captured all the same"));
+
+    // The user learns which values were not taken, and closes the box.
+    const std::string query = "xdotool search --all --onlyvisible --pid " +
+                              std::to_string(program->Pid()) +
+                              " --name '^Kestrilog Warning$' 2>/dev/null";
+    std::string box;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !(box = testsupport::CommandOutput(query)).empty(); }, 20s));
+    box = box.substr(0, box.find('\n'));
+    bool closed = false;
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        testsupport::RunCommand("xdotool windowactivate --sync " + box + " >/dev/null 2>&1");
+        testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
+        closed =
+            testsupport::WaitFor([&] { return testsupport::CommandOutput(query).empty(); }, 2s);
+    }
+    ASSERT_TRUE(closed);
+
+    ASSERT_TRUE(program->Terminate());
+    EXPECT_EQ(StoredTitles(database), std::vector<std::string>{"captured all the same"});
+}
+
+} // namespace
