@@ -36,6 +36,15 @@ void ReportFatalSignal(int)
         wxTheApp->OnFatalException();
 }
 
+// The archive holds the settings and the program's state: the user's alone.
+// Only the archive is written under the narrowed umask; the programs started
+// afterwards (a file manager, the restarted program) keep the user's.
+bool WriteReportArchive(wxDebugReport& report)
+{
+    wxCHANGE_UMASK(0077);
+    return report.Process();
+}
+
 } // namespace
 
 MyApp::MyApp()
@@ -186,26 +195,26 @@ void MyApp::OnFatalException()
 void MyApp::CreateCrashReport(wxDebugReport::Context context)
 {
     const wxString outputDir = dataDir + "CrashReport";
-    wxFileName::Mkdir(outputDir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    MakeFolderPrivate(outputDir);
 
     auto report = std::make_unique<wxDebugReportCompress>();
     report->SetCompressedFileDirectory(outputDir);
     report->AddAll(context);
     report->AddFile(dataDir + configFileName, "programm settings");
 
+    // The archive goes to the output folder; the report's temporary folder,
+    // with its copy of the settings, is removed with the report object.
     // Windows belong to the user-interface thread: a fault on any other thread
     // writes its report without asking.
     if (!wxIsMainThread()) {
-        if (report->Process())
-            report->Reset();
+        WriteReportArchive(*report);
         return;
     }
 
-    if (wxDebugReportPreviewStd().Show(*report) && report->Process()) {
+    if (wxDebugReportPreviewStd().Show(*report) && WriteReportArchive(*report)) {
         wxLaunchDefaultApplication(outputDir);
         wxMessageBox("Please, send us this archive file with crash report. Thanks in advance.",
                      GetAppName(), wxOK | wxICON_INFORMATION | wxCENTRE);
-        report->Reset();
     }
     if (wxMessageBox("Restart program?", GetAppName(), wxYES_NO | wxICON_QUESTION) == wxYES)
         Restart();

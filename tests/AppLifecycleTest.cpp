@@ -87,10 +87,11 @@ public:
     pid_t Pid() const { return pid; }
     std::string Log() const { return testsupport::ReadFile(log); }
 
-    void Start(const std::vector<std::string>& args)
+    // `env`: "NAME=value" entries added to the environment.
+    void Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
     {
         exited = false;
-        pid = testsupport::SpawnProgram({exe, args, home, log, {}, {}});
+        pid = testsupport::SpawnProgram({exe, args, home, log, env, {}});
         ASSERT_GT(pid, 0);
     }
 
@@ -313,7 +314,10 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     // A portable copy in a folder with a space: the restart must pass the
     // path whole and keep portable mode.
     Program program(sandbox, "crash test dir", "Kestrilog-Portable");
-    program.Start({});
+    // The report is put together in a temporary folder of its own first.
+    const fs::path temporary = sandbox.Path() / "tmp";
+    fs::create_directories(temporary);
+    program.Start({}, {"TMPDIR=" + temporary.string()});
     const std::string mainWindow = program.WaitForMainWindow();
     ASSERT_FALSE(mainWindow.empty()) << program.Log();
     const fs::path reportDir = program.ProgramDir() / "CrashReport";
@@ -340,6 +344,11 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
         },
         20s));
     EXPECT_GE(entries.size(), 2u) << "the toolkit's context description";
+    // It holds the settings and the program's state: the user's alone.
+    EXPECT_EQ(fs::status(reportDir).permissions(), fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(reportDir))
+        EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << entry.path();
 
     // Two message boxes follow, each titled like the main window: the note
     // about the archive, then "Restart program?", answered with the default.
@@ -365,6 +374,9 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     const int status = program.WaitExit(10s);
     ASSERT_NE(status, -1);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "dies of its own signal";
+    // Only the archive stays: the temporary folder with its copy of the
+    // settings is gone with the report.
+    EXPECT_TRUE(fs::is_empty(temporary));
 
     pid_t restarted = -1;
     ASSERT_TRUE(testsupport::WaitFor(
