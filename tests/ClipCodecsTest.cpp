@@ -374,6 +374,25 @@ TEST(DibEncodeTest, MaskBecomesAlphaAndInvalidImageGivesNothing)
     EXPECT_EQ(platform::EncodeDib(wxImage()).GetDataLen(), 0u);
 }
 
+TEST(DibEncodeTest, EncoderAndDecoderShareOnePictureLimit)
+{
+    // What is encoded can be decoded again, and what is above the limit is
+    // not encoded at all.
+    for (int width : {static_cast<int>(platform::maxPictureSide),
+                      static_cast<int>(platform::maxPictureSide) + 1}) {
+        SCOPED_TRACE(width);
+        const wxImage image = SampleImage(width, 1, false);
+        const wxMemoryBuffer dib = platform::EncodeDib(image);
+        wxImage back;
+        const bool decoded = platform::DecodeDib(dib.GetData(), dib.GetDataLen(), back);
+        EXPECT_EQ(dib.GetDataLen() != 0, decoded);
+        EXPECT_EQ(decoded, platform::PictureSizeAllowed(width, 1));
+    }
+    EXPECT_TRUE(platform::PictureSizeAllowed(8192, 16384));
+    EXPECT_FALSE(platform::PictureSizeAllowed(8193, 16384));
+    EXPECT_FALSE(platform::PictureSizeAllowed(16000, 16000));
+}
+
 std::string Str(const wxMemoryBuffer& buffer)
 {
     return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());

@@ -6,10 +6,12 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "fixtures/PngBomb.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <map>
 
@@ -99,6 +101,56 @@ TEST(ClipboardMapping, PicturesAndMarkers)
     EXPECT_TRUE(platform::IsSecretHint("secret\n"));
     EXPECT_FALSE(platform::IsSecretHint("accept"));
     EXPECT_FALSE(platform::IsSecretHint(""));
+}
+
+TEST(ClipboardMapping, PicturesAreMeasuredBeforeTheyAreDecoded)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+        wxImage::AddHandler(new wxBMPHandler);
+    wxImage small(3, 2);
+    small.SetRGB(2, 1, 10, 20, 30);
+    wxMemoryOutputStream bmpStream;
+    ASSERT_TRUE(small.SaveFile(bmpStream, wxBITMAP_TYPE_BMP));
+    std::string bmp(bmpStream.GetLength(), '\0');
+    bmpStream.CopyTo(bmp.data(), bmp.size());
+    auto bmpOfWidth = [&bmp](uint32_t width) {
+        std::string patched = bmp;
+        for (int i = 0; i < 4; ++i)
+            patched[18 + i] = static_cast<char>((width >> (8 * i)) & 0xFF);
+        return patched;
+    };
+    const std::string bomb = fixtures::PngBomb(16000, 16000);
+    struct Case
+    {
+        const char* name;
+        std::string target;
+        std::string bytes;
+        int width; // of the bitmap made, 0 when refused
+    };
+    const Case cases[] = {
+        {"a 16000 x 16000 PNG of a few kilobytes", "image/png", bomb, 0},
+        {"a PNG one pixel too wide", "image/png", fixtures::PngBomb(65537, 1), 0},
+        {"a PNG at the widest", "image/png", fixtures::PngBomb(65536, 1), 65536},
+        {"a small PNG", "image/png", fixtures::PngBomb(64, 48), 64},
+        {"a PNG cut inside its header", "image/png", bomb.substr(0, 20), 0},
+        {"a PNG without its header", "image/png", bomb.substr(0, 8) + bomb.substr(33), 0},
+        {"a small BMP", "image/bmp", bmp, 3},
+        {"a BMP declaring 70000 pixels a row", "image/bmp", bmpOfWidth(70000), 0},
+        {"a BMP cut inside its header", "image/bmp", bmp.substr(0, 20), 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string out;
+        const bool made =
+            platform::TargetToFormat(CF_DIB, test.target, test.target, test.bytes, "", out);
+        EXPECT_EQ(made, test.width != 0);
+        platform::DibHeader header;
+        if (made) {
+            ASSERT_TRUE(platform::ReadDibHeader(out.data(), out.size(), header));
+            EXPECT_EQ(header.width, test.width);
+        }
+    }
+    EXPECT_LT(bomb.size(), 64u * 1024);
 }
 
 TEST(ClipboardMapping, SourceUrlInEitherEncoding)

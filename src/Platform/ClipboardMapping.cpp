@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 namespace platform {
@@ -226,12 +227,59 @@ bool DecodeText(const std::string& target, const std::string& type, const std::s
     return true;
 }
 
+uint32_t ReadBigEndian32(const unsigned char* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// The size a PNG declares in its first chunk, the header, which the decoder
+// goes by; false when the bytes do not start like a PNG.
+bool ReadPngSize(std::string_view bytes, uint64_t& width, uint64_t& height)
+{
+    static constexpr std::string_view start("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    if (bytes.size() < start.size() + 8 || bytes.substr(0, start.size()) != start)
+        return false;
+    const auto* size = reinterpret_cast<const unsigned char*>(bytes.data()) + start.size();
+    width = ReadBigEndian32(size);
+    height = ReadBigEndian32(size + 4);
+    return true;
+}
+
+// The size a BMP file declares in the bitmap header after its file header.
+bool ReadBmpSize(std::string_view bytes, uint64_t& width, uint64_t& height)
+{
+    constexpr size_t fileHeaderSize = 14;
+    DibHeader header;
+    if (bytes.size() < fileHeaderSize || bytes.substr(0, 2) != "BM" ||
+        !ReadDibHeader(bytes.data() + fileHeaderSize, bytes.size() - fileHeaderSize, header))
+        return false;
+    width = static_cast<uint64_t>(std::abs(static_cast<int64_t>(header.width)));
+    height = static_cast<uint64_t>(std::abs(static_cast<int64_t>(header.height)));
+    return true;
+}
+
 bool ImageToDib(const std::string& target, const std::string& bytes, std::string& out)
 {
+    // The size is checked before a single pixel is decoded: a few kilobytes
+    // of PNG can declare gigapixels.
+    const bool png = target == "image/png";
+    uint64_t width = 0;
+    uint64_t height = 0;
+    if (!(png ? ReadPngSize(bytes, width, height) : ReadBmpSize(bytes, width, height)))
+        return false;
+    if (!PictureSizeAllowed(width, height)) {
+        wxLogInfo("The clipboard's picture of %llu x %llu pixels is not read: a picture may "
+                  "have %llu pixels, %llu a side.",
+                  static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                  static_cast<unsigned long long>(maxPicturePixels),
+                  static_cast<unsigned long long>(maxPictureSide));
+        return false;
+    }
     EnsureImageHandlers();
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage image;
-    const wxBitmapType kind = target == "image/png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP;
+    const wxBitmapType kind = png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP;
     {
         wxLogNull quiet; // a damaged picture is not worth a message box
         if (!image.LoadFile(stream, kind) || !image.IsOk())

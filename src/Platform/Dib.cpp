@@ -12,11 +12,6 @@ constexpr uint32_t infoHeaderSize = 40;
 constexpr uint32_t compressionRgb = 0;
 constexpr uint32_t compressionBitfields = 3;
 
-// A picture bigger than this is refused: its decoded form alone would take
-// gigabytes, and no clipboard holds such a thing on purpose.
-constexpr uint64_t maxSide = 0x10000;
-constexpr uint64_t maxPixels = uint64_t(1) << 27;
-
 uint16_t Read16(const unsigned char* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -182,8 +177,7 @@ bool Plan(const unsigned char* bytes, size_t size, Layout& layout)
     layout.width = static_cast<uint64_t>(header.width);
     layout.topDown = header.height < 0;
     layout.height = static_cast<uint64_t>(layout.topDown ? -int64_t(header.height) : header.height);
-    if (layout.width > maxSide || layout.height > maxSide ||
-        layout.width * layout.height > maxPixels)
+    if (!PictureSizeAllowed(layout.width, layout.height))
         return false;
     layout.stride = (layout.width * header.bitCount + 31) / 32 * 4;
 
@@ -299,7 +293,9 @@ bool DecodeDib(const void* data, size_t size, wxImage& image)
 wxMemoryBuffer EncodeDib(const wxImage& source)
 {
     wxMemoryBuffer buffer;
-    if (!source.IsOk() || source.GetWidth() <= 0 || source.GetHeight() <= 0)
+    if (!source.IsOk() || source.GetWidth() <= 0 || source.GetHeight() <= 0 ||
+        !PictureSizeAllowed(static_cast<uint64_t>(source.GetWidth()),
+                            static_cast<uint64_t>(source.GetHeight())))
         return buffer;
     wxImage image = source;
     if (!image.HasAlpha() && image.HasMask())

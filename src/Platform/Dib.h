@@ -13,6 +13,18 @@
 
 namespace platform {
 
+// The largest picture decoded or encoded, whichever way it goes between the
+// clipboard's bitmaps and other programs' picture files: a bigger one takes
+// gigabytes once decoded, and no clipboard holds such a thing on purpose.
+constexpr uint64_t maxPictureSide = 0x10000;
+constexpr uint64_t maxPicturePixels = uint64_t(1) << 27;
+
+constexpr bool PictureSizeAllowed(uint64_t width, uint64_t height)
+{
+    return width <= maxPictureSide && height <= maxPictureSide &&
+           width * height <= maxPicturePixels;
+}
+
 // The fields of a bitmap header that describe the picture.
 struct DibHeader
 {
@@ -36,7 +48,7 @@ bool DecodeDib(const void* data, size_t size, wxImage& image);
 
 // CF_DIB bytes of `image`: an information header, no colour table, bottom-up
 // rows; 32 bits per pixel with alpha when the image has transparency, else 24.
-// Empty for an invalid image.
+// Empty for an invalid image and for one above the picture limits.
 wxMemoryBuffer EncodeDib(const wxImage& image);
 
 } // namespace platform
