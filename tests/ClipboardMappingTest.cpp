@@ -103,6 +103,18 @@ TEST(ClipboardMapping, PicturesAndMarkers)
     EXPECT_FALSE(platform::IsSecretHint(""));
 }
 
+TEST(ClipboardMapping, OnlyTheTargetsThatAreReadAreRegistered)
+{
+    // Registered ids are never given back: the ones handed out meanwhile
+    // show what was registered.
+    const int before = Registered("probe before planning");
+    const auto plan = platform::PlanFormats(
+        {"TARGETS", "image/x-never-read-1", "COMPOUND_TEXT", "image/png", "image/x-never-read-2"},
+        false);
+    EXPECT_EQ(Registered("probe after planning"), before + 1);
+    EXPECT_EQ(FormatsOf(plan), std::vector<int>{CF_DIB});
+}
+
 TEST(ClipboardMapping, PicturesAreMeasuredBeforeTheyAreDecoded)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))

@@ -365,7 +365,13 @@ std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, b
         return plan.back();
     };
     const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
-    bool hasPicture = false;
+    // Other picture encodings are the same picture again, and owners make
+    // each one on request: expensive and redundant next to the bitmap.
+    const bool hasPicture = std::any_of(targets.begin(), targets.end(), [](const auto& target) {
+        size_t rank = 0;
+        const Family* family = FindFamily(target, rank);
+        return family && family->format == CF_DIB;
+    });
     // The rank of each chosen source target, to keep them best first.
     std::vector<std::pair<std::string, size_t>> ranks;
     for (const std::string& target : targets) {
@@ -379,7 +385,6 @@ std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, b
                 source.targets.push_back(target);
                 ranks.emplace_back(target, rank);
             }
-            hasPicture = hasPicture || family->format == CF_DIB;
             continue;
         }
         if (target == passwordManagerHintTarget) {
@@ -387,6 +392,9 @@ std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, b
                 entryFor(viewerIgnore);
             continue;
         }
+        // Only a format that is read gets an id: ids are never given back.
+        if (hasPicture && target.rfind("image/", 0) == 0)
+            continue;
         const int format = RegisterClipboardFormat(wxString::FromUTF8(target.c_str()));
         if (format == 0)
             continue;
@@ -405,14 +413,6 @@ std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, b
         std::stable_sort(
             source.targets.begin(), source.targets.end(),
             [&](const std::string& a, const std::string& b) { return rankOf(a) < rankOf(b); });
-    }
-    if (hasPicture) {
-        // Other picture encodings are the same picture again, and owners make
-        // each one on request: expensive and redundant next to the bitmap.
-        std::erase_if(plan, [](const FormatSource& source) {
-            return source.format >= firstRegisteredFormat && source.targets.size() == 1 &&
-                   source.targets[0].rfind("image/", 0) == 0;
-        });
     }
     return plan;
 }

@@ -46,8 +46,10 @@ bool IsProtocolTarget(std::string_view target);
 // The Windows formats that an owner's targets present, in the owner's order
 // (each format at the place of the first target that gives it). Alternative
 // encodings of one thing (the text flavours, RTF, picture types, file lists)
-// become one format. `hintSecret`: the password-manager hint said "secret",
-// which presents "Clipboard Viewer Ignore" at the hint's place.
+// become one format; next to a bitmap, other picture encodings are left out.
+// `hintSecret`: the password-manager hint said "secret", which presents
+// "Clipboard Viewer Ignore" at the hint's place. Only the targets planned are
+// registered as formats: registered ids are never given back.
 std::vector<FormatSource> PlanFormats(const std::vector<std::string>& targets, bool hintSecret);
 
 // Whether a password-manager hint value marks the data as secret.
