@@ -19,6 +19,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <sstream>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -238,6 +239,101 @@ TEST(ClipboardReader, OwnerDyingInTheMiddleOfATransferEndsTheReadAtOnce)
     EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
     EXPECT_LT(ElapsedMs(start), 500);
     EXPECT_TRUE(testsupport::WaitFor([&] { return !owner.Process().Running(); }));
+}
+
+// What an endless transfer's owner reports about it: the bytes sent so far,
+// and whether the reader stopped asking for more.
+struct SentReport
+{
+    size_t bytes = 0;
+    bool givenUp = false;
+};
+
+SentReport ReadSent(const std::string& path)
+{
+    SentReport report;
+    std::istringstream in(testsupport::ReadFile(path));
+    std::string word;
+    in >> report.bytes >> word;
+    report.givenUp = word == "given-up";
+    return report;
+}
+
+TEST(ClipboardReader, TransferThatNeverEndsStopsAtTheTextLimit)
+{
+    testsupport::Sandbox sandbox;
+    const std::string sent = sandbox.File("sent");
+    constexpr size_t chunk = 64 * 1024;
+    constexpr size_t limit = 300 * 1024;
+    {
+        // Ends after 20 s after all: a reader without limits gets it whole.
+        ClipOwner owner({"--mode", "endless-incr", "--chunk", std::to_string(chunk), "--delay-ms",
+                         "10", "--endless-ms", "20000", "--sent", sent, "UTF8_STRING=t"});
+        ASSERT_TRUE(owner.Ready());
+        platform::ClipboardSession session;
+        session.LimitText(limit);
+        const auto start = Clock::now();
+        EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+        EXPECT_LT(ElapsedMs(start), 5000);
+        EXPECT_TRUE(session.TextTooLarge());
+        // Three bytes of UTF-8 make at least two of text: no more than half
+        // as much again as the limit was read.
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ReadSent(sent).givenUp; }));
+        EXPECT_LE(ReadSent(sent).bytes, limit * 3 / 2 + 2 * chunk);
+    }
+    // Text under the limit is read as ever, the next change's too.
+    ClipOwner next({"UTF8_STRING=next"});
+    ASSERT_TRUE(next.Ready());
+    platform::ClipboardSession session;
+    session.LimitText(limit);
+    const std::string* text = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, Utf16("next"));
+    EXPECT_FALSE(session.TextTooLarge());
+}
+
+TEST(ClipboardReader, TransferThatNeverEndsIsCutAtTheDeadline)
+{
+    // Never idle for long, never large: only time ends it.
+    testsupport::Sandbox sandbox;
+    const std::string sent = sandbox.File("sent");
+    ClipOwner owner({"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
+                     "--endless-ms", "30000", "--sent", sent, "application/x-stream=s",
+                     "UTF8_STRING=never asked"});
+    ASSERT_TRUE(owner.Ready());
+    platform::ClipboardSession session;
+    const int stream = Registered("application/x-stream");
+    ASSERT_EQ(session.Formats(), (std::vector<int>{stream, CF_UNICODETEXT}));
+    const auto start = Clock::now();
+    EXPECT_EQ(session.Data(stream), nullptr);
+    const long elapsed = ElapsedMs(start);
+    EXPECT_GE(elapsed, 4500);
+    EXPECT_LT(elapsed, 15000);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ReadSent(sent).givenUp; }));
+    // The owner is asked nothing more, in this session or the next.
+    const auto again = Clock::now();
+    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+    platform::ClipboardSession next;
+    EXPECT_EQ(next.Data(CF_UNICODETEXT), nullptr);
+    EXPECT_LT(ElapsedMs(again), 300);
+}
+
+TEST(ClipboardReader, OwnerOfThousandsOfTargetsIsReadUpToItsFirstFew)
+{
+    ClipOwner owner({"--flood", "10000", "UTF8_STRING=first"});
+    ASSERT_TRUE(owner.Ready());
+    // Ids registered meanwhile: the formats looked at, not all of them.
+    const int before = Registered("probe before the flood");
+    platform::ClipboardSession session;
+    const std::vector<int> formats = session.Formats();
+    const int after = Registered("probe after the flood");
+    EXPECT_LE(formats.size(), 256u);
+    EXPECT_LE(after - before - 1, 256);
+    ASSERT_FALSE(formats.empty());
+    EXPECT_EQ(formats[0], CF_UNICODETEXT);
+    const std::string* text = session.Data(CF_UNICODETEXT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, Utf16("first"));
 }
 
 TEST(ClipboardReader, AnswerOfAnotherTypeIsRefused)

@@ -183,12 +183,16 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
 
     // Too much text refuses the whole change, whatever else it holds. The
     // size is that of the text as Windows would keep it (UTF-16, NUL ended).
+    // The reader stops a text transfer as soon as it can only be too long.
     const long limit = GetFilterOutBigTextClipsKB();
     if (limit > 0) {
+        const size_t maxBytes = static_cast<size_t>(limit) * 1024;
+        if (session)
+            session->LimitText(maxBytes);
         const std::vector<int> offered = EnumFormats();
         if (std::find(offered.begin(), offered.end(), CF_UNICODETEXT) != offered.end()) {
             const std::string* text = FormatBytes(CF_UNICODETEXT);
-            if (text && text->size() > static_cast<size_t>(limit) * 1024)
+            if (text ? text->size() > maxBytes : session && session->TextTooLarge())
                 return false;
         }
     }

@@ -4,13 +4,16 @@
 #include "Platform/ClipboardMapping.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
+#include "Platform/WindowManagerPings.h"
 #include "Platform/XInternal.h"
 
 #include <X11/extensions/Xfixes.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -24,12 +27,72 @@ using Clock = std::chrono::steady_clock;
 // not answering.
 constexpr auto idleTimeout = std::chrono::milliseconds(1000);
 
+// What reading one clipboard change may cost at most, however the owner
+// behaves: one that streams a transfer for ever, or lists many formats and
+// answers each just in time, must neither fill our memory nor hold the UI
+// thread for long. Real changes stay far below both: 256 MiB come over in
+// about a second.
+constexpr size_t sessionByteLimit = size_t(256) << 20;
+constexpr auto sessionTimeLimit = std::chrono::seconds(5);
+
+// The targets looked at per change. Real programs offer a few dozen; every
+// new name costs a registered format id, which are never given back.
+constexpr size_t maxTargets = 256;
+
+// How often the wait looks at the toolkit's connection for pings that were
+// queued before it started waiting.
+constexpr auto pingCheckInterval = std::chrono::milliseconds(200);
+
 enum class FetchStatus
 {
     Ok,
     Refused,      // the owner cannot give this target
     Timeout,      // no progress for the idle timeout
     OwnerChanged, // another owner, or none: the request is void
+    OverTime,     // still going at the deadline
+    TooLarge,     // more bytes than allowed: `value` holds the first of them
+    TextTooLarge, // text that can only become longer than the text limit
+};
+
+// What one request may bring and how long it may take.
+struct TransferLimits
+{
+    Clock::time_point deadline;
+    size_t maxBytes = SIZE_MAX;
+    // Unicode text is kept as UTF-16 ended by a NUL unit; when not 0, the
+    // most bytes of it that are kept. A text target's bytes (UTF-8 or Latin-1)
+    // make at least two UTF-16 bytes for every three before the first NUL, so
+    // a transfer stops as soon as what came can only make more than that.
+    size_t maxText = 0;
+};
+
+// Follows the bytes of a text transfer as they come.
+class TextMeasure
+{
+public:
+    explicit TextMeasure(size_t limit) : maxText(limit) {}
+
+    bool TooLarge(const std::string& bytes)
+    {
+        if (maxText == 0)
+            return false;
+        if (!nulSeen) {
+            const void* nul = std::memchr(bytes.data() + scanned, '\0', bytes.size() - scanned);
+            if (nul) {
+                nulSeen = true;
+                scanned = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
+            } else {
+                scanned = bytes.size();
+            }
+        }
+        const size_t leastText = (2 * scanned + 2) / 3 + 2;
+        return leastText > maxText;
+    }
+
+private:
+    size_t maxText;
+    size_t scanned = 0; // bytes looked at, or where the first NUL is
+    bool nulSeen = false;
 };
 
 // What is known about the current owner's formats, kept across sessions until
@@ -73,8 +136,10 @@ public:
 
     Window CurrentOwner() const { return XGetSelectionOwner(Display(), clipboard); }
 
-    // Asks `owner` for `target` and waits for the whole value (INCR included).
-    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value);
+    // Asks `owner` for `target` and waits for the whole value (INCR included)
+    // within `limits`.
+    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value,
+                      const TransferLimits& limits);
 
     KnownFormats known;
 
@@ -89,19 +154,32 @@ public:
 private:
     explicit SelectionReader(XConnection& uiConnection) : connection(uiConnection)
     {
-        ::Display* display = Display();
         clipboard = connection.Atom("CLIPBOARD");
         incr = connection.Atom("INCR");
-        XSetWindowAttributes attributes{};
-        attributes.event_mask = PropertyChangeMask;
-        window = XCreateWindow(display, connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly,
-                               CopyFromParent, CWEventMask, &attributes);
+        window = CreateRequestorWindow();
         for (int i = 0; i < propertyCount; ++i) {
             const std::string name = "_KESTRILOG_SELECTION_" + std::to_string(i);
             properties[i] = connection.Atom(name.c_str());
         }
         // Change notices keep `known` honest and cut requests short.
         monitored = ClipboardMonitor::Start();
+    }
+
+    Window CreateRequestorWindow()
+    {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        return XCreateWindow(Display(), connection.Root(), -10, -10, 1, 1, 0, 0, InputOnly,
+                             CopyFromParent, CWEventMask, &attributes);
+    }
+
+    // An owner whose chunked transfer we gave up on waits for its property to
+    // be deleted and then writes the next chunk, into whatever request uses
+    // that property then. A new requestor window leaves it writing to nothing.
+    void RenewWindow()
+    {
+        XDestroyWindow(Display(), window);
+        window = CreateRequestorWindow();
     }
 
     // Replies to an abandoned request may still come; each request writes to
@@ -141,7 +219,8 @@ Bool TakeReaderEvent(Display*, XEvent* event, XPointer arg)
     return False;
 }
 
-FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& value)
+FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& value,
+                                   const TransferLimits& limits)
 {
     ::Display* display = Display();
     const Atom property = properties[nextProperty];
@@ -158,7 +237,20 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
     bool incremental = false;
     Atom incrementalType = None;
     int incrementalFormat = 0;
-    auto deadline = Clock::now() + idleTimeout;
+    TextMeasure text(limits.maxText);
+    auto idleDeadline = Clock::now() + idleTimeout;
+    const int toolkitFd = ToolkitConnectionFd();
+    AnswerWindowManagerPings();
+
+    // Ends an unfinished chunked transfer: the owner is left waiting.
+    auto abandon = [&](FetchStatus status) {
+        if (incremental) {
+            value.type = incrementalType;
+            value.format = incrementalFormat;
+            RenewWindow();
+        }
+        return status;
+    };
 
     for (;;) {
         XEvent event;
@@ -175,38 +267,49 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                     return FetchStatus::Refused;
                 if (reply.property != property)
                     continue; // answer to an abandoned request
-                if (!ReadProperty(display, window, property, true, value) || value.type == None)
+                if (!ReadProperty(display, window, property, true, value, nullptr,
+                                  limits.maxBytes) ||
+                    value.type == None)
                     return FetchStatus::Refused;
-                if (value.type != incr)
-                    return FetchStatus::Ok;
+                if (value.type != incr) {
+                    if (value.cut) {
+                        XDeleteProperty(display, window, property);
+                        return FetchStatus::TooLarge;
+                    }
+                    return text.TooLarge(value.bytes) ? FetchStatus::TextTooLarge : FetchStatus::Ok;
+                }
                 // INCR: reading (and so deleting) the announcement started the
                 // transfer; the data follows in chunks, ended by an empty one.
+                // The size it announces is the owner's word only: nothing is
+                // set aside for it.
                 incremental = true;
-                const auto announced = PropertyLongs(value);
                 value = PropertyValue();
-                if (!announced.empty())
-                    value.bytes.reserve(std::min<unsigned long>(announced[0], 1ul << 30));
-                deadline = Clock::now() + idleTimeout;
+                idleDeadline = Clock::now() + idleTimeout;
             } else if (incremental && event.type == PropertyNotify) {
                 const XPropertyEvent& change = event.xproperty;
                 if (change.atom != property || change.state != PropertyNewValue)
                     continue;
                 PropertyValue chunk;
-                if (!ReadProperty(display, window, property, true, chunk, &value.bytes))
-                    return FetchStatus::Refused;
+                if (!ReadProperty(display, window, property, true, chunk, &value.bytes,
+                                  limits.maxBytes - value.bytes.size()))
+                    return abandon(FetchStatus::Refused);
                 if (chunk.type == None)
                     continue; // an old notice; the chunk it announced is read
                 if (incrementalType == None) {
                     incrementalType = chunk.type;
                     incrementalFormat = chunk.format;
                 }
+                if (chunk.cut)
+                    return abandon(FetchStatus::TooLarge);
+                if (text.TooLarge(value.bytes))
+                    return abandon(FetchStatus::TextTooLarge);
                 if (chunk.items == 0) {
                     value.type = incrementalType;
                     value.format = incrementalFormat;
                     value.items = value.format ? value.bytes.size() * 8 / value.format : 0;
                     return FetchStatus::Ok;
                 }
-                deadline = Clock::now() + idleTimeout;
+                idleDeadline = Clock::now() + idleTimeout;
             }
         }
         // The last scan went through the whole queue: it counted every
@@ -214,18 +317,24 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
         if (context.noticeCount > noticesChecked) {
             noticesChecked = context.noticeCount;
             if (CurrentOwner() != owner)
-                return FetchStatus::OwnerChanged;
+                return abandon(FetchStatus::OwnerChanged);
             continue; // that round trip may have brought events
         }
         const auto now = Clock::now();
-        if (now >= deadline)
-            return FetchStatus::Timeout;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        const int ready = poll(&descriptor, 1, static_cast<int>(left.count()) + 1);
+        if (now >= limits.deadline)
+            return abandon(FetchStatus::OverTime);
+        if (now >= idleDeadline)
+            return abandon(FetchStatus::Timeout);
+        const auto wakeUp = std::min({idleDeadline, limits.deadline, now + pingCheckInterval});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(wakeUp - now);
+        pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {toolkitFd, POLLIN, 0}};
+        const int ready = poll(descriptors, toolkitFd < 0 ? 1 : 2, static_cast<int>(left.count()));
         if (ready < 0 && errno != EINTR)
-            return FetchStatus::Timeout;
-        if (ready > 0)
+            return abandon(FetchStatus::Timeout);
+        // The window manager's pings wait in the toolkit's queue, which only
+        // the event loop empties.
+        AnswerWindowManagerPings();
+        if (ready > 0 && descriptors[0].revents != 0)
             XEventsQueued(display, QueuedAfterReading);
     }
 }
@@ -275,7 +384,11 @@ struct ClipboardSession::Impl
     };
 
     void Start();
-    std::optional<Reply> FetchTarget(const std::string& target);
+    void LearnFormats(SelectionReader& reader);
+    FetchStatus Request(SelectionReader& reader, Atom target, PropertyValue& value,
+                        size_t maxBytes = SIZE_MAX, size_t maxText = 0);
+    void Stall(SelectionReader& reader);
+    std::optional<Reply> FetchTarget(const std::string& target, size_t maxText = 0);
     std::string SourceUrl();
 
     bool readOwnOfferThroughX;
@@ -288,26 +401,78 @@ struct ClipboardSession::Impl
     std::vector<int> formats;
     bool stalled = false;
     std::map<int, std::optional<std::string>> cache;
+    // What the session has cost so far, against its limits.
+    size_t bytesRead = 0;
+    Clock::duration waited{};
+    size_t textLimit = 0;
+    bool textTooLarge = false;
 };
 
-namespace {
+// Asks the owner for `target` within what is left of the session's limits
+// (and within `maxBytes`), and learns from the outcome whether to ask it
+// anything more.
+FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target,
+                                            PropertyValue& value, size_t maxBytes, size_t maxText)
+{
+    const auto start = Clock::now();
+    TransferLimits limits;
+    limits.deadline =
+        start + (waited < sessionTimeLimit ? sessionTimeLimit - waited : Clock::duration::zero());
+    const size_t bytesLeft = sessionByteLimit - std::min(bytesRead, sessionByteLimit);
+    limits.maxBytes = std::min(maxBytes, bytesLeft);
+    limits.maxText = maxText;
+    const FetchStatus status = reader.Fetch(owner, target, value, limits);
+    waited += Clock::now() - start;
+    bytesRead += value.bytes.size();
+    switch (status) {
+    case FetchStatus::Timeout:
+    case FetchStatus::OwnerChanged:
+        Stall(reader);
+        break;
+    case FetchStatus::OverTime:
+        wxLogInfo("The clipboard owner kept sending for more than %d s: nothing more is read "
+                  "from it until the clipboard changes.",
+                  static_cast<int>(sessionTimeLimit.count()));
+        Stall(reader);
+        break;
+    case FetchStatus::TooLarge:
+        if (bytesLeft < maxBytes) {
+            wxLogInfo("The clipboard owner sent more than %d MiB: nothing more is read from it "
+                      "until the clipboard changes.",
+                      static_cast<int>(sessionByteLimit >> 20));
+            Stall(reader);
+        }
+        break;
+    default:
+        break;
+    }
+    return status;
+}
+
+void ClipboardSession::Impl::Stall(SelectionReader& reader)
+{
+    stalled = true;
+    if (reader.known.owner == owner)
+        reader.known.stalled = true;
+}
 
 // The owner's formats: its targets, and whether a password manager marked
 // them secret.
-bool LearnFormats(SelectionReader& reader, Window owner, KnownFormats& known)
+void ClipboardSession::Impl::LearnFormats(SelectionReader& reader)
 {
+    KnownFormats& known = reader.known;
     known = KnownFormats();
     known.owner = owner;
     known.notices = ClipboardMonitor::NoticesReceived();
     known.valid = true;
     PropertyValue value;
-    const FetchStatus status = reader.Fetch(owner, reader.AtomOf("TARGETS"), value);
-    if (status == FetchStatus::Timeout || status == FetchStatus::OwnerChanged) {
-        known.stalled = true;
-        return false;
-    }
-    if (status != FetchStatus::Ok || value.format != 32)
-        return false;
+    // Atoms come as 32-bit items; only the first `maxTargets` are read.
+    const FetchStatus status = Request(reader, reader.AtomOf("TARGETS"), value, maxTargets * 4);
+    if (status == FetchStatus::TooLarge && value.format == 32)
+        wxLogInfo("The clipboard owner offers more than %d targets: only the first are read.",
+                  static_cast<int>(maxTargets));
+    else if (status != FetchStatus::Ok || value.format != 32)
+        return;
     const auto longs = PropertyLongs(value);
     known.targets = reader.Connection().Connection().AtomNames(
         std::vector<XAtomId>(longs.begin(), longs.end()));
@@ -315,18 +480,11 @@ bool LearnFormats(SelectionReader& reader, Window owner, KnownFormats& known)
     if (std::find(known.targets.begin(), known.targets.end(), passwordManagerHintTarget) !=
         known.targets.end()) {
         PropertyValue hint;
-        const FetchStatus hintStatus =
-            reader.Fetch(owner, reader.AtomOf(passwordManagerHintTarget), hint);
-        if (hintStatus == FetchStatus::Timeout || hintStatus == FetchStatus::OwnerChanged)
-            known.stalled = true;
-        else if (hintStatus == FetchStatus::Ok)
+        if (Request(reader, reader.AtomOf(passwordManagerHintTarget), hint) == FetchStatus::Ok)
             hintSecret = IsSecretHint(hint.bytes);
     }
     known.plan = PlanFormats(known.targets, hintSecret);
-    return true;
 }
-
-} // namespace
 
 void ClipboardSession::Impl::Start()
 {
@@ -352,7 +510,7 @@ void ClipboardSession::Impl::Start()
         return;
     }
     if (!reader->KnownIsCurrent(owner))
-        LearnFormats(*reader, owner, reader->known);
+        LearnFormats(*reader);
     targets = reader->known.targets;
     plan = reader->known.plan;
     stalled = reader->known.stalled;
@@ -361,19 +519,16 @@ void ClipboardSession::Impl::Start()
 }
 
 std::optional<ClipboardSession::Impl::Reply>
-ClipboardSession::Impl::FetchTarget(const std::string& target)
+ClipboardSession::Impl::FetchTarget(const std::string& target, size_t maxText)
 {
     if (stalled)
         return std::nullopt;
     SelectionReader* reader = SelectionReader::Get();
     PropertyValue value;
-    const FetchStatus status = reader->Fetch(owner, reader->AtomOf(target.c_str()), value);
-    if (status == FetchStatus::Timeout || status == FetchStatus::OwnerChanged) {
-        stalled = true;
-        if (reader->known.owner == owner)
-            reader->known.stalled = true;
-        return std::nullopt;
-    }
+    const FetchStatus status =
+        Request(*reader, reader->AtomOf(target.c_str()), value, SIZE_MAX, maxText);
+    if (status == FetchStatus::TextTooLarge)
+        textTooLarge = true;
     if (status != FetchStatus::Ok)
         return std::nullopt;
     const std::string type = reader->Connection().AtomName(value.type);
@@ -434,11 +589,12 @@ const std::string* ClipboardSession::Data(int format)
     auto source = std::find_if(impl->plan.begin(), impl->plan.end(),
                                [format](const FormatSource& s) { return s.format == format; });
     if (source != impl->plan.end()) {
+        const size_t maxText = format == CF_UNICODETEXT ? impl->textLimit : 0;
         for (const std::string& target : source->targets) {
-            std::optional<Impl::Reply> reply = impl->FetchTarget(target);
+            std::optional<Impl::Reply> reply = impl->FetchTarget(target, maxText);
             if (!reply) {
-                if (impl->stalled)
-                    break;
+                if (impl->stalled || impl->textTooLarge)
+                    break; // the other encodings of the text are as long
                 continue;
             }
             const std::string url = target == "text/html" ? impl->SourceUrl() : std::string();
@@ -452,6 +608,16 @@ const std::string* ClipboardSession::Data(int format)
     auto& slot = impl->cache[format];
     slot = std::move(result);
     return slot ? &*slot : nullptr;
+}
+
+void ClipboardSession::LimitText(size_t maxBytes)
+{
+    impl->textLimit = maxBytes;
+}
+
+bool ClipboardSession::TextTooLarge() const
+{
+    return impl->textTooLarge;
 }
 
 XWindowId ClipboardSession::Owner()

@@ -16,9 +16,13 @@ namespace platform {
 // format's bytes are fetched on first request and kept for the session's life,
 // so asking twice costs one transfer. Every request has an idle timeout of
 // about a second and ends at once when the owner changes or goes away; after
-// that the session asks that owner nothing more. Our own offer is read from
-// memory, never through X (it would wait on ourselves). The waits run on our
-// own connection: no nested main loop, so no handler can re-enter meanwhile.
+// that the session asks that owner nothing more. A session reads at most a
+// few hundred targets' names, 256 MiB and 5 s of the owner's answers in all:
+// past that the transfer under way is dropped and the owner is asked nothing
+// more either. Our own offer is read from memory, never through X (it would
+// wait on ourselves). The waits run on our own connection: no nested main
+// loop, so no handler can re-enter meanwhile; only the window manager's pings
+// are answered.
 class ClipboardSession
 {
 public:
@@ -35,6 +39,14 @@ public:
     bool HasFormat(int format);
     // The bytes of a format; null when the format has no data.
     const std::string* Data(int format);
+    // Unicode text (CF_UNICODETEXT) of more than `maxBytes` bytes, as it is
+    // kept (UTF-16 ended by a NUL unit), is not wanted: its transfer stops as
+    // soon as the owner has sent more than can make that much, and the format
+    // then has no data. 0 (the default) for no limit. Call it before the
+    // text's data is asked for.
+    void LimitText(size_t maxBytes);
+    // Whether the text was left unread for being over that limit.
+    bool TextTooLarge() const;
     // The owner's window (0 when the clipboard has none).
     XWindowId Owner();
     bool IsOwnOffer();

@@ -206,7 +206,7 @@ XConnection* instance = nullptr;
 } // namespace
 
 bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
-                  PropertyValue& value, std::string* appendTo)
+                  PropertyValue& value, std::string* appendTo, size_t maxBytes)
 {
     value = PropertyValue();
     Atom type = None;
@@ -214,9 +214,12 @@ bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
     unsigned long items = 0;
     unsigned long bytesAfter = 0;
     unsigned char* raw = nullptr;
-    // One request for the whole value: the length is in 32-bit units.
+    // One request for the whole value, or for as much of it as is wanted: the
+    // length is in 32-bit units, and the server deletes the property only
+    // when nothing of it is left behind.
+    const long units = static_cast<long>(std::min<size_t>(maxBytes / 4, LONG_MAX / 4));
     const int status =
-        XGetWindowProperty(display, window, property, 0, LONG_MAX / 4, deleteIt ? True : False,
+        XGetWindowProperty(display, window, property, 0, units, deleteIt ? True : False,
                            AnyPropertyType, &type, &format, &items, &bytesAfter, &raw);
     XReplyPtr<unsigned char> data(raw);
     if (status != Success)
@@ -224,6 +227,7 @@ bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
     value.type = type;
     value.format = format;
     value.items = items;
+    value.cut = bytesAfter > 0;
     if (type == None || !data || items == 0)
         return true;
     std::string& target = appendTo ? *appendTo : value.bytes;

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,14 +35,19 @@ struct PropertyValue
     int format = 0;
     unsigned long items = 0;
     std::string bytes;
+    // The property held more than the reader asked for: `bytes` has its start.
+    bool cut = false;
 };
 
-// Reads a whole property, optionally deleting it. False when the request
-// failed; a missing property gives true with type None. With `appendTo` the
-// bytes are appended there instead of being put in `value` (one copy less for
-// the chunks of a large transfer).
+// Reads a property, optionally deleting it. False when the request failed; a
+// missing property gives true with type None. With `appendTo` the bytes are
+// appended there instead of being put in `value` (one copy less for the
+// chunks of a large transfer). At most `maxBytes` bytes (as they are kept
+// here, rounded down to whole items) are read; a longer property is marked
+// `cut` and, since only part of it was read, left in place.
 bool ReadProperty(Display* display, Window window, Atom property, bool deleteIt,
-                  PropertyValue& value, std::string* appendTo = nullptr);
+                  PropertyValue& value, std::string* appendTo = nullptr,
+                  size_t maxBytes = SIZE_MAX);
 
 // The items of a 32-bit property value as longs (atoms, windows, cardinals).
 std::vector<unsigned long> PropertyLongs(const PropertyValue& value);

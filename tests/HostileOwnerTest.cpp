@@ -1,0 +1,338 @@
+// Hostile clipboard owners against the real program: transfers that never
+// end (fast text, fast data, slow data), a picture of gigapixels in a few
+// kilobytes, floods of new target names. Throughout, the program's window
+// answers the window manager's pings within a second and its memory stays
+// bounded; the next ordinary change is stored as ever.
+#include "ClipboardTestHelpers.h"
+#include "Core/MCContentDataBase.h"
+#include "Core/MCFormatData.h"
+#include "Core/SqlDatabase.h"
+#include "Core/SqlException.h"
+#include "Core/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "ProgramProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr long mib = 1024; // in the kB of /proc
+
+struct StoredClip
+{
+    std::string title;
+    int type = -1;
+    std::vector<std::string> formatNames;
+};
+
+// The rows of the database file, read while the program runs; none while
+// the file is busy or missing.
+std::optional<std::vector<StoredClip>> ReadClips(const fs::path& file)
+{
+    if (!fs::exists(file))
+        return std::nullopt;
+    try {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(file.string()));
+        SqlResultSet rows = db.ExecuteQuery("SELECT title, type, data FROM log ORDER BY id;");
+        std::vector<StoredClip> clips;
+        while (rows.NextRow()) {
+            StoredClip clip{rows.GetAsString(0).utf8_string(), rows.GetInt(1), {}};
+            MCContentDataBase content;
+            content.Load(rows.GetBlob(2), true);
+            for (const auto& format : content.formats)
+                clip.formatNames.push_back(format->name.utf8_string());
+            clips.push_back(std::move(clip));
+        }
+        return clips;
+    } catch (const SqlException&) {
+        return std::nullopt;
+    }
+}
+
+// The most memory the process ever had resident, in kB; 0 when unknown.
+long PeakMemoryKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// A line of numbers (and a word) that a fixture rewrites as it goes.
+std::vector<std::string> ReportWords(const fs::path& file)
+{
+    std::istringstream in(testsupport::ReadFile(file));
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// What a hostile owner does, and what the program may spend on it.
+struct Hostile
+{
+    const char* name;
+    std::vector<std::string> ownerArgs;
+    // The owner streams until the program stops asking for more; at most
+    // this much may be taken from it.
+    bool endless;
+    size_t maxTakenBytes;
+    // Memory the program may add to what it had before.
+    long allowanceKb;
+};
+
+void PrintTo(const Hostile& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
+
+class HostileOwner : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterUnicodeExtension(); }
+
+    void SetUp() override
+    {
+        fs::create_directories(DataDir());
+        std::ofstream(DataDir() / "kestrilog.cfg") << "[Options]\nConfigOK=1\n";
+        const fs::path treeFile = home / "tree.txt";
+        pid = testsupport::SpawnProgram(
+            {KESTRILOG_EXE, {}, home, log, {"KESTRILOG_TEST_TREE_FILE=" + treeFile.string()}, {}});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(treeFile); }, 20s));
+        // The window manager's pings, every 100 ms from now on.
+        pinger = std::make_unique<cliptest::ChildProcess>(std::vector<std::string>{
+            WM_PING_PATH, "--pid", std::to_string(pid), "--report", pingReport.string()});
+        ASSERT_TRUE(testsupport::WaitFor([&] { return PingsAnswered() > 0; }, 30s))
+            << "the program's window never answered a ping";
+        baselineKb = PeakMemoryKb(pid);
+        ASSERT_GT(baselineKb, 0);
+    }
+
+    void TearDown() override
+    {
+        owner.reset();
+        xclip.reset();
+        pinger.reset();
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (HasFailure())
+            std::cerr << "program output:\n" << testsupport::ReadFile(log);
+    }
+
+    fs::path DataDir() const { return home / ".local/share/Kestrilog"; }
+
+    std::vector<StoredClip> Clips() const
+    {
+        return ReadClips(DataDir() / "kestri.db").value_or(std::vector<StoredClip>{});
+    }
+
+    long PingsAnswered() const
+    {
+        const auto words = ReportWords(pingReport);
+        return words.empty() ? 0 : std::atol(words[0].c_str());
+    }
+
+    // The longest the window took to answer a ping (or has not answered the
+    // one it was sent), in ms.
+    long WorstPingMs() const
+    {
+        const auto words = ReportWords(pingReport);
+        return words.size() < 2 ? 0 : std::atol(words[1].c_str());
+    }
+
+    // The program answers pings in time and its memory is within bounds;
+    // checked in every wait, so that a program that fails either is stopped
+    // at once instead of being given the time to eat the machine.
+    bool Healthy(long allowanceKb)
+    {
+        peakKb = std::max(peakKb, PeakMemoryKb(pid));
+        if (peakKb - baselineKb > allowanceKb || WorstPingMs() >= 1000) {
+            kill(pid, SIGKILL);
+            return false;
+        }
+        return true;
+    }
+
+    bool WaitWhileHealthy(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                          long allowanceKb)
+    {
+        bool healthy = true;
+        const bool met = testsupport::WaitFor(
+            [&] {
+                healthy = Healthy(allowanceKb);
+                return !healthy || condition();
+            },
+            timeout);
+        return met && healthy;
+    }
+
+    // An ordinary text, copied (again if need be: a change that comes while
+    // the program still handles the one before may be dropped) until it is
+    // stored.
+    bool CopyTextUntilStored(const std::string& text, long allowanceKb)
+    {
+        const std::string file = (sandbox.Path() / ("text-" + std::to_string(++files))).string();
+        cliptest::WriteFile(file, text);
+        auto stored = [&] {
+            const auto clips = Clips();
+            return !clips.empty() && clips.back().title == text;
+        };
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            owner.reset();
+            xclip = std::make_unique<cliptest::XclipOwner>(file);
+            if (!xclip->Ready())
+                return false;
+            if (WaitWhileHealthy(stored, 2s, allowanceKb))
+                return true;
+            if (!Healthy(allowanceKb))
+                return false;
+        }
+        return false;
+    }
+
+    std::string Describe() const
+    {
+        std::ostringstream text;
+        text << "peak memory " << peakKb / mib << " MiB from " << baselineKb / mib
+             << " MiB, slowest ping answer " << WorstPingMs() << " ms";
+        return text.str();
+    }
+
+    testsupport::Sandbox sandbox;
+    fs::path home = sandbox.Path() / "home";
+    fs::path log = sandbox.Path() / "program.log";
+    fs::path pingReport = sandbox.Path() / "ping";
+    pid_t pid = -1;
+    long baselineKb = 0;
+    long peakKb = 0;
+    int files = 0;
+    std::unique_ptr<cliptest::ChildProcess> pinger;
+    std::unique_ptr<cliptest::ClipOwner> owner;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+};
+
+class HostileChange : public HostileOwner, public testing::WithParamInterface<Hostile>
+{};
+
+TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
+{
+    const Hostile& hostile = GetParam();
+    const fs::path requests = sandbox.Path() / "requests";
+    const fs::path sent = sandbox.Path() / "sent";
+    std::vector<std::string> args = {"--log", requests.string(), "--sent", sent.string()};
+    args.insert(args.end(), hostile.ownerArgs.begin(), hostile.ownerArgs.end());
+    owner = std::make_unique<cliptest::ClipOwner>(args);
+    ASSERT_TRUE(owner->Ready());
+
+    // The program asks for the data...
+    ASSERT_TRUE(WaitWhileHealthy(
+        [&] {
+            const std::string asked = testsupport::ReadFile(requests);
+            return std::count(asked.begin(), asked.end(), '\n') >= 2; // TARGETS, then data
+        },
+        20s, hostile.allowanceKb))
+        << Describe();
+    // ...and stops asking on its own, having taken no more than it may.
+    if (hostile.endless) {
+        ASSERT_TRUE(WaitWhileHealthy(
+            [&] {
+                const auto words = ReportWords(sent);
+                return words.size() == 2 && words[1] == "given-up";
+            },
+            30s, hostile.allowanceKb))
+            << Describe();
+        const auto words = ReportWords(sent);
+        EXPECT_LE(std::stoull(words[0]), hostile.maxTakenBytes);
+    }
+    const size_t before = Clips().size();
+
+    ASSERT_TRUE(CopyTextUntilStored("after the hostile owner", hostile.allowanceKb)) << Describe();
+    const auto clips = Clips();
+    ASSERT_EQ(clips.size(), before + 1) << "the hostile change was stored";
+    EXPECT_TRUE(Healthy(hostile.allowanceKb)) << Describe();
+    EXPECT_GE(PingsAnswered(), 2);
+    std::cout << hostile.name << ": " << Describe() << "\n";
+}
+
+constexpr size_t textLimit = 300 * 1024; // the default of the big-text filter
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, HostileChange,
+    testing::Values(
+        // Stops at the text limit: three bytes of UTF-8 give at least two of
+        // text, so half the limit again, and a chunk on its way.
+        Hostile{"EndlessText",
+                {"--mode", "endless-incr", "--chunk", "65536", "UTF8_STRING=t"},
+                true,
+                textLimit * 3 / 2 + 2 * 65536,
+                64 * mib},
+        // Stops at the ceiling of any transfer, or at the deadline on a slow
+        // machine.
+        Hostile{"EndlessData",
+                {"--mode", "endless-incr", "--chunk", "262144", "application/x-stream=s"},
+                true,
+                (size_t(256) << 20) + 2 * 262144,
+                640 * mib},
+        // Never idle, never large: stops at the deadline.
+        Hostile{"EndlessTrickle",
+                {"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
+                 "application/x-stream=s"},
+                true,
+                size_t(1) << 20,
+                64 * mib},
+        // 16000 x 16000 pixels in about 31 KB: refused before it is decoded.
+        Hostile{"PictureBomb", {"--png-bomb", "16000x16000"}, false, 0, 64 * mib}),
+    [](const testing::TestParamInfo<Hostile>& param) { return std::string(param.param.name); });
+
+TEST_F(HostileOwner, FloodsOfNewTargetsLeaveRoomForTheNextNewFormat)
+{
+    // Two owners offering 10,000 new names each, together more than the
+    // 16,383 format ids there are.
+    const long allowance = 64 * mib;
+    for (int flood = 1; flood <= 2; ++flood) {
+        SCOPED_TRACE(flood);
+        const size_t before = Clips().size();
+        xclip.reset();
+        owner = std::make_unique<cliptest::ClipOwner>(std::vector<std::string>{"--flood", "10000"});
+        ASSERT_TRUE(owner->Ready());
+        ASSERT_TRUE(WaitWhileHealthy([&] { return Clips().size() > before; }, 60s, allowance))
+            << Describe();
+    }
+    // A format no program offered before is still stored.
+    const size_t before = Clips().size();
+    owner = std::make_unique<cliptest::ClipOwner>(
+        std::vector<std::string>{"application/x-kestrilog-after=after the floods"});
+    ASSERT_TRUE(owner->Ready());
+    ASSERT_TRUE(WaitWhileHealthy([&] { return Clips().size() > before; }, 20s, allowance))
+        << Describe();
+    EXPECT_EQ(Clips().back().formatNames,
+              std::vector<std::string>{"application/x-kestrilog-after"});
+    ASSERT_TRUE(CopyTextUntilStored("after the floods", allowance)) << Describe();
+    EXPECT_TRUE(Healthy(allowance)) << Describe();
+    std::cout << Describe() << "\n";
+}
+
+} // namespace
