@@ -489,6 +489,13 @@ TEST(ClipboardOwner, AnswersSeveralTargetsInOneMultipleRequest)
               "UTF8_STRING 5 multi\nimage/png refused\n");
     EXPECT_NE(output.find("TIMESTAMP 1 "), std::string::npos);
     EXPECT_EQ(owner->FetchCount(serial), 1u); // the text; the time stamp is no data
+
+    // A list longer than any real requestor asks for is refused unread.
+    std::string many = std::string(CLIP_REQUEST_PATH);
+    for (int i = 0; i < 1025; ++i)
+        many += " TIMESTAMP";
+    const std::string answer = CommandOutput(many);
+    EXPECT_TRUE(answer == "MULTIPLE refused\n") << answer.substr(0, 60);
 }
 
 TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)

@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto transferIdleTimeout = std::chrono::seconds(5);
 // How long Publish waits for the owner thread to confirm the ownership.
 constexpr auto publishTimeout = std::chrono::seconds(2);
+// The most (target, property) pairs one MULTIPLE request may ask for; real
+// requestors ask for a handful. A longer list is refused, unread.
+constexpr size_t maxMultiplePairs = 1024;
 
 std::atomic<XWindowId> startedWindow{0};
 
@@ -325,7 +328,9 @@ ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& 
         // The property holds (target, property) pairs; a pair that cannot be
         // answered gets None as its property.
         PropertyValue pairs;
-        if (!ReadProperty(display, requestor, property, false, pairs) || pairs.format != 32)
+        if (!ReadProperty(display, requestor, property, false, pairs, nullptr,
+                          maxMultiplePairs * 8) ||
+            pairs.format != 32 || pairs.cut)
             return Answer::Failed;
         std::vector<unsigned long> list = PropertyLongs(pairs);
         uint64_t whole = 0;
