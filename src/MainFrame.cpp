@@ -228,6 +228,10 @@ void MainFrame::DestroyOutsideNestedLoops()
 {
     if (!IsInsideNestedLoop()) {
         Destroy();
+        // The toolkit deletes the window when it next goes idle, and it
+        // goes idle only after events of its windows: a window that was
+        // hidden already gets none, and would wait for ever.
+        wxWakeUpIdle();
         return;
     }
     // A forced quit under a running dialog (ours or a native message box),

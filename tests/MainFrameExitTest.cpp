@@ -1,6 +1,6 @@
 // How the main window goes at the end of a session: its state is saved while
-// the store is open, and a forced quit never destroys it under a running
-// modal dialog.
+// the store is open, a forced quit never destroys it under a running modal
+// dialog, and a hidden window goes as surely as a shown one.
 #include "MainFrame.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
+#include <wx/timer.h>
+
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,92 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
     CloseConfigStore(true);
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
     EXPECT_EQ(wxConfigBase::Get(false), nullptr);
+}
+
+// Runs an event loop until the toolkit's own idle handling has run, so that
+// no idle time is left pending.
+void RunLoopUntilIdle()
+{
+    wxGUIEventLoop loop;
+    auto onIdle = [&loop](wxIdleEvent& event) {
+        loop.ScheduleExit();
+        event.Skip();
+    };
+    wxTheApp->Bind(wxEVT_IDLE, onIdle);
+    // Should nothing be pending, the loop goes idle at the timer's call.
+    wxTimer wake;
+    wake.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxWakeUpIdle(); });
+    wake.StartOnce(10);
+    loop.Run();
+    wake.Stop();
+    wxTheApp->Unbind(wxEVT_IDLE, onIdle);
+}
+
+TEST(MainFrameExit, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
+{
+    testsupport::Sandbox sandbox;
+    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                       "Kestrilog", "QuellmarDorvent"));
+    mainFrame = new MainFrame();
+    ASSERT_TRUE(mainFrame->Create(nullptr));
+    MainFrame* const frame = mainFrame;
+    const std::string ourWindows =
+        "xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null";
+    std::string window;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        window = testsupport::CommandOutput(ourWindows + " | head -1");
+        return !window.empty();
+    }));
+    window.pop_back(); // the line's end
+    // The toolkit takes a window that it sees mapped for shown again.
+    RunLoopUntilIdle();
+
+    // Hidden as the tray hides it. What hiding brings about is over once the
+    // window manager has let the window go (it removes WM_STATE, and with it
+    // the minimized mark, which the hiding puts back).
+    frame->Show(false);
+    frame->Iconize(true);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::CommandOutput(ourWindows).empty() &&
+               testsupport::CommandOutput("xprop -id " + window + " WM_STATE 2>&1")
+                       .find("not found") != std::string::npos;
+    }));
+    RunLoopUntilIdle();
+    frame->Iconize(true);
+    RunLoopUntilIdle();
+    ASSERT_FALSE(frame->IsShown());
+
+    // The end of the session, then a plain event loop: nothing happens to a
+    // hidden window that would make the toolkit go idle and delete it, so
+    // the way out must get there by itself before the loop gives up.
+    frame->SaveState();
+    frame->Quit(true);
+    wxGUIEventLoop loop;
+    bool gaveUp = false;
+    bool deletedInTime = false;
+    auto onDestroy = [&](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame && loop.IsRunning()) {
+            deletedInTime = !gaveUp;
+            loop.ScheduleExit();
+        }
+        event.Skip();
+    };
+    frame->Bind(wxEVT_DESTROY, onDestroy);
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        gaveUp = true;
+        loop.ScheduleExit();
+    });
+    giveUp.StartOnce(5000);
+    loop.Run();
+    giveUp.Stop();
+    if (mainFrame)
+        frame->Unbind(wxEVT_DESTROY, onDestroy);
+
+    EXPECT_TRUE(deletedInTime);
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+    CloseConfigStore(true);
 }
 
 } // namespace
