@@ -29,12 +29,23 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/taskbar.h>
 #include <wx/tokenzr.h>
 #include <wx/toolbar.h>
 #include <wx/wizard.h>
 #include <wx/wupdlock.h>
 
 MainFrame* mainFrame = nullptr;
+
+namespace {
+
+// The hot key that shows and hides the main window.
+constexpr int hotKeyMainWindow = 1;
+// Whether the program puts its icon into a tray (where one is available);
+// a tray without our icon in it is no way back to a hidden window.
+constexpr bool trayIconBuilt = false;
+
+} // namespace
 
 wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
 
@@ -134,8 +145,9 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 
     if (pHistoryTab->IsDatabaseOpen()) {
         // A hidden window never took the focus, so the program in front
-        // keeps it.
-        if (!startHidden) {
+        // keeps it. Without a way back the user would have a program that
+        // runs and cannot be reached: it shows its window instead.
+        if (!startHidden || !CanComeBackWhenHidden()) {
             Show();
             if (auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetCurrentPage()))
                 tab->SetFocusToTree();
@@ -332,12 +344,23 @@ void MainFrame::LoadOptions()
 void MainFrame::RegisterHotKeys()
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
+    mainHotKeyWorks = false;
     for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
+        if (!hotKey.commandBuilt)
+            continue;
         const HotKeyValue value = ReadHotKeyOption(hotKey, *config);
-        CMyHotKeyControlWrapper::MyRegisterHotKey(
+        const bool registered = CMyHotKeyControlWrapper::MyRegisterHotKey(
             this, hotKey.id, static_cast<wxUint16>(value.modifiers),
             static_cast<wxUint16>(value.keyCode), GetHotKeyFailureMessage(hotKey));
+        // Key code 0 registers nothing and still counts as success.
+        if (hotKey.id == hotKeyMainWindow)
+            mainHotKeyWorks = registered && value.keyCode != 0;
     }
+}
+
+bool MainFrame::CanComeBackWhenHidden() const
+{
+    return (trayIconBuilt && wxTaskBarIcon::IsAvailable()) || mainHotKeyWorks;
 }
 
 void MainFrame::ApplyFilters()

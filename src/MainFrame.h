@@ -46,8 +46,8 @@ public:
     // the window under a running modal dialog.
     void Quit(bool force);
 
-    // Reads every option into its field, registers the five hot keys and
-    // builds the filters. Called once by Create.
+    // Reads every option into its field, registers the hot keys whose
+    // commands are built and builds the filters. Called once by Create.
     void LoadOptions();
     // Rebuilds the hot-key program filter and the base capture filter from
     // the configuration.
@@ -55,6 +55,10 @@ public:
     // Whether the program in front is one in which hot keys and mouse
     // triggers do nothing ("/Options/HotKeyAppsFilter").
     bool IsHotKeyDisabledForForegroundApp();
+    // Whether the user has a way back to a hidden window: our icon in a
+    // tray, or the hot key that shows the window. Without one the window
+    // must not hide.
+    bool CanComeBackWhenHidden() const;
     // Writes back the values that change while the program runs.
     void SaveOptions();
     // Saves what must survive the end of the session, while the
@@ -161,6 +165,8 @@ private:
     std::unique_ptr<WindowManagerHelper> pLayoutHelper;
     bool layoutHelperPushed = false;
     wxTimer destroyTimer;
+    // Hot key 1 is grabbed and its command works.
+    bool mainHotKeyWorks = false;
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -262,19 +262,22 @@ long ReadNumberOption(const char* key)
 const std::array<HotKeyOption, 5>& GetHotKeyOptions()
 {
     // The default modifier bytes are the hot-key field's form: 2 is Ctrl, 11
-    // is Ctrl+Shift with the extended-key flag of the arrow keys.
+    // is Ctrl+Shift with the extended-key flag of the arrow keys. The last
+    // field turns a hot key's grab on once its command is built.
     static const std::array<HotKeyOption, 5> hotKeys = {{
         {1, "/Options/HotKey", 68, "/Options/HotKeyVK", 2,
-         wxTRANSLATE("Error while registering Main Hot Key combination.")},
+         wxTRANSLATE("Error while registering Main Hot Key combination."), false},
         {2, "/Options/HotKeyPrev", 38, "/Options/HotKeyPrevVK", 11,
-         wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip.")},
+         wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip."),
+         false},
         {3, "/Options/HotKeyNext", 40, "/Options/HotKeyNextVK", 11,
-         wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip.")},
+         wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip."), false},
         {4, "/Options/HotKeyPlain", 86, "/Options/HotKeyPlainVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for pasting current clipboard "
-                     "as plain text.")},
+                     "as plain text."),
+         false},
         {5, "/Options/HotKeySmartCapture", 0, "/Options/HotKeySmartCaptureVK", 0,
-         wxTRANSLATE("Error while registering Smart Capture hot key combination.")},
+         wxTRANSLATE("Error while registering Smart Capture hot key combination."), false},
     }};
     return hotKeys;
 }

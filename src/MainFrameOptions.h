@@ -158,7 +158,8 @@ const std::vector<NumberOption>& GetNumberOptionTable();
 long ReadNumberOption(const char* key);
 
 // One of the five global hot keys: the keys of its pair in the configuration
-// (key code, modifier byte) with their defaults, and what its failure says.
+// (key code, modifier byte) with their defaults, what its failure says, and
+// whether its command is built.
 struct HotKeyOption
 {
     int id;
@@ -167,6 +168,9 @@ struct HotKeyOption
     const char* modifiersKey;
     long modifiersDefault;
     const char* failureText; // untranslated
+    // A global hot key takes its combination away from every other program:
+    // it is grabbed only when pressing it does what it promises.
+    bool commandBuilt;
 };
 
 // Hot keys 1 (main window), 2 (previous clip), 3 (next clip), 4 (paste as

@@ -274,6 +274,53 @@ TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
     EXPECT_FALSE(fs::exists(program.UserDataDir() / "CrashReport"));
 }
 
+TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
+{
+    // After the first run the program asks to start hidden, which it does
+    // only with a way back: without a tray (none on this display) and
+    // without a hot key to show it, it shows its window. Whichever way it
+    // started, once it has run for a while (it captured a copy) the end of
+    // the session ends it at once, its state saved.
+    const struct
+    {
+        const char* name;
+        const char* options;
+        bool mustBeShown;
+    } cases[] = {
+        {"defaults", "", false},
+        {"no hot key", "HotKey=0\n", true},
+    };
+    for (const auto& c : cases) {
+        for (int signal : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
+            testsupport::Sandbox sandbox;
+            Program program(sandbox, "bin", "kestrilog");
+            fs::create_directories(program.UserDataDir());
+            testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg",
+                                   std::string("[Options]\nConfigOK=1\n") + c.options +
+                                       "[Stat]\nWizard=1\n");
+            const fs::path tree = sandbox.Path() / "tree.txt";
+            program.Start({}, {"KESTRILOG_TEST_TREE_FILE=" + tree.string()});
+            if (c.mustBeShown) {
+                ASSERT_FALSE(program.WaitForMainWindow().empty()) << program.Log();
+            }
+            ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); }, 20s))
+                << program.Log();
+            const std::string text = "copied before the end " + std::to_string(signal);
+            testsupport::RunCommand("printf '" + text + "' | xclip -selection clipboard");
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] { return testsupport::ReadFile(tree).find(text) != std::string::npos; }, 10s))
+                << program.Log();
+
+            kill(program.Pid(), signal);
+            EXPECT_TRUE(ExitedWith(program.WaitExit(5s), 0)) << program.Log();
+            const std::string cfg = testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg");
+            EXPECT_NE(cfg.find("[Layout/SelDlg]"), std::string::npos) << cfg;
+            EXPECT_NE(cfg.find("Wizard=1"), std::string::npos) << cfg;
+        }
+    }
+}
+
 std::set<std::string> ZipEntries(const fs::path& zip)
 {
     std::set<std::string> names;

@@ -1,7 +1,7 @@
 // The main window with a real configuration store on a private display: the
 // notebook and its current tab, forwarding of commands to that tab, the hot
-// keys that LoadOptions registers, the hot-key program filter, and the order
-// in which the window goes.
+// keys that LoadOptions registers, whether it starts hidden, the hot-key
+// program filter, and the order in which the window goes.
 #include "MainFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/DuplicateCheckList.h"
@@ -24,11 +24,37 @@
 #include <wx/notebook.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 using hotkeytest::LogRecorder;
 using hotkeytest::PressKeys;
 
 namespace {
+
+// A hot key's combination, as xdotool presses it and the key-grabber
+// fixture grabs it.
+struct DefaultHotKey
+{
+    int id;
+    const char* keys;
+};
+
+// The default combinations; hot key 5 has none.
+const DefaultHotKey defaultHotKeys[] = {
+    {1, "ctrl+d"},
+    {2, "ctrl+shift+Up"},
+    {3, "ctrl+shift+Down"},
+    {4, "ctrl+shift+v"},
+};
+
+bool CommandBuilt(int id)
+{
+    for (const HotKeyOption& hotKey : GetHotKeyOptions())
+        if (hotKey.id == id)
+            return hotKey.commandBuilt;
+    return false;
+}
 
 class MainFrameTest : public testing::Test
 {
@@ -88,7 +114,7 @@ protected:
     std::map<int, int> hotKeyPresses;
 };
 
-TEST_F(MainFrameTest, StartsOnTheHistoryTabWithTheDefaultHotKeys)
+TEST_F(MainFrameTest, StartsOnTheHistoryTab)
 {
     LogRecorder log;
     MainFrame* frame = Start();
@@ -107,13 +133,57 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTabWithTheDefaultHotKeys)
     // Before the first-run wizard has been shown the window starts visible.
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
-
-    EXPECT_TRUE(HotKeyReaches("ctrl+d", 1));
-    EXPECT_TRUE(HotKeyReaches("ctrl+shift+Up", 2));
-    EXPECT_TRUE(HotKeyReaches("ctrl+shift+Down", 3));
-    EXPECT_TRUE(HotKeyReaches("ctrl+shift+v", 4));
-    EXPECT_EQ(hotKeyPresses[5], 0);
     EXPECT_DOUBLE_EQ(Config().ReadDouble("/updates/version", 0), 5.1);
+}
+
+TEST_F(MainFrameTest, GrabsOnlyTheHotKeysWhoseCommandsAreBuilt)
+{
+    // A grab takes the combination from every other program on the desktop:
+    // one that would do nothing here stays theirs.
+    Start();
+    for (const DefaultHotKey& hotKey : defaultHotKeys) {
+        SCOPED_TRACE(hotKey.keys);
+        if (CommandBuilt(hotKey.id)) {
+            EXPECT_TRUE(HotKeyReaches(hotKey.keys, hotKey.id));
+            continue;
+        }
+        for (const char* locks : {"", "+lock", "+numlock", "+lock+numlock"})
+            EXPECT_TRUE(hotkeytest::IsFree(hotKey.keys + std::string(locks))) << locks;
+    }
+}
+
+TEST_F(MainFrameTest, StartsHiddenOnlyWithAWayBack)
+{
+    // After the first run the options ask for a hidden start. Without a tray
+    // (none on this display) the hot key that shows the window is the only
+    // way back: when it is none, or another program holds it, or its
+    // command is not built, the window shows.
+    const struct
+    {
+        const char* name;
+        long mainKeyCode;
+        bool heldByAnother;
+        bool shown;
+    } cases[] = {
+        {"defaults", 68, false, !CommandBuilt(1)},
+        {"no hot key", 0, false, true},
+        {"held by another program", 68, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config().Write("/Options/MinimizeOnRun", true);
+        Config().Write("/Stat/Wizard", 1L);
+        Config().Write("/Options/HotKey", c.mainKeyCode);
+        std::unique_ptr<hotkeytest::GrabHolder> other;
+        if (c.heldByAnother) {
+            other = std::make_unique<hotkeytest::GrabHolder>("ctrl+d");
+            ASSERT_TRUE(other->Grabbed());
+        }
+        MainFrame* frame = Start();
+        EXPECT_EQ(frame->IsShown(), c.shown);
+        EXPECT_EQ(frame->CanComeBackWhenHidden(), !c.shown);
+        Close();
+    }
 }
 
 TEST_F(MainFrameTest, ALockedHistoryIsShownOnItsTabWhateverTheStartOptionsSay)
@@ -184,12 +254,21 @@ TEST_F(MainFrameTest, AHotKeyThatAnotherProgramHoldsIsReportedAndTheOthersWork)
 
     LogRecorder log;
     Start();
-    EXPECT_EQ(log.Errors(), std::vector<wxString>{
-                                "Error while registering hotkey combination for pasting current "
-                                "clipboard as plain text.\nPlease, select another combination in "
-                                "the Options."});
-    EXPECT_TRUE(HotKeyReaches("ctrl+d", 1));
-    EXPECT_TRUE(HotKeyReaches("ctrl+alt+s", 5));
+    // Only a hot key that would work is missed, and so reported.
+    std::vector<wxString> expected;
+    if (CommandBuilt(4))
+        expected.push_back("Error while registering hotkey combination for pasting current "
+                           "clipboard as plain text.\nPlease, select another combination in "
+                           "the Options.");
+    EXPECT_EQ(log.Errors(), expected);
+    for (const DefaultHotKey& hotKey :
+         {DefaultHotKey{1, "ctrl+d"}, DefaultHotKey{5, "ctrl+alt+s"}}) {
+        SCOPED_TRACE(hotKey.keys);
+        if (CommandBuilt(hotKey.id))
+            EXPECT_TRUE(HotKeyReaches(hotKey.keys, hotKey.id));
+        else
+            EXPECT_TRUE(hotkeytest::IsFree(hotKey.keys));
+    }
 }
 
 TEST_F(MainFrameTest, HotKeysAreOffWhileAListedProgramIsInFront)
