@@ -13,10 +13,10 @@
 // bursts are made by one clip-owner that takes the clipboard again and again
 // at a fixed spacing on its own clock, as a program that sets the clipboard
 // several times in a row.
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlResultSet.h"
-#include "Core/SqlStatement.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/Sql/SqlStatement.h"
 #include "Core/UnicodeFunctions.h"
 
 #include <algorithm>

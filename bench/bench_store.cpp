@@ -6,7 +6,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"

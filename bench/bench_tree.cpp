@@ -10,8 +10,8 @@
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlTransaction.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
 #include "MyTabFrameBase.h"
 

@@ -7,12 +7,12 @@
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
+#include "Core/TickCount.h"
 #include "GUI/PasswordFrame.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
-#include "Utility/TickCount.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>

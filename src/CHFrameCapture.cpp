@@ -10,11 +10,11 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyUserFormatFilter.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/TickCount.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "Utility/TestHooks.h"
-#include "Utility/TickCount.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "CHFrame.h"
+#include "Core/CaptureGate.h"
 #include "Core/DefaultProblemFormats.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
@@ -14,7 +15,6 @@
 #include "SNFrame.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
-#include "Utility/CaptureGate.h"
 #include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 #include "Utility/StringHelpers.h"

@@ -3,8 +3,8 @@
 #include "MainFrame.h"
 
 #include "CHFrame.h"
-#include "Utility/CaptureGate.h"
-#include "Utility/TickCount.h"
+#include "Core/CaptureGate.h"
+#include "Core/TickCount.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

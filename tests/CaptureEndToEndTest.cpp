@@ -4,9 +4,9 @@
 // from its database file; what its history tree shows, from the file its test
 // hook writes.
 #include "ClipboardTestHelpers.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlResultSet.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardOwner.h"

@@ -3,7 +3,7 @@
 // change that arrives during a capture, a capture that fails, our own offers
 // written with the gate closed or open, and the one capture at the end of a
 // burst of changes.
-#include "Utility/CaptureGate.h"
+#include "Core/CaptureGate.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 #include "Platform/ClipboardFormats.h"
 
 #include <gtest/gtest.h>

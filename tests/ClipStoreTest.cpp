@@ -6,7 +6,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/PendingClips.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 
 #include <gtest/gtest.h>
 

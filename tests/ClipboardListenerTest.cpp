@@ -12,12 +12,12 @@
 #include "Core/MCFormatData.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
+#include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
 #include "MyTabFrameBase.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/Utf16.h"
-#include "Utility/TickCount.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

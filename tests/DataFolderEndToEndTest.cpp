@@ -4,9 +4,9 @@
 // file made absurd do not stop the capture. The program is started with a
 // private HOME on a display with a window manager; xclip sets the clipboard.
 #include "ClipboardTestHelpers.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlResultSet.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"

@@ -3,7 +3,7 @@
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 
 #include <map>
 

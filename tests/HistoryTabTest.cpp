@@ -9,8 +9,9 @@
 #include "Core/MCContentDataBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/PendingClips.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlResultSet.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
 #include "GUI/PasswordFrame.h"
 #include "HistoryFixture.h"
@@ -20,7 +21,6 @@
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
-#include "Utility/TickCount.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // it <linger-ms> longer, lets go and exits. A minute at most in all, should
 // its test vanish without ending it.
 //   HoldDatabaseLock <database> <ready-file> [<linger-ms>]
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <wx/init.h>
 

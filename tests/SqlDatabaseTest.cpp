@@ -1,9 +1,9 @@
 // The SQL layer: copying and re-keying between every encryption state, keys
 // with awkward characters, failures that must leave data alone, and the value
 // conversions the program relies on.
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlTransaction.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlTransaction.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

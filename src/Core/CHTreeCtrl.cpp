@@ -2,9 +2,9 @@
 
 #include "Core/ClipDragData.h"
 #include "Core/ClipType.h"
+#include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "GUI/MultiplePastingTextBuilder.h"
 #include "MainFrame.h"
 #include "MyTabFrameBase.h"
 #include "Utility/AppFolders.h"

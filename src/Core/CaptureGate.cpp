@@ -1,4 +1,4 @@
-#include "Utility/CaptureGate.h"
+#include "Core/CaptureGate.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "Core/FilterHelper.h"
 
-#include "Core/SqlException.h"
-#include "Core/SqlStatement.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlStatement.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "GUI/MultiplePastingTextBuilder.h"
+#include "Core/MultiplePastingTextBuilder.h"
 
 #include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"

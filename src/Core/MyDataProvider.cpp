@@ -5,9 +5,9 @@
 #include "Core/ClipFormatNames.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MyClipboardBase.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlTransaction.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlTransaction.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>

@@ -1,9 +1,9 @@
 // The clip database: a new title, starring with labels, and exchanging two
 // clips to move one up or down the history.
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlSavepoint.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlSavepoint.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

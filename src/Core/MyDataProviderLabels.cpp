@@ -1,8 +1,8 @@
 // The clip database: labels of clips and the options row.
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
-#include "Core/SqlSavepoint.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlSavepoint.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

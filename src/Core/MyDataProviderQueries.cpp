@@ -1,8 +1,8 @@
 // The clip database: counting clips and running a filter as a statement.
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

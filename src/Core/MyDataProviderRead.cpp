@@ -3,8 +3,8 @@
 // clips.
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

@@ -3,8 +3,8 @@
 // because it reads those options at every call.
 #include "Core/ClipTooltipText.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 #include "MainFrame.h"
 
 #include <wx/debug.h>

@@ -2,8 +2,8 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

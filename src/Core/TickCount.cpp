@@ -1,4 +1,4 @@
-#include "Utility/TickCount.h"
+#include "Core/TickCount.h"
 
 #include <chrono>
 

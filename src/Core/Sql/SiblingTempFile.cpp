@@ -1,6 +1,6 @@
-#include "SiblingTempFile.h"
+#include "Core/Sql/SiblingTempFile.h"
 
-#include "SqlException.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 

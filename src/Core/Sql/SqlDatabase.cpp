@@ -1,7 +1,7 @@
-#include "SqlDatabase.h"
+#include "Core/Sql/SqlDatabase.h"
 
-#include "SiblingTempFile.h"
-#include "SqlException.h"
+#include "Core/Sql/SiblingTempFile.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 

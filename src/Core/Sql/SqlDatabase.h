@@ -5,9 +5,9 @@
 // message. Backup, Restore and ReKey work between any encryption states; the
 // engine needs different ways of copying for each, which this class hides.
 
-#include "SqlEngine.h"
-#include "SqlResultSet.h"
-#include "SqlStatement.h"
+#include "Core/Sql/SqlEngine.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/Sql/SqlStatement.h"
 
 #include <wx/string.h>
 

@@ -1,6 +1,6 @@
-#include "SqlEngine.h"
+#include "Core/Sql/SqlEngine.h"
 
-#include "SqlException.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 

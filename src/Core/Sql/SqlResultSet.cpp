@@ -1,6 +1,6 @@
-#include "SqlResultSet.h"
+#include "Core/Sql/SqlResultSet.h"
 
-#include "SqlException.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 // column index (0-based) or column name; NULL reads as "", 0, an empty blob or
 // an invalid date-time.
 
-#include "SqlEngine.h"
+#include "Core/Sql/SqlEngine.h"
 
 #include <wx/buffer.h>
 #include <wx/datetime.h>

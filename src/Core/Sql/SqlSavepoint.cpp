@@ -1,7 +1,7 @@
-#include "Core/SqlSavepoint.h"
+#include "Core/Sql/SqlSavepoint.h"
 
-#include "Core/SqlDatabase.h"
-#include "Core/SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <wx/log.h>
 

@@ -1,6 +1,6 @@
-#include "SqlStatement.h"
+#include "Core/Sql/SqlStatement.h"
 
-#include "SqlException.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 

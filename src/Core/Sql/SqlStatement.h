@@ -4,8 +4,8 @@
 // executed again after new bindings (binding ends a result set still reading
 // from it); every value is bound, never pasted into SQL.
 
-#include "SqlEngine.h"
-#include "SqlResultSet.h"
+#include "Core/Sql/SqlEngine.h"
+#include "Core/Sql/SqlResultSet.h"
 
 #include <wx/buffer.h>
 #include <wx/datetime.h>

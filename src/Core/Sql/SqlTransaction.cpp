@@ -1,7 +1,7 @@
-#include "SqlTransaction.h"
+#include "Core/Sql/SqlTransaction.h"
 
-#include "SqlDatabase.h"
-#include "SqlException.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
 
