@@ -11,6 +11,7 @@
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
 #include "MainFrame.h"
+#include "MyApp.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 
@@ -46,7 +47,8 @@ wxString ReadString(const char* key, const wxString& defaultValue)
 
 wxString CHFrame::GetPathToDBFileFromOptions()
 {
-    return GetDatabasePathFromOptions("/Options/PortableDBPath", "/Options/DBPath", "kestri.db");
+    return GetDatabasePathFromOptions(IsPortableMode(), "/Options/PortableDBPath",
+                                      "/Options/DBPath", "kestri.db");
 }
 
 void CHFrame::LoadDatabaseOptions()

@@ -236,6 +236,12 @@ void MyApp::Restart()
     wxExecute(argv.data(), wxEXEC_ASYNC);
 }
 
+bool IsPortableMode()
+{
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    return app && app->portableMode;
+}
+
 wxString MyApp::MakePortablePath(const wxString& path) const
 {
     return portableMode ? MakePathRelativeTo(path, programDir) : path;

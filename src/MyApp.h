@@ -48,3 +48,6 @@ private:
 };
 
 wxDECLARE_APP(MyApp);
+
+// Whether the program runs in portable mode (never outside the program).
+bool IsPortableMode();

@@ -1,6 +1,7 @@
 #include "SNFrame.h"
 
 #include "MainFrame.h"
+#include "MyApp.h"
 #include "Utility/AppFolders.h"
 
 #include <wx/intl.h>
@@ -47,8 +48,8 @@ void SNFrame::SetFocusToTree()
 
 wxString SNFrame::GetPathToDBFileFromOptions()
 {
-    return GetDatabasePathFromOptions("/Options/PortableSnippetsPath", "/Options/SnippetsPath",
-                                      "snippets.sdb");
+    return GetDatabasePathFromOptions(IsPortableMode(), "/Options/PortableSnippetsPath",
+                                      "/Options/SnippetsPath", "snippets.sdb");
 }
 
 MyDataProviderBase* SNFrame::GetDataProvider()

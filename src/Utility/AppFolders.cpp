@@ -1,7 +1,5 @@
 #include "Utility/AppFolders.h"
 
-#include "MyApp.h"
-
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -65,17 +63,11 @@ wxString FindProgramFile(const wxString& folder, const wxString& name)
     return beside;
 }
 
-bool IsPortableMode()
-{
-    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
-    return app && app->portableMode;
-}
-
-wxString GetDatabasePathFromOptions(const wxString& portableKey, const wxString& key,
-                                    const wxString& fileName)
+wxString GetDatabasePathFromOptions(bool portableMode, const wxString& portableKey,
+                                    const wxString& key, const wxString& fileName)
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
-    if (IsPortableMode()) {
+    if (portableMode) {
         const wxString path = config ? config->Read(portableKey, fileName) : fileName;
         return MakePathAbsoluteIn(path, programDir);
     }

@@ -37,15 +37,12 @@ wxString MakePathAbsoluteIn(const wxString& path, const wxString& folder);
 // (<prefix>/bin/../share/kestrilog/). Without either, the path in `folder`.
 wxString FindProgramFile(const wxString& folder, const wxString& name);
 
-// Whether the program runs in portable mode (never outside the program).
-bool IsPortableMode();
-
 // The database file that the options name: in portable mode `portableKey`
 // (default `fileName`), taken inside the program folder when relative, so
 // that a portable database travels with the program wherever it is started
 // from; otherwise `key` (default the data folder + `fileName`).
-wxString GetDatabasePathFromOptions(const wxString& portableKey, const wxString& key,
-                                    const wxString& fileName);
+wxString GetDatabasePathFromOptions(bool portableMode, const wxString& portableKey,
+                                    const wxString& key, const wxString& fileName);
 
 // Creates the folder that holds `file`, with every missing parent, readable
 // by the user alone (it is made for the clip history); folders that exist
