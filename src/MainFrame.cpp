@@ -99,6 +99,7 @@ MainFrame::~MainFrame()
     }
     if (mainFrame == this)
         mainFrame = nullptr;
+    LeaveHost();
 }
 
 void MainFrame::StopEventSources()
@@ -409,8 +410,7 @@ void MainFrame::SaveOptions()
     // Without an open history database the stored count of deletions is kept
     // as it is: a locked database never read it, and writing the count we do
     // not have would lose it.
-    auto* history =
-        pHistoryTab ? dynamic_cast<MyDataProvider*>(pHistoryTab->GetDataProvider()) : nullptr;
+    MyDataProvider* history = GetHistoryDataProvider();
     if (history && !history->IsOpen())
         history = nullptr;
     if (history)
@@ -424,6 +424,30 @@ void MainFrame::SaveOptions()
         history->EmptyLog(nullptr);
         config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
         config->Flush();
+    }
+}
+
+ClipTooltipLayout MainFrame::GetClipTooltipLayout() const
+{
+    ClipTooltipLayout layout;
+    layout.clipInfoAtTop = clipInfoAtTop;
+    layout.useOwnWordWrap = useOwnWordWrapForTooltips;
+    return layout;
+}
+
+MyDataProvider* MainFrame::GetHistoryDataProvider()
+{
+    return pHistoryTab ? dynamic_cast<MyDataProvider*>(pHistoryTab->GetDataProvider()) : nullptr;
+}
+
+void MainFrame::CleanupWizardClosed(wxWindow* wizard)
+{
+    if (pCleanupWizard == wizard)
+        pCleanupWizard = nullptr;
+    // A main window on its way out has no list to give back.
+    if (pHistoryTab && !IsBeingDeleted()) {
+        wxCommandEvent viewAll(wxEVT_MENU, CHFrame::ID_VIEW_ALL);
+        pHistoryTab->GetEventHandler()->ProcessEvent(viewAll);
     }
 }
 

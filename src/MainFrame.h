@@ -2,8 +2,10 @@
 
 // The main window: the hub of the program. It holds the notebook of the two
 // tabs, owns the global hot keys and the live option values, and is reached
-// by every other part through the global `mainFrame`.
+// by the application's parts through the global `mainFrame`, by the layers
+// below as their HistoryHost.
 
+#include "Core/HistoryHost.h"
 #include "MainFrameOptions.h"
 #include "Platform/ClipboardMonitor.h"
 
@@ -29,7 +31,7 @@ namespace platform {
 class TrackingTooltip;
 }
 
-class MainFrame : public wxFrame, public MainFrameOptions
+class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost
 {
 public:
     MainFrame();
@@ -81,9 +83,14 @@ public:
     // side); pictures above 8000 pixels either way are not shown.
     void ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int ms);
     // Hides the text tooltip and closes the picture preview.
-    void HideTooltip();
+    void HideTooltip() override;
     // Closes the picture preview when one is shown.
     void CloseImageToolTip();
+
+    // HistoryHost operations (besides HideTooltip).
+    ClipTooltipLayout GetClipTooltipLayout() const override;
+    MyDataProvider* GetHistoryDataProvider() override;
+    void CleanupWizardClosed(wxWindow* wizard) override;
 
     SNFrame* pSnippetsTab = nullptr;
     // The history tab; the notebook's first page.

@@ -1,6 +1,7 @@
 #include "MainFrameOptions.h"
 
 #include "Core/ClipDescription.h"
+#include "Core/ClipTooltipText.h"
 #include "Core/MyClipboardBase.h"
 
 #include <wx/config.h>
@@ -24,6 +25,9 @@ constexpr long byteMax = 255;
 const char* const quickCopyHeader = wxTRANSLATE(
     "        Kestrilog has copied the following clip to the clipboard (%Position%)          \n"
     "        =-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-= \n");
+
+// The clip code keeps these defaults for when there is no main window.
+constexpr ClipTooltipLayout tooltipDefaults;
 
 void ApplyTextSizeLimit(const MainFrameOptions& options)
 {
@@ -63,7 +67,7 @@ const std::vector<MainFrameOption>& GetMainFrameOptionTable()
         {"/Options/MinimizeOnClose", &O::minimizeOnClose, true},
         {"/Options/MonitorClipBoard", &O::monitorClipBoard, true},
         {"/Options/ToolTipParseLinks", &O::toolTipParseLinks, true},
-        {"/Options/ClipInfoAtTop", &O::clipInfoAtTop, false},
+        {"/Options/ClipInfoAtTop", &O::clipInfoAtTop, tooltipDefaults.clipInfoAtTop},
         {"/Options/RestoreClipboard", &O::restoreClipboard, true},
         {"/Options/HideWindowAfter", &O::hideWindowAfter, true},
         {"/Options/CollapseTreeAfterPasting", &O::collapseTreeAfterPasting, false},
@@ -76,7 +80,8 @@ const std::vector<MainFrameOption>& GetMainFrameOptionTable()
         {"/Options/AutomaticalyPasteClipAtQuickCopy", &O::automaticalyPasteClipAtQuickCopy, true},
         {"/Options/ShowTooltipInMainWindow", &O::showTooltipInMainWindow, true},
         {"/Options/ShowTooltipImage", &O::showTooltipImage, true},
-        {"/Options/UseOwnWordWrapForTooltips", &O::useOwnWordWrapForTooltips, true},
+        {"/Options/UseOwnWordWrapForTooltips", &O::useOwnWordWrapForTooltips,
+         tooltipDefaults.useOwnWordWrap},
         {"/Options/IncrementalSearch", &O::incrementalSearch, true},
         {"/Options/PastingClipIsDefaultAction", &O::pastingClipIsDefaultAction, true},
         {"/Options/HighlightPastedIgtems", &O::highlightPastedItems, true},

@@ -2,10 +2,13 @@
 
 // The common base of the main window's two notebook pages, the history tab
 // and the snippets tab. The main window and the database dialogs drive a tab
-// only through these operations. The base keeps the tab's database path and
+// only through these operations, the windows inside a tab through its
+// DatabaseTab part. The base keeps the tab's database path and
 // toolbar and answers what the tab's data provider can answer; the other
 // operations are the tab's own, and the base versions only report that a tab
 // lacks them.
+
+#include "Core/DatabaseTab.h"
 
 #include <wx/panel.h>
 #include <wx/string.h>
@@ -13,7 +16,7 @@
 class MyDataProviderBase;
 class wxToolBar;
 
-class MyTabFrameBase : public wxPanel
+class MyTabFrameBase : public wxPanel, public DatabaseTab
 {
 public:
     MyTabFrameBase();
@@ -26,7 +29,7 @@ public:
     // database options and opens the database with an empty password.
     virtual void StartWork();
     // (Re)opens the database at pathToDBFile with the password.
-    virtual void LoadDatabase(const wxString& password);
+    void LoadDatabase(const wxString& password) override;
     // An encrypted open database is reopened without a password (locked).
     virtual void LockDatabase();
     virtual void SetFocusToTree();
@@ -36,8 +39,8 @@ public:
     virtual bool IsDatabaseOpen();
     virtual bool IsDatabaseEncrypted();
     // The tab's provider, null while the tab has none.
-    virtual MyDataProviderBase* GetDataProvider();
-    virtual wxString GetPathToDBFile();
+    MyDataProviderBase* GetDataProvider() override;
+    wxString GetPathToDBFile() override;
     virtual void SetPathToDBFile(const wxString& path);
 
     // Whether this tab is the notebook's selected page.

@@ -729,10 +729,9 @@ TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
 {
     const int text = StoreText("drag me");
     Refill(std::make_shared<FilterHelper>(), 0);
-    // The main window's services with a text tooltip shown, as over the
-    // selected clip; the drag takes its place.
+    // The main window (the tree's host while it exists) with a text tooltip
+    // shown, as over the selected clip; the drag takes its place.
     MainFrame hub;
-    mainFrame = &hub;
     hub.tooltipWindow = new platform::TrackingTooltip(frame, false);
     hub.ShowTextTooltip("the clip's text", 600, 300, 0, 0);
     ASSERT_TRUE(hub.tooltipWindow->IsTracking());
@@ -740,5 +739,4 @@ TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
     RecordingDropTarget* target = DragToDropZone(text, "UTF8_STRING");
     ASSERT_TRUE(target && target->dropped);
     EXPECT_FALSE(hub.tooltipWindow->IsTracking());
-    mainFrame = nullptr;
 }

@@ -2,11 +2,11 @@
 
 #include "Core/ClipDragData.h"
 #include "Core/ClipType.h"
+#include "Core/DatabaseTab.h"
+#include "Core/HistoryHost.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "MainFrame.h"
-#include "MyTabFrameBase.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
@@ -277,7 +277,7 @@ void CHTreeCtrl::OnImagesChanged()
 
 MyDataProvider* CHTreeCtrl::GetDataProvider() const
 {
-    auto* tab = dynamic_cast<MyTabFrameBase*>(GetParent());
+    auto* tab = dynamic_cast<DatabaseTab*>(GetParent());
     return tab ? dynamic_cast<MyDataProvider*>(tab->GetDataProvider()) : nullptr;
 }
 
@@ -304,8 +304,8 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
         wxCHECK_RET(data && data->GetFormatCount() > 0, "Clip has no format to drag");
 
         // The clip's tooltip would stand over the drop targets.
-        if (mainFrame)
-            mainFrame->HideTooltip();
+        if (HistoryHost* host = HistoryHost::Get())
+            host->HideTooltip();
 
         wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_CopyOnly);

@@ -43,8 +43,8 @@ public:
     static constexpr int starredImageOffset = 10;
     static constexpr int imageCount = 16;
 
-    // The parent must be the history tab: a drag reads the clips through its
-    // data provider.
+    // The parent must be the history tab (a DatabaseTab): a drag reads the
+    // clips through its data provider.
     CHTreeCtrl(wxWindow* parent, wxWindowID id = defaultId, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = defaultStyle);
 

@@ -1,5 +1,7 @@
 #include "Core/ClipTooltipText.h"
 
+#include "Core/HistoryHost.h"
+
 #include <wx/intl.h>
 
 namespace {
@@ -76,6 +78,11 @@ wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap)
     if (useOwnWordWrap)
         body = WrapLines(body);
     return "\n" + body + "\n ";
+}
+
+wxString FormatTooltipText(const wxString& text)
+{
+    return FormatTooltipText(text, CurrentClipTooltipLayout().useOwnWordWrap);
 }
 
 wxString MakeClipTooltipText(const ClipTooltipInfo& clip, bool clipInfoAtTop, bool useOwnWordWrap)

@@ -18,11 +18,21 @@ struct ClipTooltipInfo
     wxString description;
 };
 
+// How tooltips are laid out: the main window's options
+// "/Options/ClipInfoAtTop" and "/Options/UseOwnWordWrapForTooltips", with
+// their defaults.
+struct ClipTooltipLayout
+{
+    bool clipInfoAtTop = false;
+    bool useOwnWordWrap = true;
+};
+
 // "\n" + the text cut to 1200 characters (with a note when cut) + "\n ".
 // With `useOwnWordWrap`, lines also break before they reach 80 columns (a
 // tab counts 8) and at most 51 lines remain, the last followed by the note.
 wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap);
-// The same with the main window's "/Options/UseOwnWordWrapForTooltips".
+// The same with the main window's "/Options/UseOwnWordWrapForTooltips"
+// (CurrentClipTooltipLayout).
 wxString FormatTooltipText(const wxString& text);
 
 // The whole tooltip: the block above the description with `clipInfoAtTop`,

@@ -1,38 +1,19 @@
 // The clip database: the tooltip text of one clip, laid out as the main
-// window's options say. Lives with the program (not the clip library)
-// because it reads those options at every call.
+// window's options say at every call.
 #include "Core/ClipTooltipText.h"
+#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
-#include "MainFrame.h"
 
 #include <wx/debug.h>
-
-#include <variant>
 
 namespace {
 
 // Code of the failure when no clip has the id asked for.
 constexpr int noTooltipRowCode = 110;
 
-// The live option, or its default while there is no main window (tools and
-// tests that run without one).
-bool TooltipOption(bool MainFrameOptions::*field, const char* key)
-{
-    if (mainFrame)
-        return mainFrame->*field;
-    const MainFrameOption* option = FindMainFrameOption(key);
-    return option && std::get<bool>(option->defaultValue);
-}
-
 } // namespace
-
-wxString FormatTooltipText(const wxString& text)
-{
-    return FormatTooltipText(text, TooltipOption(&MainFrameOptions::useOwnWordWrapForTooltips,
-                                                 "/Options/UseOwnWordWrapForTooltips"));
-}
 
 wxString MyDataProvider::GetToolTipForItem(int id)
 {
@@ -53,10 +34,8 @@ wxString MyDataProvider::GetToolTipForItem(int id)
         clip.tags = row.GetAsString(4);
         clip.starred = row.GetInt(5) != 0;
         clip.url = row.GetAsString(6);
-        return MakeClipTooltipText(
-            clip, TooltipOption(&MainFrameOptions::clipInfoAtTop, "/Options/ClipInfoAtTop"),
-            TooltipOption(&MainFrameOptions::useOwnWordWrapForTooltips,
-                          "/Options/UseOwnWordWrapForTooltips"));
+        const ClipTooltipLayout layout = CurrentClipTooltipLayout();
+        return MakeClipTooltipText(clip, layout.clipInfoAtTop, layout.useOwnWordWrap);
     } catch (const SqlException& e) {
         // No tooltip is no news for the user: only the assertion handler hears.
         wxFAIL_MSG(wxString::Format("Can't get ToolTip for item.\n Error (%d): %s", PrimaryCode(e),

@@ -1,9 +1,8 @@
 #include "GUI/CleanupWizard.h"
 
+#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
-#include "MainFrame.h"
-#include "MyTabFrameBase.h"
 
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -21,15 +20,8 @@ CleanupWizard::CleanupWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
 CleanupWizard::~CleanupWizard()
 {
-    if (!mainFrame)
-        return;
-    if (mainFrame->pCleanupWizard == this)
-        mainFrame->pCleanupWizard = nullptr;
-    // A main window on its way out has no list to give back.
-    if (mainFrame->pHistoryTab && !mainFrame->IsBeingDeleted()) {
-        wxCommandEvent viewAll(wxEVT_MENU, viewAllClipsId);
-        mainFrame->pHistoryTab->GetEventHandler()->ProcessEvent(viewAll);
-    }
+    if (HistoryHost* host = HistoryHost::Get())
+        host->CleanupWizardClosed(this);
 }
 
 void CleanupWizard::CreateControls()

@@ -2,8 +2,8 @@
 
 // The modeless clean-up wizard over the clip history, opened by the main
 // window (one at a time). For now it holds its welcome page only; when it
-// goes, it tells the main window and gives the history tab back its list of
-// all clips.
+// goes, it tells the main window, which gives the history tab back its list
+// of all clips.
 
 #include <wx/wizard.h>
 
@@ -12,9 +12,6 @@ class CleanupWizard : public wxWizard
 public:
     CleanupWizard(wxWindow* parent, wxWindowID id = 10036, const wxPoint& pos = wxDefaultPosition);
     ~CleanupWizard() override;
-
-    // The command of the history tab's view "All clips".
-    static constexpr int viewAllClipsId = 11235;
 
     int startClipCount = 0;
     wxULongLong startFileSize = 0;

@@ -1,17 +1,18 @@
 #include "GUI/HistoryData.h"
 
+#include "Core/DatabaseTab.h"
+#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
-#include "MainFrame.h"
-#include "MyTabFrameBase.h"
+
+#include <wx/window.h>
 
 MyDataProvider* GetHistoryDataProvider(wxWindow* window)
 {
     for (wxWindow* w = window; w; w = w->GetParent()) {
-        if (auto* tab = dynamic_cast<MyTabFrameBase*>(w))
+        if (auto* tab = dynamic_cast<DatabaseTab*>(w))
             if (auto* provider = dynamic_cast<MyDataProvider*>(tab->GetDataProvider()))
                 return provider;
     }
-    if (mainFrame && mainFrame->pHistoryTab)
-        return dynamic_cast<MyDataProvider*>(mainFrame->pHistoryTab->GetDataProvider());
-    return nullptr;
+    HistoryHost* host = HistoryHost::Get();
+    return host ? host->GetHistoryDataProvider() : nullptr;
 }

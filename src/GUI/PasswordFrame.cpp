@@ -1,7 +1,7 @@
 #include "GUI/PasswordFrame.h"
 
+#include "Core/DatabaseTab.h"
 #include "Core/MyDataProviderBase.h"
-#include "MyTabFrameBase.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -71,7 +71,7 @@ void PasswordFrame::SetFocus()
 
 void PasswordFrame::OnPasswordEnter(wxCommandEvent&)
 {
-    auto* tab = dynamic_cast<MyTabFrameBase*>(GetParent());
+    auto* tab = dynamic_cast<DatabaseTab*>(GetParent());
     MyDataProviderBase* provider = tab ? tab->GetDataProvider() : nullptr;
     const wxString password = pPasswordText->GetValue();
     // Only a test: the tab's LoadDatabase opens the database again with a

@@ -3,7 +3,7 @@
 // The panel a tab shows in place of its tree while its database is locked:
 // the user types the password and presses Enter; when the password opens the
 // tab's database file, the tab loads its database with it. The panel knows
-// its tab only as its parent (a MyTabFrameBase) and keeps no copy of the
+// its tab only as its parent (a DatabaseTab) and keeps no copy of the
 // password beyond the text of its field.
 
 #include <wx/panel.h>
@@ -17,7 +17,7 @@ class PasswordFrame : public wxPanel
 public:
     // Builds no window; for creation by name.
     PasswordFrame();
-    // The parent must be a tab (MyTabFrameBase).
+    // The parent must be a tab (DatabaseTab).
     PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
