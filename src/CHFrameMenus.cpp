@@ -2,6 +2,7 @@
 // every command id the tab offers, with its label, shortcut text and picture.
 #include "CHFrame.h"
 
+#include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
@@ -342,10 +343,10 @@ void CHFrame::BuildLabelMenus()
     trim(pSmartCaptureMenu.get(), 2);
 
     labelList = pDataProvider ? pDataProvider->ReadOptionsString("tags") : wxString();
-    // Split as the label manager splits the list it writes, and shown with
-    // any "&" as itself rather than as a mnemonic.
+    // Every label of the stored list, shown with any "&" as itself rather
+    // than as a mnemonic.
     int i = 0;
-    for (wxString label : ManageTagDlg::SplitLabels(labelList)) {
+    for (wxString label : SplitLabels(labelList)) {
         label.Replace("&", "&&");
         const int id = ID_ADD_LABEL_FIRST + i;
         if (id > ID_ADD_LABEL_LAST)

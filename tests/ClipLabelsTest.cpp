@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "Core/DuplicateCheckList.h"
+#include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 
@@ -15,6 +16,14 @@
 using namespace cliptest;
 
 namespace {
+
+wxArrayString Strings(std::initializer_list<const char*> items)
+{
+    wxArrayString strings;
+    for (const char* item : items)
+        strings.Add(item);
+    return strings;
+}
 
 class ClipLabelsTest : public ::testing::Test
 {
@@ -214,3 +223,18 @@ TEST_F(ClipLabelsTest, OptionsRow)
 }
 
 } // namespace
+
+TEST(LabelList, ListsAsStored)
+{
+    EXPECT_EQ(SplitLabels(",Important,Work,,Private,"), Strings({"Important", "Work", "Private"}));
+    EXPECT_EQ(SplitLabels(","), wxArrayString());
+    EXPECT_EQ(SplitLabels(",a\\,b,"), Strings({"a\\", "b"}));
+    EXPECT_EQ(JoinLabels(Strings({"a", "b"})), ",a,b,");
+    EXPECT_EQ(JoinLabels(wxArrayString()), ",");
+    EXPECT_EQ(CleanLabel("  Work "), "Work");
+    EXPECT_EQ(CleanLabel("a,b"), "ab");
+    EXPECT_EQ(CleanLabel(" , ,"), "");
+    // An entry stands in a list exactly when the list holds the label.
+    EXPECT_TRUE(JoinLabels(Strings({"Workshop", "Work"})).Contains(LabelEntry("Work")));
+    EXPECT_FALSE(JoinLabels(Strings({"Workshop", "work"})).Contains(LabelEntry("Work")));
+}

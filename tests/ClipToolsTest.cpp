@@ -252,19 +252,6 @@ TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
     EXPECT_EQ(saved.GetGreen(2, 2), 200);
 }
 
-TEST(ManageTagDlgText, LabelListsAsStored)
-{
-    EXPECT_EQ(ManageTagDlg::SplitLabels(",Important,Work,,Private,"),
-              Strings({"Important", "Work", "Private"}));
-    EXPECT_EQ(ManageTagDlg::SplitLabels(","), wxArrayString());
-    EXPECT_EQ(ManageTagDlg::SplitLabels(",a\\,b,"), Strings({"a\\", "b"}));
-    EXPECT_EQ(ManageTagDlg::JoinLabels(Strings({"a", "b"})), ",a,b,");
-    EXPECT_EQ(ManageTagDlg::JoinLabels(wxArrayString()), ",");
-    EXPECT_EQ(ManageTagDlg::CleanLabel("  Work "), "Work");
-    EXPECT_EQ(ManageTagDlg::CleanLabel("a,b"), "ab");
-    EXPECT_EQ(ManageTagDlg::CleanLabel(" , ,"), "");
-}
-
 TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
 {
     ASSERT_TRUE(provider.WriteOptionsString("tags", ",Important,Work,Private,"));

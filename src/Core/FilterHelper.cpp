@@ -1,5 +1,6 @@
 #include "Core/FilterHelper.h"
 
+#include "Core/LabelList.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlStatement.h"
 
@@ -70,7 +71,7 @@ void FilterHelper::SetListMode(int mode, const wxString& label)
         // blind to case and accents and read "%" and "_" in a label as
         // wildcards, listing clips of other labels.
         AddCondition("instr(tags, ?) > 0", true);
-        AddStringParam("," + label + ",");
+        AddStringParam(LabelEntry(label));
     }
 }
 

@@ -1,5 +1,6 @@
 // The clip database: a new title, starring with labels, and exchanging two
 // clips to move one up or down the history.
+#include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
@@ -106,7 +107,7 @@ bool MyDataProvider::SetStarredFlag(const std::vector<int>& ids, bool starred,
             update.Bind(1, starred ? 1 : 0);
             int next = 2;
             if (withLabel) {
-                update.Bind(next++, "," + label + ",");
+                update.Bind(next++, LabelEntry(label));
                 update.Bind(next++, label + ",");
             }
             BindIds(update, next, slice, count);

@@ -1,4 +1,5 @@
 // The clip database: labels of clips and the options row.
+#include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
@@ -59,7 +60,7 @@ bool MyDataProvider::RemoveTag(const std::vector<int>& ids, const wxString& tag)
                 SqlStatement update = db->PrepareStatement(
                     "UPDATE log SET tags = REPLACE(tags, ?, ',') WHERE id IN (" + placeholders +
                     ");");
-                update.Bind(1, "," + tag + ",");
+                update.Bind(1, LabelEntry(tag));
                 BindIds(update, 2, slice, count);
                 update.ExecuteUpdate();
             }
@@ -80,8 +81,8 @@ bool MyDataProvider::RenameOrDeleteTag(const wxString& oldTag, const wxString& n
             db->ExecuteUpdate("UPDATE log SET tags = ',' WHERE starred = 1;");
             return WriteOptionsString("tags", ",");
         }
-        const wxString from = "," + oldTag + ",";
-        const wxString to = newTag.empty() ? wxString(",") : "," + newTag + ",";
+        const wxString from = LabelEntry(oldTag);
+        const wxString to = newTag.empty() ? wxString(",") : LabelEntry(newTag);
         SqlStatement update =
             db->PrepareStatement("UPDATE log SET tags = REPLACE(tags, ?, ?) WHERE starred = 1;");
         update.Bind(1, from);

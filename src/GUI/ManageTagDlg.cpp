@@ -1,5 +1,6 @@
 #include "GUI/ManageTagDlg.h"
 
+#include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
 
@@ -64,32 +65,6 @@ bool ManageTagDlg::Create(wxWindow* parent, wxWindowID id, const wxString& capti
     GetSizer()->SetSizeHints(this);
     Centre();
     return true;
-}
-
-wxArrayString ManageTagDlg::SplitLabels(const wxString& stored)
-{
-    // Every comma separates: a label ending in a backslash must not swallow
-    // the one after it.
-    wxArrayString labels;
-    for (const wxString& piece : wxSplit(stored, ',', '\0'))
-        if (!piece.empty())
-            labels.Add(piece);
-    return labels;
-}
-
-wxString ManageTagDlg::JoinLabels(const wxArrayString& labels)
-{
-    wxString stored = ",";
-    for (const wxString& label : labels)
-        stored += label + ",";
-    return stored;
-}
-
-wxString ManageTagDlg::CleanLabel(const wxString& typed)
-{
-    wxString name = typed;
-    name.Replace(",", wxString());
-    return name.Trim(true).Trim(false);
 }
 
 void ManageTagDlg::CreateControls()

@@ -22,13 +22,6 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
 
-    // The labels of a stored list (",a,b,"), in order, without empty ones.
-    static wxArrayString SplitLabels(const wxString& stored);
-    // The stored list of labels: "," and every label followed by ",".
-    static wxString JoinLabels(const wxArrayString& labels);
-    // A name as typed, made a label: no commas, no blanks at the ends.
-    static wxString CleanLabel(const wxString& typed);
-
 private:
     void CreateControls();
     // Adds `name` at the end and selects it, or selects the label that
