@@ -56,7 +56,7 @@ public:
     };
 
     // Command ids of the tab's menus and toolbar (the main window's own
-    // commands that the File and Help menus offer are the main window's).
+    // commands that the menus offer are named by MainFrame).
     enum
     {
         ID_PASTE = 11007,
@@ -96,29 +96,13 @@ public:
         ID_SHOW_ALL = 11345,
     };
 
-    // The main window's commands that the tab's menus offer.
-    enum
-    {
-        ID_MINIMIZE_TO_TRAY = 10009,
-        ID_MONITOR_CLIPBOARD = 10011,
-        ID_SHOW_SMART_CAPTURE_MENU = 10012,
-        ID_ALWAYS_ON_TOP = 10013,
-        ID_HIDE_AFTER = 10014,
-        ID_RUN_TUTORIAL = 10015,
-        ID_SEND_FEEDBACK = 10021,
-        ID_FACEBOOK = 10022,
-        ID_SHARE = 10023,
-        ID_CHECK_UPDATES = 10024,
-        ID_LOCK_ALL_DATABASES = 10027,
-    };
-
     // Only for creation by name; builds no window.
     CHFrame();
-    CHFrame(wxWindow* parent, wxWindowID id = 10002, const wxPoint& pos = wxDefaultPosition,
+    CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
             const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
 
-    bool Create(wxWindow* parent, wxWindowID id = 10002, const wxPoint& pos = wxDefaultPosition,
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
     // MyTabFrameBase operations.

@@ -145,33 +145,35 @@ void CHFrame::CreateMenuAndToolBar()
     AppendItems(
         quickOptionsMenu,
         {
-            {ID_MONITOR_CLIPBOARD, wxTRANSLATE("&Monitor clipboard"), "", nullptr, wxITEM_CHECK},
-            {ID_HIDE_AFTER, wxTRANSLATE("Hide after copying or pasting"), "\tCtrl+F2", nullptr,
+            {MainFrame::ID_MONITOR_CLIPBOARD, wxTRANSLATE("&Monitor clipboard"), "", nullptr,
              wxITEM_CHECK},
+            {MainFrame::ID_HIDE_AFTER_COPY_PASTE, wxTRANSLATE("Hide after copying or pasting"),
+             "\tCtrl+F2", nullptr, wxITEM_CHECK},
             {ID_INCREMENTAL_SEARCH, wxTRANSLATE("Incremental search"), "\tCtrl+F3", nullptr,
              wxITEM_CHECK, true},
             {ID_ADVANCED_SEARCH, wxTRANSLATE("Advanced &search"), "\tCtrl+F5", nullptr,
              wxITEM_CHECK},
-            {ID_SHOW_SMART_CAPTURE_MENU, wxTRANSLATE("&Show menu after Smart Capture"), "", nullptr,
-             wxITEM_CHECK},
-            {ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
+            {MainFrame::ID_SHOW_SMART_CAPTURE_MENU, wxTRANSLATE("&Show menu after Smart Capture"),
+             "", nullptr, wxITEM_CHECK},
+            {MainFrame::ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
         });
 
     auto* fileMenu = new wxMenu;
     AppendSubMenu(fileMenu, _("&Quick Options"), quickOptionsMenu);
-    AppendItems(fileMenu,
-                {
-                    separator,
-                    {ID_DATABASE_OPTIONS, wxTRANSLATE("Database"), "\tCtrl+F4", "options",
-                     wxITEM_NORMAL, true, "..."},
-                    {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL,
-                     false, "..."},
-                    separator,
-                    {ID_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
-                    {ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
-                    {ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
-                    {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
-                });
+    AppendItems(
+        fileMenu,
+        {
+            separator,
+            {ID_DATABASE_OPTIONS, wxTRANSLATE("Database"), "\tCtrl+F4", "options", wxITEM_NORMAL,
+             true, "..."},
+            {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL, false,
+             "..."},
+            separator,
+            {ID_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
+            {MainFrame::ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
+            {MainFrame::ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
+            {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
+        });
     pMenuBar->Append(fileMenu, _("&File"));
 
     auto* clipMenu = new wxMenu;
@@ -222,21 +224,22 @@ void CHFrame::CreateMenuAndToolBar()
     pMenuBar->Append(pLabelsMenu, "&" + _("Labels"));
 
     auto* helpMenu = new wxMenu;
-    AppendItems(helpMenu,
-                {
-                    {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
-                    {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
-                    {ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
-                    separator,
-                    {ID_CHECK_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
-                    separator,
-                    {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
-                    {ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
-                });
+    AppendItems(
+        helpMenu,
+        {
+            {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
+            {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
+            {MainFrame::ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
+            separator,
+            {MainFrame::ID_CHECK_FOR_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
+            separator,
+            {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
+            {MainFrame::ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
+        });
     // The one label that is never translated.
-    AppendMenuItemWithBitmaps(helpMenu, ID_FACEBOOK, "&Facebook", wxString(),
+    AppendMenuItemWithBitmaps(helpMenu, MainFrame::ID_SOCIAL_PAGE, "&Facebook", wxString(),
                               MenuPicture("facebook"), MenuPicture("facebook"));
-    AppendItems(helpMenu, {{ID_SHARE, wxTRANSLATE("&Share")}});
+    AppendItems(helpMenu, {{MainFrame::ID_SHARE, wxTRANSLATE("&Share")}});
     pMenuBar->Append(helpMenu, _("&Help"));
 
     pClipMenu = std::make_unique<wxMenu>();

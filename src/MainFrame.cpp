@@ -50,13 +50,13 @@ constexpr bool trayIconBuilt = false;
 wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-    EVT_BUTTON(10010, MainFrame::OnCloseRequest)
+    EVT_BUTTON(ID_CLOSE_REQUEST, MainFrame::OnCloseRequest)
     EVT_MOVE(MainFrame::OnMove)
-    EVT_NOTEBOOK_PAGE_CHANGED(10001, MainFrame::OnTabChanged)
+    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::OnTabChanged)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_ACTIVATE(MainFrame::OnActivate)
-    EVT_TIMER(10004, MainFrame::OnHideTooltipTimer)
-    EVT_TIMER(10016, MainFrame::OnCaptureBurstTimer)
+    EVT_TIMER(ID_TIMER_HIDE_TOOLTIP, MainFrame::OnHideTooltipTimer)
+    EVT_TIMER(ID_TIMER_CAPTURE_BURST, MainFrame::OnCaptureBurstTimer)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
@@ -181,10 +181,10 @@ void MainFrame::InitDialog()
         SetIcons(icons);
 
     clipboardMonitorGate = true;
-    captureBurstTimer.SetOwner(this, 10016);
+    captureBurstTimer.SetOwner(this, ID_TIMER_CAPTURE_BURST);
     destroyTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DestroyOutsideNestedLoops(); });
     StartClipboardListener();
-    tooltipTimer.SetOwner(this, 10004);
+    tooltipTimer.SetOwner(this, ID_TIMER_HIDE_TOOLTIP);
 }
 
 void MainFrame::CreateControls()
@@ -196,10 +196,12 @@ void MainFrame::CreateControls()
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    pNotebook = new wxNotebook(this, 10001, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
+    pNotebook =
+        new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
     sizer->Add(pNotebook, 1, wxEXPAND, 0);
 
-    pHistoryTab = new CHFrame(pNotebook, 10002, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    pHistoryTab =
+        new CHFrame(pNotebook, ID_HISTORY_TAB, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pHistoryTab, "  " + _("Clipboard history") + "  ", true);
     if (!pCurrentTab) {
         // The first page selected is a page change from no page to page 0,
@@ -208,7 +210,8 @@ void MainFrame::CreateControls()
         changed.SetEventObject(pNotebook);
         pNotebook->GetEventHandler()->ProcessEvent(changed);
     }
-    pSnippetsTab = new SNFrame(pNotebook, 10003, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    pSnippetsTab =
+        new SNFrame(pNotebook, ID_SNIPPETS_TAB, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
 
     CreateTrackingTooltip();
@@ -334,7 +337,7 @@ void MainFrame::LoadOptions()
 
     // The always-on-top toggle turns the style on once the event loop runs.
     if (config->ReadBool("/Options/AlwaysOnTop", false)) {
-        wxCommandEvent alwaysOnTop(wxEVT_MENU, 10013);
+        wxCommandEvent alwaysOnTop(wxEVT_MENU, ID_ALWAYS_ON_TOP);
         alwaysOnTop.SetEventObject(this);
         GetEventHandler()->AddPendingEvent(alwaysOnTop);
     }

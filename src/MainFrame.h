@@ -34,11 +34,50 @@ class TrackingTooltip;
 class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost
 {
 public:
+    // The five global hot keys.
+    enum
+    {
+        HOTKEY_MAIN = 1,
+        HOTKEY_PREV_CLIP = 2,
+        HOTKEY_NEXT_CLIP = 3,
+        HOTKEY_PASTE_PLAIN = 4,
+        HOTKEY_SMART_CAPTURE = 5,
+    };
+
+    // Ids of the window, its parts and timers, and of the commands it
+    // answers, which the tabs' menus offer.
+    enum
+    {
+        ID_MAIN_FRAME = 10000,
+        ID_NOTEBOOK = 10001,
+        ID_HISTORY_TAB = 10002,
+        ID_SNIPPETS_TAB = 10003,
+        ID_TIMER_HIDE_TOOLTIP = 10004,
+        ID_TIMER_UPDATE_CHECK = 10005,
+        ID_TIMER_MOUSE_HOLD = 10007,
+        ID_TIMER_HOT_CORNER = 10008,
+        ID_MINIMIZE_TO_TRAY = 10009,
+        ID_CLOSE_REQUEST = 10010,
+        ID_MONITOR_CLIPBOARD = 10011,
+        ID_SHOW_SMART_CAPTURE_MENU = 10012,
+        ID_ALWAYS_ON_TOP = 10013,
+        ID_HIDE_AFTER_COPY_PASTE = 10014,
+        ID_RUN_TUTORIAL = 10015,
+        ID_TIMER_CAPTURE_BURST = 10016,
+        ID_SEND_FEEDBACK = 10021,
+        ID_SOCIAL_PAGE = 10022,
+        ID_SHARE = 10023,
+        ID_CHECK_FOR_UPDATES = 10024,
+        ID_CLEANUP_WIZARD = 10025,
+        ID_LOCK_ALL_DATABASES = 10027,
+    };
+
     MainFrame();
     ~MainFrame() override;
 
-    bool Create(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = "Kestrilog",
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(450, 730),
+    bool Create(wxWindow* parent, wxWindowID id = ID_MAIN_FRAME,
+                const wxString& caption = "Kestrilog", const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxSize(450, 730),
                 long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
                              wxRESIZE_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS);
     void CreateControls();
@@ -68,7 +107,7 @@ public:
     void SaveState();
 
     // Asks the window to close without asking the user, at the next turn of
-    // the event loop (command 10010); how another instance ends this one.
+    // the event loop (ID_CLOSE_REQUEST); how another instance ends this one.
     void PostCloseRequest();
 
     // Makes the text tooltip; once, after the options are loaded.
@@ -123,7 +162,7 @@ public:
     platform::TrackingTooltip* tooltipWindow = nullptr;
     // The picture preview now shown, or null.
     MyImageToolTip* pImageToolTip = nullptr;
-    // Hides both tooltips when it fires (id 10004); the tabs stop it to keep
+    // Hides both tooltips when it fires (ID_TIMER_HIDE_TOOLTIP); the tabs stop it to keep
     // a tooltip up.
     wxTimer tooltipTimer;
     wxString frameTitle;
@@ -167,7 +206,8 @@ private:
     std::unique_ptr<CaptureGate> captureGate;
     platform::ClipboardMonitor::Subscription clipboardListener;
     platform::ClipboardMonitor::Subscription offerListener;
-    // Captures once more when a quick burst of changes is over (id 10016).
+    // Captures once more when a quick burst of changes is over
+    // (ID_TIMER_CAPTURE_BURST).
     wxTimer captureBurstTimer;
     std::unique_ptr<WindowManagerHelper> pLayoutHelper;
     bool layoutHelperPushed = false;

@@ -11,13 +11,6 @@
 
 #include <exception>
 
-namespace {
-
-// The command that carries out a close request.
-constexpr int closeRequestId = 10010;
-
-} // namespace
-
 void MainFrame::StartClipboardListener()
 {
     if (!captureGate)
@@ -82,7 +75,7 @@ void MainFrame::RunCapture()
 
 void MainFrame::PostCloseRequest()
 {
-    wxCommandEvent request(wxEVT_BUTTON, closeRequestId);
+    wxCommandEvent request(wxEVT_BUTTON, ID_CLOSE_REQUEST);
     request.SetEventObject(this);
     GetEventHandler()->AddPendingEvent(request);
 }

@@ -173,8 +173,8 @@ struct HotKeyOption
     bool commandBuilt;
 };
 
-// Hot keys 1 (main window), 2 (previous clip), 3 (next clip), 4 (paste as
-// plain text) and 5 (Smart Capture), in that order.
+// The five hot keys, in the order of their ids (MainFrame::HOTKEY_MAIN to
+// HOTKEY_SMART_CAPTURE).
 const std::array<HotKeyOption, 5>& GetHotKeyOptions();
 
 // A hot key's stored pair, each half held to one byte: the key code is a

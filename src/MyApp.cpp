@@ -159,7 +159,8 @@ void MyApp::CreateConfig()
 void MyApp::CreateMainFrame()
 {
     mainFrame = new MainFrame();
-    if (!mainFrame->Create(nullptr, 10000, "Kestrilog", wxDefaultPosition, wxSize(450, 730),
+    if (!mainFrame->Create(nullptr, MainFrame::ID_MAIN_FRAME, "Kestrilog", wxDefaultPosition,
+                           wxSize(450, 730),
                            wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX |
                                wxRESIZE_BORDER | wxCLIP_CHILDREN | wxWANTS_CHARS)) {
         delete mainFrame;

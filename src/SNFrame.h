@@ -11,11 +11,11 @@ class SNFrame : public MyTabFrameBase
 {
 public:
     SNFrame();
-    SNFrame(wxWindow* parent, wxWindowID id = 10003, const wxPoint& pos = wxDefaultPosition,
+    SNFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
             const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~SNFrame() override;
 
-    bool Create(wxWindow* parent, wxWindowID id = 10003, const wxPoint& pos = wxDefaultPosition,
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
     void ActivatePanel(bool active) override;

@@ -126,7 +126,7 @@ TEST_F(ClipToolsTest, PasswordPanelUnlocksOnlyWithTheRightPassword)
     tab->SetSizer(new wxBoxSizer(wxVERTICAL));
     tab->GetSizer()->Add(panel, 1, wxEXPAND);
     frame->Layout();
-    auto* field = Find<wxTextCtrl>(panel, PasswordFrame::passwordTextId);
+    auto* field = Find<wxTextCtrl>(panel, PasswordFrame::ID_PASSWORD_TEXT);
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->HasFlag(wxTE_PASSWORD));
 
@@ -141,7 +141,7 @@ TEST_F(ClipToolsTest, PasswordPanelUnlocksOnlyWithTheRightPassword)
     });
     answer.Start(100);
     field->SetValue("wrong");
-    wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::passwordTextId);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
     enter.SetEventObject(field);
     field->GetEventHandler()->ProcessEvent(enter);
     answer.Stop();
@@ -151,19 +151,19 @@ TEST_F(ClipToolsTest, PasswordPanelUnlocksOnlyWithTheRightPassword)
     EXPECT_EQ(field->GetStringSelection(), "wrong");
 
     // Showing the password keeps the text and only drops the masking.
-    auto* show = Find<wxCheckBox>(panel, PasswordFrame::showPasswordId);
+    auto* show = Find<wxCheckBox>(panel, PasswordFrame::ID_SHOW_PASSWORD);
     show->SetValue(true);
-    wxCommandEvent toggle(wxEVT_CHECKBOX, PasswordFrame::showPasswordId);
+    wxCommandEvent toggle(wxEVT_CHECKBOX, PasswordFrame::ID_SHOW_PASSWORD);
     toggle.SetInt(1);
     panel->GetEventHandler()->ProcessEvent(toggle);
-    field = Find<wxTextCtrl>(panel, PasswordFrame::passwordTextId);
+    field = Find<wxTextCtrl>(panel, PasswordFrame::ID_PASSWORD_TEXT);
     ASSERT_TRUE(field);
     EXPECT_FALSE(field->HasFlag(wxTE_PASSWORD));
     EXPECT_EQ(field->GetValue(), "wrong");
 
     // The right one: the tab loads its database with it, the field empties.
     field->SetValue("right");
-    wxCommandEvent enterAgain(wxEVT_TEXT_ENTER, PasswordFrame::passwordTextId);
+    wxCommandEvent enterAgain(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
     enterAgain.SetEventObject(field);
     field->GetEventHandler()->ProcessEvent(enterAgain);
     EXPECT_EQ(tab->loaded, std::vector<wxString>{"right"});
@@ -180,9 +180,9 @@ TEST_F(ClipToolsTest, MultiplePastingChoicesAndTheirKeys)
     config.Config().Write("/Options/MultiplePastingDLG/Separator", "--\n--");
     {
         MultiplePasting dialog(tab);
-        auto* images = Find<wxCheckBox>(&dialog, 10012);
+        auto* images = Find<wxCheckBox>(&dialog, MultiplePasting::ID_IMAGES);
         EXPECT_TRUE(images->IsEnabled()); // original clips chosen
-        EXPECT_TRUE(Find<wxTextCtrl>(&dialog, 10022)->IsEnabled());
+        EXPECT_TRUE(Find<wxTextCtrl>(&dialog, MultiplePasting::ID_SEPARATOR_TEXT)->IsEnabled());
         const MultiplePastingContolDataPtr data = dialog.GetControlData();
         EXPECT_FALSE(data->asPlainText);
         EXPECT_TRUE(data->isReverse);
@@ -193,14 +193,14 @@ TEST_F(ClipToolsTest, MultiplePastingChoicesAndTheirKeys)
         EXPECT_EQ(data->separator, "--\r\n--");
 
         // Plain text: pictures switch off in the dialog but keep their value.
-        Find<wxRadioButton>(&dialog, 10016)->SetValue(true);
-        wxCommandEvent plain(wxEVT_RADIOBUTTON, 10016);
+        Find<wxRadioButton>(&dialog, MultiplePasting::ID_PLAIN_TEXT)->SetValue(true);
+        wxCommandEvent plain(wxEVT_RADIOBUTTON, MultiplePasting::ID_PLAIN_TEXT);
         dialog.GetEventHandler()->ProcessEvent(plain);
         EXPECT_FALSE(images->IsEnabled());
-        Find<wxRadioButton>(&dialog, 10020)->SetValue(true);
-        wxCommandEvent tabSeparator(wxEVT_RADIOBUTTON, 10020);
+        Find<wxRadioButton>(&dialog, MultiplePasting::ID_TAB)->SetValue(true);
+        wxCommandEvent tabSeparator(wxEVT_RADIOBUTTON, MultiplePasting::ID_TAB);
         dialog.GetEventHandler()->ProcessEvent(tabSeparator);
-        EXPECT_FALSE(Find<wxTextCtrl>(&dialog, 10022)->IsEnabled());
+        EXPECT_FALSE(Find<wxTextCtrl>(&dialog, MultiplePasting::ID_SEPARATOR_TEXT)->IsEnabled());
         const MultiplePastingContolDataPtr changed = dialog.GetControlData();
         EXPECT_TRUE(changed->asPlainText);
         EXPECT_EQ(changed->separatorType, 2);
@@ -256,11 +256,11 @@ TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
 {
     ASSERT_TRUE(provider.WriteOptionsString("tags", ",Important,Work,Private,"));
     auto* dialog = new ManageTagDlg(tab);
-    auto* list = Find<wxListBox>(dialog, 10060);
+    auto* list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->GetStrings(), Strings({"Important", "Work", "Private"}));
     EXPECT_EQ(list->GetSelection(), 0);
-    wxCommandEvent down(wxEVT_BUTTON, 10066);
+    wxCommandEvent down(wxEVT_BUTTON, ManageTagDlg::ID_MOVE_DOWN);
     dialog->GetEventHandler()->ProcessEvent(down);
     EXPECT_EQ(list->GetSelection(), 1);
     dialog->Close();
@@ -281,7 +281,7 @@ TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
         ClipViewerDlg viewer(tab, id);
         viewer.Show();
         EXPECT_FALSE(viewer.deleteRequested);
-        wxCommandEvent remove(wxEVT_BUTTON, 10025);
+        wxCommandEvent remove(wxEVT_BUTTON, ClipViewerDlg::ID_DELETE);
         viewer.GetEventHandler()->ProcessEvent(remove);
         EXPECT_TRUE(viewer.deleteRequested);
     }

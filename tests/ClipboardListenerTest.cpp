@@ -255,8 +255,8 @@ TEST_F(ClipboardListenerTest, TheCloseRequestEndsTheWindowWithoutAsking)
 {
     MainFrame* frame = Start();
     // A button of the same id inside the window is no close request.
-    auto* button = new wxButton(frame->pHistoryTab, 10010, "same id");
-    wxCommandEvent click(wxEVT_BUTTON, 10010);
+    auto* button = new wxButton(frame->pHistoryTab, MainFrame::ID_CLOSE_REQUEST, "same id");
+    wxCommandEvent click(wxEVT_BUTTON, MainFrame::ID_CLOSE_REQUEST);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     ASSERT_EQ(mainFrame, frame);

@@ -239,14 +239,52 @@ TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
 
     // Every command id of the menus, where it is offered.
     const int menuBarIds[] = {
-        10011, 10014, 11013, 11026, 10012, 10013, 11342, 5022,  11341, 10027, 10009,
-        5006,  11007, 11008, 11009, 11010, 11025, 11011, 11012, 11022, 11021, 11024,
-        11023, 11339, 11340, 11343, 11344, 11345, 11235, 11236, 11237, 11029, 11030,
-        11133, 5009,  5014,  10015, 10024, 5122,  10021, 10022, 10023,
+        MainFrame::ID_MONITOR_CLIPBOARD,
+        MainFrame::ID_HIDE_AFTER_COPY_PASTE,
+        CHFrame::ID_INCREMENTAL_SEARCH,
+        CHFrame::ID_ADVANCED_SEARCH,
+        MainFrame::ID_SHOW_SMART_CAPTURE_MENU,
+        MainFrame::ID_ALWAYS_ON_TOP,
+        CHFrame::ID_DATABASE_OPTIONS,
+        wxID_PREFERENCES,
+        CHFrame::ID_LOCK_DATABASE,
+        MainFrame::ID_LOCK_ALL_DATABASES,
+        MainFrame::ID_MINIMIZE_TO_TRAY,
+        wxID_EXIT,
+        CHFrame::ID_PASTE,
+        CHFrame::ID_COPY,
+        CHFrame::ID_PASTE_PLAIN,
+        CHFrame::ID_COPY_PLAIN,
+        CHFrame::ID_VIEW_CLIP,
+        CHFrame::ID_RENAME,
+        CHFrame::ID_DELETE,
+        CHFrame::ID_MULTIPLE_PASTING,
+        CHFrame::ID_SAVE_TO_FILE,
+        CHFrame::ID_OPEN_URL,
+        CHFrame::ID_OPEN_IN_BROWSER,
+        CHFrame::ID_CREATE_SNIPPET,
+        CHFrame::ID_CREATE_TEXT_SNIPPET,
+        CHFrame::ID_SHOW_LESS,
+        CHFrame::ID_SHOW_MORE,
+        CHFrame::ID_SHOW_ALL,
+        CHFrame::ID_VIEW_ALL,
+        CHFrame::ID_VIEW_STARRED,
+        CHFrame::ID_VIEW_UNSTARRED,
+        CHFrame::ID_ADD_STAR,
+        CHFrame::ID_REMOVE_STAR,
+        CHFrame::ID_MANAGE_LABELS,
+        wxID_HELP,
+        wxID_ABOUT,
+        MainFrame::ID_RUN_TUTORIAL,
+        MainFrame::ID_CHECK_FOR_UPDATES,
+        wxID_HOME,
+        MainFrame::ID_SEND_FEEDBACK,
+        MainFrame::ID_SOCIAL_PAGE,
+        MainFrame::ID_SHARE,
     };
     for (int id : menuBarIds)
         EXPECT_NE(bar.FindItem(id), nullptr) << id;
-    EXPECT_EQ(bar.FindItem(11027), nullptr) << "move up is a toolbar tool only";
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_MOVE_UP), nullptr) << "move up is a toolbar tool only";
 
     // The fixed entries that the label code counts on, then one entry per
     // label of a new database's list.
@@ -257,43 +295,51 @@ TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
     ASSERT_TRUE(frame->pRemoveLabelItem && frame->pRemoveLabelItem->GetSubMenu());
     EXPECT_EQ(frame->pRemoveLabelItem->GetSubMenu()->GetMenuItemCount(), 0u);
     EXPECT_EQ(ItemIds(frame->pSmartCaptureMenu.get()),
-              (std::vector<int>{11029, 0, 11134, 11135, 11136}));
-    EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(11029)->GetItemLabel(), "&1  Add star");
+              (std::vector<int>{CHFrame::ID_ADD_STAR, 0, CHFrame::ID_ADD_LABEL_FIRST,
+                                CHFrame::ID_ADD_LABEL_FIRST + 1, CHFrame::ID_ADD_LABEL_FIRST + 2}));
+    EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(CHFrame::ID_ADD_STAR)->GetItemLabel(),
+              "&1  Add star");
 
     // The context menu: no "View clip", and its own copy of Advanced.
     const std::vector<int> context = ItemIds(frame->pClipMenu.get());
     ASSERT_EQ(context.size(), 10u);
-    EXPECT_EQ(std::vector<int>(context.begin(), context.end() - 1),
-              (std::vector<int>{11007, 11008, 0, 11009, 11010, 0, 11011, 11012, 0}));
-    EXPECT_EQ(frame->pClipMenu->FindItem(11025), nullptr);
+    EXPECT_EQ(
+        std::vector<int>(context.begin(), context.end() - 1),
+        (std::vector<int>{CHFrame::ID_PASTE, CHFrame::ID_COPY, 0, CHFrame::ID_PASTE_PLAIN,
+                          CHFrame::ID_COPY_PLAIN, 0, CHFrame::ID_RENAME, CHFrame::ID_DELETE, 0}));
+    EXPECT_EQ(frame->pClipMenu->FindItem(CHFrame::ID_VIEW_CLIP), nullptr);
     wxMenu* advanced = frame->pClipMenu->FindItemByPosition(9)->GetSubMenu();
     ASSERT_TRUE(advanced);
-    EXPECT_EQ(ItemIds(advanced), (std::vector<int>{11022, 11021, 11024, 11023, 11339, 11340}));
+    EXPECT_EQ(ItemIds(advanced),
+              (std::vector<int>{CHFrame::ID_MULTIPLE_PASTING, CHFrame::ID_SAVE_TO_FILE,
+                                CHFrame::ID_OPEN_URL, CHFrame::ID_OPEN_IN_BROWSER,
+                                CHFrame::ID_CREATE_SNIPPET, CHFrame::ID_CREATE_TEXT_SNIPPET}));
 
     // Labels: translated text, then the shortcut text exactly as written.
     // Key hints that name no single key combination stand after the label.
-    EXPECT_EQ(bar.FindItem(11007)->GetItemLabel(),
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_PASTE)->GetItemLabel(),
               "&Paste to active window    Enter \\ Space \\ Arrow Right");
-    EXPECT_EQ(bar.FindItem(11342)->GetItemLabel(), "&Database...\tCtrl+F4");
-    EXPECT_EQ(bar.FindItem(11343)->GetItemLabel(), "&Less (100)    Ctrl + F1");
-    EXPECT_EQ(bar.FindItem(11344)->GetItemLabel(), "&More (1000)    Ctrl + F1");
-    EXPECT_EQ(bar.FindItem(10022)->GetItemLabel(), "&Facebook");
-    EXPECT_TRUE(bar.FindItem(11013)->IsCheckable());
-    EXPECT_TRUE(bar.FindItem(11343)->IsChecked()) << "Less is the default count";
-    EXPECT_TRUE(bar.FindItem(11235)->IsChecked()) << "the view of all clips";
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_DATABASE_OPTIONS)->GetItemLabel(), "&Database...\tCtrl+F4");
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_SHOW_LESS)->GetItemLabel(), "&Less (100)    Ctrl + F1");
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_SHOW_MORE)->GetItemLabel(), "&More (1000)    Ctrl + F1");
+    EXPECT_EQ(bar.FindItem(MainFrame::ID_SOCIAL_PAGE)->GetItemLabel(), "&Facebook");
+    EXPECT_TRUE(bar.FindItem(CHFrame::ID_INCREMENTAL_SEARCH)->IsCheckable());
+    EXPECT_TRUE(bar.FindItem(CHFrame::ID_SHOW_LESS)->IsChecked()) << "Less is the default count";
+    EXPECT_TRUE(bar.FindItem(CHFrame::ID_VIEW_ALL)->IsChecked()) << "the view of all clips";
 
     // The toolbar lives on the main window, shown while the tab is active.
     ASSERT_TRUE(frame->pToolBar);
     EXPECT_EQ(frame->pToolBar->GetParent(), mainFrame);
     EXPECT_TRUE(frame->pToolBar->IsShown());
     EXPECT_EQ(frame->pToolBar->GetToolsCount(), 6u);
-    for (int id : {11007, 11008, 11027, 11028, 11012})
+    for (int id : {CHFrame::ID_PASTE, CHFrame::ID_COPY, CHFrame::ID_MOVE_UP, CHFrame::ID_MOVE_DOWN,
+                   CHFrame::ID_DELETE})
         EXPECT_NE(frame->pToolBar->FindById(id), nullptr) << id;
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11027), "Move up (Ctrl + Arrow Up)");
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_MOVE_UP), "Move up (Ctrl + Arrow Up)");
     // Tooltips show no mnemonic ampersands of the menu labels they share.
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11008),
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_COPY),
               "Copy to clipboard (Ctrl + C \\ Arrow Left)");
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(11012), "Delete (Ctrl + Delete)");
+    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_DELETE), "Delete (Ctrl + Delete)");
     EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(32, 32));
 }
 
@@ -313,7 +359,7 @@ TEST_F(HistoryTabTest, ToolbarFollowsItsSetting)
         } else {
             ASSERT_NE(frame->pToolBar, nullptr);
             EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(c.size, c.size));
-            EXPECT_TRUE(frame->pToolBar->FindById(11007)->GetNormalBitmap().IsOk());
+            EXPECT_TRUE(frame->pToolBar->FindById(CHFrame::ID_PASTE)->GetNormalBitmap().IsOk());
         }
         Close();
     }
@@ -421,7 +467,7 @@ TEST_F(HistoryTabTest, ShowsTheChosenCountOfNewestClipsInTheChosenOrder)
     Config().Write("/Options/NewestClipsAtTheTop", true);
     frame = Start();
     EXPECT_EQ(frame->displayLimit, 5u);
-    EXPECT_TRUE(frame->pMenuBar->IsChecked(11344));
+    EXPECT_TRUE(frame->pMenuBar->IsChecked(CHFrame::ID_SHOW_MORE));
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"c6", "c5", "c4", "c3", "c2"}));
 }
 
@@ -497,21 +543,22 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.index);
-        const wxMenuItem* label = bar.FindItem(11134 + e.index);
+        const wxMenuItem* label = bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST + e.index);
         ASSERT_TRUE(label);
         EXPECT_TRUE(label->IsCheck());
         EXPECT_EQ(label->GetItemLabel(), e.labelsItem);
-        const wxMenuItem* view = bar.FindItem(11238 + e.index);
+        const wxMenuItem* view = bar.FindItem(CHFrame::ID_VIEW_LABEL_FIRST + e.index);
         ASSERT_TRUE(view);
         EXPECT_TRUE(view->IsRadio());
         EXPECT_EQ(view->GetItemLabel(), e.viewItem);
-        EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(11134 + e.index)->GetItemLabel(),
+        EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(CHFrame::ID_ADD_LABEL_FIRST + e.index)
+                      ->GetItemLabel(),
                   e.smartCaptureItem);
     }
     EXPECT_EQ(frame->pSmartCaptureMenu->GetMenuItemCount(), 10u);
 
     // The view of a label lists its starred clips and names it in the title.
-    wxCommandEvent view(wxEVT_MENU, 11239);
+    wxCommandEvent view(wxEVT_MENU, CHFrame::ID_VIEW_LABEL_FIRST + 1);
     frame->ProcessWindowEvent(view);
     EXPECT_EQ(frame->viewMode, LM_LABEL);
     EXPECT_EQ(frame->viewLabel, "R&D");
@@ -524,16 +571,17 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
     EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 6u);
     EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 6u);
     EXPECT_EQ(frame->pSmartCaptureMenu->GetMenuItemCount(), 3u);
-    EXPECT_EQ(bar.FindItem(11135), nullptr);
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST + 1), nullptr);
 
     // Every comma separates, as in the label manager: a label that ends in a
     // backslash stays apart from the one after it.
     frame->pDataProvider->WriteOptionsString("tags", ",C:\\,Home,");
     frame->BuildLabelMenus();
     EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 7u);
-    ASSERT_TRUE(bar.FindItem(11134) && bar.FindItem(11135));
-    EXPECT_EQ(bar.FindItem(11134)->GetItemLabel(), "C:\\\tAlt+4");
-    EXPECT_EQ(bar.FindItem(11135)->GetItemLabel(), "Home\tAlt+5");
+    ASSERT_TRUE(bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST) &&
+                bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST + 1));
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST)->GetItemLabel(), "C:\\\tAlt+4");
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST + 1)->GetItemLabel(), "Home\tAlt+5");
 }
 
 TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)

@@ -32,6 +32,9 @@ using hotkeytest::PressKeys;
 
 namespace {
 
+// A command that only the tabs answer: the main window forwards it.
+constexpr int tabCommandId = 11500;
+
 // A hot key's combination, as xdotool presses it and the key-grabber
 // fixture grabs it.
 struct DefaultHotKey
@@ -40,12 +43,12 @@ struct DefaultHotKey
     const char* keys;
 };
 
-// The default combinations; hot key 5 has none.
+// The default combinations; Smart Capture has none.
 const DefaultHotKey defaultHotKeys[] = {
-    {1, "ctrl+d"},
-    {2, "ctrl+shift+Up"},
-    {3, "ctrl+shift+Down"},
-    {4, "ctrl+shift+v"},
+    {MainFrame::HOTKEY_MAIN, "ctrl+d"},
+    {MainFrame::HOTKEY_PREV_CLIP, "ctrl+shift+Up"},
+    {MainFrame::HOTKEY_NEXT_CLIP, "ctrl+shift+Down"},
+    {MainFrame::HOTKEY_PASTE_PLAIN, "ctrl+shift+v"},
 };
 
 bool CommandBuilt(int id)
@@ -119,12 +122,12 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTab)
     LogRecorder log;
     MainFrame* frame = Start();
 
-    EXPECT_EQ(frame->GetId(), 10000);
+    EXPECT_EQ(frame->GetId(), MainFrame::ID_MAIN_FRAME);
     EXPECT_EQ(frame->GetName(), "frame");
     ASSERT_TRUE(frame->pNotebook && frame->pHistoryTab && frame->pSnippetsTab);
-    EXPECT_EQ(frame->pNotebook->GetId(), 10001);
-    EXPECT_EQ(frame->pHistoryTab->GetId(), 10002);
-    EXPECT_EQ(frame->pSnippetsTab->GetId(), 10003);
+    EXPECT_EQ(frame->pNotebook->GetId(), MainFrame::ID_NOTEBOOK);
+    EXPECT_EQ(frame->pHistoryTab->GetId(), MainFrame::ID_HISTORY_TAB);
+    EXPECT_EQ(frame->pSnippetsTab->GetId(), MainFrame::ID_SNIPPETS_TAB);
     EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
     EXPECT_TRUE(frame->pHistoryTab->IsActiveTab());
     EXPECT_FALSE(frame->pSnippetsTab->IsActiveTab());
@@ -165,7 +168,7 @@ TEST_F(MainFrameTest, StartsHiddenOnlyWithAWayBack)
         bool heldByAnother;
         bool shown;
     } cases[] = {
-        {"defaults", 68, false, !CommandBuilt(1)},
+        {"defaults", 68, false, !CommandBuilt(MainFrame::HOTKEY_MAIN)},
         {"no hot key", 0, false, true},
         {"held by another program", 68, true, true},
     };
@@ -213,15 +216,15 @@ TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt
     for (MyTabFrameBase* tab :
          {frame->pHistoryTab, static_cast<MyTabFrameBase*>(frame->pSnippetsTab)}) {
         tab->Bind(
-            wxEVT_MENU, [&commands, tab](wxCommandEvent&) { ++commands[tab]; }, 11500);
+            wxEVT_MENU, [&commands, tab](wxCommandEvent&) { ++commands[tab]; }, tabCommandId);
         tab->Bind(
-            wxEVT_UPDATE_UI, [&updates, tab](wxUpdateUIEvent&) { ++updates[tab]; }, 11500);
+            wxEVT_UPDATE_UI, [&updates, tab](wxUpdateUIEvent&) { ++updates[tab]; }, tabCommandId);
     }
     auto sendCommand = [frame] {
-        wxCommandEvent command(wxEVT_MENU, 11500);
+        wxCommandEvent command(wxEVT_MENU, tabCommandId);
         command.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(command);
-        wxUpdateUIEvent update(11500);
+        wxUpdateUIEvent update(tabCommandId);
         update.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(update);
     };
@@ -256,13 +259,14 @@ TEST_F(MainFrameTest, AHotKeyThatAnotherProgramHoldsIsReportedAndTheOthersWork)
     Start();
     // Only a hot key that would work is missed, and so reported.
     std::vector<wxString> expected;
-    if (CommandBuilt(4))
+    if (CommandBuilt(MainFrame::HOTKEY_PASTE_PLAIN))
         expected.push_back("Error while registering hotkey combination for pasting current "
                            "clipboard as plain text.\nPlease, select another combination in "
                            "the Options.");
     EXPECT_EQ(log.Errors(), expected);
     for (const DefaultHotKey& hotKey :
-         {DefaultHotKey{1, "ctrl+d"}, DefaultHotKey{5, "ctrl+alt+s"}}) {
+         {DefaultHotKey{MainFrame::HOTKEY_MAIN, "ctrl+d"},
+          DefaultHotKey{MainFrame::HOTKEY_SMART_CAPTURE, "ctrl+alt+s"}}) {
         SCOPED_TRACE(hotKey.keys);
         if (CommandBuilt(hotKey.id))
             EXPECT_TRUE(HotKeyReaches(hotKey.keys, hotKey.id));
@@ -322,11 +326,11 @@ TEST_F(MainFrameTest, GoesInOrderReleasingItsHotKeysBeforePendingEventsRun)
     MainFrame* frame = Start();
     int forwarded = 0;
     frame->pHistoryTab->Bind(
-        wxEVT_MENU, [&forwarded](wxCommandEvent&) { ++forwarded; }, 11500);
+        wxEVT_MENU, [&forwarded](wxCommandEvent&) { ++forwarded; }, tabCommandId);
 
     // Pending when the window goes: a command for the tab, and a hot-key
     // press that has been read but not yet delivered.
-    wxCommandEvent command(wxEVT_MENU, 11500);
+    wxCommandEvent command(wxEVT_MENU, tabCommandId);
     frame->GetEventHandler()->AddPendingEvent(command);
     ASSERT_TRUE(PressKeys("ctrl+d"));
     hotkeytest::ReadPendingXEvents();
@@ -335,7 +339,8 @@ TEST_F(MainFrameTest, GoesInOrderReleasingItsHotKeysBeforePendingEventsRun)
     // runs inside the destructor.
     delete frame;
     EXPECT_EQ(mainFrame, nullptr);
-    EXPECT_EQ(hotKeyPresses[1], 0) << "no hot key runs in a window that is going";
+    EXPECT_EQ(hotKeyPresses[MainFrame::HOTKEY_MAIN], 0)
+        << "no hot key runs in a window that is going";
     EXPECT_EQ(forwarded, 1) << "other pending events still had their turn";
     for (const char* spec : {"ctrl+d", "ctrl+shift+Up", "ctrl+shift+v+lock+numlock"})
         EXPECT_TRUE(hotkeytest::IsFree(spec)) << spec;

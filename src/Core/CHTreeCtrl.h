@@ -36,7 +36,6 @@ public:
         wxString url;
     };
 
-    static constexpr wxWindowID defaultId = 11002;
     static constexpr long defaultStyle =
         wxTR_NO_LINES | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT | wxWANTS_CHARS;
     // Pictures of the clip types; a starred clip's picture is starredImageOffset further on.
@@ -45,7 +44,7 @@ public:
 
     // The parent must be the history tab (a DatabaseTab): a drag reads the
     // clips through its data provider.
-    CHTreeCtrl(wxWindow* parent, wxWindowID id = defaultId, const wxPoint& pos = wxDefaultPosition,
+    CHTreeCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = defaultStyle);
 
     // Drops the focused item first, so that the toolkit never refers to a

@@ -10,7 +10,13 @@
 class CleanupWizard : public wxWizard
 {
 public:
-    CleanupWizard(wxWindow* parent, wxWindowID id = 10036, const wxPoint& pos = wxDefaultPosition);
+    enum
+    {
+        ID_WIZARD = 10036,
+    };
+
+    CleanupWizard(wxWindow* parent, wxWindowID id = ID_WIZARD,
+                  const wxPoint& pos = wxDefaultPosition);
     ~CleanupWizard() override;
 
     int startClipCount = 0;

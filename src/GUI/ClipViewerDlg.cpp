@@ -14,12 +14,6 @@
 
 namespace {
 
-enum
-{
-    ID_SCROLLED_PANEL = 10026,
-    ID_DELETE = 10025,
-};
-
 // Pictures larger than this in either direction are not shown.
 constexpr int maxPictureSide = 8000;
 

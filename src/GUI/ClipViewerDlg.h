@@ -19,9 +19,17 @@ class wxStaticText;
 class ClipViewerDlg : public wxDialog
 {
 public:
+    // Ids of the dialog and its controls.
+    enum
+    {
+        ID_DIALOG = 10023,
+        ID_SCROLLED_PANEL = 10026,
+        ID_DELETE = 10025,
+    };
+
     // Builds no window; for creation by name.
     ClipViewerDlg();
-    ClipViewerDlg(wxWindow* parent, int clipId, wxWindowID id = 10023,
+    ClipViewerDlg(wxWindow* parent, int clipId, wxWindowID id = ID_DIALOG,
                   const wxString& caption = _("Clip Viewer"),
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                   long style = wxDEFAULT_DIALOG_STYLE | wxMAXIMIZE_BOX | wxRESIZE_BORDER |

@@ -10,7 +10,12 @@ class CHTreeCtrl;
 class ExportWizard : public wxWizard
 {
 public:
-    ExportWizard(wxWindow* parent, CHTreeCtrl* tree, wxWindowID id = 10014,
+    enum
+    {
+        ID_WIZARD = 10014,
+    };
+
+    ExportWizard(wxWindow* parent, CHTreeCtrl* tree, wxWindowID id = ID_WIZARD,
                  const wxPoint& pos = wxDefaultPosition);
 
     // Runs the wizard from its first page; false when it has no page.

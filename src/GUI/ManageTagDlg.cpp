@@ -14,16 +14,6 @@
 
 namespace {
 
-enum
-{
-    ID_LABEL_LIST = 10060,
-    ID_ADD = 10061,
-    ID_DELETE = 10062,
-    ID_RENAME = 10063,
-    ID_MOVE_UP = 10065,
-    ID_MOVE_DOWN = 10066,
-};
-
 const char* const tagsKey = "tags";
 
 } // namespace

@@ -12,9 +12,21 @@ class wxListBox;
 class ManageTagDlg : public wxDialog
 {
 public:
+    // Ids of the dialog and its controls.
+    enum
+    {
+        ID_DIALOG = 10059,
+        ID_LABEL_LIST = 10060,
+        ID_ADD = 10061,
+        ID_DELETE = 10062,
+        ID_RENAME = 10063,
+        ID_MOVE_UP = 10065,
+        ID_MOVE_DOWN = 10066,
+    };
+
     // Builds no window; for creation by name.
     ManageTagDlg();
-    ManageTagDlg(wxWindow* parent, wxWindowID id = 10059,
+    ManageTagDlg(wxWindow* parent, wxWindowID id = ID_DIALOG,
                  const wxString& caption = _("Manage labels"),
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);

@@ -10,21 +10,6 @@
 
 namespace {
 
-enum
-{
-    ID_REVERSE = 10000,
-    ID_TEXTS = 10011,
-    ID_IMAGES = 10012,
-    ID_FILES = 10013,
-    ID_PLAIN_TEXT = 10016,
-    ID_ORIGINAL_CLIPS = 10017,
-    ID_ENTER = 10018,
-    ID_TWO_ENTERS = 10019,
-    ID_TAB = 10020,
-    ID_OTHER = 10021,
-    ID_SEPARATOR_TEXT = 10022,
-};
-
 const char* const keyAsPlainText = "/Options/MultiplePastingDLG/AsPlainText";
 const char* const keyReverse = "/Options/MultiplePastingDLG/isReverse";
 const char* const keyTexts = "/Options/MultiplePastingDLG/isTexts";

@@ -18,9 +18,26 @@ class wxTextCtrl;
 class MultiplePasting : public wxDialog
 {
 public:
+    // Ids of the dialog and its controls.
+    enum
+    {
+        ID_DIALOG = 10015,
+        ID_REVERSE = 10000,
+        ID_TEXTS = 10011,
+        ID_IMAGES = 10012,
+        ID_FILES = 10013,
+        ID_PLAIN_TEXT = 10016,
+        ID_ORIGINAL_CLIPS = 10017,
+        ID_ENTER = 10018,
+        ID_TWO_ENTERS = 10019,
+        ID_TAB = 10020,
+        ID_OTHER = 10021,
+        ID_SEPARATOR_TEXT = 10022,
+    };
+
     // Builds no window; for creation by name.
     MultiplePasting();
-    MultiplePasting(wxWindow* parent, wxWindowID id = 10015,
+    MultiplePasting(wxWindow* parent, wxWindowID id = ID_DIALOG,
                     const wxString& caption = _("Multiple Pasting"),
                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                     long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxWANTS_CHARS);

@@ -15,8 +15,8 @@
 wxIMPLEMENT_DYNAMIC_CLASS(PasswordFrame, wxPanel);
 
 wxBEGIN_EVENT_TABLE(PasswordFrame, wxPanel)
-    EVT_TEXT_ENTER(PasswordFrame::passwordTextId, PasswordFrame::OnPasswordEnter)
-    EVT_CHECKBOX(PasswordFrame::showPasswordId, PasswordFrame::OnShowPasswordClick)
+    EVT_TEXT_ENTER(PasswordFrame::ID_PASSWORD_TEXT, PasswordFrame::OnPasswordEnter)
+    EVT_CHECKBOX(PasswordFrame::ID_SHOW_PASSWORD, PasswordFrame::OnShowPasswordClick)
 wxEND_EVENT_TABLE()
 
 PasswordFrame::PasswordFrame() = default;
@@ -45,7 +45,7 @@ void PasswordFrame::CreateControls()
     pPasswordBoxSizer = new wxStaticBoxSizer(box, wxVERTICAL);
     sizer->Add(pPasswordBoxSizer, 0, wxEXPAND | wxALL, 50);
     MakePasswordText(wxString(), true);
-    pShowPassword = new wxCheckBox(box, showPasswordId, _("&Show password"));
+    pShowPassword = new wxCheckBox(box, ID_SHOW_PASSWORD, _("&Show password"));
     pPasswordBoxSizer->Add(pShowPassword, 0, wxLEFT | wxRIGHT | wxBOTTOM, 15);
     sizer->Add(5, 5, 2);
     pPasswordText->SetFocus();
@@ -56,7 +56,7 @@ void PasswordFrame::MakePasswordText(const wxString& text, bool masked)
     // Enter must reach the panel, which GTK text fields only deliver when asked.
     const long style = wxTE_PROCESS_ENTER | (masked ? wxTE_PASSWORD : 0);
     pPasswordText =
-        new wxTextCtrl(pPasswordBoxSizer->GetStaticBox(), passwordTextId, text, wxDefaultPosition,
+        new wxTextCtrl(pPasswordBoxSizer->GetStaticBox(), ID_PASSWORD_TEXT, text, wxDefaultPosition,
                        wxDefaultSize, style, wxDefaultValidator, "text");
     pPasswordBoxSizer->Insert(0, pPasswordText, 1, wxEXPAND | wxALL, 15);
 }

@@ -26,8 +26,12 @@ public:
     // Focusing the panel lands in the password field.
     void SetFocus() override;
 
-    static constexpr wxWindowID passwordTextId = 10007;
-    static constexpr wxWindowID showPasswordId = 10008;
+    // Ids of the panel's controls.
+    enum
+    {
+        ID_PASSWORD_TEXT = 10007,
+        ID_SHOW_PASSWORD = 10008,
+    };
 
 private:
     void CreateControls();

@@ -7,17 +7,6 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-namespace {
-
-enum
-{
-    ID_MESSAGE = 10030,
-    ID_FAN = 10034,
-    ID_DONT_ASK = 10035,
-};
-
-} // namespace
-
 const char* const ShareDlg::socialPageUrl = "http://www.facebook.com/Kestrilog.Clipboard.Manager";
 
 wxIMPLEMENT_DYNAMIC_CLASS(ShareDlg, wxDialog);

@@ -14,9 +14,18 @@ class wxTextCtrl;
 class ShareDlg : public wxDialog
 {
 public:
+    // Ids of the dialog and its controls.
+    enum
+    {
+        ID_DIALOG = 10029,
+        ID_MESSAGE = 10030,
+        ID_FAN = 10034,
+        ID_DONT_ASK = 10035,
+    };
+
     // Builds no window; for creation by name.
     ShareDlg();
-    ShareDlg(wxWindow* parent, int count, wxWindowID id = 10029,
+    ShareDlg(wxWindow* parent, int count, wxWindowID id = ID_DIALOG,
              const wxString& caption = _("Share information about Kestrilog"),
              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
              long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
