@@ -11,6 +11,7 @@
 #include "Platform/ClipboardReader.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "Platform/Utf16.h"
 #include "Platform/Windows.h"
 #include "TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "Platform/Utf16.h"
 #include "fixtures/PngBomb.h"
 
 #include <gtest/gtest.h>

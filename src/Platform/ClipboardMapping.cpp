@@ -4,6 +4,7 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "Platform/Utf16.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -85,73 +86,6 @@ void EnsureImageHandlers()
         wxImage::AddHandler(new wxPNGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for a
-// malformed sequence, which then consumes one byte) and advances `i`.
-uint32_t NextUtf8(std::string_view bytes, size_t& i)
-{
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    int length = 0;
-    uint32_t cp = 0;
-    uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + length > bytes.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return cp;
 }
 
 std::string_view UpToNul(std::string_view bytes)
@@ -550,103 +484,6 @@ std::vector<TargetBytes> FormatsToTargets(const std::vector<ClipboardFormatBytes
         // them from the ones above, or they are handles, not bytes).
     }
     return targets;
-}
-
-std::string Utf8ToUnicodeText(std::string_view utf8)
-{
-    utf8 = UpToNul(utf8);
-    // Clipboard texts can be tens of megabytes: convert through a small
-    // buffer that stays in the cache, so the result is written only once.
-    std::string out;
-    out.reserve(utf8.size() * 2 + 2);
-    char buffer[16384];
-    size_t used = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        if (used > sizeof buffer - 4) {
-            out.append(buffer, used);
-            used = 0;
-        }
-        const unsigned char c = bytes[i];
-        if (c < 0x80) {
-            buffer[used] = static_cast<char>(c);
-            buffer[used + 1] = '\0';
-            used += 2;
-            ++i;
-            continue;
-        }
-        uint32_t cp = NextUtf8(utf8, i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            const uint32_t high = 0xD800 + (cp >> 10);
-            const uint32_t low = 0xDC00 + (cp & 0x3FF);
-            buffer[used] = static_cast<char>(high & 0xFF);
-            buffer[used + 1] = static_cast<char>(high >> 8);
-            buffer[used + 2] = static_cast<char>(low & 0xFF);
-            buffer[used + 3] = static_cast<char>(low >> 8);
-            used += 4;
-        } else {
-            buffer[used] = static_cast<char>(cp & 0xFF);
-            buffer[used + 1] = static_cast<char>(cp >> 8);
-            used += 2;
-        }
-    }
-    out.append(buffer, used);
-    out.append(2, '\0');
-    return out;
-}
-
-std::string Latin1ToUnicodeText(std::string_view latin1)
-{
-    latin1 = UpToNul(latin1);
-    std::string out(latin1.size() * 2 + 2, '\0');
-    for (size_t i = 0; i < latin1.size(); ++i)
-        out[i * 2] = latin1[i];
-    return out;
-}
-
-std::string UnicodeTextToUtf8(std::string_view utf16)
-{
-    const size_t units = utf16.size() / 2;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf16.data());
-    auto unitAt = [bytes](size_t index) {
-        return static_cast<uint32_t>(bytes[index * 2]) |
-               (static_cast<uint32_t>(bytes[index * 2 + 1]) << 8);
-    };
-    // At most three UTF-8 bytes per unit (a pair of units gives four).
-    std::string out;
-    out.reserve(units * 3);
-    for (size_t i = 0; i < units; ++i) {
-        const uint32_t unit = unitAt(i);
-        if (unit == 0)
-            break;
-        if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
-        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
-                   unitAt(i + 1) <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
-    out.shrink_to_fit();
-    return out;
-}
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const size_t before = i;
-        const uint32_t cp = NextUtf8(bytes, i);
-        if (cp == 0xFFFD && !(i - before == 3 && bytes.substr(before, 3) == "\xEF\xBF\xBD"))
-            return false;
-    }
-    return true;
 }
 
 } // namespace platform

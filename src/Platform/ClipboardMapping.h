@@ -70,15 +70,4 @@ bool TargetToFormat(int format, const std::string& target, const std::string& ty
 // each target once. Formats that cannot be converted are left out.
 std::vector<TargetBytes> FormatsToTargets(const std::vector<ClipboardFormatBytes>& formats);
 
-// UTF-8 (invalid sequences become U+FFFD) to UTF-16LE with a NUL unit added,
-// as Windows keeps Unicode text; the text ends at the first NUL.
-std::string Utf8ToUnicodeText(std::string_view utf8);
-// Latin-1 to UTF-16LE with a NUL unit added; ends at the first NUL.
-std::string Latin1ToUnicodeText(std::string_view latin1);
-// UTF-16LE up to the first NUL unit (or the end) to UTF-8; lone surrogates
-// become U+FFFD.
-std::string UnicodeTextToUtf8(std::string_view utf16);
-// Whether bytes are well-formed UTF-8.
-bool IsValidUtf8(std::string_view bytes);
-
 } // namespace platform

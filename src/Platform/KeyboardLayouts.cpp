@@ -1,29 +1,18 @@
 #include "Platform/KeyboardLayouts.h"
 
-#include <gdk/gdk.h>
-#include <gdk/gdkx.h>
+#include "Platform/XConnection.h"
+#include "Platform/XInternal.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 
 #include <memory>
 
 namespace platform {
 namespace {
 
-struct DisplayCloser
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 struct KeyboardFree
 {
     void operator()(XkbDescPtr desc) const { XkbFreeKeyboard(desc, 0, True); }
-};
-
-struct XFreer
-{
-    void operator()(char* text) const { XFree(text); }
 };
 
 std::vector<std::string> ReadGroupNames(Display* display)
@@ -46,7 +35,7 @@ std::vector<std::string> ReadGroupNames(Display* display)
         const Atom atom = desc->names->groups[i];
         if (atom == None)
             continue;
-        std::unique_ptr<char, XFreer> name(XGetAtomName(display, atom));
+        XReplyPtr<char> name(XGetAtomName(display, atom));
         if (name)
             names.emplace_back(name.get());
     }
@@ -57,16 +46,12 @@ std::vector<std::string> ReadGroupNames(Display* display)
 
 std::vector<std::string> GetKeyboardLayoutNames()
 {
-    // The program's own display when the toolkit has one open; otherwise a
-    // short-lived connection to $DISPLAY.
-    GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (gdkDisplay && GDK_IS_X11_DISPLAY(gdkDisplay))
-        return ReadGroupNames(gdk_x11_display_get_xdisplay(gdkDisplay));
-
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display)
-        return {};
-    return ReadGroupNames(display.get());
+    // The program's shared connection when it is open; otherwise a
+    // short-lived one to the display the toolkit uses.
+    if (XConnection* shared = XConnection::Existing())
+        return ReadGroupNames(shared->Display());
+    const std::unique_ptr<XDisplayConnection> own = XDisplayConnection::Open();
+    return own ? ReadGroupNames(own->Display()) : std::vector<std::string>();
 }
 
 } // namespace platform

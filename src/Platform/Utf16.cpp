@@ -5,46 +5,152 @@
 namespace platform {
 namespace {
 
-constexpr wxUint32 replacementCharacter = 0xFFFD;
+constexpr uint32_t replacementCharacter = 0xFFFD;
 
-bool IsHighSurrogate(wxUint32 unit)
+bool IsHighSurrogate(uint32_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-bool IsLowSurrogate(wxUint32 unit)
+bool IsLowSurrogate(uint32_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-size_t UnitsOf(wxUint32 c)
+size_t UnitsOf(uint32_t c)
 {
     return c > 0xFFFF ? 2 : 1;
+}
+
+// Writes the UTF-16LE units of code point `c` (U+FFFD for one beyond
+// Unicode) to `out`, which has room for four bytes; returns the bytes written.
+size_t PutUtf16Le(uint32_t c, unsigned char* out)
+{
+    if (c > 0x10FFFF)
+        c = replacementCharacter;
+    if (c <= 0xFFFF) {
+        out[0] = static_cast<unsigned char>(c & 0xFF);
+        out[1] = static_cast<unsigned char>(c >> 8);
+        return 2;
+    }
+    c -= 0x10000;
+    const uint32_t high = 0xD800 + (c >> 10);
+    const uint32_t low = 0xDC00 + (c & 0x3FF);
+    out[0] = static_cast<unsigned char>(high & 0xFF);
+    out[1] = static_cast<unsigned char>(high >> 8);
+    out[2] = static_cast<unsigned char>(low & 0xFF);
+    out[3] = static_cast<unsigned char>(low >> 8);
+    return 4;
+}
+
+// Calls `take` with every code point of `size` bytes of UTF-16LE (an odd
+// last byte is ignored), pairs joined and lone surrogates as U+FFFD; with
+// `stopAtNul` up to the first NUL unit.
+template <typename Take>
+void ForEachUtf16LeCodePoint(const void* data, size_t size, bool stopAtNul, Take take)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const size_t units = size / 2;
+    auto unitAt = [bytes](size_t i) -> uint32_t {
+        return bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const uint32_t unit = unitAt(i);
+        if (unit == 0 && stopAtNul)
+            break;
+        if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
+            take(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            take(replacementCharacter);
+        } else {
+            take(unit);
+        }
+    }
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for a
+// malformed sequence, which then consumes one byte) and advances `i`.
+uint32_t NextUtf8(std::string_view bytes, size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    int length = 0;
+    uint32_t cp = 0;
+    uint32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++i;
+        return replacementCharacter;
+    }
+    if (i + length > bytes.size()) {
+        ++i;
+        return replacementCharacter;
+    }
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return replacementCharacter;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return replacementCharacter;
+    }
+    i += length;
+    return cp;
+}
+
+std::string_view UpToNul(std::string_view bytes)
+{
+    const size_t nul = bytes.find('\0');
+    return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
 } // namespace
 
 void AppendUtf16Le(wxMemoryBuffer& target, const wxString& text, bool addNul)
 {
-    auto put = [&target](wxUint32 unit) {
-        const unsigned char bytes[2] = {static_cast<unsigned char>(unit & 0xFF),
-                                        static_cast<unsigned char>((unit >> 8) & 0xFF)};
-        target.AppendData(bytes, 2);
-    };
-    for (wxUniChar ch : text) {
-        wxUint32 c = ch.GetValue();
-        if (c > 0x10FFFF)
-            c = replacementCharacter;
-        if (c > 0xFFFF) {
-            c -= 0x10000;
-            put(0xD800 + (c >> 10));
-            put(0xDC00 + (c & 0x3FF));
-        } else {
-            put(c);
-        }
-    }
+    unsigned char units[4];
+    for (wxUniChar ch : text)
+        target.AppendData(units, PutUtf16Le(ch.GetValue(), units));
     if (addNul)
-        put(0);
+        target.AppendData(units, PutUtf16Le(0, units));
 }
 
 wxString DecodeUtf16Le(const void* data, size_t size, bool stopAtNul)
@@ -52,25 +158,8 @@ wxString DecodeUtf16Le(const void* data, size_t size, bool stopAtNul)
     wxString text;
     if (data == nullptr)
         return text;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    const size_t units = size / 2;
-    auto unitAt = [bytes](size_t i) -> wxUint32 {
-        return bytes[2 * i] | (bytes[2 * i + 1] << 8);
-    };
-    text.reserve(units);
-    for (size_t i = 0; i < units; ++i) {
-        const wxUint32 unit = unitAt(i);
-        if (unit == 0 && stopAtNul)
-            break;
-        if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
-            text += wxUniChar(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
-            ++i;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            text += wxUniChar(replacementCharacter);
-        } else {
-            text += wxUniChar(unit);
-        }
-    }
+    text.reserve(size / 2);
+    ForEachUtf16LeCodePoint(data, size, stopAtNul, [&text](uint32_t c) { text += wxUniChar(c); });
     return text;
 }
 
@@ -104,6 +193,73 @@ wxString DecodeUtf8OrLatin1(const char* data, size_t size)
     if (text.empty())
         text = wxString(data, wxConvISO8859_1, size);
     return text;
+}
+
+std::string Utf8ToUnicodeText(std::string_view utf8)
+{
+    utf8 = UpToNul(utf8);
+    // Clipboard texts can be tens of megabytes: convert through a small
+    // buffer that stays in the cache, so the result is written only once.
+    std::string out;
+    out.reserve(utf8.size() * 2 + 2);
+    unsigned char buffer[16384];
+    size_t used = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        if (used > sizeof buffer - 4) {
+            out.append(reinterpret_cast<const char*>(buffer), used);
+            used = 0;
+        }
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            buffer[used] = c;
+            buffer[used + 1] = 0;
+            used += 2;
+            ++i;
+            continue;
+        }
+        used += PutUtf16Le(NextUtf8(utf8, i), buffer + used);
+    }
+    out.append(reinterpret_cast<const char*>(buffer), used);
+    out.append(2, '\0');
+    return out;
+}
+
+std::string Latin1ToUnicodeText(std::string_view latin1)
+{
+    latin1 = UpToNul(latin1);
+    std::string out(latin1.size() * 2 + 2, '\0');
+    for (size_t i = 0; i < latin1.size(); ++i)
+        out[i * 2] = latin1[i];
+    return out;
+}
+
+std::string UnicodeTextToUtf8(std::string_view utf16)
+{
+    // At most three UTF-8 bytes per unit (a pair of units gives four).
+    std::string out;
+    out.reserve(utf16.size() / 2 * 3);
+    ForEachUtf16LeCodePoint(utf16.data(), utf16.size(), true, [&out](uint32_t c) {
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else
+            AppendUtf8(out, c);
+    });
+    out.shrink_to_fit();
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const size_t before = i;
+        const uint32_t cp = NextUtf8(bytes, i);
+        if (cp == replacementCharacter &&
+            !(i - before == 3 && bytes.substr(before, 3) == "\xEF\xBF\xBD"))
+            return false;
+    }
+    return true;
 }
 
 } // namespace platform
