@@ -1,4 +1,4 @@
-// The query filter: the condition text it builds, how it binds its values,
+// The query filter: the rows each filter selects, how it binds its values,
 // and the counts and statements the clip database runs with it, over a small
 // history of ten clips.
 #include "ClipDatabaseSupport.h"
@@ -55,114 +55,102 @@ protected:
 
 } // namespace
 
-TEST(FilterHelperText, ConditionsAndParametersAsBuilt)
+TEST_F(ClipQueryTest, EachFilterSelectsItsRows)
 {
+    // The history: 1 to 10, starred 2, 3, 4, 7, 8, 9; clips 2 and 4 carry
+    // Work, 3 Workshop, 7 work; gedit made 1, 3 and 10, gimp 5, writer 8.
+    const std::vector<int> all = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<int> starred = {2, 3, 4, 7, 8, 9};
     struct Case
     {
         const char* name;
         std::function<void(FilterHelper&)> build;
-        const char* text;
-        std::vector<int> types;
-        std::vector<const char*> values;
+        std::vector<int> rows;
     };
     const std::vector<Case> cases = {
-        {"fresh", [](FilterHelper&) {}, "", {}, {}},
-        {"first condition never joined",
-         [](FilterHelper& f) { f.AddCondition("appname LIKE ?", true); },
-         " appname LIKE ? ",
-         {},
-         {}},
+        {"fresh", [](FilterHelper&) {}, all},
+        {"first condition",
+         [](FilterHelper& f) {
+             f.AddCondition("appname = ?", true);
+             f.AddStringParam("gedit");
+         },
+         {1, 3, 10}},
         {"second condition joined",
          [](FilterHelper& f) {
-             f.AddCondition("appname LIKE ?", true);
-             f.AddCondition("type = ?", true);
+             f.AddCondition("appname = ?", true);
+             f.AddStringParam("gedit");
+             f.AddCondition("starred = 1", true);
          },
-         " appname LIKE ?  AND type = ? ",
-         {},
-         {}},
-        {"second condition not joined",
+         {3}},
+        {"second condition taken as it is",
          [](FilterHelper& f) {
-             f.AddCondition("a", false);
-             f.AddCondition("b", false);
+             f.AddCondition("appname = ?", false);
+             f.AddStringParam("gimp");
+             f.AddCondition("OR appname = ?", false);
+             f.AddStringParam("writer");
          },
-         " a  b ",
-         {},
-         {}},
+         {5, 8}},
         {"unstarred view",
-         [](FilterHelper& f) { f.SetListMode(LM_UNSTARRED, "x"); },
-         " starred = 0 ",
-         {},
-         {}},
-        {"starred view",
-         [](FilterHelper& f) { f.SetListMode(LM_STARRED, ""); },
-         " starred = 1 ",
-         {},
-         {}},
-        {"all clips", [](FilterHelper& f) { f.SetListMode(LM_ALL, "Work"); }, "", {}, {}},
-        {"unknown mode lists starred clips",
-         [](FilterHelper& f) { f.SetListMode(9, ""); },
-         " starred = 1 ",
-         {},
-         {}},
+         [](FilterHelper& f) { f.SetListMode(LM_UNSTARRED, "Work"); },
+         {1, 5, 6, 10}},
+        {"starred view", [](FilterHelper& f) { f.SetListMode(LM_STARRED, ""); }, starred},
+        {"all clips", [](FilterHelper& f) { f.SetListMode(LM_ALL, "Work"); }, all},
+        {"unknown mode lists starred clips", [](FilterHelper& f) { f.SetListMode(9, ""); },
+         starred},
         {"label view compares the whole label",
          [](FilterHelper& f) { f.SetListMode(LM_LABEL, "Work"); },
-         " starred = 1  AND instr(tags, ?) > 0 ",
-         {PT_TEXT},
-         {",Work,"}},
+         {2, 4}},
         {"each mode replaces the whole filter",
          [](FilterHelper& f) {
              f.SetListMode(LM_LABEL, "Work");
              f.SetListMode(LM_UNSTARRED, "");
              f.SetListMode(LM_STARRED, "");
          },
-         " starred = 1 ",
-         {},
-         {}},
+         starred},
         {"clear empties all",
          [](FilterHelper& f) {
              f.SetListMode(LM_LABEL, "Work");
              f.Clear();
          },
-         "",
-         {},
-         {}},
+         all},
         {"search after a view",
          [](FilterHelper& f) {
              f.SetListMode(LM_STARRED, "");
              f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
-             f.AddStringParam("%ab%");
-             f.AddStringParam("%ab%");
+             f.AddStringParam("%ta%");
+             f.AddStringParam("%ta%");
          },
-         " starred = 1  AND (description LIKE ? OR title LIKE ?) ",
-         {PT_TEXT, PT_TEXT},
-         {"%ab%", "%ab%"}},
-        {"integer kept as decimal text",
+         {2, 4, 9}},
+        {"integer",
          [](FilterHelper& f) {
              f.AddCondition("type = ?", true);
-             f.AddIntParam(-5);
+             f.AddIntParam(4);
          },
-         " type = ? ",
-         {PT_INT},
-         {"-5"}},
-        {"date-time kept in the ISO form with T",
+         {6}},
+        // Clip 3 was made one second after clip 2, on the same day.
+        {"date-time compares as the column is written",
          [](FilterHelper& f) {
              f.AddCondition("created < ?", true);
-             f.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 7));
+             f.AddDateParam(Local(2018, wxDateTime::Mar, 2, 9, 5, 8));
          },
-         " created < ? ",
-         {PT_DATETIME},
-         {"2018-03-02T09:05:07"}},
+         {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FilterHelper filter;
         c.build(filter);
-        EXPECT_EQ(filter.GetFilterText(), wxString(c.text));
-        EXPECT_EQ(filter.IsSet(), *c.text != '\0');
-        EXPECT_EQ(filter.paramTypes, c.types);
-        ASSERT_EQ(filter.paramValues.size(), c.values.size());
-        for (size_t i = 0; i < c.values.size(); ++i)
-            EXPECT_EQ(filter.paramValues[i], wxString(c.values[i]));
+        // Here only a filter without a condition lists every clip.
+        EXPECT_EQ(filter.IsSet(), c.rows != all);
+        wxString sql = "SELECT id FROM log ";
+        if (filter.IsSet())
+            sql += "WHERE " + filter.GetFilterText();
+        SqlStatement query = provider.GetDatabase()->PrepareStatement(sql + " ORDER BY id;");
+        filter.BindParams(query);
+        SqlResultSet rows = query.ExecuteQuery();
+        std::vector<int> ids;
+        while (rows.NextRow())
+            ids.push_back(rows.GetInt(0));
+        EXPECT_EQ(ids, c.rows);
     }
 }
 
