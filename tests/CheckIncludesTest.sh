@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# scripts/check-includes: the program's own sources pass; a small tree with
+# one include planted across the layers the wrong way fails, naming the file
+# and line, and the same tree with an allowed include passes.
+set -uo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+check=$top/scripts/check-includes
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+if ! "$check" "$top/src" >"$work/out" 2>&1; then
+  echo "FAIL: the sources of src/ do not pass:" && cat "$work/out"
+  failed=1
+fi
+
+# A tree with one header in each layer (and one beside the planted file),
+# and the file `file` holding the one include line `line`.
+plant() {
+  local tree=$1 file=$2 line=$3
+  mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options}
+  for header in MainFrame.h Platform/Windows.h Utility/Helpers.h Core/ClipType.h \
+                Core/Sql/SqlDatabase.h GUI/ShareDlg.h Options/COptionsDlg.h; do
+    : >"$tree/$header"
+  done
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '// planted\n%s\n' "$line" >"$tree/$file"
+}
+
+# file | include line | expected: "pass", or a text the failure names
+cases=(
+  'Core/CHTreeCtrl.cpp|#include "MainFrame.h"|Core/CHTreeCtrl.cpp:2: Core may not include App'
+  'Core/Tree.cpp|#include "../MainFrame.h"|Core may not include App (MainFrame.h)'
+  'Core/Tree.cpp|#include "GUI/ShareDlg.h"|Core may not include GUI'
+  'GUI/Dlg.cpp|#include "MainFrame.h"|GUI may not include App'
+  'GUI/Dlg.cpp|#include "Options/COptionsDlg.h"|GUI may not include Options'
+  'Utility/Help.cpp|#include "Core/ClipType.h"|Utility may not include Core'
+  'Core/Sql/SqlX.cpp|#include "Core/ClipType.h"|Sql may not include Core'
+  'Platform/Win.cpp|#include "Utility/Helpers.h"|Platform may not include Utility'
+  'Core/Clip.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
+  'Utility/Help.cpp|  #  include <gdk/gdkx.h>|only src/Platform includes <gdk/gdkx.h>'
+  'Main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'
+  'Snippets/Tree.cpp|#include "Core/ClipType.h"|Snippets/Tree.cpp: the folder Snippets is in no layer'
+  'Platform/Win.cpp|#include <X11/Xlib.h>|pass'
+  'Core/Clip.cpp|#include "Core/Sql/SqlDatabase.h"|pass'
+  'Core/Clip.cpp|#include "ClipType.h"|pass'
+  'GUI/Dlg.cpp|#include "Core/ClipType.h"|pass'
+  'Options/Page.cpp|#include "GUI/ShareDlg.h"|pass'
+  'Main.cpp|#include "Options/COptionsDlg.h"|pass'
+  'Core/Clip.cpp|#include <wx/string.h>|pass'
+)
+n=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file line expected <<<"$entry"
+  n=$((n + 1))
+  tree=$work/tree$n
+  plant "$tree" "$file" "$line"
+  if "$check" "$tree" >"$work/out" 2>&1; then
+    [ "$expected" = pass ] && continue
+    echo "FAIL: $file with '$line' passed"
+  else
+    [ "$expected" != pass ] && grep -qF -- "$expected" "$work/out" && continue
+    echo "FAIL: $file with '$line' gave:" && cat "$work/out"
+  fi
+  failed=1
+done
+exit $failed
