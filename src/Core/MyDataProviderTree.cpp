@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -26,6 +27,26 @@ void ReadClipRows(SqlResultSet& rows, std::vector<CHTreeCtrl::ClipRow>& target)
     }
 }
 
+// Lists the rows of the tree query that `prepare` makes in the tree. What
+// was read before a failure is listed all the same; `report` tells of the
+// failure.
+bool ListClipRows(CHTreeCtrl* tree, const std::function<SqlStatement()>& prepare,
+                  const std::function<void(const SqlException&)>& report)
+{
+    std::vector<CHTreeCtrl::ClipRow> rows;
+    try {
+        SqlStatement query = prepare();
+        SqlResultSet result = query.ExecuteQuery();
+        ReadClipRows(result, rows);
+        tree->AddClipItems(rows);
+        return true;
+    } catch (const SqlException& e) {
+        tree->AddClipItems(rows);
+        report(e);
+        return false;
+    }
+}
+
 } // namespace
 
 bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limit)
@@ -33,8 +54,7 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(tree, false, "tree is invalid");
     tree->AddRootItem("Clip List", 0);
-    std::vector<CHTreeCtrl::ClipRow> rows;
-    try {
+    const auto prepare = [&] {
         wxString sql = "SELECT id, title, type, starred, url FROM log ";
         if (filter && filter->IsSet())
             sql += "WHERE " + filter->GetFilterText();
@@ -48,16 +68,11 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
         // The limit is the statement's last parameter, after the filter's own.
         if (limit >= 1)
             query.Bind(query.GetParameterCount(), limit);
-        SqlResultSet result = query.ExecuteQuery();
-        ReadClipRows(result, rows);
-        tree->AddClipItems(rows);
-        return true;
-    } catch (const SqlException& e) {
-        // What was read before the failure is listed all the same.
-        tree->AddClipItems(rows);
+        return query;
+    };
+    return ListClipRows(tree, prepare, [](const SqlException& e) {
         wxLogError(_("FillTree error (%d): %s"), PrimaryCode(e), e.GetMessage());
-        return false;
-    }
+    });
 }
 
 bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id,
@@ -65,8 +80,7 @@ bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filte
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(tree, false, "tree is invalid");
-    std::vector<CHTreeCtrl::ClipRow> rows;
-    try {
+    const auto prepare = [&] {
         // The filter's condition comes first so that its parameters keep
         // their numbers; the id and the limit are the last two.
         wxString sql = "SELECT id, title, type, starred, url FROM log WHERE ";
@@ -80,13 +94,9 @@ bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filte
         const int last = query.GetParameterCount();
         query.Bind(last - 1, id);
         query.Bind(last, limit);
-        SqlResultSet result = query.ExecuteQuery();
-        ReadClipRows(result, rows);
-        tree->AddClipItems(rows);
-        return true;
-    } catch (const SqlException& e) {
-        tree->AddClipItems(rows);
+        return query;
+    };
+    return ListClipRows(tree, prepare, [](const SqlException& e) {
         wxLogError(_("FillTreeWithFewItem error (%d): %s"), PrimaryCode(e), e.GetMessage());
-        return false;
-    }
+    });
 }
