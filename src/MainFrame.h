@@ -7,7 +7,7 @@
 
 #include "Core/HistoryHost.h"
 #include "MainFrameOptions.h"
-#include "Platform/ClipboardMonitor.h"
+#include "Platform/SystemClipboard.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
@@ -204,8 +204,8 @@ private:
     // Where the window stood on the screen at the last move event.
     wxPoint lastOrigin = wxDefaultPosition;
     std::unique_ptr<CaptureGate> captureGate;
-    platform::ClipboardMonitor::Subscription clipboardListener;
-    platform::ClipboardMonitor::Subscription offerListener;
+    platform::ClipboardWatch clipboardListener;
+    platform::ClipboardWatch offerListener;
     // Captures once more when a quick burst of changes is over
     // (ID_TIMER_CAPTURE_BURST).
     wxTimer captureBurstTimer;

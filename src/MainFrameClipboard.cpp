@@ -19,9 +19,10 @@ void MainFrame::StartClipboardListener()
             &GetTickCount, [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); });
     // Our own writes are noted the moment they happen, while the writer
     // still holds the gate closed; their notices come later.
-    offerListener = platform::ClipboardMonitor::AddOfferListener(
-        [this](uint64_t serial) { captureGate->OfferWritten(serial); });
-    clipboardListener = platform::ClipboardMonitor::AddListener(
+    platform::SystemClipboard& clipboard = platform::SystemClipboard::Get();
+    offerListener =
+        clipboard.WatchOwnOffers([this](uint64_t serial) { captureGate->OfferWritten(serial); });
+    clipboardListener = clipboard.WatchChanges(
         [this](const platform::ClipboardChange& change) { OnClipboardChangeNotice(change); });
     if (!clipboardListener.IsActive())
         wxLogDebug("Clipboard changes cannot be watched on this display.");

@@ -1,18 +1,16 @@
-// Clipboard access over the X11 clipboard layer. "Opening" starts a read
-// session (the owner's formats are taken once, when first needed, and each
-// format's bytes once); a write collects the formats and publishes them as
-// our offer when the clipboard is closed, as Windows announces a change only
-// then.
+// Clipboard access over the system clipboard (the X11 one in the program, an
+// in-memory one in tests). "Opening" starts a read session (the owner's
+// formats are taken once, when first needed, and each format's bytes once); a write collects the
+// formats and publishes them as our offer when the clipboard is closed, as Windows announces a
+// change only then.
 #include "Core/MyClipboardBase.h"
 
 #include "Core/ClipFormatNames.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Platform/ClipboardMapping.h"
-#include "Platform/ClipboardOwner.h"
-#include "Platform/ClipboardReader.h"
+#include "Platform/SystemClipboard.h"
 #include "Platform/Utf16.h"
-#include "Platform/Windows.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -27,19 +25,10 @@ namespace {
 constexpr int openRetries = 76;
 constexpr int openRetryPauseMs = 5;
 
-// Titles are read as into buffers of 260 and 256 characters.
-constexpr size_t maxTitleLength = 259;
-constexpr size_t maxFallbackTitleLength = 255;
-
 int filterOutBigTextClipsKB = 300;
 
 // Only one clipboard object of the program holds the clipboard open at a time.
 MyClipboardBase* openHolder = nullptr;
-
-wxString Truncated(const wxString& text, size_t length)
-{
-    return text.length() > length ? text.Left(length) : text;
-}
 
 } // namespace
 
@@ -76,9 +65,10 @@ MyClipboardBase::OpenState MyClipboardBase::TryOpen()
 {
     if (openHolder != nullptr && openHolder != this)
         return OpenState::Busy;
-    if (!platform::HasClipboard())
+    platform::SystemClipboard& system = platform::SystemClipboard::Get();
+    if (!system.IsAvailable())
         return OpenState::Unavailable;
-    session = std::make_unique<platform::ClipboardSession>();
+    session = system.Read();
     openHolder = this;
     return OpenState::Opened;
 }
@@ -102,8 +92,8 @@ bool MyClipboardBase::Close()
     wxCHECK_MSG(opened, false, "clipboard is not opened");
     if (pending) {
         const std::unique_ptr<PendingWrite> write = std::move(pending);
-        platform::ClipboardOwner* clipboardOwner = platform::ClipboardOwner::Get();
-        if (!clipboardOwner || clipboardOwner->Publish(std::move(write->formats)) == 0) {
+        platform::SystemClipboard& system = platform::SystemClipboard::Get();
+        if (!system.CanPublish() || system.Publish(std::move(write->formats)) == 0) {
             wxLogError(_("Failed to close the clipboard."));
             return false;
         }
@@ -118,7 +108,7 @@ bool MyClipboardBase::Close()
 bool MyClipboardBase::Empty()
 {
     wxCHECK_MSG(opened, false, "clipboard must be open");
-    if (!platform::ClipboardOwner::Get()) {
+    if (!platform::SystemClipboard::Get().CanPublish()) {
         wxLogError(_("Failed to empty the clipboard."));
         return false;
     }
@@ -165,7 +155,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
         wxString title;
         infoOwner = owner;
         if (wantsInfo) {
-            GetAppInfo(owner, name, title);
+            platform::SystemClipboard::Get().DescribeOwner(owner, name, title);
             if (appname)
                 *appname = name;
             if (apptitle)
@@ -173,7 +163,8 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
         }
         return !currentFormatFilter || currentFormatFilter->IsApplicationAllowed(name);
     };
-    if (!sourceAllowed(opened && session ? session->Owner() : platform::GetClipboardOwnerWindow()))
+    if (!sourceAllowed(opened && session ? session->Owner()
+                                         : platform::SystemClipboard::Get().Owner()))
         return false;
 
     if (!opened)
@@ -286,46 +277,12 @@ void MyClipboardBase::AddViewerIgnoreMarker()
 
 bool IsClipboardFormatAvailable(int format)
 {
-    return platform::IsClipboardFormatAvailable(format);
+    return platform::SystemClipboard::Get().HasFormat(format);
 }
 
 void GetAppInfo(unsigned long window, wxString& appname, wxString& apptitle)
 {
-    appname.clear();
-    apptitle.clear();
-    if (window == 0 || !platform::IsWindow(window))
-        return;
-    const platform::XWindowId topLevel = platform::GetTopLevelWindow(window);
-    apptitle = Truncated(platform::GetWindowTitle(topLevel), maxTitleLength);
-    const platform::XWindowId active = platform::GetActiveWindow();
-    long pid = platform::GetWindowPid(window);
-    appname = platform::GetProcessProgramName(pid);
-    if (appname.empty() && active != 0) {
-        // The owner's program cannot be told (a client of another machine or
-        // user, or a server that names no process): the change is taken to
-        // come from the program of the active window, whose title follows.
-        // Never from ours: our own changes are told apart before this.
-        const long activePid = platform::GetWindowPid(active);
-        if (activePid != static_cast<long>(wxGetProcessId())) {
-            pid = activePid;
-            appname = platform::GetProcessProgramName(pid);
-        }
-    }
-    if (appname.empty())
-        return;
-    if (apptitle.empty()) {
-        // Clipboard owners are mostly hidden windows: the title is that of
-        // the program's active window, else of its topmost listed one.
-        if (active != 0 && active != topLevel && platform::GetWindowPid(active) == pid)
-            apptitle = Truncated(platform::GetWindowTitle(active), maxFallbackTitleLength);
-        for (platform::XWindowId listed : platform::GetClientTopLevelWindows(window)) {
-            if (!apptitle.empty())
-                break;
-            apptitle = Truncated(platform::GetWindowTitle(listed), maxFallbackTitleLength);
-        }
-    }
-    if (appname.length() >= 4 && appname.Right(4).Lower() == ".exe")
-        appname.RemoveLast(4);
+    platform::SystemClipboard::Get().DescribeOwner(window, appname, apptitle);
 }
 
 bool PutTextOnClipboard(const wxString& text)

@@ -14,7 +14,7 @@
 class wxWindow;
 
 namespace platform {
-class ClipboardSession;
+class ClipboardContents;
 } // namespace platform
 
 class MyClipboardBase
@@ -64,7 +64,7 @@ private:
     const std::string* FormatBytes(int format);
 
     // The contents as they were when first looked at; fetched lazily.
-    std::unique_ptr<platform::ClipboardSession> session;
+    std::unique_ptr<platform::ClipboardContents> session;
     // Contents being written: published when the clipboard is closed.
     std::unique_ptr<PendingWrite> pending;
 };

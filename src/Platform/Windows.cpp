@@ -3,6 +3,8 @@
 #include "Platform/ProcessSockets.h"
 #include "Platform/XInternal.h"
 
+#include <wx/utils.h>
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
@@ -169,6 +171,15 @@ long CachedConnectionHolder(XConnection& connection, Window window, long endedPi
     return holder;
 }
 
+// Titles are read as into buffers of 260 and 256 characters.
+constexpr size_t maxTitleLength = 259;
+constexpr size_t maxFallbackTitleLength = 255;
+
+wxString Truncated(const wxString& text, size_t length)
+{
+    return text.length() > length ? text.Left(length) : text;
+}
+
 } // namespace
 
 XWindowId GetActiveWindow()
@@ -295,6 +306,45 @@ std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window)
             result.push_back(candidate);
     }
     return result;
+}
+
+void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& title)
+{
+    program.clear();
+    title.clear();
+    if (window == 0 || !IsWindow(window))
+        return;
+    const XWindowId topLevel = GetTopLevelWindow(window);
+    title = Truncated(GetWindowTitle(topLevel), maxTitleLength);
+    const XWindowId active = GetActiveWindow();
+    long pid = GetWindowPid(window);
+    program = GetProcessProgramName(pid);
+    if (program.empty() && active != 0) {
+        // The owner's program cannot be told (a client of another machine or
+        // user, or a server that names no process): the change is taken to
+        // come from the program of the active window, whose title follows.
+        // Never from ours: our own changes are told apart before this.
+        const long activePid = GetWindowPid(active);
+        if (activePid != static_cast<long>(wxGetProcessId())) {
+            pid = activePid;
+            program = GetProcessProgramName(pid);
+        }
+    }
+    if (program.empty())
+        return;
+    if (title.empty()) {
+        // Clipboard owners are mostly hidden windows: the title is that of
+        // the program's active window, else of its topmost listed one.
+        if (active != 0 && active != topLevel && GetWindowPid(active) == pid)
+            title = Truncated(GetWindowTitle(active), maxFallbackTitleLength);
+        for (XWindowId listed : GetClientTopLevelWindows(window)) {
+            if (!title.empty())
+                break;
+            title = Truncated(GetWindowTitle(listed), maxFallbackTitleLength);
+        }
+    }
+    if (program.length() >= 4 && program.Right(4).Lower() == ".exe")
+        program.RemoveLast(4);
 }
 
 } // namespace platform

@@ -40,4 +40,11 @@ wxString GetProcessProgramName(long pid);
 // made by the same client as `window`, topmost first.
 std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window);
 
+// The program behind `window` (its executable's name without ".exe") and the
+// title of its top-level window, read as into buffers of 260 characters. For
+// a hidden window (most clipboard owners) the title is that of the program's
+// active or topmost listed window; when the program cannot be told, both are
+// those of the active window, unless that is ours. Both empty for no window.
+void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& title);
+
 } // namespace platform

@@ -1,0 +1,114 @@
+// The X11 clipboard behind SystemClipboard: the selection reader, our
+// clipboard owner and the change monitor of this folder.
+#include "Platform/SystemClipboard.h"
+
+#include "Platform/ClipboardOwner.h"
+#include "Platform/ClipboardReader.h"
+#include "Platform/Windows.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+class X11Contents : public ClipboardContents
+{
+public:
+    const std::vector<int>& Formats() override { return session.Formats(); }
+    const std::string* Data(int format) override { return session.Data(format); }
+    void LimitText(size_t maxBytes) override { session.LimitText(maxBytes); }
+    bool TextTooLarge() const override { return session.TextTooLarge(); }
+    XWindowId Owner() override { return session.Owner(); }
+
+private:
+    ClipboardSession session;
+};
+
+// Keeps a monitor subscription for as long as the watch lives.
+template <typename Listener, typename Add>
+ClipboardWatch Watch(Listener listener, Add add)
+{
+    auto subscription = std::make_shared<ClipboardMonitor::Subscription>(add(std::move(listener)));
+    if (!subscription->IsActive())
+        return ClipboardWatch();
+    return ClipboardWatch([subscription] { subscription->Reset(); });
+}
+
+class X11Clipboard : public SystemClipboard
+{
+public:
+    bool IsAvailable() override { return HasClipboard(); }
+
+    std::unique_ptr<ClipboardContents> Read() override { return std::make_unique<X11Contents>(); }
+
+    bool HasFormat(int format) override { return IsClipboardFormatAvailable(format); }
+
+    XWindowId Owner() override { return GetClipboardOwnerWindow(); }
+
+    void DescribeOwner(XWindowId owner, wxString& program, wxString& title) override
+    {
+        GetWindowProgramAndTitle(owner, program, title);
+    }
+
+    bool CanPublish() override { return ClipboardOwner::Get() != nullptr; }
+
+    uint64_t Publish(std::vector<ClipboardFormatBytes> formats) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        return owner ? owner->Publish(std::move(formats)) : 0;
+    }
+
+    ClipboardWatch WatchChanges(std::function<void(const ClipboardChange&)> listener) override
+    {
+        return Watch(std::move(listener), &ClipboardMonitor::AddListener);
+    }
+
+    ClipboardWatch WatchOwnOffers(std::function<void(uint64_t serial)> listener) override
+    {
+        return Watch(std::move(listener), &ClipboardMonitor::AddOfferListener);
+    }
+};
+
+SystemClipboard* replacement = nullptr;
+
+} // namespace
+
+ClipboardWatch::ClipboardWatch(std::function<void()> stopWatching) : stop(std::move(stopWatching))
+{}
+
+ClipboardWatch::ClipboardWatch(ClipboardWatch&& other) noexcept
+    : stop(std::exchange(other.stop, nullptr))
+{}
+
+ClipboardWatch& ClipboardWatch::operator=(ClipboardWatch&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        stop = std::exchange(other.stop, nullptr);
+    }
+    return *this;
+}
+
+ClipboardWatch::~ClipboardWatch()
+{
+    Reset();
+}
+
+void ClipboardWatch::Reset()
+{
+    if (stop)
+        std::exchange(stop, nullptr)();
+}
+
+SystemClipboard& SystemClipboard::Get()
+{
+    static X11Clipboard x11;
+    return replacement ? *replacement : x11;
+}
+
+void SystemClipboard::Use(SystemClipboard* clipboard)
+{
+    replacement = clipboard;
+}
+
+} // namespace platform

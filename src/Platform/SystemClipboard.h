@@ -1,0 +1,98 @@
+#pragma once
+
+// The system clipboard as the clip code uses it: a look at the contents (the
+// formats in the owner's order and the bytes of each), the program behind an
+// owner, publishing our own offer, and change notices. The program runs on
+// the X11 implementation; tests of the capture rules put an in-memory one in
+// its place, so that they need no display.
+
+#include "Platform/ClipboardMapping.h"
+#include "Platform/ClipboardMonitor.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One look at the clipboard, what an open clipboard is for a reader: the
+// owner it came from, that owner's formats in its order, and the bytes of
+// each format, fetched at most once.
+class ClipboardContents
+{
+public:
+    virtual ~ClipboardContents() = default;
+    // The formats offered; empty when the clipboard is empty or its owner
+    // does not answer.
+    virtual const std::vector<int>& Formats() = 0;
+    // The bytes of a format; null when the format has no data.
+    virtual const std::string* Data(int format) = 0;
+    // Leaves the Unicode text unread when it is longer than `maxBytes` (as
+    // the clipboard keeps it), stopping its transfer as soon as it can only
+    // be that long; the text then has no data. 0 for no limit. Call it before
+    // the text's data is asked for.
+    virtual void LimitText(size_t maxBytes) = 0;
+    // Whether the text was left unread for being over that limit.
+    virtual bool TextTooLarge() const = 0;
+    // The owner whose contents these are (0: none).
+    virtual XWindowId Owner() = 0;
+};
+
+// Keeps a listener of the clipboard registered for as long as it lives.
+class ClipboardWatch
+{
+public:
+    ClipboardWatch() = default;
+    explicit ClipboardWatch(std::function<void()> stop);
+    ClipboardWatch(ClipboardWatch&& other) noexcept;
+    ClipboardWatch& operator=(ClipboardWatch&& other) noexcept;
+    ~ClipboardWatch();
+    void Reset();
+    bool IsActive() const { return static_cast<bool>(stop); }
+
+private:
+    std::function<void()> stop;
+};
+
+class SystemClipboard
+{
+public:
+    virtual ~SystemClipboard() = default;
+
+    // Whether there is a clipboard to use at all (a display could be opened).
+    virtual bool IsAvailable() = 0;
+    // A look at the contents as they are now.
+    virtual std::unique_ptr<ClipboardContents> Read() = 0;
+    // Whether the clipboard offers a format, without reading the contents.
+    virtual bool HasFormat(int format) = 0;
+    // The owner now (0: none).
+    virtual XWindowId Owner() = 0;
+    // The program behind an owner (its executable's name without ".exe")
+    // and the title of its window; each empty when it cannot be told.
+    virtual void DescribeOwner(XWindowId owner, wxString& program, wxString& title) = 0;
+    // Whether the program can put offers of its own on the clipboard.
+    virtual bool CanPublish() = 0;
+    // Takes the clipboard with these formats; the offer's serial, or 0 when
+    // the clipboard could not be taken.
+    virtual uint64_t Publish(std::vector<ClipboardFormatBytes> formats) = 0;
+    // Calls `listener` once for every change of the owner, on the UI thread.
+    // Inactive when changes cannot be seen.
+    [[nodiscard]] virtual ClipboardWatch
+    WatchChanges(std::function<void(const ClipboardChange&)> listener) = 0;
+    // Calls `listener` at once for every offer of ours that takes the
+    // clipboard, before the change notice of that offer.
+    [[nodiscard]] virtual ClipboardWatch
+    WatchOwnOffers(std::function<void(uint64_t serial)> listener) = 0;
+
+    // The clipboard the program uses: the system's, unless a test has put
+    // another in its place.
+    static SystemClipboard& Get();
+    // Puts `clipboard` in place of the system's; null gives the system's back.
+    static void Use(SystemClipboard* clipboard);
+};
+
+} // namespace platform
