@@ -1,7 +1,8 @@
 // Reading clips from and writing clips to the real X clipboard through
-// MyClipboardBase: the source program and title, the capture filter, the text
-// size limit, the viewer-ignore marker, owners that never answer, and our own
-// writes going back out byte for byte.
+// MyClipboardBase: the source program and title, clips of each kind, the
+// password managers' hint, owners that never answer or go away, and our own
+// writes going back out byte for byte. The capture rules themselves are
+// tested on an in-memory clipboard (CaptureRulesTest).
 #include "Core/MyClipboardBase.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/ClipFormatNames.h"
@@ -241,39 +242,7 @@ TEST_F(ClipboardTest, PictureAndFileListClips)
                                     wxString::FromUTF8(file2));
 }
 
-TEST_F(ClipboardTest, TextSizeLimitAtItsBoundaryRefusesTheWholeChange)
-{
-    testsupport::Sandbox sandbox;
-    // 153599 characters are 307200 bytes with the NUL: exactly 300 KB.
-    const std::string atLimit(153599, 'a');
-    for (const auto& [text, expectRead] :
-         std::vector<std::pair<std::string, bool>>{{atLimit, true}, {atLimit + "b", false}}) {
-        cliptest::WriteFile(sandbox.File("big"), text);
-        ClipOwner owner({"UTF8_STRING=@" + sandbox.File("big"), "application/x-other=other"});
-        ASSERT_TRUE(owner.Ready());
-        for (MyClipboardBaseFormatFilter* filter :
-             {static_cast<MyClipboardBaseFormatFilter*>(&userFilter),
-              static_cast<MyClipboardBaseFormatFilter*>(nullptr)}) {
-            currentFormatFilter = filter;
-            MyClipboardBase clipboard(nullptr);
-            MCContentData clip(&clipboard);
-            EXPECT_EQ(!clip.formats.empty(), expectRead) << text.size();
-            if (expectRead) {
-                EXPECT_EQ(clip.GetFormat(CF_UNICODETEXT)->data.GetDataLen(), 300u * 1024);
-            }
-        }
-    }
-    // 0 is no limit.
-    cliptest::WriteFile(sandbox.File("big"), atLimit + "b");
-    ClipOwner owner({"UTF8_STRING=@" + sandbox.File("big"), "application/x-other=other"});
-    ASSERT_TRUE(owner.Ready());
-    SetFilterOutBigTextClipsKB(0);
-    MyClipboardBase clipboard(nullptr);
-    MCContentData clip(&clipboard);
-    EXPECT_EQ(clip.formats.size(), 2u);
-}
-
-TEST_F(ClipboardTest, ViewerIgnoreMarkerAndPasswordManagersAreHonoured)
+TEST_F(ClipboardTest, PasswordManagersHintsAreTheViewerIgnoreMarkerBothWays)
 {
     {
         ClipOwner owner({"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
@@ -283,40 +252,15 @@ TEST_F(ClipboardTest, ViewerIgnoreMarkerAndPasswordManagersAreHonoured)
         MyClipboardBase clipboard(nullptr);
         MCContentData clip(&clipboard);
         EXPECT_TRUE(clip.formats.empty());
-        EXPECT_FALSE(clipboard.opened); // refused before opening
-        // The base filter ignores the marker (the marker has no data itself).
-        MyClipboardBaseFormatFilter base;
-        currentFormatFilter = &base;
-        MCContentData kept(&clipboard);
-        EXPECT_EQ(FormatNames(kept), std::vector<wxString>{"CF_UNICODETEXT"});
     }
-    // Our own write with the marker is not captured by the history filter.
+    // Our own write with the marker tells the programs that know the hint.
     {
         MyClipboardBase clipboard(nullptr, true);
         ASSERT_TRUE(MakeTextContent("copied by us")->PutToClipboard(&clipboard, true));
     }
     EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
     EXPECT_EQ(XclipRead("x-kde-passwordManagerHint"), "secret");
-    currentFormatFilter = &userFilter;
-    MyClipboardBase clipboard(nullptr);
-    MCContentData clip(&clipboard);
-    EXPECT_TRUE(clip.formats.empty());
 }
-
-TEST_F(ClipboardTest, ProblemApplicationIsNotRead)
-{
-    ClipOwner owner({"UTF8_STRING=from a problem program"});
-    ASSERT_TRUE(owner.Ready());
-    userFilter.Init("/usr/local/bin/Clip-Owner*", "");
-    currentFormatFilter = &userFilter;
-    MyClipboardBase clipboard(nullptr);
-    wxString name;
-    MCContentDataBase clip;
-    EXPECT_FALSE(clipboard.GetClipboardContent(&clip, &name, nullptr, nullptr));
-    EXPECT_EQ(name, "clip-owner");
-    EXPECT_TRUE(clip.formats.empty());
-}
-
 TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
 {
     {
@@ -414,35 +358,4 @@ TEST_F(ClipboardTest, ClipPutOnTheClipboardGoesOutByteForByte)
 
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     EXPECT_TRUE(owner->WaitForFetch(owner->LastPublishedSerial(), 1s));
-}
-
-TEST_F(ClipboardTest, PutTextOnClipboardAndABusyClipboard)
-{
-    ASSERT_TRUE(PutTextOnClipboard(wxString::FromUTF8("plain ✓")));
-    EXPECT_EQ(XclipRead("UTF8_STRING"), "plain ✓");
-
-    // While another clipboard object holds it open, opening gives up after
-    // its retries and nothing changes.
-    MyClipboardBase holder(nullptr, true);
-    ASSERT_TRUE(holder.opened);
-    const auto start = Clock::now();
-    EXPECT_FALSE(PutTextOnClipboard("other"));
-    EXPECT_GE(ElapsedMs(start), 300);
-    holder.Close();
-    EXPECT_EQ(XclipRead("UTF8_STRING"), "plain ✓");
-}
-
-TEST_F(ClipboardTest, MisuseIsRefused)
-{
-    MyClipboardBase clipboard(nullptr);
-    EXPECT_FALSE(clipboard.Close());
-    EXPECT_FALSE(clipboard.Empty());
-    EXPECT_EQ(clipboard.GetClipboardFormatData(CF_UNICODETEXT), nullptr);
-    EXPECT_FALSE(clipboard.SetClipboardData(CF_UNICODETEXT, "x", 1));
-    ASSERT_TRUE(clipboard.Open());
-    EXPECT_TRUE(clipboard.Open()); // already open: stays open
-    // Writing needs the clipboard emptied by us first.
-    EXPECT_FALSE(clipboard.SetClipboardData(CF_UNICODETEXT, "x\0", 2));
-    EXPECT_FALSE(clipboard.SetClipboardContent(nullptr));
-    EXPECT_TRUE(clipboard.Close());
 }

@@ -1,0 +1,194 @@
+#include "MemoryClipboard.h"
+
+#include "Platform/ClipboardFormats.h"
+
+#include <algorithm>
+
+namespace cliptest {
+
+struct MemoryClipboard::Owned
+{
+    platform::XWindowId window = 0;
+    wxString program;
+    wxString title;
+    std::vector<platform::ClipboardFormatBytes> formats;
+};
+
+namespace {
+
+class MemoryContents : public platform::ClipboardContents
+{
+public:
+    explicit MemoryContents(std::shared_ptr<const MemoryClipboard::Owned> owned)
+        : owned(std::move(owned))
+    {
+        if (this->owned)
+            for (const auto& item : this->owned->formats)
+                formats.push_back(item.format);
+    }
+
+    const std::vector<int>& Formats() override { return formats; }
+
+    const std::string* Data(int format) override
+    {
+        if (!owned)
+            return nullptr;
+        for (const auto& item : owned->formats) {
+            if (item.format != format)
+                continue;
+            if (format == CF_UNICODETEXT && textLimit > 0 && item.bytes.size() > textLimit) {
+                textTooLarge = true;
+                return nullptr;
+            }
+            return item.hasData ? &item.bytes : nullptr;
+        }
+        return nullptr;
+    }
+
+    void LimitText(size_t maxBytes) override { textLimit = maxBytes; }
+    bool TextTooLarge() const override { return textTooLarge; }
+
+    platform::XWindowId Owner() override { return owned ? owned->window : 0; }
+
+private:
+    std::shared_ptr<const MemoryClipboard::Owned> owned;
+    std::vector<int> formats;
+    size_t textLimit = 0;
+    bool textTooLarge = false;
+};
+
+// Removes the listener with this id.
+template <typename List>
+void Forget(List& listeners, int id)
+{
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
+                                   [id](const auto& entry) { return entry.first == id; }),
+                    listeners.end());
+}
+
+} // namespace
+
+MemoryClipboard::MemoryClipboard()
+{
+    platform::SystemClipboard::Use(this);
+}
+
+MemoryClipboard::~MemoryClipboard()
+{
+    platform::SystemClipboard::Use(nullptr);
+}
+
+platform::XWindowId MemoryClipboard::Offer(const std::vector<Format>& formats,
+                                           const wxString& program, const wxString& title)
+{
+    auto owned = std::make_shared<Owned>();
+    owned->window = nextWindow++;
+    owned->program = program;
+    owned->title = title;
+    for (const Format& format : formats)
+        owned->formats.push_back({format.format, format.bytes, format.hasData});
+    platform::ClipboardChange change;
+    change.owner = owned->window;
+    Take(owned, change);
+    return owned->window;
+}
+
+void MemoryClipboard::Clear()
+{
+    Take(nullptr, platform::ClipboardChange());
+}
+
+const std::vector<platform::ClipboardFormatBytes>& MemoryClipboard::Published() const
+{
+    return published;
+}
+
+void MemoryClipboard::Take(std::shared_ptr<const Owned> owned,
+                           const platform::ClipboardChange& change)
+{
+    current = std::move(owned);
+    if (current)
+        owners.push_back(current);
+    // A listener may stop listening while it is told.
+    const auto listeners = changeListeners;
+    for (const auto& entry : listeners)
+        entry.second(change);
+}
+
+bool MemoryClipboard::IsAvailable()
+{
+    return available;
+}
+
+std::unique_ptr<platform::ClipboardContents> MemoryClipboard::Read()
+{
+    if (beforeNextRead)
+        std::exchange(beforeNextRead, nullptr)();
+    return std::make_unique<MemoryContents>(current);
+}
+
+bool MemoryClipboard::HasFormat(int format)
+{
+    return current && std::any_of(current->formats.begin(), current->formats.end(),
+                                  [format](const auto& item) { return item.format == format; });
+}
+
+platform::XWindowId MemoryClipboard::Owner()
+{
+    return current ? current->window : 0;
+}
+
+void MemoryClipboard::DescribeOwner(platform::XWindowId owner, wxString& program, wxString& title)
+{
+    program.clear();
+    title.clear();
+    for (const auto& owned : owners) {
+        if (owned->window == owner) {
+            program = owned->program;
+            title = owned->title;
+        }
+    }
+}
+
+bool MemoryClipboard::CanPublish()
+{
+    return canPublish;
+}
+
+uint64_t MemoryClipboard::Publish(std::vector<platform::ClipboardFormatBytes> formats)
+{
+    if (!canPublish)
+        return 0;
+    const uint64_t serial = nextSerial++;
+    published = formats;
+    auto owned = std::make_shared<Owned>();
+    owned->window = ownWindow;
+    owned->program = "kestrilog";
+    owned->formats = std::move(formats);
+    const auto listeners = offerListeners;
+    for (const auto& entry : listeners)
+        entry.second(serial);
+    platform::ClipboardChange change;
+    change.owner = ownWindow;
+    change.ownOffer = true;
+    change.offerSerial = serial;
+    Take(owned, change);
+    return serial;
+}
+
+platform::ClipboardWatch
+MemoryClipboard::WatchChanges(std::function<void(const platform::ClipboardChange&)> listener)
+{
+    const int id = nextListener++;
+    changeListeners.emplace_back(id, std::move(listener));
+    return platform::ClipboardWatch([this, id] { Forget(changeListeners, id); });
+}
+
+platform::ClipboardWatch MemoryClipboard::WatchOwnOffers(std::function<void(uint64_t)> listener)
+{
+    const int id = nextListener++;
+    offerListeners.emplace_back(id, std::move(listener));
+    return platform::ClipboardWatch([this, id] { Forget(offerListeners, id); });
+}
+
+} // namespace cliptest
