@@ -19,7 +19,7 @@ fi
 plant() {
   local tree=$1 file=$2 line=$3
   mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options}
-  for header in MainFrame.h Platform/Windows.h Utility/Helpers.h Core/ClipType.h \
+  for header in MainFrame.h Platform/Windows.h Platform/XInternal.h Utility/Helpers.h Core/ClipType.h \
                 Core/Sql/SqlDatabase.h GUI/ShareDlg.h Options/COptionsDlg.h; do
     : >"$tree/$header"
   done
@@ -42,6 +42,11 @@ cases=(
   'Main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'
   'Snippets/Tree.cpp|#include "Core/ClipType.h"|Snippets/Tree.cpp: the folder Snippets is in no layer'
   'Platform/Win.cpp|#include <X11/Xlib.h>|pass'
+  'Platform/Win.h|#include <X11/Xlib.h>|Platform/Win.h:2: a header of src/Platform includes <X11/Xlib.h>'
+  'Platform/Win.h|#include "Platform/XInternal.h"|a header of src/Platform includes'
+  'Core/Clip.cpp|#include "Platform/XInternal.h"|only src/Platform includes "Platform/XInternal.h"'
+  'Platform/Win.cpp|#include "Platform/XInternal.h"|pass'
+  'Platform/XInternal.h|#include <X11/Xlib.h>|pass'
   'Core/Clip.cpp|#include "Core/Sql/SqlDatabase.h"|pass'
   'Core/Clip.cpp|#include "ClipType.h"|pass'
   'GUI/Dlg.cpp|#include "Core/ClipType.h"|pass'
