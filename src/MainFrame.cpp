@@ -268,7 +268,9 @@ bool MainFrame::IsInsideNestedLoop() const
 void MainFrame::EndModalDialogs()
 {
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        // A checked cast: the toolkit's own cast macro first converts the
+        // pointer to the target type, undefined for a window of another kind.
+        auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     }

@@ -45,7 +45,9 @@ void DuplicateCheckList::AddData(int id, const void* bytes, size_t length)
     if (capacity == 0)
         return;
     wxMemoryBuffer copy(length);
-    copy.AppendData(bytes, length);
+    // An empty clip may come as a null pointer, which memcpy must never get.
+    if (length > 0)
+        copy.AppendData(bytes, length);
     Add(id, copy);
 }
 
