@@ -137,9 +137,11 @@ std::string Show(const std::vector<TooltipLine>& lines)
     std::string out;
     for (const TooltipLine& line : lines) {
         out += "[";
-        for (const TooltipRun& run : line)
-            out +=
-                (run.link ? "<" : "'") + std::string(run.text.utf8_str()) + (run.link ? ">" : "'");
+        for (const TooltipRun& run : line) {
+            out += run.link ? '<' : '\'';
+            out += run.text.utf8_str().data();
+            out += run.link ? '>' : '\'';
+        }
         out += "]";
     }
     return out;
