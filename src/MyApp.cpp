@@ -65,7 +65,7 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
         {wxCMD_LINE_SWITCH, "h", "help", "Show this message", wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, "p", "portable",
-         "Portable mode: Use data are located in current folder (kestri.db, kestrilog.cfg etc)",
+         "Portable mode: keep the data (kestri.db, kestrilog.cfg etc) in the program's folder",
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Kestrilog, for internal using",
          wxCMD_LINE_VAL_NONE, 0},

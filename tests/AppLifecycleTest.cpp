@@ -146,6 +146,10 @@ TEST(CommandLine, HelpAndUnknownSwitchesPrintUsageAndStartNothing)
     const Case cases[] = {
         {{"-h"}, "Show this message"},
         {{"--help"}, "Show this message"},
+        // Not the working folder: portable data lives beside the executable.
+        {{"--help"},
+         "Portable mode: keep the data (kestri.db, kestrilog.cfg etc) in the "
+         "program's folder"},
         {{"--bogus"}, "Unknown long option 'bogus'"},
         {{"-x"}, "Unknown option 'x'"},
         {{"restart"}, "Unexpected parameter"},
