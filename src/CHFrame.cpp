@@ -8,6 +8,7 @@
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
 #include "Core/TickCount.h"
+#include "Core/TreeLook.h"
 #include "GUI/PasswordFrame.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
@@ -229,6 +230,22 @@ void CHFrame::SetFocusToTree()
 MyDataProviderBase* CHFrame::GetDataProvider()
 {
     return pDataProvider.get();
+}
+
+FixedRowTreeCtrl* CHFrame::GetTree()
+{
+    return pTree;
+}
+
+void CHFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
+                                     const wxString& textColour, unsigned lineHeight)
+{
+    if (!pTree || !mainFrame)
+        return;
+    // The buttons keep their look.
+    ApplyTreeLook(*pTree, {pSearchText, pTitleUrlText, pAppNameText, pFormatChoice}, font,
+                  backgroundColour, textColour, lineHeight,
+                  static_cast<unsigned>(mainFrame->treeItemHeight));
 }
 
 void CHFrame::UpdateControlsByDatabaseState()

@@ -3,6 +3,7 @@
 #include "CHFrame.h"
 #include "Core/CaptureGate.h"
 #include "Core/DefaultProblemFormats.h"
+#include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
@@ -57,6 +58,12 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_ACTIVATE(MainFrame::OnActivate)
     EVT_TIMER(ID_TIMER_HIDE_TOOLTIP, MainFrame::OnHideTooltipTimer)
     EVT_TIMER(ID_TIMER_CAPTURE_BURST, MainFrame::OnCaptureBurstTimer)
+    EVT_MENU(wxID_HELP, MainFrame::OnHelp)
+    EVT_MENU(wxID_ABOUT, MainFrame::OnAboutClick)
+    EVT_MENU(ID_CHECK_FOR_UPDATES, MainFrame::OnCheckForUpdates)
+    EVT_MENU(wxID_HOME, MainFrame::OnHomePage)
+    EVT_MENU(ID_SEND_FEEDBACK, MainFrame::OnSendFeedback)
+    EVT_TIMER(ID_TIMER_UPDATE_CHECK, MainFrame::OnUpdateCheckTimer)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
@@ -108,6 +115,9 @@ void MainFrame::StopEventSources()
     StopClipboardListener();
     destroyTimer.Stop();
     tooltipTimer.Stop();
+    pUpdateCheckTimer.reset();
+    // A request still under way is abandoned, not waited for.
+    updateCheck.reset();
     // A preview without a parent would outlive the window.
     CloseImageToolTip();
     platform::UnregisterAllHotKeys(this);
@@ -214,7 +224,16 @@ void MainFrame::CreateControls()
         new SNFrame(pNotebook, ID_SNIPPETS_TAB, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
 
+    // The look that switching the user's look off gives back.
+    if (FixedRowTreeCtrl* tree = pHistoryTab->GetTree()) {
+        defaultTreeBgColour = tree->GetBackgroundColour().GetAsString(wxC2S_HTML_SYNTAX);
+        defaultTreeFgColour = tree->GetForegroundColour().GetAsString(wxC2S_HTML_SYNTAX);
+        defaultTreeFont = tree->GetFont();
+        treeItemHeight = tree->GetItemHeight();
+    }
+
     CreateTrackingTooltip();
+    ApplyInterfaceSettings();
 
     pHistoryTab->StartWork();
     pSnippetsTab->StartWork();
@@ -342,6 +361,11 @@ void MainFrame::LoadOptions()
         wxCommandEvent alwaysOnTop(wxEVT_MENU, ID_ALWAYS_ON_TOP);
         alwaysOnTop.SetEventObject(this);
         GetEventHandler()->AddPendingEvent(alwaysOnTop);
+    }
+
+    if (IsUpdateCheckDue(true, 30)) {
+        pUpdateCheckTimer = std::make_unique<wxTimer>(this, ID_TIMER_UPDATE_CHECK);
+        pUpdateCheckTimer->StartOnce(5000);
     }
 
     ApplyFilters();

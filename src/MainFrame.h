@@ -8,8 +8,10 @@
 #include "Core/HistoryHost.h"
 #include "MainFrameOptions.h"
 #include "Platform/SystemClipboard.h"
+#include "UpdateChecker.h"
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -130,6 +132,17 @@ public:
     ClipTooltipLayout GetClipTooltipLayout() const override;
     MyDataProvider* GetHistoryDataProvider() override;
     void CleanupWizardClosed(wxWindow* wizard) override;
+    // Gives both tabs' trees and search fields, and the text tooltip, the
+    // look the options ask for: the user's font, colours and line height
+    // when "/Options/UseCustomInterfaceSettings" is on, else only the
+    // default line height.
+    void ApplyInterfaceSettings();
+    // Gives both tabs the look the history tree had when the window was built.
+    void RestoreDefaultInterfaceSettings();
+
+    // The About page from its template: the placeholders filled (the range
+    // of years ending with the year of `now`) and the labels translated.
+    static wxString FillAboutPage(wxString page, const wxDateTime& now);
 
     SNFrame* pSnippetsTab = nullptr;
     // The history tab; the notebook's first page.
@@ -171,6 +184,15 @@ public:
     wxString hotKeyAppsPattern;
     // The capture filter the tabs use when they save the clipboard.
     std::unique_ptr<MyClipboardBaseFormatFilter> pBaseFormatFilter;
+    // The history tree's look as it was built, before any option changed it:
+    // colours as "#RRGGBB", the row height in pixels.
+    wxFont defaultTreeFont;
+    wxString defaultTreeBgColour;
+    wxString defaultTreeFgColour;
+    int treeItemHeight = 0;
+    // The automatic update check, 5 s after a start on which one is due
+    // (ID_TIMER_UPDATE_CHECK); null when none waits.
+    std::unique_ptr<wxTimer> pUpdateCheckTimer;
 
 private:
     void OnExit(wxCommandEvent& event);
@@ -195,6 +217,19 @@ private:
 
     void RegisterHotKeys();
     void StopEventSources();
+
+    // The About box, the maker's pages and the update check.
+    void OnAboutClick(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnHomePage(wxCommandEvent& event);
+    void OnSendFeedback(wxCommandEvent& event);
+    void OnCheckForUpdates(wxCommandEvent& event);
+    void OnUpdateCheckTimer(wxTimerEvent& event);
+    // Starts a check whose addresses end in the source tag `tag`; while one
+    // runs, it answers this request too (and shows its outcome when this
+    // one is not silent).
+    void StartUpdateCheck(const wxString& tag, bool silent);
+    void OnUpdateCheckDone(const UpdateChecker::Download& download);
     // Destroys the window at once, or, inside a nested loop, ends the modal
     // dialogs and destroys it once every nested loop has returned.
     void DestroyOutsideNestedLoops();
@@ -214,6 +249,11 @@ private:
     wxTimer destroyTimer;
     // Hot key 1 is grabbed and its command works.
     bool mainHotKeyWorks = false;
+    // The update check that runs on its worker thread, with the outcome's
+    // audience: silent or not, and the site offered for a new version.
+    std::unique_ptr<BackgroundUpdateCheck> updateCheck;
+    bool updateCheckSilent = true;
+    wxString updateCheckWebSite;
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -250,6 +250,8 @@ const std::vector<NumberOption>& GetNumberOptionTable()
     static const std::vector<NumberOption> table = {
         {"/Options/countLastClipsToShowLess", {100, 0, 100000}},
         {"/Options/countLastClipsToShowMore", {1000, 0, 100000}},
+        // Tenths of the trees' initial row height, as the options page offers.
+        {"/Options/InterfaceLineHeight", {16, 10, 40}},
     };
     return table;
 }

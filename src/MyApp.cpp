@@ -4,8 +4,10 @@
 #include "MainFrame.h"
 #include "Platform/FatalSignals.h"
 #include "Platform/SessionSignals.h"
+#include "UsageStats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
+#include "Utility/Helpers.h"
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
@@ -114,7 +116,7 @@ bool MyApp::OnInit()
 
     InitFolders();
 
-    // The usage counters are updated here once they exist.
+    InitUsageStats();
 
     endOfSessionWatch = std::make_unique<platform::EndOfSessionWatch>([this] {
         wxCloseEvent event(wxEVT_QUERY_END_SESSION);
@@ -147,6 +149,22 @@ void MyApp::InitFolders()
     CreateConfig();
 
     // The localization helper is created here once it exists.
+}
+
+void MyApp::InitUsageStats()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    UsageCounters counters;
+    wxString language;
+    if (config) {
+        counters = UpdateUsageCounters(*config, wxDateTime::Now());
+        language = config->Read("/Options/Localization/LanguageStr", wxString());
+    }
+    SetWebPageAddresses(BuildUsageQuery(programVersionText, counters.days, counters.runs, language),
+                        HasCyrillicKeyboardLayout());
+    // The counters survive an abrupt end.
+    if (config)
+        config->Flush();
 }
 
 void MyApp::CreateConfig()

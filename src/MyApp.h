@@ -34,6 +34,8 @@ public:
     // it; any other path, and every path outside portable mode, is unchanged.
     wxString MakePortablePath(const wxString& path) const;
     void CreateMainFrame();
+    // Counts this start and sets the addresses of the maker's web pages.
+    void InitUsageStats();
 
     bool portableMode = false;
     bool restartMode = false;

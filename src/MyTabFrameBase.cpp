@@ -1,6 +1,8 @@
 #include "MyTabFrameBase.h"
 
+#include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyDataProviderBase.h"
+#include "Core/TreeLook.h"
 #include "MainFrame.h"
 
 #include <wx/log.h>
@@ -49,6 +51,19 @@ wxString MyTabFrameBase::GetPathToDBFileFromOptions()
 {
     wxLogError("MyTabFrameBase !!!");
     return "MyTabFrameBase !!!";
+}
+
+FixedRowTreeCtrl* MyTabFrameBase::GetTree()
+{
+    return nullptr;
+}
+
+void MyTabFrameBase::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
+                                            const wxString& textColour, unsigned lineHeight)
+{
+    if (FixedRowTreeCtrl* tree = GetTree(); tree && mainFrame)
+        ApplyTreeLook(*tree, {}, font, backgroundColour, textColour, lineHeight,
+                      static_cast<unsigned>(mainFrame->treeItemHeight));
 }
 
 bool MyTabFrameBase::IsDatabaseOpen()

@@ -13,7 +13,9 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+class FixedRowTreeCtrl;
 class MyDataProviderBase;
+class wxFont;
 class wxToolBar;
 
 class MyTabFrameBase : public wxPanel, public DatabaseTab
@@ -42,6 +44,16 @@ public:
     MyDataProviderBase* GetDataProvider() override;
     wxString GetPathToDBFile() override;
     virtual void SetPathToDBFile(const wxString& path);
+
+    // The tab's tree, which takes the interface look; null while the tab has
+    // none.
+    virtual FixedRowTreeCtrl* GetTree();
+    // Gives the tab's tree the interface look (ApplyTreeLook, with the row
+    // height scaled from the main window's treeItemHeight), and its search
+    // fields the font and colours. The base version serves a tab whose only
+    // such control is its tree.
+    virtual void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
+                                        const wxString& textColour, unsigned lineHeight);
 
     // Whether this tab is the notebook's selected page.
     bool IsActiveTab();

@@ -45,16 +45,16 @@ CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString
     : id(id), starred(starred), url(url), type(type)
 {}
 
-wxIMPLEMENT_CLASS(CHTreeCtrl, wxTreeCtrl);
+wxIMPLEMENT_CLASS(CHTreeCtrl, FixedRowTreeCtrl);
 
-wxBEGIN_EVENT_TABLE(CHTreeCtrl, wxTreeCtrl)
+wxBEGIN_EVENT_TABLE(CHTreeCtrl, FixedRowTreeCtrl)
     EVT_TREE_BEGIN_DRAG(wxID_ANY, CHTreeCtrl::OnBeginDrag)
     EVT_KEY_DOWN(CHTreeCtrl::OnKeyDown)
 wxEND_EVENT_TABLE()
 
 CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                        long style)
-    : wxTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl")
+    : FixedRowTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl")
 {
     CreateImageList();
 }
@@ -232,47 +232,6 @@ void CHTreeCtrl::SwapItems(const wxTreeItemId& first, const wxTreeItemId& second
     SetItemBackgroundColour(second, background);
     SetItemImage(second, image);
     SetItemData(second, data);
-}
-
-int CHTreeCtrl::GetItemHeight() const
-{
-    return m_lineHeight;
-}
-
-void CHTreeCtrl::SetItemHeight(int height)
-{
-    fixedItemHeight = height > 0 ? height : 0;
-    if (fixedItemHeight == 0) {
-        // Let the toolkit compute the height from the font and pictures again.
-        CalculateLineHeight();
-        m_dirty = true;
-        Refresh();
-        return;
-    }
-    ApplyItemHeight();
-}
-
-void CHTreeCtrl::ApplyItemHeight()
-{
-    if (fixedItemHeight <= 0 || m_lineHeight == fixedItemHeight)
-        return;
-    m_lineHeight = fixedItemHeight;
-    m_dirty = true;
-    Refresh();
-}
-
-bool CHTreeCtrl::SetFont(const wxFont& font)
-{
-    // The toolkit recomputes the row height from the new font.
-    const bool changed = wxTreeCtrl::SetFont(font);
-    ApplyItemHeight();
-    return changed;
-}
-
-void CHTreeCtrl::OnImagesChanged()
-{
-    wxTreeCtrl::OnImagesChanged();
-    ApplyItemHeight();
 }
 
 MyDataProvider* CHTreeCtrl::GetDataProvider() const

@@ -5,13 +5,13 @@
 // the tree's own behaviour it drags clips out into other programs, lets Tab
 // leave the list, and keeps the pictures in step with the star flag.
 
-#include <wx/treectrl.h>
+#include "Core/FixedRowTreeCtrl.h"
 
 #include <vector>
 
 class MyDataProvider;
 
-class CHTreeCtrl : public wxTreeCtrl
+class CHTreeCtrl : public FixedRowTreeCtrl
 {
 public:
     // What every item carries, the hidden root included (id 0).
@@ -82,13 +82,6 @@ public:
     // data moves with it.
     void SwapItems(const wxTreeItemId& first, const wxTreeItemId& second);
 
-    // The height of one row in pixels. This tree draws its rows itself and
-    // computes the height from its font and pictures; a height set here stays
-    // in force across later font and picture changes. 0 gives the computed height back.
-    int GetItemHeight() const;
-    void SetItemHeight(int height);
-    bool SetFont(const wxFont& font) override;
-
     // The clip database of the history tab this tree belongs to; null while
     // there is none.
     MyDataProvider* GetDataProvider() const;
@@ -96,18 +89,12 @@ public:
     // True: the newest clip is the first child of the root; false: the last.
     bool newestAtTop = true;
 
-protected:
-    void OnImagesChanged() override;
-
 private:
     void CreateImageList();
-    void ApplyItemHeight();
     static int ImageFor(int type, int starred);
 
     void OnBeginDrag(wxTreeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-
-    int fixedItemHeight = 0; // 0: the toolkit's own height
 
     wxDECLARE_CLASS(CHTreeCtrl);
     wxDECLARE_EVENT_TABLE();

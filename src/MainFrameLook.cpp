@@ -1,0 +1,61 @@
+// The interface look of the main window: the user's font, colours and line
+// height for both tabs' trees and search fields and for the text tooltip.
+#include "MainFrame.h"
+
+#include "Core/FixedRowTreeCtrl.h"
+#include "MainFrameOptions.h"
+#include "MyTabFrameBase.h"
+#include "Platform/TrackingTooltip.h"
+#include "SNFrame.h"
+#include "Utility/Helpers.h"
+
+#include <wx/config.h>
+
+namespace {
+
+// Without the user's look the rows are 1.6 times their initial height.
+constexpr unsigned defaultLineHeight = 16;
+
+} // namespace
+
+void MainFrame::ApplyInterfaceSettings()
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    const bool custom = config && config->ReadBool("/Options/UseCustomInterfaceSettings", false);
+    if (!custom) {
+        const int height = static_cast<int>(static_cast<double>(treeItemHeight) * 1.6);
+        for (MyTabFrameBase* tab : {pHistoryTab, static_cast<MyTabFrameBase*>(pSnippetsTab)}) {
+            if (FixedRowTreeCtrl* tree = tab ? tab->GetTree() : nullptr)
+                tree->SetItemHeight(height);
+        }
+        return;
+    }
+
+    const wxFont font = GetFontFromConfig("/Options/InterfaceFont");
+    if (tooltipWindow)
+        tooltipWindow->SetFont(font);
+    for (MyTabFrameBase* tab : {pHistoryTab, static_cast<MyTabFrameBase*>(pSnippetsTab)}) {
+        if (!tab)
+            continue;
+        // One default for the background everywhere: white, as the options
+        // page shows it.
+        const wxString textColour = config->Read("/Options/InterfaceFgColour", "#000000");
+        const wxString backgroundColour = config->Read("/Options/InterfaceBgColour", "#FFFFFF");
+        const auto lineHeight =
+            static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight"));
+        tab->ApplyInterfaceSettings(font, backgroundColour, textColour, lineHeight);
+    }
+    Update();
+}
+
+void MainFrame::RestoreDefaultInterfaceSettings()
+{
+    if (tooltipWindow)
+        tooltipWindow->SetFont(defaultTreeFont);
+    for (MyTabFrameBase* tab : {pHistoryTab, static_cast<MyTabFrameBase*>(pSnippetsTab)}) {
+        if (tab)
+            tab->ApplyInterfaceSettings(defaultTreeFont, defaultTreeBgColour, defaultTreeFgColour,
+                                        defaultLineHeight);
+    }
+    Update();
+}
