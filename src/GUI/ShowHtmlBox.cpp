@@ -1,8 +1,12 @@
 #include "GUI/ShowHtmlBox.h"
 
+#include <wx/display.h>
+#include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_CLASS(ShowHtmlBox, wxDialog);
 
@@ -37,9 +41,11 @@ ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& html, const wxSize& s
     sizer->Add(pHtmlWindow, 1, wxEXPAND | wxALL, borderWidth);
     if (borderWidth > 0)
         SetBackgroundColour(colour);
+    // Before the page: the window's inner border is applied when a page is
+    // laid out, and the page goes edge to edge.
+    pHtmlWindow->SetBorders(0);
     pHtmlWindow->SetPage(html);
     pHtmlWindow->Bind(wxEVT_CHAR, &ShowHtmlBox::OnHtmlChar, this);
-    pHtmlWindow->SetBorders(0);
 
     if (!autoSize)
         Centre(wxBOTH);
@@ -63,9 +69,26 @@ int ShowHtmlBox::ShowModal()
 void ShowHtmlBox::OnSizeTimer(wxTimerEvent&)
 {
     wxSize page = pHtmlWindow->GetVirtualSize();
+    // The toolkit gives a dialog of the default size a size of its own, and
+    // a page laid out in it is at least as large. The box takes the page's
+    // own size instead: as narrow as its fixed parts (a table of a given
+    // width) allow, as wide as its lines need up to the window's width, and
+    // as high as that lays it out; never larger than the screen's work area.
+    if (wxHtmlContainerCell* cells = pHtmlWindow->GetInternalRepresentation()) {
+        const int windowWidth = pHtmlWindow->GetClientSize().x;
+        cells->Layout(1);
+        const int width =
+            std::max(cells->GetWidth(), std::min(cells->GetMaxTotalWidth(), windowWidth));
+        cells->Layout(width);
+        page = wxSize(cells->GetWidth(), cells->GetHeight());
+    }
     page.x += 2 * borderWidth;
     page.y += 2 * borderWidth;
-    SetClientSize(page);
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    SetClientSize(page.x, page.y);
+    SetSize(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
     Centre(wxBOTH);
 }
 
