@@ -12,6 +12,7 @@
 #include "Platform/ClipboardOwner.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
+#include "UpdateServer.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <optional>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,11 +60,29 @@ public:
     fs::path TreeFile() const { return home / "tree.txt"; }
     std::string Log() const { return testsupport::ReadFile(log); }
 
-    void Start(const std::vector<std::string>& args = {}, const fs::path& workDir = {})
+    void Start(const std::vector<std::string>& args = {}, const fs::path& workDir = {},
+               std::vector<std::string> environment = {})
     {
-        pid = testsupport::SpawnProgram(
-            {exe, args, home, log, {"KESTRILOG_TEST_TREE_FILE=" + TreeFile().string()}, workDir});
+        environment.push_back("KESTRILOG_TEST_TREE_FILE=" + TreeFile().string());
+        pid = testsupport::SpawnProgram({exe, args, home, log, environment, workDir});
         ASSERT_GT(pid, 0);
+    }
+
+    // Sends the signal of the end of the session and waits until the
+    // program has gone; false when it is still there after `deadline`.
+    bool EndSession(std::chrono::milliseconds deadline)
+    {
+        if (pid <= 0 || kill(pid, SIGTERM) != 0)
+            return false;
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     void Stop()
@@ -426,3 +446,28 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
 }
 
 } // namespace
+
+TEST_F(CaptureEndToEnd, ClipsAreStoredWhileTheUpdateServerNeverAnswers)
+{
+    // The update check is due (the last one was in 1970), and its server
+    // takes the connection and never answers.
+    UpdateServer server(sandbox.Path());
+    ASSERT_TRUE(server.Ready());
+    WriteConfig("CatchBufferDelayCompensator=149\n[updates]\nLastUpdate=86400\n");
+    program->Start({}, {}, {"KESTRILOG_TEST_UPDATE_SITE=" + server.Site("hang")});
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+    // The check starts five seconds after the start.
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return server.Logged("/hang/download/updates.php?utm_nooverride=1&ver=5.1"); }, 30s));
+    EXPECT_TRUE(server.Logged("&s=qkau"));
+
+    // The user interface goes on meanwhile: a change is captured and shown.
+    ASSERT_TRUE(OfferText("copied while the server is silent"));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        const auto titles = program->TreeTitles();
+        return !titles.empty() && titles.front() == "copied while the server is silent";
+    }));
+
+    // The program ends without waiting for the request.
+    EXPECT_TRUE(program->EndSession(5s)) << program->Log();
+}
