@@ -246,6 +246,8 @@ void CHFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgro
     ApplyTreeLook(*pTree, {pSearchText, pTitleUrlText, pAppNameText, pFormatChoice}, font,
                   backgroundColour, textColour, lineHeight,
                   static_cast<unsigned>(mainFrame->treeItemHeight));
+    // The search rows take the height of their new font.
+    Layout();
 }
 
 void CHFrame::UpdateControlsByDatabaseState()
