@@ -134,7 +134,7 @@ TEST_F(UpdateCheckDesktopTest, HelpPagesOpenInTheBrowser)
     const Case cases[] = {
         {wxID_HELP, helpCenterUrl},
         {wxID_HOME, homePageUrl},
-        {10021, feedbackUrl},
+        {MainFrame::ID_SEND_FEEDBACK, feedbackUrl},
     };
     for (const Case& c : cases) {
         Command(c.id);
@@ -162,7 +162,7 @@ TEST_F(UpdateCheckDesktopTest, TheCommandTellsEveryOutcome)
         UseServer(c.mode);
         Config().DeleteEntry("/updates/LastUpdate");
         BoxAnswerer answerer;
-        Command(10024);
+        Command(MainFrame::ID_CHECK_FOR_UPDATES);
         ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.answered.empty(); }, 30s))
             << c.mode;
         EXPECT_EQ(answerer.answered.front(), c.title) << c.mode;
@@ -222,10 +222,10 @@ TEST_F(UpdateCheckDesktopTest, ASilentServerNeitherHoldsTheWindowNorItsEnd)
 {
     UseServer("hang");
     MainFrame* frame = StartShown();
-    Command(10024);
+    Command(MainFrame::ID_CHECK_FOR_UPDATES);
     ASSERT_TRUE(testsupport::WaitFor([&] { return server.Logged("/hang/"); }, 10s));
     // A second request while the first waits asks nothing more.
-    Command(10024);
+    Command(MainFrame::ID_CHECK_FOR_UPDATES);
 
     // The window handles its events meanwhile.
     bool handled = false;
