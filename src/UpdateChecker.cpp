@@ -34,6 +34,7 @@ constexpr int maxRedirections = 5;
 // What a message box shows of the reply's texts, in characters.
 constexpr size_t maxShownField = 100;
 constexpr size_t maxShownDescription = 2000;
+constexpr size_t maxShownLines = 30;
 
 wxString AppDisplayName()
 {
@@ -65,23 +66,26 @@ void WriteCounter(const char* key, long value)
 }
 
 // A text from the network as a message box may show it: without control
-// characters other than line and tab breaks, and not longer than `maxChars`.
-wxString AsShownText(const wxString& text, size_t maxChars)
+// characters other than line breaks and tabs, without the characters that
+// reorder text, and not longer than `maxChars` characters and `maxLines`
+// lines.
+wxString AsShownText(const wxString& text, size_t maxChars, size_t maxLines)
 {
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
     wxString shown;
+    size_t lines = 1;
     for (wxUniChar c : text) {
         const auto value = c.GetValue();
-        if (value == '\r')
-            continue;
         const bool control = value < 0x20 || (value >= 0x7F && value < 0xA0);
-        const bool formatting =
+        const bool reordering =
             (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069);
-        if ((control && value != '\n' && value != '\t') || formatting)
+        if ((control && value != '\n' && value != '\t') || reordering)
             continue;
-        if (shown.length() == maxChars) {
-            shown << wxString::FromUTF8("\xE2\x80\xA6");
+        if (shown.length() == maxChars || (value == '\n' && lines == maxLines)) {
+            shown << ellipsis;
             break;
         }
+        lines += value == '\n' ? 1 : 0;
         shown << c;
     }
     return shown;
@@ -233,11 +237,12 @@ wxString UpdateChecker::GetMessage(const wxString& currentVersionText) const
         return wxString::Format(_("Error while getting information about new version of %s"),
                                 appName);
     if (newVersionAvailable)
-        return wxString::Format(
-            _("New version of %s is available.\n\n   Current version:  %s\n  "
-              " New version:  %s\n   Release date:  %s\n\n%s"),
-            appName, currentVersionText, AsShownText(versionText, maxShownField),
-            AsShownText(releaseDate, maxShownField), AsShownText(description, maxShownDescription));
+        return wxString::Format(_("New version of %s is available.\n\n   Current version:  %s\n  "
+                                  " New version:  %s\n   Release date:  %s\n\n%s"),
+                                appName, currentVersionText,
+                                AsShownText(versionText, maxShownField, 1),
+                                AsShownText(releaseDate, maxShownField, 1),
+                                AsShownText(description, maxShownDescription, maxShownLines));
     return wxString::Format(_("You are using the latest version of %s"), appName);
 }
 

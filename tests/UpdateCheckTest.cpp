@@ -206,6 +206,14 @@ TEST(UpdateReply, MessagesShowTheReplyAsPlainText)
     EXPECT_NE(capped.Find(wxString('9', 100)), wxNOT_FOUND);
     EXPECT_EQ(capped.Find(wxString('9', 101)), wxNOT_FOUND);
 
+    // Neither a text too long nor too many lines.
+    checker.versionText = "5.2\n\n\nsurprise";
+    checker.description = wxString('\n', 5000);
+    const wxString lines = checker.GetMessage("5.1");
+    EXPECT_LT(lines.Freq('\n'), 45u);
+    EXPECT_NE(lines.Find(wxString::FromUTF8("New version:  5.2\xE2\x80\xA6\n")), wxNOT_FOUND)
+        << lines;
+
     UpdateChecker latest;
     EXPECT_EQ(latest.GetMessage("5.1"), "You are using the latest version of Kestrilog");
     UpdateChecker failed;
