@@ -32,12 +32,13 @@ std::vector<std::string> BrowserRecorder::Pages() const
     return pages;
 }
 
+bool BrowserRecorder::Opened(const std::string& address) const
+{
+    const auto pages = Pages();
+    return std::find(pages.begin(), pages.end(), address) != pages.end();
+}
+
 bool BrowserRecorder::WaitForPage(const std::string& address) const
 {
-    return testsupport::WaitFor(
-        [&] {
-            const auto pages = Pages();
-            return std::find(pages.begin(), pages.end(), address) != pages.end();
-        },
-        std::chrono::seconds(20));
+    return testsupport::WaitFor([&] { return Opened(address); }, std::chrono::seconds(20));
 }

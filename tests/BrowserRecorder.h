@@ -16,6 +16,8 @@ public:
 
     // The addresses opened so far, in order.
     std::vector<std::string> Pages() const;
+    // Whether `address` has been opened.
+    bool Opened(const std::string& address) const;
     // Waits (with a deadline) until `address` has been opened.
     bool WaitForPage(const std::string& address) const;
     // The environment entries that make a started program use the recorder.

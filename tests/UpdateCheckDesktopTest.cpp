@@ -65,8 +65,9 @@ private:
                 // A box answered goes a moment later.
                 if (!seen.insert(id).second)
                     continue;
+                // Typed into the active window, as a user types.
                 testsupport::RunCommand("xdotool windowactivate --sync " + id +
-                                        " key Return >/dev/null 2>&1");
+                                        " >/dev/null 2>&1 && xdotool key Return");
                 answered.push_back(title);
             }
         }
