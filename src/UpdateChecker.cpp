@@ -38,7 +38,8 @@ constexpr size_t maxShownLines = 30;
 
 wxString AppDisplayName()
 {
-    return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kestrilog");
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    return app ? app->GetAppDisplayName() : wxString("Kestrilog");
 }
 
 wxString UserAgent()

@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         // The name the program sends and shows.
-        wxTheApp->SetAppName("Kestrilog");
+        wxAppConsole::GetInstance()->SetAppName("Kestrilog");
         Open();
     }
     void TearDown() override { CloseConfigStore(true); }

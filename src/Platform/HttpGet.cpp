@@ -54,6 +54,13 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     int Get() const { return fd; }
+    // Hands the descriptor over to the caller.
+    int Release()
+    {
+        const int released = fd;
+        fd = -1;
+        return released;
+    }
 
 private:
     int fd;
@@ -118,7 +125,7 @@ int Connect(const HttpAddress& address, const Deadlines& deadlines, std::string&
                    candidate->ai_protocol);
         if (fd < 0)
             continue;
-        auto owned = std::make_unique<Socket>(fd);
+        Socket owned(fd);
         if (connect(fd, candidate->ai_addr, candidate->ai_addrlen) != 0) {
             if (errno != EINPROGRESS || !deadlines.Wait(fd, POLLOUT))
                 continue;
@@ -127,11 +134,8 @@ int Connect(const HttpAddress& address, const Deadlines& deadlines, std::string&
             if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0)
                 continue;
         }
-        // Handed over to the caller.
-        const int connected = fd;
-        owned.release();
         error.clear();
-        return connected;
+        return owned.Release();
     }
     return -1;
 }
