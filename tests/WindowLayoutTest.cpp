@@ -8,11 +8,41 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 
 namespace {
+
+// A window's outer frame as another X client sees it on screen: the client
+// area that xwininfo reports, widened by the window manager's frame extents.
+// Empty while the window is not shown or not framed yet.
+wxRect ScreenFrame(const std::string& title)
+{
+    const std::string info =
+        testsupport::CommandOutput("xwininfo -name '" + title + "' 2>/dev/null");
+    const std::string extents =
+        testsupport::CommandOutput("xprop -name '" + title + "' _NET_FRAME_EXTENTS 2>/dev/null");
+    wxRect client;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &client.x);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &client.y);
+        std::sscanf(line.c_str(), " Width: %d", &client.width);
+        std::sscanf(line.c_str(), " Height: %d", &client.height);
+    }
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    if (info.find("IsViewable") == std::string::npos ||
+        std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
+                    &top, &bottom) != 4)
+        return wxRect();
+    return wxRect(client.x - left, client.y - top, client.width + left + right,
+                  client.height + top + bottom);
+}
 
 struct ClampCase
 {
@@ -130,10 +160,12 @@ TEST_F(WindowLayoutStore, RemembersTheLastNormalPlacementOfARealWindow)
     WindowManagerHelper helper(frame, "LayoutTest");
     frame->PushEventHandler(&helper);
     frame->Show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !ScreenFrame("Layout test").IsEmpty(); }));
     frame->SetSize(150, 120, 500, 600);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->GetSize() == wxSize(500, 600); }));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return ScreenFrame("Layout test") == wxRect(150, 120, 500, 600); }));
     helper.SaveWindowLayout();
-    const wxPoint normalPosition = frame->GetPosition();
+    const wxPoint normalPosition(150, 120);
     EXPECT_EQ(Stored("LayoutTest", "SizeW"), 500);
     EXPECT_EQ(Stored("LayoutTest", "SizeH"), 600);
     EXPECT_EQ(Stored("LayoutTest", "PosX"), normalPosition.x);
@@ -158,6 +190,39 @@ TEST_F(WindowLayoutStore, RemembersTheLastNormalPlacementOfARealWindow)
                         wxString::FromUTF8(sandbox.File("kestrilog.cfg")), wxEmptyString,
                         wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(onDisk.ReadLong("/Layout/LayoutTest/IsMaximized", 0), 1);
+
+    frame->PopEventHandler();
+    frame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return wxTopLevelWindows.empty(); }));
+}
+
+// The end of the session comes as a signal, which can be handled before the
+// toolkit has seen a resize that the display already shows: the save takes
+// the window as it is on screen.
+TEST_F(WindowLayoutStore, AResizeNotYetSeenAsAnEventIsSavedAsTheScreenShowsIt)
+{
+    auto* frame =
+        new wxFrame(nullptr, wxID_ANY, "Resized from outside", wxPoint(100, 50), wxSize(450, 500));
+    WindowManagerHelper helper(frame, "Outside");
+    frame->PushEventHandler(&helper);
+    frame->Show();
+    // Shown, and the toolkit has seen it at the size it asked for.
+    wxRect shown;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shown = ScreenFrame("Resized from outside");
+        return shown.GetSize() == wxSize(450, 500) && frame->GetScreenRect() == shown;
+    }));
+
+    // No event is processed between the resize and the save.
+    std::string window =
+        testsupport::CommandOutput("xdotool search --onlyvisible --name '^Resized from outside$'");
+    window = window.substr(0, window.find('\n'));
+    ASSERT_EQ(testsupport::RunCommand("xdotool windowsize --sync " + window + " 520 610"), 0);
+    helper.SaveWindowLayout();
+    EXPECT_EQ(Stored("Outside", "SizeW"), 520 + 450 - frame->GetClientSize().x);
+    EXPECT_EQ(Stored("Outside", "SizeH"), 610 + 500 - frame->GetClientSize().y);
+    EXPECT_EQ(Stored("Outside", "PosX"), shown.x);
+    EXPECT_EQ(Stored("Outside", "PosY"), shown.y);
 
     frame->PopEventHandler();
     frame->Destroy();

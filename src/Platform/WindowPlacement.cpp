@@ -18,4 +18,24 @@ void MoveTopLevelWindow(wxTopLevelWindow* window, const wxPoint& position)
     gtk_window_move(GTK_WINDOW(widget), position.x, position.y);
 }
 
+bool GetTopLevelFrameRect(wxTopLevelWindow* window, wxRect& frame)
+{
+    if (!window)
+        return false;
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || !GTK_IS_WINDOW(widget) || !gtk_widget_get_mapped(widget))
+        return false;
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow || !gdk_window_is_viewable(gdkWindow))
+        return false;
+    // A round trip to the display: the client area's geometry now, widened by
+    // the window manager's frame extents.
+    GdkRectangle rect;
+    gdk_window_get_frame_extents(gdkWindow, &rect);
+    if (rect.width <= 0 || rect.height <= 0)
+        return false;
+    frame = wxRect(rect.x, rect.y, rect.width, rect.height);
+    return true;
+}
+
 } // namespace platform

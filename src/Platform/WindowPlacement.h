@@ -16,4 +16,11 @@ namespace platform {
 // coordinates), also when wx believes it is already there.
 void MoveTopLevelWindow(wxTopLevelWindow* window, const wxPoint& position);
 
+// The outer frame (decorations included) of a top-level window that is on
+// screen, as the display has it now: wx learns of a move or resize only once
+// the toolkit has processed the display's notice and laid the window out
+// again, which a signal handled in between overtakes. False, and `frame`
+// untouched, while the window is not on screen.
+bool GetTopLevelFrameRect(wxTopLevelWindow* window, wxRect& frame);
+
 } // namespace platform

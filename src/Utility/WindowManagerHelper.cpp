@@ -91,6 +91,16 @@ void WindowManagerHelper::SaveWindowLayout()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
+    // A resize just before the save (the end of the session comes as a
+    // signal, handled before the toolkit's next layout) has not reached us as
+    // an event yet: a window on screen is saved as the display has it.
+    wxRect frame;
+    if (pWindow && IsNormal() && platform::GetTopLevelFrameRect(pWindow, frame)) {
+        posX = frame.x;
+        posY = frame.y;
+        sizeW = frame.width;
+        sizeH = frame.height;
+    }
     {
         ConfigPathScope scope(config, "/Layout/" + layoutName);
         config->Write("PosX", static_cast<long>(posX));
