@@ -22,6 +22,7 @@
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
+#include <unistd.h>
 #include <vector>
 
 wxBEGIN_EVENT_TABLE(MyApp, wxApp)
@@ -31,12 +32,6 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const char* const configFileName = "kestrilog.cfg";
-
-void ReportFatalSignal(int)
-{
-    if (wxTheApp)
-        wxTheApp->OnFatalException();
-}
 
 // The archive holds the settings and the program's state: the user's alone.
 // Only the archive is written under the narrowed umask; the programs started
@@ -71,6 +66,8 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Kestrilog, for internal using",
          wxCMD_LINE_VAL_NONE, 0},
+        // Started by a process of ours that dies of a fault, to report it.
+        {wxCMD_LINE_SWITCH, nullptr, "crash-report", "", wxCMD_LINE_VAL_NONE, wxCMD_LINE_HIDDEN},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     parser.SetDesc(switches);
@@ -82,6 +79,7 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
     const wxString exeName = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetFullName();
     portableMode = parser.Found("p") || IsPortableExecutableName(exeName);
     restartMode = parser.Found("restart");
+    crashReportMode = parser.Found("crash-report");
     if (restartMode) {
         // Let the instance that asked for the restart end first.
         wxMilliSleep(2000);
@@ -99,7 +97,8 @@ bool MyApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     mainFrame = nullptr;
-    platform::InstallFatalSignalHandlers(ReportFatalSignal);
+    if (!crashReportMode)
+        platform::InstallFatalSignalHandlers(CrashReporterCommand());
     SetAppName("Kestrilog");
     SetVendorName("QuellmarDorvent");
 
@@ -115,6 +114,12 @@ bool MyApp::OnInit()
     RegisterUnicodeExtension();
 
     InitFolders();
+    if (crashReportMode) {
+        // The report of the process that started us, its questions, and
+        // nothing else: no settings of our own, no window, no event loop.
+        OnFatalException();
+        return false;
+    }
 
     InitUsageStats();
 
@@ -146,6 +151,10 @@ void MyApp::InitFolders()
         // made private.
         MakeFolderPrivate(dataDir);
     }
+    // A crash reporter takes the settings into the report as a file; the
+    // store stays with the process that owns it.
+    if (crashReportMode)
+        return;
     CreateConfig();
 
     // The localization helper is created here once it exists.
@@ -218,18 +227,21 @@ void MyApp::CreateCrashReport(wxDebugReport::Context context)
 
     auto report = std::make_unique<wxDebugReportCompress>();
     report->SetCompressedFileDirectory(outputDir);
-    report->AddAll(context);
+    if (context == wxDebugReport::Context_Exception) {
+        // The fault is another process's, our parent's: what the toolkit
+        // gathers here would describe this one. The dying process handed its
+        // signal and stack over on our standard input, and waits.
+        report->AddText(GetAppName() + ".xml",
+                        wxString::FromUTF8(platform::FaultDescriptionXml(
+                            platform::ReadFaultDescription(STDIN_FILENO, getppid()))),
+                        "process context description");
+    } else {
+        report->AddAll(context);
+    }
     report->AddFile(dataDir + configFileName, "programm settings");
 
     // The archive goes to the output folder; the report's temporary folder,
     // with its copy of the settings, is removed with the report object.
-    // Windows belong to the user-interface thread: a fault on any other thread
-    // writes its report without asking.
-    if (!wxIsMainThread()) {
-        WriteReportArchive(*report);
-        return;
-    }
-
     if (wxDebugReportPreviewStd().Show(*report) && WriteReportArchive(*report)) {
         wxLaunchDefaultApplication(outputDir);
         wxMessageBox("Please, send us this archive file with crash report. Thanks in advance.",
@@ -237,6 +249,15 @@ void MyApp::CreateCrashReport(wxDebugReport::Context context)
     }
     if (wxMessageBox("Restart program?", GetAppName(), wxYES_NO | wxICON_QUESTION) == wxYES)
         Restart();
+}
+
+std::vector<std::string> MyApp::CrashReporterCommand() const
+{
+    std::vector<std::string> command = {wxStandardPaths::Get().GetExecutablePath().utf8_string(),
+                                        "--crash-report"};
+    if (portableMode)
+        command.push_back("--portable");
+    return command;
 }
 
 void MyApp::Restart()

@@ -4,6 +4,8 @@
 #include <wx/debugrpt.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 class EndOfSessionWatch;
@@ -39,8 +41,12 @@ public:
 
     bool portableMode = false;
     bool restartMode = false;
+    // This process only reports the crash of the process that started it.
+    bool crashReportMode = false;
 
 private:
+    // The command that the fatal-signal handler starts to report a crash.
+    std::vector<std::string> CrashReporterCommand() const;
     void InitFolders();
     void CreateConfig();
 

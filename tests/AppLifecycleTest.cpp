@@ -15,8 +15,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +37,19 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Visible windows of a process whose title matches the regular expression.
+// The main window's title: the program's name, then the view shown in
+// brackets once the window has one. Message boxes carry the name alone.
+const char* const mainWindowTitle = "^Kestrilog( \\(.*\\))?$";
+const char* const messageBoxTitle = "^Kestrilog$";
+
+// Visible windows whose title matches the regular expression, of one process
+// or (pid 0) of any. (Without --all, xdotool lists the windows that match
+// either condition.)
 std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
 {
-    return Lines(testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
-                                            std::to_string(pid) + " --name '" + title +
-                                            "' 2>/dev/null"));
+    const std::string process = pid > 0 ? " --pid " + std::to_string(pid) : "";
+    return Lines(testsupport::CommandOutput("xdotool search --all --onlyvisible" + process +
+                                            " --name '" + title + "' 2>/dev/null"));
 }
 
 void PressReturnIn(const std::string& window)
@@ -116,7 +123,7 @@ public:
         std::vector<std::string> windows;
         testsupport::WaitFor(
             [&] {
-                windows = VisibleWindows(pid, "^Kestrilog$");
+                windows = VisibleWindows(pid, mainWindowTitle);
                 return !windows.empty();
             },
             10s);
@@ -293,7 +300,7 @@ TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
     testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
-            for (const std::string& w : VisibleWindows(program.Pid(), "^Kestrilog$"))
+            for (const std::string& w : VisibleWindows(program.Pid(), messageBoxTitle))
                 if (w != mainWindow)
                     return true;
             return false;
@@ -355,15 +362,21 @@ TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
     }
 }
 
-std::set<std::string> ZipEntries(const fs::path& zip)
+// The entries of a zip archive, each with its text.
+std::map<std::string, std::string> ZipEntries(const fs::path& zip)
 {
-    std::set<std::string> names;
+    std::map<std::string, std::string> entries;
     wxLogNull quiet;
     wxFFileInputStream file(zip.string());
     wxZipInputStream archive(file);
-    while (std::unique_ptr<wxZipEntry> entry{archive.GetNextEntry()})
-        names.insert(entry->GetName().utf8_string());
-    return names;
+    while (std::unique_ptr<wxZipEntry> entry{archive.GetNextEntry()}) {
+        std::string text;
+        char buffer[4096];
+        while (archive.Read(buffer, sizeof buffer).LastRead() > 0)
+            text.append(buffer, archive.LastRead());
+        entries[entry->GetName().utf8_string()] = text;
+    }
+    return entries;
 }
 
 std::vector<std::string> ReadCmdline(pid_t pid)
@@ -405,15 +418,19 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
 
     kill(program.Pid(), SIGSEGV);
 
-    // The toolkit's preview of the report: accept it.
+    // The report is made by a new process: the signal may have come while
+    // the program held a lock of its display connection or its allocator,
+    // which the report's own windows would wait for for ever. Its preview
+    // comes first: accept it.
     std::vector<std::string> preview;
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !(preview = VisibleWindows(program.Pid(), "^Debug report")).empty(); }, 30s))
+        [&] { return !(preview = VisibleWindows(0, "^Debug report")).empty(); }, 30s))
         << program.Log();
     PressReturnIn(preview.front());
 
-    // The archive is complete once it lists the settings.
-    std::set<std::string> entries;
+    // The archive is complete once it lists the settings; beside them, the
+    // dead process's signal and stack, down to the program's main().
+    std::map<std::string, std::string> entries;
     ASSERT_TRUE(testsupport::WaitFor(
         [&] {
             if (!fs::is_directory(reportDir))
@@ -423,30 +440,32 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
                     entries = ZipEntries(entry.path());
             return entries.count("kestrilog.cfg") == 1;
         },
-        20s));
-    EXPECT_GE(entries.size(), 2u) << "the toolkit's context description";
+        20s))
+        << program.Log();
+    const std::string context = entries["Kestrilog.xml"];
+    EXPECT_NE(context.find("name=\"SIGSEGV\""), std::string::npos) << context;
+    EXPECT_NE(context.find("function=\"main\""), std::string::npos) << context;
     // It holds the settings and the program's state: the user's alone.
     EXPECT_EQ(fs::status(reportDir).permissions(), fs::perms::owner_all);
     for (const auto& entry : fs::directory_iterator(reportDir))
         EXPECT_EQ(entry.status().permissions(), fs::perms::owner_read | fs::perms::owner_write)
             << entry.path();
 
-    // Two message boxes follow, each titled like the main window: the note
+    // Two message boxes follow, each titled with the program's name: the note
     // about the archive, then "Restart program?", answered with the default.
     for (int box = 0; box < 2; ++box) {
         std::string dialog;
         ASSERT_TRUE(testsupport::WaitFor(
             [&] {
-                for (const std::string& w : VisibleWindows(program.Pid(), "^Kestrilog$"))
-                    if (w != mainWindow)
-                        dialog = w;
+                const auto windows = VisibleWindows(0, messageBoxTitle);
+                dialog = windows.empty() ? "" : windows.front();
                 return !dialog.empty();
             },
             10s))
             << "message box " << box;
         PressReturnIn(dialog);
         ASSERT_TRUE(testsupport::WaitFor([&] {
-            const auto windows = VisibleWindows(program.Pid(), "^Kestrilog$");
+            const auto windows = VisibleWindows(0, messageBoxTitle);
             return std::find(windows.begin(), windows.end(), dialog) == windows.end();
         }));
     }
@@ -467,7 +486,7 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
 
     // The new instance waits two seconds before it starts.
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !VisibleWindows(restarted, "^Kestrilog$").empty(); }, 15s));
+        [&] { return !VisibleWindows(restarted, mainWindowTitle).empty(); }, 15s));
     EXPECT_GE(std::chrono::steady_clock::now() - restartAnswered, 1900ms);
 
     kill(restarted, SIGTERM);
