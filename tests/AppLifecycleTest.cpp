@@ -219,25 +219,6 @@ std::string WindowGeometry(const std::string& window)
     return at == std::string::npos ? "" : info.substr(at + 10, info.find('\n', at) - at - 10);
 }
 
-// The client area with the window manager's frame around it, as the program
-// sizes its window ("" until the manager has framed the window).
-std::string FramedSize(const std::string& window)
-{
-    int width = 0;
-    int height = 0;
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    const std::string extents =
-        testsupport::CommandOutput("xprop -id " + window + " _NET_FRAME_EXTENTS");
-    if (std::sscanf(WindowGeometry(window).c_str(), "%dx%d", &width, &height) != 2 ||
-        std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
-                    &top, &bottom) != 4)
-        return "";
-    return std::to_string(width + left + right) + "x" + std::to_string(height + top + bottom);
-}
-
 TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
 {
     for (int signal : {SIGTERM, SIGHUP}) {
@@ -249,10 +230,15 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         ASSERT_FALSE(window.empty()) << program.Log();
         // The window is visible before the window manager and the toolkit
         // have agreed on its size: a resize in between would be undone.
+        testsupport::ScreenWindow shown;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                shown = testsupport::FindScreenWindow(mainWindowTitle);
+                return shown.framed && shown.frameWidth == 450 && shown.frameHeight == 730;
+            },
+            10s))
+            << "first-start size, framed: " << shown.frameWidth << "x" << shown.frameHeight;
         std::string size;
-        ASSERT_TRUE(
-            testsupport::WaitFor([&] { return (size = FramedSize(window)) == "450x730"; }, 10s))
-            << "first-start size, framed: " << size;
 
         // The user resizes the window, then the session ends at once.
         testsupport::RunCommand("xdotool windowsize --sync " + window + " 520 610");

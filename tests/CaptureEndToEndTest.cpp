@@ -440,8 +440,9 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
                                       clips->back().title == "kept beside the program";
                            }));
     EXPECT_FALSE(fs::exists(elsewhere / "data"));
-    // The snippets database follows the same rule.
-    EXPECT_TRUE(fs::is_directory(folder / "notes"));
+    // The snippets database follows the same rule. Its tab starts after the
+    // history's, whose capture at opening may already have stored the text.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fs::is_directory(folder / "notes"); }, 10s));
     EXPECT_FALSE(fs::exists(elsewhere / "notes"));
 }
 

@@ -111,21 +111,29 @@ protected:
         return std::find(titles.begin(), titles.end(), title) != titles.end();
     }
 
-    // The clip-owner fixture takes the clipboard with each text in turn,
-    // `spacingMs` apart on its own clock (the second only once the first has
-    // been read, when `afterFetch`); returns once it has offered the last.
+    // When the clip-owner fixture offers the next text.
+    enum class Pace
+    {
+        // The second once the first has been read, then on its clock.
+        AfterFirstRead,
+        // Each `spacingMs` after the one before has been read.
+        AfterEachRead,
+    };
+
+    // The clip-owner fixture takes the clipboard with each text in turn;
+    // returns once it has offered the last.
     std::unique_ptr<cliptest::ClipOwner> OfferInTurn(const std::vector<std::string>& texts,
-                                                     int spacingMs, bool afterFetch)
+                                                     int spacingMs, Pace pace)
     {
         const std::string done = sandbox.File("steps-done-" + std::to_string(++sequences));
         std::vector<std::string> args = {"--steps-ms", std::to_string(spacingMs), "--done", done};
-        if (afterFetch)
-            args.push_back("--after-fetch");
+        args.push_back(pace == Pace::AfterFirstRead ? "--after-fetch" : "--each-after-fetch");
         for (const std::string& text : texts)
             args.push_back("UTF8_STRING=" + text);
         auto owner = std::make_unique<cliptest::ClipOwner>(args);
         EXPECT_TRUE(owner->Ready());
-        EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(done); }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return std::filesystem::exists(done); },
+                                         std::chrono::seconds(30)));
         return owner;
     }
 
@@ -291,7 +299,7 @@ TEST_F(HistoryCaptureTest, ABurstOfChangesStoresItsFirstAndItsLastInOrder)
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
     WaitForQuietWindow();
-    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, true);
+    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }))
         << "the last change of the burst was lost";
     // The first capture came first. A machine slow enough to handle one of
@@ -313,7 +321,7 @@ TEST_F(HistoryCaptureTest, ABurstInsideTheWindowGivesOneMoreCaptureOnly)
     Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
-    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, true);
+    const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }));
     EXPECT_EQ(Titles(history), (std::vector<std::string>{"burst 1", "burst 5"}));
     // And nothing more follows.
@@ -326,7 +334,9 @@ TEST_F(HistoryCaptureTest, ChangesFurtherApartThanTheWindowAreAllStoredInOrder)
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
     WaitForQuietWindow();
-    const auto changes = OfferInTurn(Numbered("spaced", 5), 200, false);
+    // Each offered 200 ms after the one before was read: the program sees
+    // them further apart than its window however slowly it runs.
+    const auto changes = OfferInTurn(Numbered("spaced", 5), 200, Pace::AfterEachRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "spaced 5"); }));
     EXPECT_EQ(Titles(history), Numbered("spaced", 5));
 }
@@ -352,7 +362,8 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
 
     // Another program's burst: its first change is stored, its second is
     // dropped inside the window.
-    const auto burst = OfferInTurn({"other first", "other second"}, burstSpacingMs, true);
+    const auto burst =
+        OfferInTurn({"other first", "other second"}, burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return otherNotices == 2; }));
     ASSERT_TRUE(frame->clipboardMonitorGate);
     EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});

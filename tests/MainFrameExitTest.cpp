@@ -29,6 +29,14 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
     mainFrame = new MainFrame();
     ASSERT_TRUE(mainFrame->Create(nullptr));
     MainFrame* const frame = mainFrame;
+    // On screen at its size: a window manager that maps it at its minimum
+    // first, before the toolkit's own size arrives, would otherwise have the
+    // toolkit and the screen disagree for a moment.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const testsupport::ScreenWindow shown = testsupport::FindScreenWindow("^Kestrilog");
+        return shown.framed && shown.frameWidth == 450 && shown.frameHeight == 730 &&
+               frame->GetSize() == wxSize(450, 730);
+    }));
 
     wxDialog dialog(nullptr, wxID_ANY, "Some dialog");
     bool quitRan = false;

@@ -38,10 +38,16 @@ class TooltipDesktopTest : public MainFrameFixture
 protected:
     // The window shown and active where the window manager put it. (Moving
     // it would leave a move event on its way that hides what comes next.)
+    // Active for the toolkit, which learns it from the focus, and for the
+    // window manager, which says so a moment later (until then it may still
+    // name the window of the test before).
     MainFrame* StartActive()
     {
         MainFrame* frame = Start();
-        EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+        EXPECT_TRUE(testsupport::WaitFor([frame] {
+            return frame->IsActive() &&
+                   platform::GetWindowTitle(platform::GetActiveWindow()).StartsWith("Kestrilog");
+        }));
         wxTheApp->Yield();
         return frame;
     }

@@ -8,40 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 
 namespace {
 
-// A window's outer frame as another X client sees it on screen: the client
-// area that xwininfo reports, widened by the window manager's frame extents.
-// Empty while the window is not shown or not framed yet.
+// A window's outer frame as another X client sees it on screen; empty while
+// the window is not shown or not framed yet.
 wxRect ScreenFrame(const std::string& title)
 {
-    const std::string info =
-        testsupport::CommandOutput("xwininfo -name '" + title + "' 2>/dev/null");
-    const std::string extents =
-        testsupport::CommandOutput("xprop -name '" + title + "' _NET_FRAME_EXTENTS 2>/dev/null");
-    wxRect client;
-    std::istringstream lines(info);
-    for (std::string line; std::getline(lines, line);) {
-        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &client.x);
-        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &client.y);
-        std::sscanf(line.c_str(), " Width: %d", &client.width);
-        std::sscanf(line.c_str(), " Height: %d", &client.height);
-    }
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    if (info.find("IsViewable") == std::string::npos ||
-        std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right,
-                    &top, &bottom) != 4)
+    const testsupport::ScreenWindow window = testsupport::FindScreenWindow("^" + title + "$");
+    if (!window.viewable || !window.framed)
         return wxRect();
-    return wxRect(client.x - left, client.y - top, client.width + left + right,
-                  client.height + top + bottom);
+    return wxRect(window.frameX, window.frameY, window.frameWidth, window.frameHeight);
 }
 
 struct ClampCase

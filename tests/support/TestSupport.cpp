@@ -79,6 +79,38 @@ std::string CommandOutput(const std::string& command, int* status)
     return output;
 }
 
+ScreenWindow FindScreenWindow(const std::string& titlePattern)
+{
+    ScreenWindow window;
+    std::string id =
+        CommandOutput("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null");
+    id = id.substr(0, id.find('\n'));
+    if (id.empty())
+        return window;
+    const std::string info = CommandOutput("xwininfo -id " + id + " 2>/dev/null");
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &window.clientX);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &window.clientY);
+        std::sscanf(line.c_str(), " Width: %d", &window.clientWidth);
+        std::sscanf(line.c_str(), " Height: %d", &window.clientHeight);
+        if (line.find("Map State: IsViewable") != std::string::npos)
+            window.viewable = true;
+    }
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents =
+        CommandOutput("xprop -id " + id + " _NET_FRAME_EXTENTS 2>/dev/null");
+    window.framed = std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d",
+                                &left, &right, &top, &bottom) == 4;
+    if (!window.framed)
+        left = right = top = bottom = 0;
+    window.frameX = window.clientX - left;
+    window.frameY = window.clientY - top;
+    window.frameWidth = window.clientWidth + left + right;
+    window.frameHeight = window.clientHeight + top + bottom;
+    return window;
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -38,6 +38,21 @@ int RunCommand(const std::string& command);
 // given, receives its exit status (or -1).
 std::string CommandOutput(const std::string& command, int* status = nullptr);
 
+// A window as the X server has it now, seen from another client: its client
+// area and its outer frame (the client area widened by the window manager's
+// frame extents; the same as the client area while it has no frame).
+struct ScreenWindow
+{
+    bool viewable = false;
+    // Whether the window manager has said how large its frame is.
+    bool framed = false;
+    int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
+    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+};
+// The first window whose title matches the regular expression (xdotool's
+// search); not viewable when there is none.
+ScreenWindow FindScreenWindow(const std::string& titlePattern);
+
 // A whole file's bytes ("" when it cannot be read), and writing them.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
