@@ -47,6 +47,8 @@ public:
 
     void LimitText(size_t maxBytes) override { textLimit = maxBytes; }
     bool TextTooLarge() const override { return textTooLarge; }
+    // An offer in memory is read whole.
+    bool OwnerLost() const override { return false; }
 
     platform::XWindowId Owner() override { return owned ? owned->window : 0; }
 

@@ -11,6 +11,7 @@
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
 #include "Platform/CfHtml.h"
+#include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
@@ -206,6 +207,31 @@ TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "UTF8_STRING"), 1);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "text/html"), 1);
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "TARGETS"), 1);
+}
+
+TEST_F(ClipboardTest, AnOwnerThatChangesInTheMiddleOfTheReadGivesNoClip)
+{
+    // The program watches the clipboard, as the main window does.
+    const auto watch = platform::ClipboardMonitor::AddListener([](const auto&) {});
+    ASSERT_TRUE(watch.IsActive());
+    // The text is read; when the HTML is asked for, another owner has taken
+    // the clipboard. A clip of the text alone would store an HTML copy as
+    // plain text.
+    ClipOwner owner(
+        {"--handover", "text/html", "text/html=<b>Bold</b> text", "UTF8_STRING=Bold text"});
+    ASSERT_TRUE(owner.Ready());
+    currentFormatFilter = &userFilter;
+    {
+        MyClipboardBase clipboard(nullptr);
+        MCContentData clip(&clipboard);
+        EXPECT_EQ(FormatNames(clip), std::vector<wxString>{});
+    }
+    // The new owner's offer, whose change has a notice of its own, is read
+    // whole.
+    MyClipboardBase clipboard(nullptr);
+    MCContentData clip(&clipboard);
+    EXPECT_EQ(FormatNames(clip), (std::vector<wxString>{"HTML Format", "CF_UNICODETEXT"}));
+    EXPECT_EQ(clip.type, CT_HTML);
 }
 
 TEST_F(ClipboardTest, PictureAndFileListClips)

@@ -204,6 +204,15 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
     }
     if (currentFormatFilter)
         currentFormatFilter->End();
+    // The owner changed or went away while we read: what came is not its
+    // whole offer (an HTML clip would be stored as plain text, a picture
+    // without its picture). A new owner's change comes with its own notice.
+    if (session && session->OwnerLost()) {
+        content->formats.clear();
+        if (url)
+            url->clear();
+        return false;
+    }
     return !content->formats.empty();
 }
 

@@ -406,6 +406,7 @@ struct ClipboardSession::Impl
     Clock::duration waited{};
     size_t textLimit = 0;
     bool textTooLarge = false;
+    bool ownerLost = false;
 };
 
 // Asks the owner for `target` within what is left of the session's limits
@@ -425,8 +426,11 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
     waited += Clock::now() - start;
     bytesRead += value.bytes.size();
     switch (status) {
-    case FetchStatus::Timeout:
     case FetchStatus::OwnerChanged:
+        ownerLost = true;
+        Stall(reader);
+        break;
+    case FetchStatus::Timeout:
         Stall(reader);
         break;
     case FetchStatus::OverTime:
@@ -618,6 +622,11 @@ void ClipboardSession::LimitText(size_t maxBytes)
 bool ClipboardSession::TextTooLarge() const
 {
     return impl->textTooLarge;
+}
+
+bool ClipboardSession::OwnerLost() const
+{
+    return impl->ownerLost;
 }
 
 XWindowId ClipboardSession::Owner()

@@ -47,6 +47,10 @@ public:
     void LimitText(size_t maxBytes);
     // Whether the text was left unread for being over that limit.
     bool TextTooLarge() const;
+    // Whether the owner changed or went away while a request of this session
+    // waited for it: what was read is part of an offer that is over, maybe
+    // without formats the owner had.
+    bool OwnerLost() const;
     // The owner's window (0 when the clipboard has none).
     XWindowId Owner();
     bool IsOwnOffer();

@@ -18,6 +18,7 @@ public:
     const std::string* Data(int format) override { return session.Data(format); }
     void LimitText(size_t maxBytes) override { session.LimitText(maxBytes); }
     bool TextTooLarge() const override { return session.TextTooLarge(); }
+    bool OwnerLost() const override { return session.OwnerLost(); }
     XWindowId Owner() override { return session.Owner(); }
 
 private:

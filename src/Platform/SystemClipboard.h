@@ -38,6 +38,10 @@ public:
     virtual void LimitText(size_t maxBytes) = 0;
     // Whether the text was left unread for being over that limit.
     virtual bool TextTooLarge() const = 0;
+    // Whether the owner changed or went away while a format was read from
+    // it: what was read is part of an offer that is over, maybe without
+    // formats the owner had.
+    virtual bool OwnerLost() const = 0;
     // The owner whose contents these are (0: none).
     virtual XWindowId Owner() = 0;
 };
