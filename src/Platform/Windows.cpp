@@ -262,8 +262,10 @@ long GetWindowPid(XWindowId window)
         return 0;
     // A live connecting process is taken as it is: its id could only belong
     // to another process by now after the ids had gone all the way round.
+    // One that is ending has let go of its program already, before it is
+    // reported ended.
     const long pid = ConnectingPid(*connection, window);
-    if (pid <= 0 || ProcessIsLive(pid))
+    if (pid <= 0 || (ProcessIsLive(pid) && !GetProcessProgramName(pid).empty()))
         return pid;
     return CachedConnectionHolder(*connection, window, pid);
 }
@@ -319,6 +321,13 @@ void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& tit
     const XWindowId active = GetActiveWindow();
     long pid = GetWindowPid(window);
     program = GetProcessProgramName(pid);
+    if (program.empty() && pid > 0) {
+        // The connecting process ended between the two questions (xclip's,
+        // which forks a child to serve and exits): asked again, the owner's
+        // connection names the child that holds it.
+        pid = GetWindowPid(window);
+        program = GetProcessProgramName(pid);
+    }
     if (program.empty() && active != 0) {
         // The owner's program cannot be told (a client of another machine or
         // user, or a server that names no process): the change is taken to
