@@ -577,6 +577,16 @@ TEST_F(HistoryTreeTest, TabLeavesTheList)
 {
     InsertStandard(provider);
     Refill(std::make_shared<FilterHelper>(), 0);
+    // Keys go to the window that has the keyboard focus of the display, which
+    // the window manager gives a new window some time after it appears. (The
+    // toolkit names a control focused as soon as it is asked to focus it.)
+    // Asked of the window manager without --sync, which would wait for this
+    // process while it is blocked.
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return testsupport::RunCommand("xdotool search --onlyvisible --name '^History tree$' "
+                                       "windowactivate >/dev/null 2>&1") == 0;
+    }));
+    ASSERT_TRUE(testsupport::WaitFor([this] { return frame->IsActive(); }));
     tree->SetFocus();
     ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tree; }));
     testsupport::RunCommand("xdotool key Tab");
