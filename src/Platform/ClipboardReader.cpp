@@ -64,6 +64,9 @@ struct TransferLimits
     // make at least two UTF-16 bytes for every three before the first NUL, so
     // a transfer stops as soon as what came can only make more than that.
     size_t maxText = 0;
+    // A value longer than `maxBytes` keeps its start (a list of targets read
+    // up to a count); otherwise what came of it is dropped.
+    bool keepStart = false;
 };
 
 // Follows the bytes of a text transfer as they come.
@@ -72,18 +75,16 @@ class TextMeasure
 public:
     explicit TextMeasure(size_t limit) : maxText(limit) {}
 
-    bool TooLarge(const std::string& bytes)
+    // Takes the next bytes of the transfer; whether what came so far can
+    // only make more text than the limit.
+    bool TooLargeWith(const char* bytes, size_t size)
     {
         if (maxText == 0)
             return false;
         if (!nulSeen) {
-            const void* nul = std::memchr(bytes.data() + scanned, '\0', bytes.size() - scanned);
-            if (nul) {
-                nulSeen = true;
-                scanned = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
-            } else {
-                scanned = bytes.size();
-            }
+            const void* nul = std::memchr(bytes, '\0', size);
+            nulSeen = nul != nullptr;
+            scanned += nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size;
         }
         const size_t leastText = (2 * scanned + 2) / 3 + 2;
         return leastText > maxText;
@@ -91,7 +92,7 @@ public:
 
 private:
     size_t maxText;
-    size_t scanned = 0; // bytes looked at, or where the first NUL is
+    size_t scanned = 0; // bytes before the first NUL, as far as they came
     bool nulSeen = false;
 };
 
@@ -137,9 +138,10 @@ public:
     Window CurrentOwner() const { return XGetSelectionOwner(Display(), clipboard); }
 
     // Asks `owner` for `target` and waits for the whole value (INCR included)
-    // within `limits`.
-    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value,
-                      const TransferLimits& limits);
+    // within `limits`. `received` counts the bytes that came, also of a
+    // transfer that was given up.
+    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value, const TransferLimits& limits,
+                      size_t& received);
 
     KnownFormats known;
 
@@ -220,8 +222,9 @@ Bool TakeReaderEvent(Display*, XEvent* event, XPointer arg)
 }
 
 FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& value,
-                                   const TransferLimits& limits)
+                                   const TransferLimits& limits, size_t& received)
 {
+    received = 0;
     ::Display* display = Display();
     const Atom property = properties[nextProperty];
     nextProperty = (nextProperty + 1) % propertyCount;
@@ -238,15 +241,24 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
     Atom incrementalType = None;
     int incrementalFormat = 0;
     TextMeasure text(limits.maxText);
+    // The chunks of a transfer, joined once it is complete: a value grown
+    // in place is copied whole every time it doubles, and those copies of
+    // hundreds of megabytes keep the thread from the window manager's pings.
+    std::vector<std::string> chunks;
     auto idleDeadline = Clock::now() + idleTimeout;
     const int toolkitFd = ToolkitConnectionFd();
     AnswerWindowManagerPings();
+    auto pingsAnswered = Clock::now();
 
     // Ends an unfinished chunked transfer: the owner is left waiting.
     auto abandon = [&](FetchStatus status) {
         if (incremental) {
             value.type = incrementalType;
             value.format = incrementalFormat;
+            if (status == FetchStatus::TooLarge && limits.keepStart) {
+                for (const std::string& part : chunks)
+                    value.bytes += part;
+            }
             RenewWindow();
         }
         return status;
@@ -255,6 +267,12 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
     for (;;) {
         XEvent event;
         for (;;) {
+            // An owner that sends quickly keeps this loop going: the pings
+            // are answered from here too.
+            if (Clock::now() - pingsAnswered >= pingCheckInterval) {
+                AnswerWindowManagerPings();
+                pingsAnswered = Clock::now();
+            }
             context.noticeCount = 0;
             if (!XCheckIfEvent(display, &event, &TakeReaderEvent,
                                reinterpret_cast<XPointer>(&context)))
@@ -272,11 +290,14 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                     value.type == None)
                     return FetchStatus::Refused;
                 if (value.type != incr) {
+                    received = value.bytes.size();
                     if (value.cut) {
                         XDeleteProperty(display, window, property);
                         return FetchStatus::TooLarge;
                     }
-                    return text.TooLarge(value.bytes) ? FetchStatus::TextTooLarge : FetchStatus::Ok;
+                    return text.TooLargeWith(value.bytes.data(), value.bytes.size())
+                               ? FetchStatus::TextTooLarge
+                               : FetchStatus::Ok;
                 }
                 // INCR: reading (and so deleting) the announcement started the
                 // transfer; the data follows in chunks, ended by an empty one.
@@ -290,8 +311,8 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                 if (change.atom != property || change.state != PropertyNewValue)
                     continue;
                 PropertyValue chunk;
-                if (!ReadProperty(display, window, property, true, chunk, &value.bytes,
-                                  limits.maxBytes - value.bytes.size()))
+                if (!ReadProperty(display, window, property, true, chunk, nullptr,
+                                  limits.maxBytes - received))
                     return abandon(FetchStatus::Refused);
                 if (chunk.type == None)
                     continue; // an old notice; the chunk it announced is read
@@ -299,11 +320,18 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                     incrementalType = chunk.type;
                     incrementalFormat = chunk.format;
                 }
+                received += chunk.bytes.size();
                 if (chunk.cut)
                     return abandon(FetchStatus::TooLarge);
-                if (text.TooLarge(value.bytes))
+                if (text.TooLargeWith(chunk.bytes.data(), chunk.bytes.size()))
                     return abandon(FetchStatus::TextTooLarge);
+                if (!chunk.bytes.empty())
+                    chunks.push_back(std::move(chunk.bytes));
                 if (chunk.items == 0) {
+                    AnswerWindowManagerPings();
+                    value.bytes.reserve(received);
+                    for (const std::string& part : chunks)
+                        value.bytes += part;
                     value.type = incrementalType;
                     value.format = incrementalFormat;
                     value.items = value.format ? value.bytes.size() * 8 / value.format : 0;
@@ -334,6 +362,7 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
         // The window manager's pings wait in the toolkit's queue, which only
         // the event loop empties.
         AnswerWindowManagerPings();
+        pingsAnswered = Clock::now();
         if (ready > 0 && descriptors[0].revents != 0)
             XEventsQueued(display, QueuedAfterReading);
     }
@@ -422,9 +451,11 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
     const size_t bytesLeft = sessionByteLimit - std::min(bytesRead, sessionByteLimit);
     limits.maxBytes = std::min(maxBytes, bytesLeft);
     limits.maxText = maxText;
-    const FetchStatus status = reader.Fetch(owner, target, value, limits);
+    limits.keepStart = maxBytes != SIZE_MAX;
+    size_t received = 0;
+    const FetchStatus status = reader.Fetch(owner, target, value, limits, received);
     waited += Clock::now() - start;
-    bytesRead += value.bytes.size();
+    bytesRead += received;
     switch (status) {
     case FetchStatus::OwnerChanged:
         ownerLost = true;
