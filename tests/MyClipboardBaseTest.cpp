@@ -142,16 +142,29 @@ protected:
     }
 };
 
+// The window with this title is the active one: the window manager is asked
+// for it (it may not focus a new window by itself, or take its time on a
+// loaded machine) until it says so.
+bool BecomesActive(const wxString& title, const std::string& titlePattern)
+{
+    return testsupport::WaitFor(
+        [&] {
+            if (platform::GetWindowTitle(platform::GetActiveWindow()) == title)
+                return true;
+            testsupport::RunCommand("xdotool search --onlyvisible --name '" + titlePattern +
+                                    "' windowactivate >/dev/null 2>&1");
+            return false;
+        },
+        20s);
+}
+
 TEST_F(WithoutXResTest, TheActiveWindowsProgramIsTheSource)
 {
     testsupport::Sandbox sandbox;
     cliptest::WriteFile(sandbox.File("text"), "from a script");
     ClipOwner editor({"--title", "Notes – Editor", "--stay", "UTF8_STRING=before"});
     ASSERT_TRUE(editor.Ready());
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        return platform::GetWindowTitle(platform::GetActiveWindow()) ==
-               wxString::FromUTF8("Notes – Editor");
-    }));
+    ASSERT_TRUE(BecomesActive(wxString::FromUTF8("Notes – Editor"), "^Notes . Editor$"));
     cliptest::ForkingOwner xclip("cat '" + sandbox.File("text") + "' | xclip -selection clipboard");
     ASSERT_TRUE(xclip.Ready());
 
@@ -168,8 +181,7 @@ TEST_F(WithoutXResTest, TheActiveWindowsProgramIsTheSource)
     };
     std::unique_ptr<wxFrame, FrameDeleter> frame(new wxFrame(nullptr, wxID_ANY, "Our own window"));
     frame->Show();
-    ASSERT_TRUE(testsupport::WaitFor(
-        [] { return platform::GetWindowTitle(platform::GetActiveWindow()) == "Our own window"; }));
+    ASSERT_TRUE(BecomesActive("Our own window", "^Our own window$"));
     GetAppInfo(xclip.Window(), appname, apptitle);
     EXPECT_EQ(appname, "");
     EXPECT_EQ(apptitle, "");
@@ -182,10 +194,10 @@ TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)
     ClipOwner owner({"--title", "Browser – Page", "--log", log, "text/html=<b>Bold</b> text",
                      "chromium/x-source-url=https://example.org/article", "UTF8_STRING=Bold text"});
     ASSERT_TRUE(owner.Ready());
-    // The titled window must be known to the window manager first.
-    ASSERT_TRUE(testsupport::WaitFor([] {
-        return CommandOutput("xprop -root _NET_CLIENT_LIST").find("window id") != std::string::npos;
-    }));
+    // The titled window must be known to the window manager first (its list
+    // may still name a window of an earlier test, which is going).
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !platform::GetClientTopLevelWindows(owner.Window()).empty(); }));
 
     currentFormatFilter = &userFilter;
     MyClipboardBase clipboard(nullptr);
