@@ -263,6 +263,32 @@ protected:
         const wxPoint start = tree->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2));
         const wxPoint end = dropZone->ClientToScreen(wxPoint(60, 60));
 
+        // The press goes to whatever window is under the pointer: the
+        // pointer goes there first, and the press follows once the tree has
+        // seen it arrive. (A window of the window manager's can still stand
+        // there, such as the frame of the previous test's window, which it
+        // has yet to take away on a loaded machine.)
+        bool pointerSeen = false;
+        auto onArrival = [&pointerSeen](wxMouseEvent& event) {
+            pointerSeen = true;
+            event.Skip();
+        };
+        tree->Bind(wxEVT_MOTION, onArrival);
+        tree->Bind(wxEVT_ENTER_WINDOW, onArrival);
+        // Next to the item first: the pointer may be on it already.
+        testsupport::RunCommand(
+            wxString::Format("xdotool mousemove %d %d", start.x, start.y + 1).ToStdString());
+        testsupport::RunCommand(
+            wxString::Format("xdotool mousemove %d %d", start.x, start.y).ToStdString());
+        const bool arrived = testsupport::WaitFor(
+            [&] { return pointerSeen && wxGetMousePosition() == start; }, std::chrono::seconds(10));
+        tree->Unbind(wxEVT_MOTION, onArrival);
+        tree->Unbind(wxEVT_ENTER_WINDOW, onArrival);
+        if (!arrived) {
+            ADD_FAILURE() << "the pointer never reached the item";
+            return target;
+        }
+
         bool started = false;
         auto onBegin = [&started](wxTreeEvent& event) {
             started = true;
@@ -297,10 +323,12 @@ protected:
                 driver.StartOnce(30);
         });
         driver.StartOnce(30);
-        testsupport::RunCommand(
-            wxString::Format("xdotool mousemove %d %d mousedown 1", start.x, start.y)
-                .ToStdString());
+        testsupport::RunCommand("xdotool mousedown 1");
         testsupport::WaitFor([&] { return target->dropped; }, std::chrono::seconds(10));
+        if (!target->dropped)
+            ADD_FAILURE() << (!started     ? "the drag never started"
+                              : stage == 1 ? "the drag never came over the drop zone"
+                                           : "the drop zone took nothing");
         driving = false;
         driver.Stop();
         EXPECT_TRUE(tree->Unbind(wxEVT_TREE_BEGIN_DRAG, onBegin));
