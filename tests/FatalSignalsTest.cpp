@@ -30,6 +30,14 @@ int CountLinesStartingWith(const std::string& text, const std::string& start)
     return count;
 }
 
+// A real fault, not one the undefined-behaviour checker of the sanitizer
+// build stops first: the handler under test must see the signal itself.
+__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
 TEST(FatalSignals, AFaultStartsTheReporterWithItsDescriptionAndWaitsForIt)
 {
     testsupport::Sandbox sandbox;
@@ -48,8 +56,7 @@ TEST(FatalSignals, AFaultStartsTheReporterWithItsDescriptionAndWaitsForIt)
         // A file without close-on-exec, as the display connection may be.
         dup2(open("/dev/null", O_RDONLY), 42);
         platform::InstallFatalSignalHandlers({"/bin/sh", "-c", script, "sh"});
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 1;
+        WriteThroughNull();
         _exit(0);
     }
     int status = 0;
@@ -62,7 +69,8 @@ TEST(FatalSignals, AFaultStartsTheReporterWithItsDescriptionAndWaitsForIt)
     EXPECT_EQ(report.rfind("signal 11\n", 0), 0u) << report;
     EXPECT_GE(CountLinesStartingWith(report, "0x"), 3) << report;
     EXPECT_EQ(report.find("inherited"), std::string::npos) << report;
-    EXPECT_EQ(report.substr(report.size() - 9), "finished\n") << report;
+    EXPECT_TRUE(report.size() >= 9 && report.compare(report.size() - 9, 9, "finished\n") == 0)
+        << report;
 }
 
 __attribute__((noinline)) void* AFunctionOfThisTest()
