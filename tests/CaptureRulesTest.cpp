@@ -25,6 +25,7 @@
 #include <wx/init.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,53 @@ TEST_F(CaptureRulesTest, PutTextOnClipboardAndABusyClipboard)
     EXPECT_FALSE(PutTextOnClipboard("not ours"));
     EXPECT_EQ(reports.Errors(), std::vector<wxString>{"Failed to empty the clipboard."});
     EXPECT_EQ(clipboard.Published()[0].bytes, UnicodeText(wxString::FromUTF8("plain ✓")));
+}
+
+TEST_F(CaptureRulesTest, AWriteThatDidNotReachTheClipboardIsReportedSo)
+{
+    // A caller told that its clip is on the clipboard pastes next; it must
+    // never be told so when another program's contents are there.
+    const MCContentDataBasePtr clip = MakeTextContent("mine");
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        bool put;    // what SetClipboardContent says
+        bool closed; // what closing says
+    } cases[] = {
+        {"the clipboard is ours", [] {}, true, true},
+        {"it cannot be taken", [this] { clipboard.canPublish = false; }, false, true},
+        {"another program takes it back at once",
+         [this] {
+             clipboard.afterNextTake = [this] {
+                 clipboard.Offer({Text("theirs")});
+             };
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.Offer({Text("before")});
+        clipboard.canPublish = true;
+        c.arrange();
+        MyClipboardBase writer(nullptr, true);
+        ASSERT_TRUE(writer.opened);
+        EXPECT_EQ(clip->PutToClipboard(&writer, true), c.put);
+        EXPECT_EQ(writer.Close(), c.closed);
+        MyClipboardBase reader(nullptr);
+        MCContentDataBase now;
+        now.ReadFromClipboard(&reader);
+        ASSERT_FALSE(now.formats.empty());
+        EXPECT_EQ(cliptest::Bytes(now.formats[0]->data), UnicodeText(c.put      ? "mine"
+                                                                     : c.closed ? "before"
+                                                                                : "theirs"));
+    }
+
+    // Taken away after the write was complete, but before it was closed.
+    MyClipboardBase writer(nullptr, true);
+    ASSERT_TRUE(clip->PutToClipboard(&writer, false));
+    clipboard.Offer({Text("later")});
+    EXPECT_FALSE(writer.Close());
 }
 
 TEST_F(CaptureRulesTest, MisuseIsRefused)

@@ -518,6 +518,107 @@ TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)
     EXPECT_EQ(*session.Data(CF_UNICODETEXT), Utf16("theirs"));
 }
 
+TEST(ClipboardOwner, RequestsMadeBeforeAnOfferIsSealedGetTheWholeOffer)
+{
+    // The clipboard is ours from Take on; a program that asks meanwhile (a
+    // clipboard tool reacting to the change) must not see the offer half
+    // made, say without the marker that tells it to keep away.
+    testsupport::Sandbox sandbox;
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t serial = owner->Take();
+    ASSERT_NE(serial, 0u);
+    EXPECT_EQ(platform::GetClipboardOwnerWindow(), owner->OwnerWindow());
+    EXPECT_TRUE(owner->Owns(serial));
+    const std::string targetsFile = sandbox.File("targets");
+    const std::string textFile = sandbox.File("text");
+    cliptest::ChildProcess targets(
+        {"sh", "-c", "xclip -selection clipboard -o -t TARGETS > '" + targetsFile + "'"});
+    cliptest::ChildProcess text(
+        {"sh", "-c", "xclip -selection clipboard -o -t UTF8_STRING > '" + textFile + "'"});
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return owner->WaitingRequests() == 2; }, 10s));
+    EXPECT_EQ(owner->FetchCount(serial), 0u);
+
+    EXPECT_EQ(owner->Seal(serial, {{CF_UNICODETEXT, Utf16("sealed ✓"), true},
+                                   {Registered("Clipboard Viewer Ignore"), "", false}}),
+              platform::ClipboardOwner::SealResult::Served);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !targets.Running() && !text.Running(); }, 10s));
+    EXPECT_EQ(owner->WaitingRequests(), 0u);
+    EXPECT_EQ(testsupport::ReadFile(textFile), "sealed ✓");
+    const std::string names = testsupport::ReadFile(targetsFile);
+    EXPECT_NE(names.find("UTF8_STRING"), std::string::npos) << names;
+    EXPECT_NE(names.find("Clipboard Viewer Ignore\nx-kde-passwordManagerHint"), std::string::npos)
+        << names;
+    EXPECT_EQ(owner->FetchCount(serial), 1u);
+
+    // Sealing an offer that another program has overtaken reports it.
+    const uint64_t second = owner->Take();
+    ASSERT_NE(second, 0u);
+    ClipOwner other({"UTF8_STRING=theirs"});
+    ASSERT_TRUE(other.Ready());
+    EXPECT_FALSE(owner->Owns(second));
+    EXPECT_EQ(owner->Seal(second, {{CF_UNICODETEXT, Utf16("late"), true}}),
+              platform::ClipboardOwner::SealResult::Lost);
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "theirs");
+}
+
+TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
+{
+    // Terminals paste PRIMARY on Shift+Insert. During such a paste PRIMARY
+    // offers the clip too, and afterwards gets back what it held: here the
+    // user's selection, served by xclip.
+    testsupport::Sandbox sandbox;
+    auto readPrimary = [](int* status = nullptr) {
+        return CommandOutput("xclip -selection primary -o -t UTF8_STRING 2>/dev/null", status);
+    };
+    auto selectText = [&](const std::string& text) {
+        const std::string file = sandbox.File(text);
+        cliptest::WriteFile(file, text);
+        auto xclip = std::make_unique<cliptest::ChildProcess>(
+            std::vector<std::string>{"xclip", "-selection", "primary", "-quiet", "-i", file});
+        EXPECT_TRUE(testsupport::WaitFor([&] { return readPrimary() == text; }, 10s));
+        return xclip;
+    };
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const auto selection = selectText("selected by the user");
+    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16("the clip ✓"), true}});
+    ASSERT_NE(serial, 0u);
+    ASSERT_TRUE(platform::LendClipboardToPrimary(10s));
+    EXPECT_TRUE(owner->IsLendingToPrimary());
+    EXPECT_EQ(readPrimary(), "the clip ✓");
+    // Fetched there: PRIMARY goes back at once, with the user's text.
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }, 5s));
+    EXPECT_EQ(owner->FetchCount(serial, platform::Selection::Primary), 1u);
+    EXPECT_EQ(readPrimary(), "selected by the user");
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "the clip ✓"); // the clipboard keeps the clip
+
+    // Nobody pastes PRIMARY (the program pasted the clipboard): it goes back
+    // after the time given. PRIMARY that had no owner has none again.
+    selectText("gone")->Stop();
+    ASSERT_TRUE(testsupport::WaitFor(
+        [] { return platform::ClipboardSession(platform::Selection::Primary).Owner() == 0; }));
+    ASSERT_TRUE(platform::LendClipboardToPrimary(300ms));
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }, 5s));
+    int status = 0;
+    EXPECT_EQ(readPrimary(&status), "");
+    EXPECT_NE(status, 0) << "PRIMARY has no owner";
+    EXPECT_EQ(platform::ClipboardSession(platform::Selection::Primary).Owner(), 0u);
+
+    // Another program that takes PRIMARY during the loan keeps it, and the
+    // loan ends there.
+    ASSERT_TRUE(platform::LendClipboardToPrimary(20s));
+    const auto newer = selectText("newer");
+    EXPECT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
+    EXPECT_EQ(readPrimary(), "newer");
+
+    // Without our offer on the clipboard nothing is lent.
+    ClipOwner other({"UTF8_STRING=theirs"});
+    ASSERT_TRUE(other.Ready());
+    EXPECT_FALSE(platform::LendClipboardToPrimary(10s));
+    EXPECT_EQ(readPrimary(), "newer");
+}
+
 TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)
 {
     std::vector<platform::ClipboardChange> changes;

@@ -9,6 +9,7 @@ namespace cliptest {
 struct MemoryClipboard::Owned
 {
     platform::XWindowId window = 0;
+    uint64_t serial = 0; // of our own offers
     wxString program;
     wxString title;
     std::vector<platform::ClipboardFormatBytes> formats;
@@ -91,13 +92,13 @@ platform::XWindowId MemoryClipboard::Offer(const std::vector<Format>& formats,
         owned->formats.push_back({format.format, format.bytes, format.hasData});
     platform::ClipboardChange change;
     change.owner = owned->window;
-    Take(owned, change);
+    Change(owned, change);
     return owned->window;
 }
 
 void MemoryClipboard::Clear()
 {
-    Take(nullptr, platform::ClipboardChange());
+    Change(nullptr, platform::ClipboardChange());
 }
 
 const std::vector<platform::ClipboardFormatBytes>& MemoryClipboard::Published() const
@@ -105,8 +106,8 @@ const std::vector<platform::ClipboardFormatBytes>& MemoryClipboard::Published() 
     return published;
 }
 
-void MemoryClipboard::Take(std::shared_ptr<const Owned> owned,
-                           const platform::ClipboardChange& change)
+void MemoryClipboard::Change(std::shared_ptr<const Owned> owned,
+                             const platform::ClipboardChange& change)
 {
     current = std::move(owned);
     if (current)
@@ -157,25 +158,46 @@ bool MemoryClipboard::CanPublish()
     return canPublish;
 }
 
-uint64_t MemoryClipboard::Publish(std::vector<platform::ClipboardFormatBytes> formats)
+uint64_t MemoryClipboard::Take()
 {
     if (!canPublish)
         return 0;
     const uint64_t serial = nextSerial++;
-    published = formats;
+    // Ours from now on, with nothing in it yet; the change is announced when
+    // the formats are complete, as the X11 notice comes later than the take.
     auto owned = std::make_shared<Owned>();
     owned->window = ownWindow;
+    owned->serial = serial;
     owned->program = "kestrilog";
-    owned->formats = std::move(formats);
+    current = owned;
+    owners.push_back(owned);
     const auto listeners = offerListeners;
     for (const auto& entry : listeners)
         entry.second(serial);
+    if (afterNextTake)
+        std::exchange(afterNextTake, nullptr)();
+    return serial;
+}
+
+platform::SystemClipboard::SealResult
+MemoryClipboard::Seal(uint64_t serial, std::vector<platform::ClipboardFormatBytes> formats)
+{
+    if (!Owns(serial))
+        return SealResult::Lost;
+    published = formats;
+    auto owned = std::make_shared<Owned>(*current);
+    owned->formats = std::move(formats);
     platform::ClipboardChange change;
     change.owner = ownWindow;
     change.ownOffer = true;
     change.offerSerial = serial;
-    Take(owned, change);
-    return serial;
+    Change(owned, change);
+    return SealResult::Served;
+}
+
+bool MemoryClipboard::Owns(uint64_t serial)
+{
+    return current && current->window == ownWindow && current->serial == serial;
 }
 
 platform::ClipboardWatch

@@ -43,12 +43,16 @@ public:
                               const wxString& program = "editor", const wxString& title = "");
     // The owner goes away: the clipboard is empty.
     void Clear();
-    // The formats of the program's last offer; empty before the first.
+    // The formats of the program's last offer, once complete; empty before
+    // the first.
     const std::vector<platform::ClipboardFormatBytes>& Published() const;
 
     // Runs once, at the next look at the contents, before the look is taken:
     // for a change just when the program opens the clipboard.
     std::function<void()> beforeNextRead;
+    // Runs once, right after the program's next take of the clipboard: for
+    // a program that takes it back at once.
+    std::function<void()> afterNextTake;
     // Whether there is a clipboard at all, and whether offers can be made.
     bool available = true;
     bool canPublish = true;
@@ -59,7 +63,9 @@ public:
     platform::XWindowId Owner() override;
     void DescribeOwner(platform::XWindowId owner, wxString& program, wxString& title) override;
     bool CanPublish() override;
-    uint64_t Publish(std::vector<platform::ClipboardFormatBytes> formats) override;
+    uint64_t Take() override;
+    SealResult Seal(uint64_t serial, std::vector<platform::ClipboardFormatBytes> formats) override;
+    bool Owns(uint64_t serial) override;
     platform::ClipboardWatch
     WatchChanges(std::function<void(const platform::ClipboardChange&)> listener) override;
     platform::ClipboardWatch WatchOwnOffers(std::function<void(uint64_t serial)> listener) override;
@@ -67,7 +73,7 @@ public:
     struct Owned; // what one owner put on the clipboard
 
 private:
-    void Take(std::shared_ptr<const Owned> owned, const platform::ClipboardChange& change);
+    void Change(std::shared_ptr<const Owned> owned, const platform::ClipboardChange& change);
 
     std::shared_ptr<const Owned> current;
     std::vector<std::shared_ptr<const Owned>> owners; // every owner so far, for their names

@@ -13,6 +13,7 @@
 #include "Platform/CfHtml.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
+#include "Platform/ClipboardReader.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
 #include "Platform/Utf16.h"
@@ -396,4 +397,48 @@ TEST_F(ClipboardTest, ClipPutOnTheClipboardGoesOutByteForByte)
 
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     EXPECT_TRUE(owner->WaitForFetch(owner->LastPublishedSerial(), 1s));
+}
+
+TEST_F(ClipboardTest, WritingReportsWhenTheClipDidNotReachTheClipboard)
+{
+    // A caller that is told the clip is on the clipboard pastes next: it must
+    // never be told so when another program's contents are there instead.
+    testsupport::Sandbox sandbox;
+    const MCContentDataBasePtr clip = MakeTextContent(wxString::FromUTF8("mine ✓"));
+
+    // Another program takes the clipboard before the write is complete.
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        ASSERT_TRUE(clip->PutToClipboard(&clipboard, false));
+        ClipOwner other({"UTF8_STRING=theirs"});
+        ASSERT_TRUE(other.Ready());
+        EXPECT_FALSE(clipboard.Close());
+        EXPECT_EQ(XclipRead("UTF8_STRING"), "theirs");
+    }
+
+    // The display stops answering (another client holds a server grab) while
+    // the clipboard is taken: the write fails within the owner's bound, and
+    // the clipboard is not taken late, once the display answers again.
+    ClipOwner before({"UTF8_STRING=before"});
+    ASSERT_TRUE(before.Ready());
+    const std::string grabbed = sandbox.File("grabbed");
+    cliptest::ChildProcess grabber({KEY_GRABBER_PATH, "server", grabbed, "6000"});
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return testsupport::ReadFile(grabbed) == "grabbed\n"; }, 10s));
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        EXPECT_FALSE(clip->PutToClipboard(&clipboard, true));
+        EXPECT_TRUE(grabber.Running()) << "reported while the display still did not answer";
+    }
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !grabber.Running(); }, 10s));
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "before");
+    EXPECT_TRUE(before.Process().Running());
+    EXPECT_EQ(platform::GetClipboardOwnerWindow(), before.Window());
+
+    // Once the display answers, writing works again.
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        EXPECT_TRUE(clip->PutToClipboard(&clipboard, false));
+    }
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "mine ✓");
 }

@@ -1,8 +1,10 @@
 // Clipboard access over the system clipboard (the X11 one in the program, an
 // in-memory one in tests). "Opening" starts a read session (the owner's
-// formats are taken once, when first needed, and each format's bytes once); a write collects the
-// formats and publishes them as our offer when the clipboard is closed, as Windows announces a
-// change only then.
+// formats are taken once, when first needed, and each format's bytes once).
+// Emptying takes the clipboard for us at once, as on Windows; the formats
+// written after it are collected and handed over when the clipboard is
+// closed, and other programs' requests wait until then, so none of them sees
+// a clip half written (its marker missing, say).
 #include "Core/MyClipboardBase.h"
 
 #include "Core/ClipFormatNames.h"
@@ -34,6 +36,8 @@ MyClipboardBase* openHolder = nullptr;
 
 struct MyClipboardBase::PendingWrite
 {
+    // The offer that took the clipboard when it was emptied.
+    uint64_t serial = 0;
     std::vector<platform::ClipboardFormatBytes> formats;
 };
 
@@ -90,29 +94,43 @@ bool MyClipboardBase::Open()
 bool MyClipboardBase::Close()
 {
     wxCHECK_MSG(opened, false, "clipboard is not opened");
+    bool written = true;
     if (pending) {
         const std::unique_ptr<PendingWrite> write = std::move(pending);
-        platform::SystemClipboard& system = platform::SystemClipboard::Get();
-        if (!system.CanPublish() || system.Publish(std::move(write->formats)) == 0) {
+        using Result = platform::SystemClipboard::SealResult;
+        const Result result =
+            platform::SystemClipboard::Get().Seal(write->serial, std::move(write->formats));
+        if (result == Result::Failed)
             wxLogError(_("Failed to close the clipboard."));
-            return false;
-        }
+        else if (result == Result::Lost)
+            wxLogDebug("Another program took the clipboard before our contents were complete.");
+        written = result == Result::Served;
     }
     session.reset();
     opened = false;
     if (openHolder == this)
         openHolder = nullptr;
-    return true;
+    return written;
 }
 
 bool MyClipboardBase::Empty()
 {
     wxCHECK_MSG(opened, false, "clipboard must be open");
-    if (!platform::SystemClipboard::Get().CanPublish()) {
+    platform::SystemClipboard& system = platform::SystemClipboard::Get();
+    if (pending && system.Owns(pending->serial)) {
+        pending->formats.clear();
+        return true;
+    }
+    // What the session read belongs to the contents now given up.
+    session.reset();
+    pending.reset();
+    const uint64_t serial = system.CanPublish() ? system.Take() : 0;
+    if (serial == 0) {
         wxLogError(_("Failed to empty the clipboard."));
         return false;
     }
     pending = std::make_unique<PendingWrite>();
+    pending->serial = serial;
     return true;
 }
 
@@ -240,10 +258,18 @@ bool MyClipboardBase::_GetClipboardFormatData(int format, MCFormatData& target)
 bool MyClipboardBase::SetClipboardContent(MCContentDataBase* clip)
 {
     wxCHECK_MSG(opened, false, "Clipboard must be open");
-    Empty();
+    // Without the clipboard nothing written below would reach anyone: a
+    // caller that went on to paste would paste what another program holds.
+    if (!Empty())
+        return false;
     wxCHECK_MSG(clip, false, "Clipboard Content Data is empty");
     for (const MCFormatDataPtr& format : clip->formats)
         SetClipboardData(format->format, format->data.GetData(), format->data.GetDataLen());
+    // Another program that took the clipboard back at once has it now.
+    if (!platform::SystemClipboard::Get().Owns(pending->serial)) {
+        wxLogDebug("Another program took the clipboard while a clip was put on it.");
+        return false;
+    }
     return true;
 }
 
@@ -299,7 +325,8 @@ bool PutTextOnClipboard(const wxString& text)
     MyClipboardBase clipboard(nullptr);
     if (!clipboard.Open())
         return false;
-    clipboard.Empty();
+    if (!clipboard.Empty())
+        return false;
     wxMemoryBuffer units;
     platform::AppendUtf16Le(units, text, true);
     const bool set =

@@ -4,12 +4,15 @@
 #include "Platform/XInternal.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
+#include <set>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -21,13 +24,22 @@ using Clock = std::chrono::steady_clock;
 
 // A requestor that stops taking the chunks of a large transfer is given up.
 constexpr auto transferIdleTimeout = std::chrono::seconds(5);
-// How long Publish waits for the owner thread to confirm the ownership.
-constexpr auto publishTimeout = std::chrono::seconds(2);
+// How long the UI thread waits for the owner thread to carry out a command.
+constexpr auto commandTimeout = std::chrono::seconds(2);
 // The most (target, property) pairs one MULTIPLE request may ask for; real
 // requestors ask for a handful. A longer list is refused, unread.
 constexpr size_t maxMultiplePairs = 1024;
+// Requests that came between Take and Seal wait at most this long, and only
+// so many of them; the writer brings its formats within moments.
+constexpr auto sealTimeout = std::chrono::seconds(3);
+constexpr size_t maxHeldRequests = 64;
 
 std::atomic<XWindowId> startedWindow{0};
+
+size_t Index(Selection selection)
+{
+    return selection == Selection::Clipboard ? 0 : 1;
+}
 
 } // namespace
 
@@ -42,6 +54,7 @@ struct ClipboardOwner::Impl
         std::shared_ptr<const std::string> data;
         size_t offset = 0;
         uint64_t serial = 0;
+        Selection selection = Selection::Clipboard;
         Clock::time_point deadline;
     };
 
@@ -53,26 +66,89 @@ struct ClipboardOwner::Impl
         Started,  // a data target, in chunks
     };
 
+    // What we serve on one selection (owner thread only).
+    struct Served
+    {
+        Atom atom = None;
+        Time ownedSince = CurrentTime;
+        std::shared_ptr<const ClipboardOffer> offer;
+    };
+
+    // A request for an offer whose formats have not come yet.
+    struct HeldRequest
+    {
+        uint64_t serial;
+        XSelectionRequestEvent request;
+    };
+
+    // The clipboard's offer lent to PRIMARY, and what PRIMARY gets back.
+    struct Loan
+    {
+        bool active = false;
+        bool fetched = false;
+        uint64_t serial = 0;
+        std::shared_ptr<const ClipboardOffer> saved;
+        Clock::time_point deadline;
+    };
+
+    struct Command
+    {
+        enum class Kind
+        {
+            TakeClipboard,
+            SealClipboard,
+            LendToPrimary,
+        };
+        Command(Kind what, std::shared_ptr<const ClipboardOffer> about,
+                std::shared_ptr<const ClipboardOffer> savedOffer = nullptr,
+                Clock::duration limit = {})
+            : kind(what), offer(std::move(about)), saved(std::move(savedOffer)), timeout(limit)
+        {}
+        Kind kind;
+        std::shared_ptr<const ClipboardOffer> offer;
+        std::shared_ptr<const ClipboardOffer> saved;
+        Clock::duration timeout{};
+        uint64_t request = 0;
+    };
+
     ~Impl();
     bool Init();
     void Run();
-    void TakeOwnership(const std::shared_ptr<const ClipboardOffer>& offer, uint64_t request);
+    void Execute(const Command& command);
+    int TakeClipboard(const std::shared_ptr<const ClipboardOffer>& offer, uint64_t request);
+    int SealClipboard(const std::shared_ptr<const ClipboardOffer>& offer);
+    int LendToPrimary(const Command& command);
+    void GiveBackPrimary();
+    bool TakeSelection(Selection selection, const std::shared_ptr<const ClipboardOffer>& offer,
+                       Time& time, uint64_t request = 0);
     Time ServerTime();
     void HandleEvent(XEvent& event);
     void HandleRequest(const XSelectionRequestEvent& request);
-    Answer AnswerTarget(const std::shared_ptr<const ClipboardOffer>& offer, Window requestor,
-                        Atom target, Atom property, std::vector<Transfer>& started);
+    void Reply(const XSelectionRequestEvent& request,
+               const std::shared_ptr<const ClipboardOffer>& offer, Selection selection);
+    Answer AnswerTarget(const std::shared_ptr<const ClipboardOffer>& offer, Selection selection,
+                        Window requestor, Atom target, Atom property,
+                        std::vector<Transfer>& started);
     void ContinueTransfer(const XPropertyEvent& change);
     void EndTransfers(Window requestor, bool windowGone);
-    void CountFetch(uint64_t serial);
+    void CountFetch(uint64_t serial, Selection selection);
     int NextTimeoutMs() const;
     void ExpireTransfers();
+    void ExpireHeldRequests();
+    void Finish(uint64_t request, int result);
+    // The requests that wait for an offer's formats, handed out for an answer.
+    std::vector<HeldRequest> TakeHeldRequests();
+    // Whether the UI thread gave up waiting for the command (forgets it).
+    bool Abandoned(uint64_t request);
+    // UI thread: hands a command to the owner thread and waits for its
+    // result; nothing when the thread did not answer in time.
+    std::optional<int> Submit(Command command, std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<XDisplayConnection> connection;
     Display* display = nullptr;
     Window window = None;
-    Atom clipboard = None, targetsAtom = None, multiple = None, timestamp = None, incr = None,
-         atomPair = None, integer = None, timeProperty = None;
+    Atom targetsAtom = None, multiple = None, timestamp = None, incr = None, atomPair = None,
+         integer = None, timeProperty = None;
     size_t chunkSize = 256 * 1024;
     int wakeFd = -1;
     std::thread thread;
@@ -81,21 +157,28 @@ struct ClipboardOwner::Impl
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::shared_ptr<const ClipboardOffer> current;
-    std::shared_ptr<const ClipboardOffer> pending;
+    std::shared_ptr<const ClipboardOffer> primaryCurrent;
+    std::deque<Command> commands;
+    std::map<uint64_t, int> results;
+    // Commands the UI thread stopped waiting for: not carried out, or, when
+    // under way already, not completed.
+    std::set<uint64_t> abandoned;
     uint64_t requested = 0;
-    uint64_t handled = 0;
-    bool lastResult = false;
+    bool lending = false;
+    size_t heldCount = 0;
     bool stop = false;
     uint64_t nextSerial = 1;
     uint64_t lastPublished = 0;
-    std::map<uint64_t, uint64_t> fetches;
+    std::map<uint64_t, std::array<uint64_t, 2>> fetches;
     // The latest offers that took the clipboard, with the server time used.
     std::deque<std::pair<uint64_t, Time>> taken;
 
     // Owner thread only.
-    Time ownedSince = CurrentTime;
-    std::shared_ptr<const ClipboardOffer> serving;
+    std::array<Served, 2> served;
+    std::vector<HeldRequest> held;
+    Clock::time_point heldDeadline;
     std::vector<Transfer> transfers;
+    Loan loan;
 };
 
 ClipboardOwner::Impl::~Impl()
@@ -124,7 +207,8 @@ bool ClipboardOwner::Impl::Init()
     wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0)
         return false;
-    clipboard = connection->Atom("CLIPBOARD");
+    served[Index(Selection::Clipboard)].atom = connection->Atom("CLIPBOARD");
+    served[Index(Selection::Primary)].atom = XA_PRIMARY;
     targetsAtom = connection->Atom("TARGETS");
     multiple = connection->Atom("MULTIPLE");
     timestamp = connection->Atom("TIMESTAMP");
@@ -155,23 +239,23 @@ void ClipboardOwner::Impl::Run()
             XNextEvent(display, &event);
             HandleEvent(event);
         }
-        std::shared_ptr<const ClipboardOffer> offer;
-        uint64_t request = 0;
+        std::deque<Command> todo;
         {
             std::lock_guard lock(mutex);
             if (stop)
                 return;
-            if (pending) {
-                offer = std::move(pending);
-                pending.reset();
-                request = requested;
-            }
+            todo.swap(commands);
         }
-        if (offer) {
-            TakeOwnership(offer, request);
+        for (const Command& command : todo)
+            Execute(command);
+        if (loan.active && (loan.fetched || Clock::now() >= loan.deadline)) {
+            GiveBackPrimary();
             continue;
         }
+        if (!todo.empty())
+            continue; // carrying them out may have brought events
         ExpireTransfers();
+        ExpireHeldRequests();
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
         poll(descriptors, 2, NextTimeoutMs());
         if (descriptors[1].revents & POLLIN) {
@@ -179,6 +263,48 @@ void ClipboardOwner::Impl::Run()
             [[maybe_unused]] const ssize_t got = read(wakeFd, &count, sizeof count);
         }
     }
+}
+
+void ClipboardOwner::Impl::Finish(uint64_t request, int result)
+{
+    std::lock_guard lock(mutex);
+    if (abandoned.erase(request) == 0)
+        results[request] = result;
+    changed.notify_all();
+}
+
+std::vector<ClipboardOwner::Impl::HeldRequest> ClipboardOwner::Impl::TakeHeldRequests()
+{
+    std::vector<HeldRequest> handed;
+    std::swap(handed, held);
+    std::lock_guard lock(mutex);
+    heldCount = 0;
+    return handed;
+}
+
+bool ClipboardOwner::Impl::Abandoned(uint64_t request)
+{
+    std::lock_guard lock(mutex);
+    return abandoned.erase(request) != 0;
+}
+
+void ClipboardOwner::Impl::Execute(const Command& command)
+{
+    if (Abandoned(command.request))
+        return;
+    int result = 0;
+    switch (command.kind) {
+    case Command::Kind::TakeClipboard:
+        result = TakeClipboard(command.offer, command.request);
+        break;
+    case Command::Kind::SealClipboard:
+        result = SealClipboard(command.offer);
+        break;
+    case Command::Kind::LendToPrimary:
+        result = LendToPrimary(command);
+        break;
+    }
+    Finish(command.request, result);
 }
 
 // A timestamp from the server, as the protocol wants for taking a selection:
@@ -206,20 +332,46 @@ Time ClipboardOwner::Impl::ServerTime()
     return event.xproperty.time;
 }
 
-void ClipboardOwner::Impl::TakeOwnership(const std::shared_ptr<const ClipboardOffer>& offer,
-                                         uint64_t request)
+bool ClipboardOwner::Impl::TakeSelection(Selection selection,
+                                         const std::shared_ptr<const ClipboardOffer>& offer,
+                                         Time& time, uint64_t request)
 {
-    const Time time = ServerTime();
-    XSetSelectionOwner(display, clipboard, window, time);
-    const bool owning = XGetSelectionOwner(display, clipboard) == window;
-    if (owning) {
-        ownedSince = time;
-        serving = offer;
+    Served& target = served[Index(selection)];
+    time = ServerTime();
+    // The server may have kept us waiting (another client grabbed it) until
+    // the UI thread reported a failure: then the take must not happen late.
+    if (request != 0 && Abandoned(request))
+        return false;
+    XSetSelectionOwner(display, target.atom, window, time);
+    if (XGetSelectionOwner(display, target.atom) != window)
+        return false;
+    target.ownedSince = time;
+    target.offer = offer;
+    return true;
+}
+
+int ClipboardOwner::Impl::TakeClipboard(const std::shared_ptr<const ClipboardOffer>& offer,
+                                        uint64_t request)
+{
+    // Requests still waiting for an older offer's formats get nothing now.
+    const std::vector<HeldRequest> orphans = TakeHeldRequests();
+    for (const HeldRequest& waiting : orphans)
+        Reply(waiting.request, nullptr, Selection::Clipboard);
+
+    Time time = CurrentTime;
+    bool owning = TakeSelection(Selection::Clipboard, offer, time, request);
+    if (owning && Abandoned(request)) {
+        // Reported as a failure meanwhile: it must not stay ours.
+        XSetSelectionOwner(display, served[Index(Selection::Clipboard)].atom, None, time);
+        XFlush(display);
+        served[Index(Selection::Clipboard)].offer.reset();
+        owning = false;
     }
     std::lock_guard lock(mutex);
     if (owning) {
         current = offer;
-        fetches[offer->serial] = 0;
+        lastPublished = offer->serial;
+        fetches[offer->serial] = {0, 0};
         taken.emplace_back(offer->serial, time);
         while (taken.size() > 64)
             taken.pop_front();
@@ -227,10 +379,81 @@ void ClipboardOwner::Impl::TakeOwnership(const std::shared_ptr<const ClipboardOf
         while (fetches.size() > 16)
             fetches.erase(fetches.begin());
     }
-    if (request >= handled) {
-        handled = request;
-        lastResult = owning;
+    return owning ? 1 : 0;
+}
+
+int ClipboardOwner::Impl::SealClipboard(const std::shared_ptr<const ClipboardOffer>& offer)
+{
+    Served& clipboard = served[Index(Selection::Clipboard)];
+    const bool owning = clipboard.offer && clipboard.offer->serial == offer->serial;
+    if (owning) {
+        clipboard.offer = offer;
+        std::lock_guard lock(mutex);
+        current = offer;
     }
+    // The requests that waited were made while the offer held the clipboard:
+    // they get its formats, also when another program has taken it since.
+    const std::vector<HeldRequest> waiting = TakeHeldRequests();
+    for (const HeldRequest& entry : waiting)
+        Reply(entry.request, entry.serial == offer->serial ? offer : nullptr, Selection::Clipboard);
+    return static_cast<int>(owning ? SealResult::Served : SealResult::Lost);
+}
+
+int ClipboardOwner::Impl::LendToPrimary(const Command& command)
+{
+    const Served& clipboard = served[Index(Selection::Clipboard)];
+    if (!clipboard.offer || clipboard.offer->serial != command.offer->serial ||
+        !clipboard.offer->sealed)
+        return 0;
+    // A loan still running keeps what PRIMARY held before it.
+    const bool stillLending = loan.active && served[Index(Selection::Primary)].offer &&
+                              served[Index(Selection::Primary)].offer->serial == loan.serial;
+    std::shared_ptr<const ClipboardOffer> saved = stillLending ? loan.saved : command.saved;
+    Time time = CurrentTime;
+    if (!TakeSelection(Selection::Primary, clipboard.offer, time, command.request)) {
+        if (loan.active)
+            GiveBackPrimary();
+        return 0;
+    }
+    loan.active = true;
+    loan.fetched = false;
+    loan.serial = clipboard.offer->serial;
+    loan.saved = std::move(saved);
+    loan.deadline = Clock::now() + command.timeout;
+    std::lock_guard lock(mutex);
+    primaryCurrent = clipboard.offer;
+    auto& counts = fetches[loan.serial];
+    counts[Index(Selection::Primary)] = 0;
+    lending = true;
+    return 1;
+}
+
+void ClipboardOwner::Impl::GiveBackPrimary()
+{
+    loan.active = false;
+    Served& primary = served[Index(Selection::Primary)];
+    std::shared_ptr<const ClipboardOffer> now;
+    // Another program that took PRIMARY meanwhile (the user selected
+    // something) keeps it.
+    if (primary.offer && primary.offer->serial == loan.serial &&
+        XGetSelectionOwner(display, primary.atom) == window) {
+        Time time = CurrentTime;
+        if (loan.saved && TakeSelection(Selection::Primary, loan.saved, time)) {
+            now = loan.saved;
+        } else {
+            // Released with the time it was taken at: should another program
+            // have taken it since, this does nothing to theirs.
+            XSetSelectionOwner(display, primary.atom, None, primary.ownedSince);
+            XFlush(display);
+            primary.offer.reset();
+        }
+    } else {
+        now = primary.offer;
+    }
+    loan.saved.reset();
+    std::lock_guard lock(mutex);
+    primaryCurrent = now;
+    lending = false;
     changed.notify_all();
 }
 
@@ -241,11 +464,17 @@ void ClipboardOwner::Impl::HandleEvent(XEvent& event)
         HandleRequest(event.xselectionrequest);
         break;
     case SelectionClear:
-        if (event.xselectionclear.selection == clipboard &&
-            XGetSelectionOwner(display, clipboard) != window) {
-            serving.reset();
+        for (Served& selection : served) {
+            if (event.xselectionclear.selection != selection.atom ||
+                XGetSelectionOwner(display, selection.atom) == window)
+                continue;
+            selection.offer.reset();
+            // A loan ends when PRIMARY is taken away: what the user selected
+            // now is theirs to keep.
+            if (&selection == &served[Index(Selection::Primary)] && loan.active)
+                loan.fetched = true;
             std::lock_guard lock(mutex);
-            current.reset();
+            (&selection == &served[0] ? current : primaryCurrent).reset();
             changed.notify_all();
         }
         break;
@@ -263,6 +492,43 @@ void ClipboardOwner::Impl::HandleEvent(XEvent& event)
 
 void ClipboardOwner::Impl::HandleRequest(const XSelectionRequestEvent& request)
 {
+    const auto which = std::find_if(served.begin(), served.end(), [&request](const Served& s) {
+        return s.atom == request.selection;
+    });
+    if (which == served.end() || request.owner != window) {
+        Reply(request, nullptr, Selection::Clipboard);
+        return;
+    }
+    const Selection selection = which == served.begin() ? Selection::Clipboard : Selection::Primary;
+    const std::shared_ptr<const ClipboardOffer> offer = which->offer;
+    // A request made before we took the selection asks for older contents.
+    // Server time is 32-bit milliseconds and wraps after 49 days.
+    const bool madeBefore =
+        request.time != CurrentTime &&
+        static_cast<int32_t>(static_cast<uint32_t>(request.time - which->ownedSince)) < 0;
+    if (!offer || madeBefore) {
+        Reply(request, nullptr, selection);
+        return;
+    }
+    if (!offer->sealed) {
+        if (held.size() >= maxHeldRequests) {
+            Reply(request, nullptr, selection);
+            return;
+        }
+        if (held.empty())
+            heldDeadline = Clock::now() + sealTimeout;
+        held.push_back(HeldRequest{offer->serial, request});
+        std::lock_guard lock(mutex);
+        heldCount = held.size();
+        return;
+    }
+    Reply(request, offer, selection);
+}
+
+void ClipboardOwner::Impl::Reply(const XSelectionRequestEvent& request,
+                                 const std::shared_ptr<const ClipboardOffer>& offer,
+                                 Selection selection)
+{
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = display;
@@ -274,17 +540,11 @@ void ClipboardOwner::Impl::HandleRequest(const XSelectionRequestEvent& request)
 
     std::vector<Transfer> started;
     bool countData = false;
-    const std::shared_ptr<const ClipboardOffer> offer = serving;
-    // A request made before we took the clipboard asks for older contents.
-    // Server time is 32-bit milliseconds and wraps after 49 days.
-    const bool madeBefore =
-        request.time != CurrentTime &&
-        static_cast<int32_t>(static_cast<uint32_t>(request.time - ownedSince)) < 0;
-    if (offer && request.selection == clipboard && request.owner == window && !madeBefore) {
+    if (offer) {
         // Obsolete requestors name no property: the target serves as one.
         const Atom property = request.property != None ? request.property : request.target;
         const Answer answer =
-            AnswerTarget(offer, request.requestor, request.target, property, started);
+            AnswerTarget(offer, selection, request.requestor, request.target, property, started);
         if (answer != Answer::Failed)
             reply.property = property;
         countData = answer == Answer::SentData;
@@ -299,13 +559,13 @@ void ClipboardOwner::Impl::HandleRequest(const XSelectionRequestEvent& request)
     for (Transfer& transfer : started)
         transfers.push_back(std::move(transfer));
     if (countData)
-        CountFetch(offer->serial);
+        CountFetch(offer->serial, selection);
 }
 
 ClipboardOwner::Impl::Answer
 ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& offer,
-                                   Window requestor, Atom target, Atom property,
-                                   std::vector<Transfer>& started)
+                                   Selection selection, Window requestor, Atom target,
+                                   Atom property, std::vector<Transfer>& started)
 {
     XErrorTrap trap(display);
     if (target == targetsAtom) {
@@ -319,7 +579,7 @@ ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& 
         return trap.Sync() == 0 ? Answer::Sent : Answer::Failed;
     }
     if (target == timestamp) {
-        const long time = static_cast<long>(ownedSince);
+        const long time = static_cast<long>(served[Index(selection)].ownedSince);
         XChangeProperty(display, requestor, property, integer, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&time), 1);
         return trap.Sync() == 0 ? Answer::Sent : Answer::Failed;
@@ -335,9 +595,9 @@ ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& 
         std::vector<unsigned long> list = PropertyLongs(pairs);
         uint64_t whole = 0;
         for (size_t i = 0; i + 1 < list.size(); i += 2) {
-            const Answer answer =
-                list[i] == multiple ? Answer::Failed
-                                    : AnswerTarget(offer, requestor, list[i], list[i + 1], started);
+            const Answer answer = list[i] == multiple ? Answer::Failed
+                                                      : AnswerTarget(offer, selection, requestor,
+                                                                     list[i], list[i + 1], started);
             if (answer == Answer::Failed)
                 list[i + 1] = None;
             if (answer == Answer::SentData)
@@ -350,7 +610,7 @@ ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& 
         if (trap.Sync() != 0)
             return Answer::Failed;
         for (uint64_t i = 0; i < whole; ++i)
-            CountFetch(offer->serial);
+            CountFetch(offer->serial, selection);
         return Answer::Sent;
     }
     const auto found = std::find(offer->targetAtoms.begin(), offer->targetAtoms.end(), target);
@@ -370,7 +630,7 @@ ClipboardOwner::Impl::AnswerTarget(const std::shared_ptr<const ClipboardOffer>& 
         if (trap.Sync() != 0)
             return Answer::Failed;
         started.push_back(Transfer{requestor, property, type, item.bytes, 0, offer->serial,
-                                   Clock::now() + transferIdleTimeout});
+                                   selection, Clock::now() + transferIdleTimeout});
         return Answer::Started;
     }
     XChangeProperty(display, requestor, property, type, 8, PropModeReplace,
@@ -401,10 +661,11 @@ void ClipboardOwner::Impl::ContinueTransfer(const XPropertyEvent& change)
     if (length == 0) {
         const bool delivered = trap.Sync() == 0;
         const uint64_t serial = transfer.serial;
+        const Selection selection = transfer.selection;
         const Window requestor = transfer.requestor;
         transfers.erase(it);
         if (delivered)
-            CountFetch(serial);
+            CountFetch(serial, selection);
         EndTransfers(requestor, false);
     }
 }
@@ -428,23 +689,35 @@ void ClipboardOwner::Impl::EndTransfers(Window requestor, bool windowGone)
     trap.Sync();
 }
 
-void ClipboardOwner::Impl::CountFetch(uint64_t serial)
+void ClipboardOwner::Impl::CountFetch(uint64_t serial, Selection selection)
 {
+    // PRIMARY goes back once the program that pastes it has its data; the
+    // loop gives it back after the request is answered.
+    if (loan.active && selection == Selection::Primary && serial == loan.serial)
+        loan.fetched = true;
     std::lock_guard lock(mutex);
     auto it = fetches.find(serial);
     if (it != fetches.end())
-        ++it->second;
+        ++it->second[Index(selection)];
     changed.notify_all();
 }
 
 int ClipboardOwner::Impl::NextTimeoutMs() const
 {
-    if (transfers.empty())
-        return -1;
-    auto next = transfers.front().deadline;
+    std::optional<Clock::time_point> next;
+    auto consider = [&next](Clock::time_point when) {
+        if (!next || when < *next)
+            next = when;
+    };
     for (const Transfer& transfer : transfers)
-        next = std::min(next, transfer.deadline);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
+        consider(transfer.deadline);
+    if (!held.empty())
+        consider(heldDeadline);
+    if (loan.active)
+        consider(loan.deadline);
+    if (!next)
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now());
     return static_cast<int>(std::max<long>(left.count(), 0)) + 1;
 }
 
@@ -460,6 +733,25 @@ void ClipboardOwner::Impl::ExpireTransfers()
     });
     for (Window requestor : stale)
         EndTransfers(requestor, false);
+}
+
+// A writer that never brought its formats: the waiting requests are refused
+// and the offer stays empty.
+void ClipboardOwner::Impl::ExpireHeldRequests()
+{
+    if (held.empty() || Clock::now() < heldDeadline)
+        return;
+    const std::vector<HeldRequest> waiting = TakeHeldRequests();
+    Served& clipboard = served[Index(Selection::Clipboard)];
+    if (clipboard.offer && !clipboard.offer->sealed) {
+        auto empty = std::make_shared<ClipboardOffer>();
+        empty->serial = clipboard.offer->serial;
+        clipboard.offer = empty;
+        std::lock_guard lock(mutex);
+        current = empty;
+    }
+    for (const HeldRequest& entry : waiting)
+        Reply(entry.request, nullptr, Selection::Clipboard);
 }
 
 // --- ClipboardOwner ---
@@ -496,7 +788,8 @@ ClipboardOwner::~ClipboardOwner()
     startedWindow = 0;
 }
 
-uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
+std::shared_ptr<ClipboardOffer>
+ClipboardOwner::MakeOffer(std::vector<ClipboardFormatBytes> formats) const
 {
     auto offer = std::make_shared<ClipboardOffer>();
     offer->targets = FormatsToTargets(formats);
@@ -508,21 +801,104 @@ uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
         offer->targetAtoms.push_back(names.Atom(target.target));
         offer->typeAtoms.push_back(names.Atom(target.type));
     }
-    std::unique_lock lock(impl->mutex);
-    const uint64_t serial = impl->nextSerial++;
-    offer->serial = serial;
-    impl->pending = std::move(offer);
-    const uint64_t request = ++impl->requested;
+    return offer;
+}
+
+std::optional<int> ClipboardOwner::Impl::Submit(Command command, std::unique_lock<std::mutex>& lock)
+{
+    const uint64_t request = ++requested;
+    command.request = request;
+    commands.push_back(std::move(command));
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(impl->wakeFd, &one, sizeof one);
-    const bool done =
-        impl->changed.wait_for(lock, publishTimeout, [&] { return impl->handled >= request; });
-    if (!done || !impl->lastResult || impl->handled != request)
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+    if (!changed.wait_for(lock, commandTimeout, [&] { return results.count(request) != 0; })) {
+        abandoned.insert(request);
+        return std::nullopt;
+    }
+    const int result = results[request];
+    results.erase(request);
+    return result;
+}
+
+uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
+{
+    std::shared_ptr<ClipboardOffer> offer = MakeOffer(std::move(formats));
+    std::unique_lock lock(impl->mutex);
+    offer->serial = impl->nextSerial++;
+    const uint64_t serial = offer->serial;
+    const std::optional<int> taken =
+        impl->Submit({Impl::Command::Kind::TakeClipboard, std::move(offer)}, lock);
+    if (!taken || *taken == 0)
         return 0;
-    impl->lastPublished = serial;
     lock.unlock();
     ClipboardMonitor::OfferPublished(serial);
     return serial;
+}
+
+uint64_t ClipboardOwner::Take()
+{
+    auto offer = std::make_shared<ClipboardOffer>();
+    offer->sealed = false;
+    std::unique_lock lock(impl->mutex);
+    offer->serial = impl->nextSerial++;
+    const uint64_t serial = offer->serial;
+    const std::optional<int> taken =
+        impl->Submit({Impl::Command::Kind::TakeClipboard, std::move(offer)}, lock);
+    if (!taken || *taken == 0)
+        return 0;
+    lock.unlock();
+    ClipboardMonitor::OfferPublished(serial);
+    return serial;
+}
+
+ClipboardOwner::SealResult ClipboardOwner::Seal(uint64_t serial,
+                                                std::vector<ClipboardFormatBytes> formats)
+{
+    std::shared_ptr<ClipboardOffer> offer = MakeOffer(std::move(formats));
+    offer->serial = serial;
+    std::unique_lock lock(impl->mutex);
+    const std::optional<int> result =
+        impl->Submit({Impl::Command::Kind::SealClipboard, std::move(offer)}, lock);
+    return result ? static_cast<SealResult>(*result) : SealResult::Failed;
+}
+
+bool ClipboardOwner::Owns(uint64_t serial) const
+{
+    if (XConnection* ui = XConnection::Get()) {
+        if (XGetSelectionOwner(ui->Display(), ui->Atom("CLIPBOARD")) != window)
+            return false;
+    }
+    std::lock_guard lock(impl->mutex);
+    return impl->current && impl->current->serial == serial && impl->lastPublished == serial;
+}
+
+size_t ClipboardOwner::WaitingRequests() const
+{
+    std::lock_guard lock(impl->mutex);
+    return impl->heldCount;
+}
+
+bool ClipboardOwner::LendToPrimary(uint64_t serial, std::vector<ClipboardFormatBytes> saved,
+                                   std::chrono::milliseconds timeout)
+{
+    std::shared_ptr<ClipboardOffer> savedOffer;
+    if (!saved.empty())
+        savedOffer = MakeOffer(std::move(saved));
+    auto lent = std::make_shared<ClipboardOffer>();
+    lent->serial = serial;
+    std::unique_lock lock(impl->mutex);
+    if (savedOffer)
+        savedOffer->serial = impl->nextSerial++;
+    Impl::Command command{Impl::Command::Kind::LendToPrimary, std::move(lent),
+                          std::move(savedOffer), timeout};
+    const std::optional<int> result = impl->Submit(std::move(command), lock);
+    return result && *result != 0;
+}
+
+bool ClipboardOwner::IsLendingToPrimary() const
+{
+    std::lock_guard lock(impl->mutex);
+    return impl->lending;
 }
 
 uint64_t ClipboardOwner::OfferTakenAt(unsigned long serverTime, uint64_t after) const
@@ -547,11 +923,24 @@ std::shared_ptr<const ClipboardOffer> ClipboardOwner::CurrentOffer() const
     return impl->current;
 }
 
+std::shared_ptr<const ClipboardOffer> ClipboardOwner::CurrentPrimaryOffer() const
+{
+    std::lock_guard lock(impl->mutex);
+    return impl->primaryCurrent;
+}
+
 uint64_t ClipboardOwner::FetchCount(uint64_t serial) const
 {
     std::lock_guard lock(impl->mutex);
     auto it = impl->fetches.find(serial);
-    return it == impl->fetches.end() ? 0 : it->second;
+    return it == impl->fetches.end() ? 0 : it->second[0] + it->second[1];
+}
+
+uint64_t ClipboardOwner::FetchCount(uint64_t serial, Selection selection) const
+{
+    std::lock_guard lock(impl->mutex);
+    auto it = impl->fetches.find(serial);
+    return it == impl->fetches.end() ? 0 : it->second[Index(selection)];
 }
 
 bool ClipboardOwner::WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout) const
@@ -559,7 +948,7 @@ bool ClipboardOwner::WaitForFetch(uint64_t serial, std::chrono::milliseconds tim
     std::unique_lock lock(impl->mutex);
     auto fetched = [&] {
         auto it = impl->fetches.find(serial);
-        return it != impl->fetches.end() && it->second > 0;
+        return it != impl->fetches.end() && it->second[0] + it->second[1] > 0;
     };
     impl->changed.wait_for(lock, timeout, [&] {
         return fetched() || !impl->current || impl->current->serial != serial || impl->stop;

@@ -135,13 +135,15 @@ public:
     XConnection& Connection() const { return connection; }
     Atom AtomOf(const char* name) const { return connection.Atom(name); }
 
-    Window CurrentOwner() const { return XGetSelectionOwner(Display(), clipboard); }
+    Atom ClipboardAtom() const { return clipboard; }
+    Window CurrentOwner(Atom selection) const { return XGetSelectionOwner(Display(), selection); }
+    Window CurrentOwner() const { return CurrentOwner(clipboard); }
 
-    // Asks `owner` for `target` and waits for the whole value (INCR included)
-    // within `limits`. `received` counts the bytes that came, also of a
-    // transfer that was given up.
-    FetchStatus Fetch(Window owner, Atom target, PropertyValue& value, const TransferLimits& limits,
-                      size_t& received);
+    // Asks `owner` of `selection` for `target` and waits for the whole value
+    // (INCR included) within `limits`. `received` counts the bytes that came,
+    // also of a transfer that was given up.
+    FetchStatus Fetch(Atom selection, Window owner, Atom target, PropertyValue& value,
+                      const TransferLimits& limits, size_t& received);
 
     KnownFormats known;
 
@@ -221,7 +223,7 @@ Bool TakeReaderEvent(Display*, XEvent* event, XPointer arg)
     return False;
 }
 
-FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& value,
+FetchStatus SelectionReader::Fetch(Atom selection, Window owner, Atom target, PropertyValue& value,
                                    const TransferLimits& limits, size_t& received)
 {
     received = 0;
@@ -229,13 +231,15 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
     const Atom property = properties[nextProperty];
     nextProperty = (nextProperty + 1) % propertyCount;
     XDeleteProperty(display, window, property);
-    XConvertSelection(display, clipboard, target, property, window, CurrentTime);
+    XConvertSelection(display, selection, target, property, window, CurrentTime);
     XFlush(display);
 
     const int noticeType = connection.XFixesEventBase() < 0
                                ? -1
                                : connection.XFixesEventBase() + XFixesSelectionNotify;
-    WaitContext context{window, clipboard, noticeType, 0};
+    // Change notices are watched for the clipboard only; a request for
+    // another selection ends by its timeouts.
+    WaitContext context{window, selection, noticeType, 0};
     int noticesChecked = 0;
     bool incremental = false;
     Atom incrementalType = None;
@@ -279,7 +283,7 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
                 break;
             if (!incremental && event.type == SelectionNotify) {
                 const XSelectionEvent& reply = event.xselection;
-                if (reply.selection != clipboard || reply.target != target)
+                if (reply.selection != selection || reply.target != target)
                     continue;
                 if (reply.property == None)
                     return FetchStatus::Refused;
@@ -344,7 +348,7 @@ FetchStatus SelectionReader::Fetch(Window owner, Atom target, PropertyValue& val
         // change notice not yet handled. A new one means the owner may be gone.
         if (context.noticeCount > noticesChecked) {
             noticesChecked = context.noticeCount;
-            if (CurrentOwner() != owner)
+            if (CurrentOwner(selection) != owner)
                 return abandon(FetchStatus::OwnerChanged);
             continue; // that round trip may have brought events
         }
@@ -404,7 +408,18 @@ bool TypeFits(const std::string& target, const std::string& type, int format)
 
 struct ClipboardSession::Impl
 {
-    explicit Impl(bool throughX) : readOwnOfferThroughX(throughX) {}
+    Impl(bool throughX, Selection which) : readOwnOfferThroughX(throughX), selection(which) {}
+
+    // What is known of the owner's formats: kept across sessions for the
+    // clipboard, whose changes are watched; learnt anew for PRIMARY.
+    KnownFormats& Known(SelectionReader& reader)
+    {
+        return selection == Selection::Clipboard ? reader.known : ownKnown;
+    }
+    Atom SelectionAtom(const SelectionReader& reader) const
+    {
+        return selection == Selection::Clipboard ? reader.ClipboardAtom() : XA_PRIMARY;
+    }
 
     struct Reply
     {
@@ -421,6 +436,8 @@ struct ClipboardSession::Impl
     std::string SourceUrl();
 
     bool readOwnOfferThroughX;
+    Selection selection;
+    KnownFormats ownKnown;
     bool started = false;
     Window owner = None;
     bool own = false;
@@ -453,7 +470,8 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
     limits.maxText = maxText;
     limits.keepStart = maxBytes != SIZE_MAX;
     size_t received = 0;
-    const FetchStatus status = reader.Fetch(owner, target, value, limits, received);
+    const FetchStatus status =
+        reader.Fetch(SelectionAtom(reader), owner, target, value, limits, received);
     waited += Clock::now() - start;
     bytesRead += received;
     switch (status) {
@@ -487,15 +505,15 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
 void ClipboardSession::Impl::Stall(SelectionReader& reader)
 {
     stalled = true;
-    if (reader.known.owner == owner)
-        reader.known.stalled = true;
+    if (Known(reader).owner == owner)
+        Known(reader).stalled = true;
 }
 
 // The owner's formats: its targets, and whether a password manager marked
 // them secret.
 void ClipboardSession::Impl::LearnFormats(SelectionReader& reader)
 {
-    KnownFormats& known = reader.known;
+    KnownFormats& known = Known(reader);
     known = KnownFormats();
     known.owner = owner;
     known.notices = ClipboardMonitor::NoticesReceived();
@@ -529,13 +547,14 @@ void ClipboardSession::Impl::Start()
     SelectionReader* reader = SelectionReader::Get();
     if (!reader)
         return;
-    owner = reader->CurrentOwner();
+    owner = reader->CurrentOwner(SelectionAtom(*reader));
     if (owner == None)
         return;
     const XWindowId ourWindow = ClipboardOwner::WindowIfStarted();
     if (ourWindow != 0 && owner == ourWindow && !readOwnOfferThroughX) {
         own = true;
-        offer = ClipboardOwner::Get()->CurrentOffer();
+        offer = selection == Selection::Clipboard ? ClipboardOwner::Get()->CurrentOffer()
+                                                  : ClipboardOwner::Get()->CurrentPrimaryOffer();
         if (offer) {
             for (const ClipboardFormatBytes& item : offer->formats) {
                 if (std::find(formats.begin(), formats.end(), item.format) == formats.end())
@@ -544,11 +563,12 @@ void ClipboardSession::Impl::Start()
         }
         return;
     }
-    if (!reader->KnownIsCurrent(owner))
+    if (selection != Selection::Clipboard || !reader->KnownIsCurrent(owner))
         LearnFormats(*reader);
-    targets = reader->known.targets;
-    plan = reader->known.plan;
-    stalled = reader->known.stalled;
+    const KnownFormats& known = Known(*reader);
+    targets = known.targets;
+    plan = known.plan;
+    stalled = known.stalled;
     for (const FormatSource& source : plan)
         formats.push_back(source.format);
 }
@@ -587,7 +607,11 @@ std::string ClipboardSession::Impl::SourceUrl()
 }
 
 ClipboardSession::ClipboardSession(bool readOwnOfferThroughX)
-    : impl(std::make_unique<Impl>(readOwnOfferThroughX))
+    : impl(std::make_unique<Impl>(readOwnOfferThroughX, Selection::Clipboard))
+{}
+
+ClipboardSession::ClipboardSession(Selection selection)
+    : impl(std::make_unique<Impl>(false, selection))
 {}
 
 ClipboardSession::~ClipboardSession() = default;
@@ -686,6 +710,30 @@ XWindowId GetClipboardOwnerWindow()
 bool HasClipboard()
 {
     return SelectionReader::Get() != nullptr;
+}
+
+bool LendClipboardToPrimary(std::chrono::milliseconds timeout)
+{
+    if (ClipboardOwner::WindowIfStarted() == 0 || !HasClipboard())
+        return false;
+    ClipboardOwner* owner = ClipboardOwner::Get();
+    const std::shared_ptr<const ClipboardOffer> offer = owner->CurrentOffer();
+    if (!offer || !offer->sealed || GetClipboardOwnerWindow() != owner->OwnerWindow())
+        return false;
+    // What PRIMARY holds, to give it back. A loan still running knows that
+    // already (PRIMARY holds our clip now).
+    std::vector<ClipboardFormatBytes> saved;
+    if (!owner->IsLendingToPrimary()) {
+        ClipboardSession primary(Selection::Primary);
+        const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
+        for (int format : primary.Formats()) {
+            if (const std::string* bytes = primary.Data(format))
+                saved.push_back({format, *bytes, true});
+            else if (format == viewerIgnore)
+                saved.push_back({format, std::string(), false});
+        }
+    }
+    return owner->LendToPrimary(offer->serial, std::move(saved), timeout);
 }
 
 } // namespace platform

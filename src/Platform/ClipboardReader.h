@@ -1,10 +1,13 @@
 #pragma once
 
-// Reading the system clipboard (the CLIPBOARD selection) in Windows clipboard
-// formats, on the raw selection protocol. UI thread only.
+// Reading the system clipboard (the CLIPBOARD selection, and PRIMARY where a
+// paste needs to keep it) in Windows clipboard formats, on the raw selection
+// protocol. UI thread only.
 
+#include "Platform/ClipboardOwner.h"
 #include "Platform/XConnection.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,10 @@ public:
     // `readOwnOfferThroughX` lets tests read our own offer the way other
     // programs do.
     explicit ClipboardSession(bool readOwnOfferThroughX = false);
+    // A look at another selection (PRIMARY), with the same limits. Changes
+    // of PRIMARY are not watched: a request to an owner that goes away ends
+    // by its timeout.
+    explicit ClipboardSession(Selection selection);
     ~ClipboardSession();
     ClipboardSession(const ClipboardSession&) = delete;
     ClipboardSession& operator=(const ClipboardSession&) = delete;
@@ -69,5 +76,12 @@ XWindowId GetClipboardOwnerWindow();
 
 // Whether there is a clipboard to use at all (a display could be opened).
 bool HasClipboard();
+
+// For a paste into a program that pastes the PRIMARY selection (terminals do
+// on Shift+Insert): when the clipboard holds our offer, PRIMARY offers it too
+// until a program has fetched it from there, or for `timeout` at most; then
+// PRIMARY gets back what it held, read now like the clipboard (with the same
+// limits), or no owner when it had none. False when nothing was lent.
+bool LendClipboardToPrimary(std::chrono::milliseconds timeout);
 
 } // namespace platform

@@ -53,10 +53,31 @@ public:
 
     bool CanPublish() override { return ClipboardOwner::Get() != nullptr; }
 
-    uint64_t Publish(std::vector<ClipboardFormatBytes> formats) override
+    uint64_t Take() override
     {
         ClipboardOwner* owner = ClipboardOwner::Get();
-        return owner ? owner->Publish(std::move(formats)) : 0;
+        return owner ? owner->Take() : 0;
+    }
+
+    SealResult Seal(uint64_t serial, std::vector<ClipboardFormatBytes> formats) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        if (!owner)
+            return SealResult::Failed;
+        switch (owner->Seal(serial, std::move(formats))) {
+        case ClipboardOwner::SealResult::Served:
+            return SealResult::Served;
+        case ClipboardOwner::SealResult::Lost:
+            return SealResult::Lost;
+        default:
+            return SealResult::Failed;
+        }
+    }
+
+    bool Owns(uint64_t serial) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        return owner && owner->Owns(serial);
     }
 
     ClipboardWatch WatchChanges(std::function<void(const ClipboardChange&)> listener) override

@@ -80,9 +80,20 @@ public:
     virtual void DescribeOwner(XWindowId owner, wxString& program, wxString& title) = 0;
     // Whether the program can put offers of its own on the clipboard.
     virtual bool CanPublish() = 0;
-    // Takes the clipboard with these formats; the offer's serial, or 0 when
-    // the clipboard could not be taken.
-    virtual uint64_t Publish(std::vector<ClipboardFormatBytes> formats) = 0;
+    // Takes the clipboard for an offer of ours whose formats follow with
+    // Seal; other programs' requests wait for them. The offer's serial, or 0
+    // when the clipboard could not be taken.
+    virtual uint64_t Take() = 0;
+    enum class SealResult
+    {
+        Served, // the formats are on the clipboard now
+        Lost,   // another program took the clipboard before they came
+        Failed, // they could not be handed over
+    };
+    // Completes the offer `serial` with its formats.
+    virtual SealResult Seal(uint64_t serial, std::vector<ClipboardFormatBytes> formats) = 0;
+    // Whether the offer `serial` holds the clipboard now.
+    virtual bool Owns(uint64_t serial) = 0;
     // Calls `listener` once for every change of the owner, on the UI thread.
     // Inactive when changes cannot be seen.
     [[nodiscard]] virtual ClipboardWatch

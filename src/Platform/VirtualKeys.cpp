@@ -21,6 +21,10 @@ constexpr KeyEntry namedKeys[] = {
     {0x09, XK_Tab, false, "Tab"},
     {0x0C, XK_Clear, false, "Clear"},
     {0x0D, XK_Return, false, "Enter"},
+    // The modifiers: synthesized keystrokes press them like other keys.
+    {0x10, XK_Shift_L, false, "Shift"},
+    {0x11, XK_Control_L, false, "Ctrl"},
+    {0x12, XK_Alt_L, false, "Alt"},
     {0x13, XK_Pause, false, "Pause"},
     {0x14, XK_Caps_Lock, false, "Caps Lock"},
     {0x1B, XK_Escape, false, "Esc"},
@@ -36,6 +40,8 @@ constexpr KeyEntry namedKeys[] = {
     {0x2C, XK_Print, true, "Print Screen"},
     {0x2D, XK_Insert, true, "Ins"},
     {0x2E, XK_Delete, true, "Del"},
+    {0x5B, XK_Super_L, true, "Left Windows"},
+    {0x5C, XK_Super_R, true, "Right Windows"},
     {0x5D, XK_Menu, true, "Application"},
     {0x6A, XK_KP_Multiply, false, "Num *"},
     {0x6B, XK_KP_Add, false, "Num +"},
@@ -91,7 +97,8 @@ constexpr KeysymAlias aliases[] = {
     {XK_KP_End, 0x23, false},       {XK_KP_Prior, 0x21, false},  {XK_KP_Next, 0x22, false},
     {XK_KP_Left, 0x25, false},      {XK_KP_Up, 0x26, false},     {XK_KP_Right, 0x27, false},
     {XK_KP_Down, 0x28, false},      {XK_KP_Begin, 0x0C, false},  {XK_KP_Enter, 0x0D, true},
-    {XK_ISO_Left_Tab, 0x09, false}, {XK_Sys_Req, 0x2C, true},
+    {XK_ISO_Left_Tab, 0x09, false}, {XK_Sys_Req, 0x2C, true},    {XK_Shift_R, 0x10, false},
+    {XK_Control_R, 0x11, true},     {XK_Alt_R, 0x12, true},
 };
 
 const KeyEntry* FindNamed(int virtualKey)
