@@ -9,6 +9,8 @@
 #include "MyApp.h"
 #include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
+#include "Platform/Activation.h"
+#include "Platform/DesktopNotification.h"
 #include "Platform/HotKeys.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/TrackingTooltip.h"
@@ -51,9 +53,15 @@ constexpr bool trayIconBuilt = false;
 wxIMPLEMENT_ABSTRACT_CLASS(MainFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_HOTKEY(HOTKEY_MAIN, MainFrame::OnHotKeyMainWindow)
     EVT_BUTTON(ID_CLOSE_REQUEST, MainFrame::OnCloseRequest)
+    EVT_CLOSE(MainFrame::OnClose)
+    EVT_ICONIZE(MainFrame::OnIconize)
     EVT_MOVE(MainFrame::OnMove)
     EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, MainFrame::OnTabChanged)
+    EVT_UPDATE_UI(ID_ALWAYS_ON_TOP, MainFrame::OnUpdateAlwaysOnTop)
+    EVT_MENU(ID_ALWAYS_ON_TOP, MainFrame::OnAlwaysOnTop)
+    EVT_MENU(ID_MINIMIZE_TO_TRAY, MainFrame::OnMinimizeToTray)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_ACTIVATE(MainFrame::OnActivate)
     EVT_TIMER(ID_TIMER_HIDE_TOOLTIP, MainFrame::OnHideTooltipTimer)
@@ -69,7 +77,14 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
 wxEND_EVENT_TABLE()
 
-MainFrame::MainFrame() = default;
+MainFrame::MainFrame()
+    : activation(std::make_unique<platform::WindowActivation>()),
+      achievementBalloon(std::make_unique<platform::DesktopNotification>())
+{
+    showAchievementBalloon = [this] {
+        return ShowAchievementNotification();
+    };
+}
 
 MainFrame::~MainFrame()
 {
@@ -118,6 +133,9 @@ void MainFrame::StopEventSources()
     pUpdateCheckTimer.reset();
     // A request still under way is abandoned, not waited for.
     updateCheck.reset();
+    activation->Cancel();
+    achievementBalloon->onClick = nullptr;
+    achievementBalloon->onTimeout = nullptr;
     // A preview without a parent would outlive the window.
     CloseImageToolTip();
     platform::UnregisterAllHotKeys(this);
@@ -153,6 +171,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     LoadOptions();
     CreateControls();
     controlsCreated = true;
+    taskbarWindow = platform::FindTaskbarWindow();
 
     if (pHistoryTab->IsDatabaseOpen()) {
         // A hidden window never took the focus, so the program in front

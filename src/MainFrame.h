@@ -8,9 +8,11 @@
 #include "Core/HistoryHost.h"
 #include "MainFrameOptions.h"
 #include "Platform/SystemClipboard.h"
+#include "Platform/XConnection.h"
 #include "UpdateChecker.h"
 
 #include <wx/bitmap.h>
+#include <wx/datetime.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -30,8 +32,10 @@ class wxNotebook;
 class wxWizard;
 
 namespace platform {
+class DesktopNotification;
 class TrackingTooltip;
-}
+class WindowActivation;
+} // namespace platform
 
 class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost
 {
@@ -111,6 +115,40 @@ public:
     // Asks the window to close without asking the user, at the next turn of
     // the event loop (ID_CLOSE_REQUEST); how another instance ends this one.
     void PostCloseRequest();
+
+    // Brings the window up, at the mouse pointer or where it was (centred on
+    // the caret's monitor with "/Options/ShowAtActiveMonitor"), active, with
+    // the focus in the current tab's tree, or in the program's modal dialog
+    // when one runs. Remembers the window that was in front.
+    void ShowWindow(bool atMouse);
+    // Hot key 1: hides the window when it is in front, else brings it up.
+    void ToggleMainWindow();
+    // Hides the window to the tray (nothing while a modal dialog runs), and
+    // gives the focus back to the window that was in front before it. Without
+    // a way back (CanComeBackWhenHidden) the window is only minimized, so
+    // that the window manager still lists it.
+    void MinimizeToTray();
+    // Where the window goes when it opens at the mouse pointer.
+    wxPoint GetMousePopupPosition();
+
+    // Types the paste keystroke into the program in front: Ctrl+V with
+    // "/Options/PasteWithCtrlV", else Shift+Insert, with which terminals
+    // paste PRIMARY: PRIMARY then offers the clipboard's contents too until
+    // the program has fetched them, and gets its own back afterwards.
+    void SendPasteKeystroke();
+    // Counts a copy (true) or a paste made for the user; from the share
+    // threshold on, each shows the achievement balloon.
+    void IncreaseUseCounter(bool copy);
+    // The balloon went without a click: the threshold moves on by 100 when it
+    // went within 7 s, else by 10.
+    void OnAchievementBalloonTimeout();
+    // Runs the share prompt; from the balloon (fromMenu false) the threshold
+    // moves on to the next band.
+    void ShowSharePrompt(bool fromMenu);
+    // The threshold after the share prompt was opened from the balloon at the
+    // count `count`: `current` below 100, then 500, 1000, 1500, 2000, and from
+    // 1900 on the thousand after next.
+    static long NextShareThreshold(long count, long current);
 
     // Makes the text tooltip; once, after the options are loaded.
     void CreateTrackingTooltip();
@@ -193,6 +231,24 @@ public:
     // The automatic update check, 5 s after a start on which one is due
     // (ID_TIMER_UPDATE_CHECK); null when none waits.
     std::unique_ptr<wxTimer> pUpdateCheckTimer;
+    // The desktop's panel (what stands in for the taskbar), found at start;
+    // 0 when there is none.
+    platform::XWindowId taskbarWindow = 0;
+    // The window in front at the last move of the pointer over the tray icon.
+    platform::XWindowId trayTouchForegroundWindow = 0;
+    // The window that was in front, neither the taskbar nor ours, when the
+    // window last came up (or the pointer last went over the tray icon): the
+    // program a paste goes to.
+    platform::XWindowId pasteTargetWindow = 0;
+    // When the achievement balloon was last shown; invalid before the first.
+    wxDateTime achievementShownTime;
+    // The clock of the usage counters (local time, with milliseconds).
+    std::function<wxDateTime()> clock = [] {
+        return wxDateTime::UNow();
+    };
+    // Shows the achievement balloon; the desktop notification unless
+    // replaced. Returns whether it is shown.
+    std::function<bool()> showAchievementBalloon;
 
 private:
     void OnExit(wxCommandEvent& event);
@@ -204,6 +260,19 @@ private:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
     void OnCloseRequest(wxCommandEvent& event);
+    void OnHotKeyMainWindow(wxKeyEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnAlwaysOnTop(wxCommandEvent& event);
+    void OnUpdateAlwaysOnTop(wxUpdateUIEvent& event);
+    void OnMinimizeToTray(wxCommandEvent& event);
+    // Whether this window is the active one, as the window manager says (as
+    // the toolkit says where no window manager tells).
+    bool IsInFront();
+    // Notes the window in front before this one comes up.
+    void RememberWindowInFront();
+    bool ShowAchievementNotification();
+    void WriteShareThreshold();
     void OnHideTooltipTimer(wxTimerEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -254,6 +323,14 @@ private:
     std::unique_ptr<BackgroundUpdateCheck> updateCheck;
     bool updateCheckSilent = true;
     wxString updateCheckWebSite;
+    // The window in front before this one came up; it gets the focus back
+    // when this one hides.
+    platform::XWindowId windowBeforeShow = 0;
+    // The X server time of the user action that brings the window up now
+    // (the hot key's press); 0 when none.
+    unsigned long userActionTime = 0;
+    std::unique_ptr<platform::WindowActivation> activation;
+    std::unique_ptr<platform::DesktopNotification> achievementBalloon;
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();
@@ -261,3 +338,10 @@ private:
 
 // The one main window; null until it exists and after it is gone.
 extern MainFrame* mainFrame;
+
+// Where the program in front has its text caret, for tooltips and menus
+// placed near it. X has no general caret: the point is 20 pixels inside the
+// top-left corner of the focused (else the active) window, else the centre
+// of the primary screen. With centreOnMonitor it is the point from which a
+// 400 x 200 box is centred on the monitor nearest to that.
+wxPoint GetCaretScreenPosition(bool centreOnMonitor);

@@ -274,7 +274,7 @@ const std::array<HotKeyOption, 5>& GetHotKeyOptions()
     // field turns a hot key's grab on once its command is built.
     static const std::array<HotKeyOption, 5> hotKeys = {{
         {MainFrame::HOTKEY_MAIN, "/Options/HotKey", 68, "/Options/HotKeyVK", 2,
-         wxTRANSLATE("Error while registering Main Hot Key combination."), false},
+         wxTRANSLATE("Error while registering Main Hot Key combination."), true},
         {MainFrame::HOTKEY_PREV_CLIP, "/Options/HotKeyPrev", 38, "/Options/HotKeyPrevVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip."),
          false},

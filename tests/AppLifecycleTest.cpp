@@ -1,7 +1,9 @@
 // The real program, started as a user would: its command line, portable
-// mode, the end of the session (SIGTERM, SIGHUP), and a crash that leaves a
-// report behind and restarts the program.
+// mode, the end of the session (SIGTERM, SIGHUP), a crash that leaves a
+// report behind and restarts the program, and its main hot key bringing the
+// hidden window up in front and putting it away again.
 #include "Core/MyDataProvider.h"
+#include "FixtureProcess.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
@@ -346,6 +348,49 @@ TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
             EXPECT_NE(cfg.find("Wizard=1"), std::string::npos) << cfg;
         }
     }
+}
+
+TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
+{
+    // After the first run the program starts hidden, its hot key the way
+    // back; the user types in another program.
+    testsupport::Sandbox sandbox;
+    Program program(sandbox, "bin", "kestrilog");
+    fs::create_directories(program.UserDataDir());
+    testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg",
+                           "[Options]\nConfigOK=1\n[Stat]\nWizard=1\n");
+    fixtures::FixtureProcess entry({TEXT_ENTRY_RECEIVER_PATH, "--title", "Typing here"});
+    ASSERT_NE(entry.WaitForLine(fixtures::StartsWith("ready "), 10s), nullptr);
+    const std::string typing = std::to_string(fixtures::ReadyWindow(entry));
+    const fs::path tree = sandbox.Path() / "tree.txt";
+    program.Start({}, {"KESTRILOG_TEST_TREE_FILE=" + tree.string()});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); }, 20s)) << program.Log();
+    EXPECT_TRUE(VisibleWindows(program.Pid(), "^Kestrilog").empty());
+    auto active = [] {
+        return Lines(testsupport::CommandOutput("xdotool getactivewindow"));
+    };
+    ASSERT_EQ(testsupport::RunCommand("xdotool windowactivate --sync " + typing), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return active() == std::vector<std::string>{typing}; }));
+
+    std::vector<std::string> shown;
+    ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shown = VisibleWindows(program.Pid(), "^Kestrilog");
+        return shown.size() == 1 && active() == shown;
+    })) << program.Log();
+
+    // Again: hidden, and what the user types goes to their program again.
+    const size_t from = entry.Lines().size();
+    ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return VisibleWindows(program.Pid(), "^Kestrilog").empty() &&
+               active() == std::vector<std::string>{typing};
+    })) << program.Log();
+    ASSERT_EQ(testsupport::RunCommand("xdotool type --delay 0 back"), 0);
+    EXPECT_NE(entry.WaitForLine(fixtures::StartsWith("text back"), 10s, from), nullptr);
+
+    kill(program.Pid(), SIGTERM);
+    EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
 }
 
 // The entries of a zip archive, each with its text.

@@ -2,14 +2,18 @@
 // private HOME on a display with a window manager, while real X clients
 // (xclip and the clip-owner fixture) set the clipboard. What it stored is read
 // from its database file; what its history tree shows, from the file its test
-// hook writes.
+// hook writes. A stored clip put back on the clipboard goes out to other
+// programs byte for byte.
 #include "ClipboardTestHelpers.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardOwner.h"
+#include "Platform/DropFiles.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <chrono>
 #include <csignal>
@@ -471,4 +476,102 @@ TEST_F(CaptureEndToEnd, ClipsAreStoredWhileTheUpdateServerNeverAnswers)
 
     // The program ends without waiting for the request.
     EXPECT_TRUE(program->EndSession(5s)) << program->Log();
+}
+
+// The pixels of a picture in PNG or BMP bytes; empty when they do not decode.
+std::vector<unsigned char> Pixels(const std::string& bytes, wxBitmapType type)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
+        wxImage::AddHandler(new wxBMPHandler);
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image(stream, type);
+    if (!image.IsOk())
+        return {};
+    const unsigned char* data = image.GetData();
+    return std::vector<unsigned char>(data, data + image.GetWidth() * image.GetHeight() * 3);
+}
+
+TEST_F(CaptureEndToEnd, EveryStoredKindGoesBackOutByteForByte)
+{
+    // The program stores five kinds of clip that other programs offered;
+    // each is put back on the clipboard as the program puts a clip for a
+    // paste, and every target reads as what was offered.
+    WriteConfig("CatchBufferDelayCompensator=149\n");
+    program->Start();
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+    const std::string png = sandbox.File("picture.png");
+    ASSERT_TRUE(WritePng(png));
+    const std::string uriList = platform::MakeUriList(
+        {wxString::FromUTF8("/tmp/report one.txt"), wxString::FromUTF8("/tmp/b ü.txt")});
+    ASSERT_EQ(uriList, "file:///tmp/report%20one.txt\r\nfile:///tmp/b%20%C3%BC.txt\r\n");
+    const std::string binary("\x00\x01\xFEraw\x00bytes\xFF", 13);
+    cliptest::WriteFile(sandbox.File("uri-list"), uriList);
+    cliptest::WriteFile(sandbox.File("binary"), binary);
+    const std::string text = "Grüße aus 日本 ✓";
+    const std::string html = "<p>Some <b>bold</b> wörds</p>";
+    const std::vector<std::vector<std::string>> offers = {
+        {"UTF8_STRING=" + text},
+        {"text/html=" + html, "UTF8_STRING=Some bold wörds",
+         "chromium/x-source-url=https://example.org/articles/7"},
+        {"image/png=@" + png},
+        {"text/uri-list=@" + sandbox.File("uri-list")},
+        {"application/x-kestrilog-binary=@" + sandbox.File("binary")},
+    };
+    for (size_t i = 0; i < offers.size(); ++i)
+        ASSERT_TRUE(OfferTargets(offers[i], i + 1)) << i << program->Log();
+    const std::vector<StoredClip> stored = Clips();
+    program->Stop();
+    owner.reset();
+
+    MyDataProvider history;
+    ASSERT_TRUE(history.Open(wxString::FromUTF8(Database().string()), ""));
+    auto putBack = [&](size_t index, bool marker) {
+        const MCContentDataBasePtr clip = history.GetClipboardContentDataBase(stored[index].id);
+        ASSERT_TRUE(clip);
+        MyClipboardBase clipboard(nullptr, true);
+        ASSERT_TRUE(clip->PutToClipboard(&clipboard, marker));
+    };
+    auto read = [](const std::string& target) {
+        return testsupport::CommandOutput("xclip -selection clipboard -o -t '" + target +
+                                          "' 2>/dev/null");
+    };
+
+    putBack(0, false);
+    EXPECT_EQ(read("UTF8_STRING"), text);
+    EXPECT_EQ(read("text/plain;charset=utf-8"), text);
+    EXPECT_EQ(read("TEXT"), text);
+    EXPECT_EQ(read("STRING"), "Gr\xFC\xDF"
+                              "e aus ?? ?"); // Latin-1, the rest unknown
+
+    putBack(1, false);
+    EXPECT_EQ(read("text/html"), html);
+    EXPECT_EQ(read("chromium/x-source-url"), "https://example.org/articles/7");
+    EXPECT_EQ(read("UTF8_STRING"), "Some bold wörds");
+
+    putBack(2, false);
+    const std::vector<unsigned char> offered =
+        Pixels(testsupport::ReadFile(png), wxBITMAP_TYPE_PNG);
+    ASSERT_EQ(offered.size(), 6u);
+    EXPECT_EQ(Pixels(read("image/png"), wxBITMAP_TYPE_PNG), offered);
+    EXPECT_EQ(Pixels(read("image/bmp"), wxBITMAP_TYPE_BMP), offered);
+
+    putBack(3, false);
+    EXPECT_EQ(read("text/uri-list"), uriList);
+    EXPECT_EQ(read("x-special/gnome-copied-files"),
+              "copy\nfile:///tmp/report%20one.txt\nfile:///tmp/b%20%C3%BC.txt");
+
+    putBack(4, false);
+    EXPECT_TRUE(read("application/x-kestrilog-binary") == binary);
+
+    // With the marker it comes last, and tells password-aware tools too.
+    putBack(0, true);
+    std::vector<std::string> targets;
+    std::istringstream lines(read("TARGETS"));
+    for (std::string line; std::getline(lines, line);)
+        targets.push_back(line);
+    ASSERT_GE(targets.size(), 2u);
+    EXPECT_EQ(targets[targets.size() - 2], "Clipboard Viewer Ignore");
+    EXPECT_EQ(targets.back(), "x-kde-passwordManagerHint");
+    EXPECT_EQ(read("x-kde-passwordManagerHint"), "secret");
+    EXPECT_EQ(read("UTF8_STRING"), text);
 }

@@ -1,8 +1,10 @@
 // Where the tooltips go: the text tooltip kept inside the work area, the
 // picture preview beside the main window (right, left, or scaled), and how
-// the text tooltip lays out its lines and links.
+// the text tooltip lays out its lines and links; where the main window opens
+// at the mouse pointer or on the caret's monitor.
 #include "Utility/TooltipPlacement.h"
 #include "Platform/TrackingTooltip.h"
+#include "Utility/MainWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,52 @@ std::string Show(const std::vector<TooltipLine>& lines)
         out += "]";
     }
     return out;
+}
+
+TEST(MainWindowPlacement, AtThePointerInsideTheWorkAreaOfItsMonitor)
+{
+    // A 400 x 600 window: centred across the pointer, the pointer two thirds
+    // of the way down; 5 pixels inside any edge it would cross. Work areas:
+    // the primary monitor less a 24-pixel panel at the top, and a second
+    // monitor to its right.
+    const wxRect primary(0, 24, 1280, 776);
+    const wxRect second(1280, 0, 1920, 1080);
+    const wxSize size(400, 600);
+    const struct
+    {
+        const char* name;
+        wxPoint pointer;
+        wxRect workArea;
+        wxPoint expected;
+    } cases[] = {
+        {"in the middle", {640, 500}, primary, {440, 100}},
+        {"odd sizes divide down", {641, 501}, primary, {441, 101}},
+        {"near the left edge", {100, 500}, primary, {5, 100}},
+        {"near the right edge", {1200, 500}, primary, {875, 100}},
+        {"under the panel", {640, 300}, primary, {440, 29}},
+        {"10 px above the bottom", {640, 790}, primary, {440, 195}},
+        {"on the second monitor", {1300, 1000}, second, {1285, 475}},
+        {"right edge of the second monitor", {3190, 600}, second, {2795, 200}},
+        {"wider than the work area ends at the right margin",
+         {640, 500},
+         {0, 0, 300, 800},
+         {-105, 100}},
+        {"taller than the work area ends at the bottom margin",
+         {640, 400},
+         {0, 0, 1280, 500},
+         {440, -105}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PopupPositionAtPointer(c.pointer, size, c.workArea), c.expected);
+    }
+}
+
+TEST(MainWindowPlacement, CentredOnTheMonitor)
+{
+    EXPECT_EQ(PointCentredOnMonitor(wxRect(0, 0, 1920, 1080)), wxPoint(760, 440));
+    EXPECT_EQ(PointCentredOnMonitor(wxRect(1920, 0, 1280, 1024)), wxPoint(2360, 412));
+    EXPECT_EQ(PointCentredOnMonitor(wxRect(-1280, -200, 1281, 801)), wxPoint(-840, 100));
 }
 
 TEST(LayoutTooltipText, WrapsAtBlanksBreaksLongWordsAndShowsLinks)

@@ -62,7 +62,7 @@ private:
     bool GrabAll(const KeyGrab& grab);
     void UngrabAll(const KeyGrab& grab);
     void OnKeyPress(const XEvent& event);
-    void Deliver(wxWindow* window, int id, unsigned serial);
+    void Deliver(wxWindow* window, int id, unsigned serial, unsigned long time);
     HotKeyEntry* Find(wxWindow* window, int id);
 
     XConnection* connection = nullptr;
@@ -285,13 +285,15 @@ void HotKeyRegistry::OnKeyPress(const XEvent& event)
             wxWindow* window = entry.window;
             const int id = entry.id;
             const unsigned serial = entry.serial;
-            window->CallAfter([this, window, id, serial] { Deliver(window, id, serial); });
+            const unsigned long time = event.xkey.time;
+            window->CallAfter(
+                [this, window, id, serial, time] { Deliver(window, id, serial, time); });
             return;
         }
     }
 }
 
-void HotKeyRegistry::Deliver(wxWindow* window, int id, unsigned serial)
+void HotKeyRegistry::Deliver(wxWindow* window, int id, unsigned serial, unsigned long time)
 {
     // A press that waited while its registration went (or was replaced by a
     // new registration of the same id after an unregistration) is dropped.
@@ -306,6 +308,7 @@ void HotKeyRegistry::Deliver(wxWindow* window, int id, unsigned serial)
     event.m_controlDown = (entry->modifiers & HOTKEY_MOD_CONTROL) != 0;
     event.m_shiftDown = (entry->modifiers & HOTKEY_MOD_SHIFT) != 0;
     event.m_metaDown = (entry->modifiers & HOTKEY_MOD_WIN) != 0;
+    event.SetTimestamp(static_cast<long>(time));
     window->GetEventHandler()->SafelyProcessEvent(event);
 }
 

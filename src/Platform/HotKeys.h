@@ -23,8 +23,9 @@ enum HotKeyModifier
 };
 
 // The event of a pressed hot key: id = hot-key id, key code = the virtual-key
-// code, the modifier flags as registered. Sent to the registered window's
-// event handler chain.
+// code, the modifier flags as registered, the time stamp the X server's time
+// of the press (what a window manager wants with a request made for it). Sent
+// to the registered window's event handler chain.
 wxDECLARE_EVENT(EVT_HOTKEY_PRESSED, wxKeyEvent);
 
 // Makes (`modifiers`, `virtualKey`) the hot key `id` of `window`. Fails, and

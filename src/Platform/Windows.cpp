@@ -192,6 +192,102 @@ XWindowId GetActiveWindow()
     return longs.empty() ? 0 : longs[0];
 }
 
+XWindowId GetFocusWindow()
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(connection->Display(), &focus, &revert);
+    return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
+bool ActivateWindow(XWindowId window, unsigned long time)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return false;
+    Display* display = connection->Display();
+    XErrorTrap trap(display);
+    if (ReadWindowProperty(*connection, connection->Root(), "_NET_SUPPORTING_WM_CHECK").type ==
+        None) {
+        // Nobody manages the windows: the focus is ours to set.
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, time);
+        return trap.Sync() == 0;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = connection->Atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // source: a pager, acting for the user
+    event.xclient.data.l[1] = static_cast<long>(time);
+    event.xclient.data.l[2] = static_cast<long>(GetActiveWindow());
+    XSendEvent(display, connection->Root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    return trap.Sync() == 0;
+}
+
+bool IsWindowViewable(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return false;
+    XWindowAttributes attributes;
+    XErrorTrap trap(connection->Display());
+    const Status status = XGetWindowAttributes(connection->Display(), window, &attributes);
+    return trap.Sync() == 0 && status != 0 && attributes.map_state == IsViewable;
+}
+
+bool IsWindowManaged(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return false;
+    if (ReadWindowProperty(*connection, connection->Root(), "_NET_SUPPORTING_WM_CHECK").type ==
+        None)
+        return IsWindowViewable(window);
+    // ICCCM: the manager puts WM_STATE on the windows it manages, NormalState
+    // (1) or IconicState (3).
+    const auto state = PropertyLongs(ReadWindowProperty(*connection, window, "WM_STATE"));
+    return !state.empty() && (state[0] == 1 || state[0] == 3);
+}
+
+wxRect GetWindowRect(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    const XWindowId outer = GetTopLevelWindow(window);
+    if (!connection || outer == 0)
+        return wxRect();
+    Display* display = connection->Display();
+    XErrorTrap trap(display);
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, outer, &root, &x, &y, &width, &height, &border, &depth) ||
+        trap.Sync() != 0)
+        return wxRect();
+    return wxRect(x, y, static_cast<int>(width), static_cast<int>(height));
+}
+
+XWindowId FindTaskbarWindow()
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection)
+        return 0;
+    const Atom dock = connection->Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    for (Window window : RootWindowList(*connection, "_NET_CLIENT_LIST")) {
+        for (unsigned long type :
+             PropertyLongs(ReadWindowProperty(*connection, window, "_NET_WM_WINDOW_TYPE"))) {
+            if (type == dock)
+                return window;
+        }
+    }
+    return 0;
+}
+
 bool IsWindow(XWindowId window)
 {
     XConnection* connection = XConnection::Get();

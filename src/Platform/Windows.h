@@ -8,6 +8,7 @@
 
 #include "Platform/XConnection.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -16,6 +17,32 @@ namespace platform {
 
 // The window the window manager reports as active (_NET_ACTIVE_WINDOW).
 XWindowId GetActiveWindow();
+
+// The window that has the keyboard focus (0 when none or the pointer's).
+XWindowId GetFocusWindow();
+
+// Asks the window manager to activate `window` (raise it and give it the
+// keyboard focus) as a pager does, on behalf of the user action at server
+// time `time` (0 when there is none): the request a focus-stealing guard
+// lets through. Without a window manager the focus is set directly. False
+// when nothing could be asked.
+bool ActivateWindow(XWindowId window, unsigned long time);
+
+// Whether the window is on screen (mapped, with its parents).
+bool IsWindowViewable(XWindowId window);
+
+// Whether the window manager has taken the window on (it is shown or
+// minimized, not withdrawn); without a window manager, whether it is on
+// screen.
+bool IsWindowManaged(XWindowId window);
+
+// The screen rectangle of the window with its window manager's frame (of its
+// outermost window below the root); empty when it cannot be told.
+wxRect GetWindowRect(XWindowId window);
+
+// A panel or dock of the desktop (_NET_WM_WINDOW_TYPE_DOCK), what stands in
+// for the taskbar here; 0 when there is none.
+XWindowId FindTaskbarWindow();
 
 // Whether the id names an existing window.
 bool IsWindow(XWindowId window);

@@ -92,7 +92,10 @@ ImageTooltipPlacement PlaceImageTooltip(const wxSize& picture, const wxPoint& at
     return placement;
 }
 
-wxRect GetMonitorWorkArea(const wxPoint& point)
+namespace {
+
+// The monitor that holds `point`, else the nearest; wxNOT_FOUND without any.
+int NearestMonitor(const wxPoint& point)
 {
     int index = wxDisplay::GetFromPoint(point);
     if (index == wxNOT_FOUND) {
@@ -106,7 +109,23 @@ wxRect GetMonitorWorkArea(const wxPoint& point)
             }
         }
     }
+    return index;
+}
+
+} // namespace
+
+wxRect GetMonitorWorkArea(const wxPoint& point)
+{
+    const int index = NearestMonitor(point);
     if (index == wxNOT_FOUND)
         return wxRect();
     return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxRect GetMonitorRect(const wxPoint& point)
+{
+    const int index = NearestMonitor(point);
+    if (index == wxNOT_FOUND)
+        return wxRect();
+    return wxDisplay(static_cast<unsigned>(index)).GetGeometry();
 }

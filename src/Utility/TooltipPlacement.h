@@ -33,5 +33,6 @@ ImageTooltipPlacement PlaceImageTooltip(const wxSize& picture, const wxPoint& at
                                         const wxRect& workArea);
 
 // The work area (the monitor less docks and panels) of the monitor nearest
-// to `point`.
+// to `point`, and that monitor's whole rectangle.
 wxRect GetMonitorWorkArea(const wxPoint& point);
+wxRect GetMonitorRect(const wxPoint& point);

@@ -1,0 +1,123 @@
+#include "Platform/Activation.h"
+
+#include "Platform/Input.h"
+#include "Platform/Windows.h"
+
+#include <wx/log.h>
+#include <wx/toplevel.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace platform {
+namespace {
+
+// How often the activation looks at the window while it waits.
+constexpr int tickMs = 10;
+// A request that changed nothing is made again after this long: a window
+// manager that was still taking the window on may have let it pass.
+constexpr auto repeatAfter = std::chrono::milliseconds(100);
+
+} // namespace
+
+XWindowId GetNativeWindow(const wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return 0;
+    return gdk_x11_window_get_xid(gdkWindow);
+}
+
+WindowActivation::WindowActivation()
+{
+    timer.Bind(wxEVT_TIMER, &WindowActivation::OnTick, this);
+}
+
+WindowActivation::~WindowActivation()
+{
+    Cancel();
+}
+
+void WindowActivation::Start(wxTopLevelWindow* window, unsigned long time,
+                             std::chrono::milliseconds limit)
+{
+    Cancel();
+    target = window;
+    // The toolkit hears that the window became active before this looks
+    // again; the user may have gone on to another window meanwhile, and the
+    // window manager's word would not tell any more that ours was active.
+    target->Bind(wxEVT_ACTIVATE, &WindowActivation::OnActivated, this);
+    userTime = time;
+    requested = false;
+    activeBefore = GetActiveWindow();
+    deadline = std::chrono::steady_clock::now() + limit;
+    // What the toolkit asked of the server must reach it before we look.
+    gdk_display_flush(gdk_display_get_default());
+    timer.Start(tickMs);
+    wxTimerEvent first(timer);
+    OnTick(first);
+}
+
+void WindowActivation::Cancel()
+{
+    timer.Stop();
+    if (target)
+        target->Unbind(wxEVT_ACTIVATE, &WindowActivation::OnActivated, this);
+    target = nullptr;
+}
+
+void WindowActivation::OnActivated(wxActivateEvent& event)
+{
+    event.Skip();
+    if (event.GetActive() && target)
+        Finish(true);
+}
+
+bool WindowActivation::IsRunning() const
+{
+    return timer.IsRunning();
+}
+
+void WindowActivation::Finish(bool confirmed)
+{
+    Cancel();
+    if (!confirmed)
+        wxLogDebug("The window manager did not activate our window in time.");
+    if (onDone)
+        onDone(confirmed);
+}
+
+void WindowActivation::OnTick(wxTimerEvent&)
+{
+    if (!target)
+        return;
+    const XWindowId window = GetNativeWindow(target);
+    if (window != 0 && GetActiveWindow() == window) {
+        Finish(true);
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+        Finish(false);
+        return;
+    }
+    // Asked once the window manager has the window (shown, or minimized: it
+    // may come back minimized): it ignores requests for windows it has not
+    // taken on yet. And once the keys are up: while the hot key is held, its
+    // grab holds the keyboard, and a window manager may hand the focus back
+    // to the window that had it when the grab ends. Asked again only while
+    // nothing else became active meanwhile: once the user has gone to another
+    // window, a request would rob it.
+    if (window == 0 || !IsWindowManaged(window) || AnyKeyHeld())
+        return;
+    const bool again =
+        requested && now - lastRequest >= repeatAfter && GetActiveWindow() == activeBefore;
+    if (!requested || again) {
+        ActivateWindow(window, userTime);
+        requested = true;
+        lastRequest = now;
+    }
+}
+
+} // namespace platform

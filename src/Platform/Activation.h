@@ -1,0 +1,63 @@
+#pragma once
+
+// Bringing a top-level window of ours to the front with the keyboard focus,
+// when the user asked for it from anywhere on the desktop (a global hot key):
+// the window manager is asked as a pager asks (a focus-stealing guard lets
+// that through), and the request is confirmed. The toolkit may map a window
+// only after it is shown (it waits for the window manager's frame sizes), so
+// the request goes out once the window is on screen: this runs from timers
+// on the UI thread, within a bounded time, and never blocks.
+
+#include "Platform/XConnection.h"
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <functional>
+
+class wxWindow;
+class wxTopLevelWindow;
+
+namespace platform {
+
+// The X window of a top-level window of ours (0 before it is realized).
+XWindowId GetNativeWindow(const wxWindow* window);
+
+class WindowActivation
+{
+public:
+    WindowActivation();
+    ~WindowActivation();
+    WindowActivation(const WindowActivation&) = delete;
+    WindowActivation& operator=(const WindowActivation&) = delete;
+
+    // Activates `window` (shown already, or about to be) for the user action
+    // at server time `time` (0 when none is known); gives up after `limit`.
+    // A new start replaces one still running.
+    void Start(wxTopLevelWindow* window, unsigned long time,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    // Stops a running activation (the window is hidden again).
+    void Cancel();
+    bool IsRunning() const;
+
+    // Called once per start: whether the window manager made the window
+    // active within the limit.
+    std::function<void(bool confirmed)> onDone;
+
+private:
+    void OnTick(wxTimerEvent& event);
+    void OnActivated(wxActivateEvent& event);
+    void Finish(bool confirmed);
+
+    wxTimer timer;
+    wxTopLevelWindow* target = nullptr;
+    unsigned long userTime = 0;
+    bool requested = false;
+    // The window that was active when the activation started.
+    XWindowId activeBefore = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point lastRequest;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#include "Utility/MainWindowPlacement.h"
+
+wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const wxRect& workArea)
+{
+    const int left = workArea.GetLeft();
+    const int top = workArea.GetTop();
+    // The edges as Windows gives them: one past the last pixel.
+    const int right = left + workArea.GetWidth();
+    const int bottom = top + workArea.GetHeight();
+    int x = pointer.x - size.x / 2;
+    int y = pointer.y - (2 * size.y) / 3;
+    if (x < left)
+        x = left + 5;
+    if (x + size.x > right)
+        x = right - size.x - 5;
+    if (y < top)
+        y = top + 5;
+    if (y + size.y > bottom)
+        y = bottom - size.y - 5;
+    return wxPoint(x, y);
+}
+
+wxPoint PointCentredOnMonitor(const wxRect& monitor)
+{
+    return wxPoint(monitor.GetLeft() + monitor.GetWidth() / 2 - 200,
+                   monitor.GetTop() + monitor.GetHeight() / 2 - 100);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// Where the main window goes when it is brought up: at the mouse pointer for
+// the mouse triggers, or centred on the monitor of the caret. Pure functions
+// of the positions, sizes and monitor rectangles.
+
+#include <wx/gdicmn.h>
+
+// The top-left corner of a window of `size` opened at `pointer`: centred on
+// it across, with the pointer two thirds of the way down; then moved 5 pixels
+// inside the work area where it would leave it, checking the left, right,
+// top and bottom edges in that order (a window larger than the work area
+// ends at its right or bottom margin).
+wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const wxRect& workArea);
+
+// The point from which the window is centred on a monitor: 200 pixels left
+// and 100 pixels up of the monitor's centre.
+wxPoint PointCentredOnMonitor(const wxRect& monitor);
