@@ -59,6 +59,12 @@ void MainFrame::ShowWindow(bool atMouse)
     const wxPoint target = atMouse ? GetMousePopupPosition() : GetCaretScreenPosition(false);
     RememberWindowInFront();
 
+    // Hidden after the user minimized it, the window is still minimized to
+    // GTK, though the toolkit may say otherwise: shown so, it would come up
+    // minimized (and go straight back to the tray). Dropped while hidden, the
+    // state is gone before the window is mapped.
+    if (!IsShown())
+        Iconize(false);
     if (IsIconized()) {
         Show(true);
         Iconize(false);

@@ -389,6 +389,24 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
     ASSERT_EQ(testsupport::RunCommand("xdotool type --delay 0 back"), 0);
     EXPECT_NE(entry.WaitForLine(fixtures::StartsWith("text back"), 10s, from), nullptr);
 
+    // Minimized with the window manager's button, it goes to the tray; the
+    // next press brings it back in front (not minimized again, out of sight).
+    ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        shown = VisibleWindows(program.Pid(), "^Kestrilog");
+        return shown.size() == 1 && active() == shown;
+    })) << program.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        testsupport::RunCommand("xdotool windowminimize " + shown.front());
+        return testsupport::WaitFor(
+            [&] { return VisibleWindows(program.Pid(), "^Kestrilog").empty(); }, 1s);
+    })) << program.Log();
+    ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        shown = VisibleWindows(program.Pid(), "^Kestrilog");
+        return shown.size() == 1 && active() == shown;
+    })) << program.Log();
+
     kill(program.Pid(), SIGTERM);
     EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
 }
