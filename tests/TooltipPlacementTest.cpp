@@ -173,14 +173,16 @@ TEST(MainWindowPlacement, AtThePointerInsideTheWorkAreaOfItsMonitor)
         {"10 px above the bottom", {640, 790}, primary, {440, 195}},
         {"on the second monitor", {1300, 1000}, second, {1285, 475}},
         {"right edge of the second monitor", {3190, 600}, second, {2795, 200}},
-        {"wider than the work area ends at the right margin",
+        // Larger than the work area: the title bar stays on it.
+        {"wider than the work area begins at its left edge",
          {640, 500},
          {0, 0, 300, 800},
-         {-105, 100}},
-        {"taller than the work area ends at the bottom margin",
+         {0, 100}},
+        {"taller than the work area begins at its top edge",
          {640, 400},
-         {0, 0, 1280, 500},
-         {440, -105}},
+         {0, 24, 1280, 500},
+         {440, 24}},
+        {"larger on the second monitor", {1400, 300}, {1280, 0, 300, 400}, {1280, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "Utility/MainWindowPlacement.h"
 
+#include <algorithm>
+
 wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const wxRect& workArea)
 {
     const int left = workArea.GetLeft();
@@ -17,6 +19,10 @@ wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const
         y = top + 5;
     if (y + size.y > bottom)
         y = bottom - size.y - 5;
+    // A window larger than the work area would now begin off its left or top
+    // edge, its title bar and menus out of reach: it begins at the edge.
+    x = std::max(x, left);
+    y = std::max(y, top);
     return wxPoint(x, y);
 }
 

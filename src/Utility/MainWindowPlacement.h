@@ -9,8 +9,8 @@
 // The top-left corner of a window of `size` opened at `pointer`: centred on
 // it across, with the pointer two thirds of the way down; then moved 5 pixels
 // inside the work area where it would leave it, checking the left, right,
-// top and bottom edges in that order (a window larger than the work area
-// ends at its right or bottom margin).
+// top and bottom edges in that order. A window larger than the work area
+// begins at its left or top edge, so that its title bar stays in reach.
 wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const wxRect& workArea);
 
 // The point from which the window is centred on a monitor: 200 pixels left
