@@ -510,13 +510,13 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
     {
         const char* name;
         long count;
-        long secondsUntilTimeout;
+        long msUntilTimeout;
         long threshold;
     } timeouts[] = {
-        {"closed within 7 s", 150, 3, 250},
-        {"at 6.999 s", 150, 6, 250},
-        {"timed out after 10 s", 150, 10, 160},
-        {"at exactly 7 s", 700, 7, 710},
+        {"closed within 7 s", 150, 3000, 250},
+        {"at 6.999 s", 150, 6999, 250},
+        {"timed out after 10 s", 150, 10000, 160},
+        {"at exactly 7 s", 700, 7000, 710},
     };
     for (const auto& c : timeouts) {
         SCOPED_TRACE(c.name);
@@ -524,9 +524,7 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
         frame->countCopy = c.count - 1;
         frame->countPaste = 0;
         frame->IncreaseUseCounter(true);
-        now += wxTimeSpan::Seconds(c.secondsUntilTimeout);
-        if (std::string(c.name) == "at 6.999 s")
-            now += wxTimeSpan::Milliseconds(999);
+        now += wxTimeSpan::Milliseconds(c.msUntilTimeout);
         frame->OnAchievementBalloonTimeout();
         EXPECT_EQ(frame->shareThreshold, c.threshold);
         EXPECT_EQ(Config().ReadLong("/Stat/showShareMesageAfteXCount", -1), c.threshold);
