@@ -6,7 +6,7 @@
 // below as their HistoryHost.
 
 #include "Core/HistoryHost.h"
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/SystemClipboard.h"
 #include "Platform/XConnection.h"
 #include "UpdateChecker.h"
@@ -40,15 +40,8 @@ class WindowActivation;
 class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost
 {
 public:
-    // The five global hot keys.
-    enum
-    {
-        HOTKEY_MAIN = 1,
-        HOTKEY_PREV_CLIP = 2,
-        HOTKEY_NEXT_CLIP = 3,
-        HOTKEY_PASTE_PLAIN = 4,
-        HOTKEY_SMART_CAPTURE = 5,
-    };
+    // The five global hot keys (HOTKEY_MAIN to HOTKEY_SMART_CAPTURE) are
+    // declared with the options.
 
     // Ids of the window, its parts and timers, and of the commands it
     // answers, which the tabs' menus offer.

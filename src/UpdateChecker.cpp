@@ -1,6 +1,6 @@
 #include "UpdateChecker.h"
 
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/HttpGet.h"
 #include "UsageStats.h"
 #include "Utility/LocalDates.h"

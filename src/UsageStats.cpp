@@ -1,6 +1,6 @@
 #include "UsageStats.h"
 
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 #include "Utility/LocalDates.h"
 
 #include <wx/config.h>

@@ -2,7 +2,7 @@
 // display: every option reads its default from an empty store and goes
 // through the store and back unchanged; the virtual-key table and the
 // modifier conversion.
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 #include "Core/ClipDescription.h"
 #include "Core/MyClipboardBase.h"
 #include "Platform/VirtualKeys.h"

@@ -19,6 +19,16 @@ class wxConfigBase;
 class MainFrameOptions
 {
 public:
+    // The ids of the five global hot keys of the main window.
+    enum
+    {
+        HOTKEY_MAIN = 1,
+        HOTKEY_PREV_CLIP = 2,
+        HOTKEY_NEXT_CLIP = 3,
+        HOTKEY_PASTE_PLAIN = 4,
+        HOTKEY_SMART_CAPTURE = 5,
+    };
+
     bool minimizeOnClose = false;
     bool monitorClipBoard = false;
     bool toolTipParseLinks = false;
@@ -173,7 +183,7 @@ struct HotKeyOption
     bool commandBuilt;
 };
 
-// The five hot keys, in the order of their ids (MainFrame::HOTKEY_MAIN to
+// The five hot keys, in the order of their ids (HOTKEY_MAIN to
 // HOTKEY_SMART_CAPTURE).
 const std::array<HotKeyOption, 5>& GetHotKeyOptions();
 

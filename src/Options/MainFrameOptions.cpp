@@ -1,9 +1,8 @@
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 
 #include "Core/ClipDescription.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/MyClipboardBase.h"
-#include "MainFrame.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>
@@ -273,20 +272,19 @@ const std::array<HotKeyOption, 5>& GetHotKeyOptions()
     // is Ctrl+Shift with the extended-key flag of the arrow keys. The last
     // field turns a hot key's grab on once its command is built.
     static const std::array<HotKeyOption, 5> hotKeys = {{
-        {MainFrame::HOTKEY_MAIN, "/Options/HotKey", 68, "/Options/HotKeyVK", 2,
+        {O::HOTKEY_MAIN, "/Options/HotKey", 68, "/Options/HotKeyVK", 2,
          wxTRANSLATE("Error while registering Main Hot Key combination."), true},
-        {MainFrame::HOTKEY_PREV_CLIP, "/Options/HotKeyPrev", 38, "/Options/HotKeyPrevVK", 11,
+        {O::HOTKEY_PREV_CLIP, "/Options/HotKeyPrev", 38, "/Options/HotKeyPrevVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip."),
          false},
-        {MainFrame::HOTKEY_NEXT_CLIP, "/Options/HotKeyNext", 40, "/Options/HotKeyNextVK", 11,
+        {O::HOTKEY_NEXT_CLIP, "/Options/HotKeyNext", 40, "/Options/HotKeyNextVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip."), false},
-        {MainFrame::HOTKEY_PASTE_PLAIN, "/Options/HotKeyPlain", 86, "/Options/HotKeyPlainVK", 11,
+        {O::HOTKEY_PASTE_PLAIN, "/Options/HotKeyPlain", 86, "/Options/HotKeyPlainVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for pasting current clipboard "
                      "as plain text."),
          false},
-        {MainFrame::HOTKEY_SMART_CAPTURE, "/Options/HotKeySmartCapture", 0,
-         "/Options/HotKeySmartCaptureVK", 0,
-         wxTRANSLATE("Error while registering Smart Capture hot key combination."), false},
+        {O::HOTKEY_SMART_CAPTURE, "/Options/HotKeySmartCapture", 0, "/Options/HotKeySmartCaptureVK",
+         0, wxTRANSLATE("Error while registering Smart Capture hot key combination."), false},
     }};
     return hotKeys;
 }
