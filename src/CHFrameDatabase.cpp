@@ -5,13 +5,13 @@
 #include "CHFrame.h"
 
 #include "Core/CHTreeCtrl.h"
-#include "Core/DefaultProblemFormats.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 
@@ -35,12 +35,6 @@ bool ReadBool(const char* key, bool defaultValue)
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
     return config ? config->ReadBool(key, defaultValue) : defaultValue;
-}
-
-wxString ReadString(const char* key, const wxString& defaultValue)
-{
-    const wxConfigBase* config = wxConfigBase::Get(false);
-    return config ? config->Read(key, defaultValue) : defaultValue;
 }
 
 } // namespace
@@ -68,7 +62,7 @@ void CHFrame::LoadDatabaseOptions()
         pMenuBar->Check(ID_SHOW_MORE, true);
     }
 
-    pTree->newestAtTop = ReadBool("/Options/NewestClipsAtTheTop", false);
+    pTree->newestAtTop = ReadStoredBool(wxConfigBase::Get(false), "/Options/NewestClipsAtTheTop");
 }
 
 void CHFrame::LoadFilters()
@@ -79,9 +73,10 @@ void CHFrame::LoadFilters()
         pPlainTextFilter = std::make_unique<MyPlaintTextFormatFilter>();
         pPlainTextFilter->saveTEXTOEMLOCALE = false;
     }
-    pUserFilter->Init(ReadString("/Options/Filters/ProblemApps", wxString()),
-                      ReadString("/Options/Filters/ProblemFormats", GetDefaultProblemFormats()));
-    pUserFilter->dontCatchDataWithCVIF = ReadBool("/Options/DontCatchDataWithCVIF", true);
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    pUserFilter->Init(ReadStoredText(config, "/Options/Filters/ProblemApps"),
+                      ReadStoredText(config, "/Options/Filters/ProblemFormats"));
+    pUserFilter->dontCatchDataWithCVIF = ReadStoredBool(config, "/Options/DontCatchDataWithCVIF");
     const bool saveTEXTOEMLOCALE = ReadBool("/Options/optSaveTEXTOEMLOCALE", false);
     pUserFilter->saveTEXTOEMLOCALE = saveTEXTOEMLOCALE;
     pPlainTextFilter->saveTEXTOEMLOCALE = saveTEXTOEMLOCALE;
@@ -89,11 +84,12 @@ void CHFrame::LoadFilters()
 
 void CHFrame::LoadSound()
 {
-    if (!ReadBool("/Options/PlaySound", false)) {
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    if (!ReadStoredBool(config, "/Options/PlaySound")) {
         pSound.reset();
         return;
     }
-    const wxString name = ReadString("/Options/PlaySoundFile", "sound1.wav");
+    const wxString name = ReadStoredText(config, "/Options/PlaySoundFile");
     const wxString path = FindProgramFile(programDir, "sounds" + wxString(wxFILE_SEP_PATH) + name);
     pSound = std::make_unique<platform::Sound>(path.utf8_string());
     // A sound that cannot be played leaves the capture silent, without a word.

@@ -2,7 +2,6 @@
 
 #include "CHFrame.h"
 #include "Core/CaptureGate.h"
-#include "Core/DefaultProblemFormats.h"
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
@@ -155,7 +154,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     // Started hidden only by choice, never after a restart nor before the
     // first-run wizard has been shown once.
     wxConfigBase* config = wxConfigBase::Get(false);
-    const bool minimizeOnRun = config ? config->ReadBool("/Options/MinimizeOnRun", true) : true;
+    const bool minimizeOnRun = ReadStoredBool(config, "/Options/MinimizeOnRun");
     const long wizardShown = config ? config->ReadLong("/Stat/Wizard", 0) : 0;
     const auto* app = dynamic_cast<MyApp*>(wxTheApp);
     const bool startHidden = minimizeOnRun && !(app && app->restartMode) && wizardShown != 0;
@@ -416,7 +415,7 @@ void MainFrame::ApplyFilters()
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
     hotKeyAppsPattern = "*";
-    const wxString apps = config ? config->Read("/Options/HotKeyAppsFilter", "") : wxString();
+    const wxString apps = ReadStoredText(config, "/Options/HotKeyAppsFilter");
     wxStringTokenizer tokens(apps, "*");
     while (tokens.HasMoreTokens()) {
         const wxString token = tokens.GetNextToken();
@@ -428,11 +427,8 @@ void MainFrame::ApplyFilters()
 
     if (!pBaseFormatFilter)
         pBaseFormatFilter = std::make_unique<MyClipboardBaseFormatFilter>();
-    const wxString problemApps = config ? config->Read("/Options/Filters/ProblemApps", "") : "";
-    const wxString problemFormats =
-        config ? config->Read("/Options/Filters/ProblemFormats", GetDefaultProblemFormats())
-               : GetDefaultProblemFormats();
-    pBaseFormatFilter->Init(problemApps, problemFormats);
+    pBaseFormatFilter->Init(ReadStoredText(config, "/Options/Filters/ProblemApps"),
+                            ReadStoredText(config, "/Options/Filters/ProblemFormats"));
 }
 
 bool MainFrame::IsHotKeyDisabledForForegroundApp()

@@ -4,6 +4,7 @@
 // modifier conversion.
 #include "Options/MainFrameOptions.h"
 #include "Core/ClipDescription.h"
+#include "Core/DefaultProblemFormats.h"
 #include "Core/MyClipboardBase.h"
 #include "Platform/VirtualKeys.h"
 #include "TestSupport.h"
@@ -101,10 +102,35 @@ TEST(MainFrameOptions, KeysAreDeclaredOnceWithTheirDefaultsInRange)
         EXPECT_TRUE(keys.insert(option.key).second) << option.key;
         EXPECT_TRUE(inRange(option.number)) << option.key;
     }
+    for (const StoredOption& option : GetStoredOptionTable())
+        EXPECT_TRUE(keys.insert(option.key).second) << option.key;
     for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
         EXPECT_TRUE(keys.insert(hotKey.keyCodeKey).second) << hotKey.keyCodeKey;
         EXPECT_TRUE(keys.insert(hotKey.modifiersKey).second) << hotKey.modifiersKey;
     }
+}
+
+TEST(MainFrameOptions, StoredOptionsReadTheirDefaultsWithoutAStoreOrKey)
+{
+    wxMemoryConfig empty;
+    wxMemoryConfig stored;
+    for (const StoredOption& option : GetStoredOptionTable()) {
+        if (const auto* fallback = std::get_if<bool>(&option.defaultValue)) {
+            EXPECT_EQ(ReadStoredBool(nullptr, option.key), *fallback) << option.key;
+            EXPECT_EQ(ReadStoredBool(&empty, option.key), *fallback) << option.key;
+            stored.Write(option.key, !*fallback);
+            EXPECT_EQ(ReadStoredBool(&stored, option.key), !*fallback) << option.key;
+        } else {
+            EXPECT_EQ(ReadStoredText(nullptr, option.key), ReadStoredText(&empty, option.key))
+                << option.key;
+            stored.Write(option.key, wxString::FromUTF8("gespeichert \u00e9"));
+            EXPECT_EQ(ReadStoredText(&stored, option.key), wxString::FromUTF8("gespeichert \u00e9"))
+                << option.key;
+        }
+    }
+    EXPECT_EQ(ReadStoredText(nullptr, "/Options/PlaySoundFile"), "sound1.wav");
+    EXPECT_EQ(ReadStoredText(nullptr, "/Options/Filters/ProblemFormats"),
+              GetDefaultProblemFormats());
 }
 
 TEST(MainFrameOptions, AbsurdStoredNumbersAreHeldToTheirRangesAndLogged)

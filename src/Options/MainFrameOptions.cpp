@@ -2,6 +2,7 @@
 
 #include "Core/ClipDescription.h"
 #include "Core/ClipTooltipText.h"
+#include "Core/DefaultProblemFormats.h"
 #include "Core/MyClipboardBase.h"
 
 #include <wx/config.h>
@@ -266,6 +267,69 @@ long ReadNumberOption(const char* key)
     return config ? ReadWholeNumber(*config, key, option->number) : option->number.value;
 }
 
+const std::vector<StoredOption>& GetStoredOptionTable()
+{
+    static const std::vector<StoredOption> table = {
+        {"/Options/ShowIconInSystray", true},
+        // Whether the program starts with its window hidden.
+        {"/Options/MinimizeOnRun", true},
+        {"/updates/CCheckForUpdates", true},
+        {"/Options/PlaySound", false},
+        // A file of the "sounds" folder beside the program.
+        {"/Options/PlaySoundFile", "sound1.wav"},
+        // The user's look of the trees; the font as the toolkit's native
+        // description, colours as "#RRGGBB".
+        {"/Options/UseCustomInterfaceSettings", false},
+        {"/Options/InterfaceFont", ""},
+        {"/Options/InterfaceFgColour", "#000000"},
+        {"/Options/InterfaceBgColour", "#FFFFFF"},
+        {"/Options/NewestClipsAtTheTop", false},
+        {"/Options/DontCatchDataWithCVIF", true},
+        // The application lists: full paths, each followed by "*".
+        {"/Options/Filters/ProblemApps", ""},
+        {"/Options/HotKeyAppsFilter", ""},
+        // Format names, each on a line of its own after a first line break.
+        {"/Options/Filters/ProblemFormats", GetDefaultProblemFormats},
+        // The text of the options dialog's page shown last.
+        {"/Options/OptionsPage", ""},
+    };
+    return table;
+}
+
+namespace {
+
+const StoredOption& FindStoredOption(const char* key)
+{
+    const auto& table = GetStoredOptionTable();
+    const auto option = std::find_if(table.begin(), table.end(), [&](const StoredOption& entry) {
+        return wxString(entry.key) == key;
+    });
+    wxASSERT_MSG(option != table.end(), "undeclared option");
+    return option != table.end() ? *option : table.front();
+}
+
+} // namespace
+
+bool ReadStoredBool(const wxConfigBase* config, const char* key)
+{
+    const bool* fallback = std::get_if<bool>(&FindStoredOption(key).defaultValue);
+    wxCHECK_MSG(fallback, false, "not a bool option");
+    return config ? config->ReadBool(key, *fallback) : *fallback;
+}
+
+wxString ReadStoredText(const wxConfigBase* config, const char* key)
+{
+    const StoredOption::Value& value = FindStoredOption(key).defaultValue;
+    wxString fallback;
+    if (const auto* text = std::get_if<const char*>(&value))
+        fallback = wxString::FromUTF8(*text);
+    else if (const auto* make = std::get_if<wxString (*)()>(&value))
+        fallback = (*make)();
+    else
+        wxFAIL_MSG("not a text option");
+    return config ? config->Read(key, fallback) : fallback;
+}
+
 const std::array<HotKeyOption, 5>& GetHotKeyOptions()
 {
     // The default modifier bytes are the hot-key field's form: 2 is Ctrl, 11
@@ -297,6 +361,10 @@ HotKeyValue ReadHotKeyOption(const HotKeyOption& hotKey, const wxConfigBase& con
 
 wxString GetHotKeyFailureMessage(const HotKeyOption& hotKey)
 {
-    return wxGetTranslation(hotKey.failureText) +
-           "\nPlease, select another combination in the Options.";
+    return GetHotKeyFailureMessage(hotKey.failureText);
+}
+
+wxString GetHotKeyFailureMessage(const char* failureText)
+{
+    return wxGetTranslation(failureText) + "\nPlease, select another combination in the Options.";
 }

@@ -167,6 +167,25 @@ const std::vector<NumberOption>& GetNumberOptionTable();
 // default while no store is open.
 long ReadNumberOption(const char* key);
 
+// An option that the main window keeps no copy of and that is no whole
+// number: a bool, or a text whose default is fixed or computed. It is read
+// where it is used; the options pages write it.
+struct StoredOption
+{
+    using Value = std::variant<bool, const char*, wxString (*)()>;
+
+    const char* key;
+    Value defaultValue;
+};
+
+// Every such option.
+const std::vector<StoredOption>& GetStoredOptionTable();
+
+// The declared option `key` of GetStoredOptionTable, read from `config` (its
+// default when the key is missing, or when there is no store).
+bool ReadStoredBool(const wxConfigBase* config, const char* key);
+wxString ReadStoredText(const wxConfigBase* config, const char* key);
+
 // One of the five global hot keys: the keys of its pair in the configuration
 // (key code, modifier byte) with their defaults, what its failure says, and
 // whether its command is built.
@@ -198,5 +217,7 @@ struct HotKeyValue
 HotKeyValue ReadHotKeyOption(const HotKeyOption& hotKey, const wxConfigBase& config);
 
 // The message logged when the hot key cannot be registered: its translated
-// sentence followed by "\nPlease, select another combination in the Options.".
+// sentence (the table's, or `failureText`) followed by "\nPlease, select
+// another combination in the Options.".
 wxString GetHotKeyFailureMessage(const HotKeyOption& hotKey);
+wxString GetHotKeyFailureMessage(const char* failureText);
