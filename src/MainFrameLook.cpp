@@ -3,8 +3,8 @@
 #include "MainFrame.h"
 
 #include "Core/FixedRowTreeCtrl.h"
-#include "MainFrameOptions.h"
 #include "MyTabFrameBase.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/TrackingTooltip.h"
 #include "SNFrame.h"
 #include "Utility/Helpers.h"
@@ -21,7 +21,7 @@ constexpr unsigned defaultLineHeight = 16;
 void MainFrame::ApplyInterfaceSettings()
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
-    const bool custom = config && config->ReadBool("/Options/UseCustomInterfaceSettings", false);
+    const bool custom = ReadStoredBool(config, "/Options/UseCustomInterfaceSettings");
     if (!custom) {
         const int height = static_cast<int>(static_cast<double>(treeItemHeight) * 1.6);
         for (MyTabFrameBase* tab : {pHistoryTab, static_cast<MyTabFrameBase*>(pSnippetsTab)}) {
@@ -39,8 +39,8 @@ void MainFrame::ApplyInterfaceSettings()
             continue;
         // One default for the background everywhere: white, as the options
         // page shows it.
-        const wxString textColour = config->Read("/Options/InterfaceFgColour", "#000000");
-        const wxString backgroundColour = config->Read("/Options/InterfaceBgColour", "#FFFFFF");
+        const wxString textColour = ReadStoredText(config, "/Options/InterfaceFgColour");
+        const wxString backgroundColour = ReadStoredText(config, "/Options/InterfaceBgColour");
         const auto lineHeight =
             static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight"));
         tab->ApplyInterfaceSettings(font, backgroundColour, textColour, lineHeight);
