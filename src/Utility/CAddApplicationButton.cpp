@@ -1,6 +1,88 @@
 #include "Utility/CAddApplicationButton.h"
 
+#include "Platform/Processes.h"
 #include "Platform/Windows.h"
+#include "Utility/Helpers.h"
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+
+wxDEFINE_EVENT(wxEVT_APPLICATION_SELECTED, wxCommandEvent);
+
+wxIMPLEMENT_CLASS(CAddApplicationButton, wxButton);
+
+wxBEGIN_EVENT_TABLE(CAddApplicationButton, wxButton)
+    EVT_BUTTON(wxID_ANY, CAddApplicationButton::OnClick)
+    EVT_MENU(wxID_ANY, CAddApplicationButton::OnMenu)
+wxEND_EVENT_TABLE()
+
+CAddApplicationButton::CAddApplicationButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                                             const wxPoint& pos, const wxSize& size, long style,
+                                             const wxValidator& validator, const wxString& name)
+    : wxButton(parent, id, label, pos, size, style, validator, name)
+{}
+
+CAddApplicationButton::~CAddApplicationButton() = default;
+
+void CAddApplicationButton::OnClick(wxCommandEvent&)
+{
+    pMenu = std::make_unique<wxMenu>();
+    AppendMenuItemWithBitmaps(pMenu.get(), ID_SPECIFY_PATH, _("&Specify path to file"),
+                              wxEmptyString, wxNullBitmap);
+    pMenu->AppendSeparator();
+    for (const auto& [name, path] : GetAllRunningApplication()) {
+        if (name.empty() || path.empty())
+            continue;
+        // A file name may hold characters that a menu label reads as a
+        // mnemonic or as the start of a shortcut.
+        wxString label = wxString::Format("%s - %s", name, path);
+        label.Replace("&", "&&");
+        label.Replace("\t", " ");
+        AppendMenuItemWithBitmaps(pMenu.get(), wxID_ANY, label, path, wxNullBitmap);
+    }
+    PopupMenu(pMenu.get(), 0, GetSize().y);
+}
+
+void CAddApplicationButton::OnMenu(wxCommandEvent& event)
+{
+    wxCHECK_RET(pMenu, "pMenu");
+    wxString path;
+    if (event.GetId() == ID_SPECIFY_PATH) {
+        // Shown as it stands, in every language.
+        wxFileDialog dialog(this, "Select a file", wxEmptyString, wxEmptyString,
+                            "Text Documents (*.exe)|*.exe|All Files (*.*)|*.*",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
+                            "filedlg");
+        if (dialog.ShowModal() == wxID_OK)
+            path = dialog.GetPath();
+    } else if (const wxMenuItem* item = pMenu->FindItem(event.GetId())) {
+        path = item->GetHelp();
+    }
+    if (path.empty())
+        return;
+    wxCommandEvent selected(wxEVT_APPLICATION_SELECTED, GetId());
+    selected.SetString(path);
+    selected.SetEventObject(this);
+    // Handled after this menu's event, travelling up to the page.
+    wxPostEvent(this, selected);
+}
+
+std::map<wxString, wxString> GetAllRunningApplication()
+{
+    std::map<wxString, wxString> applications;
+    for (const platform::RunningProcess& process : platform::ListRunningProcesses()) {
+        if (process.name.empty())
+            continue;
+        // Listed by process id: the last of a name is the one kept.
+        applications[wxString::FromUTF8(process.name)] = wxString::FromUTF8(process.path);
+    }
+    return applications;
+}
+
+wxString GetProcessExePath(long pid)
+{
+    return wxString::FromUTF8(platform::GetProcessExecutablePath(pid));
+}
 
 void GetAppNameFromWindow(unsigned long window, wxString& name, wxString* title)
 {
