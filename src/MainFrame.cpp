@@ -62,6 +62,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_ALWAYS_ON_TOP, MainFrame::OnAlwaysOnTop)
     EVT_MENU(ID_MINIMIZE_TO_TRAY, MainFrame::OnMinimizeToTray)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
+    EVT_MENU(wxID_PREFERENCES, MainFrame::OnOptionsClick)
     EVT_ACTIVATE(MainFrame::OnActivate)
     EVT_TIMER(ID_TIMER_HIDE_TOOLTIP, MainFrame::OnHideTooltipTimer)
     EVT_TIMER(ID_TIMER_CAPTURE_BURST, MainFrame::OnCaptureBurstTimer)
@@ -121,6 +122,7 @@ MainFrame::~MainFrame()
     if (mainFrame == this)
         mainFrame = nullptr;
     LeaveHost();
+    LeaveOptionsHost();
 }
 
 void MainFrame::StopEventSources()
@@ -394,15 +396,9 @@ void MainFrame::RegisterHotKeys()
     const wxConfigBase* config = wxConfigBase::Get(false);
     mainHotKeyWorks = false;
     for (const HotKeyOption& hotKey : GetHotKeyOptions()) {
-        if (!hotKey.commandBuilt)
-            continue;
         const HotKeyValue value = ReadHotKeyOption(hotKey, *config);
-        const bool registered = CMyHotKeyControlWrapper::MyRegisterHotKey(
-            this, hotKey.id, static_cast<wxUint16>(value.modifiers),
-            static_cast<wxUint16>(value.keyCode), GetHotKeyFailureMessage(hotKey));
-        // Key code 0 registers nothing and still counts as success.
-        if (hotKey.id == hotKeyMainWindow)
-            mainHotKeyWorks = registered && value.keyCode != 0;
+        RegisterGlobalHotKey(hotKey.id, static_cast<wxUint16>(value.modifiers),
+                             static_cast<wxUint16>(value.keyCode), GetHotKeyFailureMessage(hotKey));
     }
 }
 

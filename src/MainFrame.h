@@ -7,6 +7,7 @@
 
 #include "Core/HistoryHost.h"
 #include "Options/MainFrameOptions.h"
+#include "Options/OptionsHost.h"
 #include "Platform/SystemClipboard.h"
 #include "Platform/XConnection.h"
 #include "UpdateChecker.h"
@@ -37,7 +38,7 @@ class TrackingTooltip;
 class WindowActivation;
 } // namespace platform
 
-class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost
+class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost, public OptionsHost
 {
 public:
     // The five global hot keys (HOTKEY_MAIN to HOTKEY_SMART_CAPTURE) are
@@ -159,6 +160,22 @@ public:
     // Closes the picture preview when one is shown.
     void CloseImageToolTip();
 
+    // OptionsHost operations: what the options dialog's pages change at once.
+    MainFrameOptions& GetLiveOptions() override;
+    void UnregisterGlobalHotKey(int id) override;
+    bool RegisterGlobalHotKey(int id, wxUint16 modifiers, wxUint16 keyCode,
+                              const wxString& message) override;
+    void SetTrayIconShown(bool show) override;
+    void ReloadCaptureSound() override;
+    void ReinstallMouseWatcher() override;
+    void ApplyInterfaceLook() override;
+    void RestoreInterfaceLook() override;
+    void SetHistoryNewestAtTop(bool newestAtTop) override;
+    void UpdateHistoryLessLabel() override;
+    void UpdateHistoryMoreLabel() override;
+    void SetDuplicateCheckCapacity(long capacity) override;
+    bool IsPortable() const override;
+
     // HistoryHost operations (besides HideTooltip).
     ClipTooltipLayout GetClipTooltipLayout() const override;
     MyDataProvider* GetHistoryDataProvider() override;
@@ -245,6 +262,9 @@ public:
 
 private:
     void OnExit(wxCommandEvent& event);
+    // The options command: runs the options dialog; after OK the capture
+    // filters are built again from what its pages stored.
+    void OnOptionsClick(wxCommandEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnForwardToTab(wxCommandEvent& event);
     void OnForwardToTab(wxUpdateUIEvent& event);

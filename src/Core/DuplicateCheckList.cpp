@@ -28,7 +28,7 @@ unsigned DuplicateCheckList::CapacityFromConfig()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return ClampCapacity(defaultCapacity);
-    return ClampCapacity(config->ReadLong("/Options/NumberOfDuplicateCheck", defaultCapacity));
+    return ClampCapacity(config->ReadLong(capacityKey, defaultCapacity));
 }
 
 void DuplicateCheckList::Add(int id, const wxMemoryBuffer& blob)

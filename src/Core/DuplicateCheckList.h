@@ -20,7 +20,9 @@ public:
     // whole history; a thousand clips is far more than anyone copies again by
     // accident, and it keeps a refill well under a second.
     static constexpr unsigned maxCapacity = 1000;
-    // The capacity used when the configuration store has no value.
+    // The option that holds the capacity, and its value when the
+    // configuration store has none.
+    static constexpr const char* capacityKey = "/Options/NumberOfDuplicateCheck";
     static constexpr long defaultCapacity = 5;
 
     using Entry = std::pair<int, wxMemoryBuffer>;

@@ -35,6 +35,8 @@ public:
     // and the source URL. True when at least one format was read.
     bool GetClipboardContent(MCContentDataBase* content, wxString* appname, wxString* apptitle,
                              wxString* url);
+    // The formats the open clipboard offers, in the owner's order.
+    std::vector<int> GetClipboardFormats() { return EnumFormats(); }
     // The bytes of one format as a new format object, or null.
     MCFormatDataPtr GetClipboardFormatData(int format);
     bool _GetClipboardFormatData(int format, MCFormatData& target);

@@ -175,6 +175,15 @@ const MainFrameOption* FindMainFrameOption(const wxString& key)
     return nullptr;
 }
 
+const MainFrameOption* FindLiveOption(const MainFrameOption::Field& field)
+{
+    for (const MainFrameOption& option : GetMainFrameOptionTable()) {
+        if (option.field == field)
+            return &option;
+    }
+    return nullptr;
+}
+
 wxString GetMainFrameOptionDefault(const MainFrameOption& option)
 {
     return std::visit(

@@ -152,6 +152,31 @@ void WriteMainFrameOption(const MainFrameOption& option, MainFrameOptions& optio
 // Reads every option of the table.
 void ReadMainFrameOptions(MainFrameOptions& options, const wxConfigBase& config);
 
+// The entry whose live value is `field`; null for a field of no entry.
+const MainFrameOption* FindLiveOption(const MainFrameOption::Field& field);
+
+// Sets the live value `field` to `value` and writes it to its key (a whole
+// number held to its range in both).
+template <typename T>
+void SetLiveOption(MainFrameOptions& options, T MainFrameOptions::*field, const T& value,
+                   wxConfigBase& config)
+{
+    options.*field = value;
+    if (const MainFrameOption* option = FindLiveOption(field))
+        WriteMainFrameOption(*option, options, config);
+}
+
+// SetLiveOption when `value` differs from the live value; whether it did.
+template <typename T>
+bool SetLiveOptionIfChanged(MainFrameOptions& options, T MainFrameOptions::*field, const T& value,
+                            wxConfigBase& config)
+{
+    if (options.*field == value)
+        return false;
+    SetLiveOption(options, field, value, config);
+    return true;
+}
+
 // A whole-number option that the main window keeps no copy of: it is read
 // where it is used, held to its range like the others.
 struct NumberOption

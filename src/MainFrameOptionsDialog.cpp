@@ -1,0 +1,136 @@
+// The main window's side of the options dialog: the options command, and
+// what the dialog's pages change in the running program at once.
+#include "MainFrame.h"
+
+#include "CHFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/DuplicateCheckList.h"
+#include "MyApp.h"
+#include "Options/COptionsDlg.h"
+#include "Platform/HotKeys.h"
+#include "Utility/MyHotKeyControlWrapper.h"
+
+#include <wx/config.h>
+
+namespace {
+
+// Sets the main window's modal-dialog flag while it lives.
+class ModalDialogScope
+{
+public:
+    explicit ModalDialogScope(bool& flag) : flag(flag) { flag = true; }
+    ~ModalDialogScope() { flag = false; }
+    ModalDialogScope(const ModalDialogScope&) = delete;
+    ModalDialogScope& operator=(const ModalDialogScope&) = delete;
+
+private:
+    bool& flag;
+};
+
+} // namespace
+
+void MainFrame::OnOptionsClick(wxCommandEvent&)
+{
+    COptionsDlg dialog(this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
+    int result = wxID_CANCEL;
+    {
+        ModalDialogScope modal(modalDialogOpen);
+        result = dialog.ShowModal();
+    }
+    if (result != wxID_OK)
+        return;
+    ApplyFilters();
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->LoadFilters();
+}
+
+MainFrameOptions& MainFrame::GetLiveOptions()
+{
+    return *this;
+}
+
+void MainFrame::UnregisterGlobalHotKey(int id)
+{
+    platform::UnregisterHotKey(this, id);
+    if (id == HOTKEY_MAIN)
+        mainHotKeyWorks = false;
+}
+
+bool MainFrame::RegisterGlobalHotKey(int id, wxUint16 modifiers, wxUint16 keyCode,
+                                     const wxString& message)
+{
+    const auto& hotKeys = GetHotKeyOptions();
+    const auto hotKey = std::find_if(hotKeys.begin(), hotKeys.end(),
+                                     [&](const HotKeyOption& entry) { return entry.id == id; });
+    if (hotKey == hotKeys.end() || !hotKey->commandBuilt)
+        return true;
+    const bool registered =
+        CMyHotKeyControlWrapper::MyRegisterHotKey(this, id, modifiers, keyCode, message);
+    // Key code 0 registers nothing and still counts as success.
+    if (id == HOTKEY_MAIN)
+        mainHotKeyWorks = registered && keyCode != 0;
+    return registered;
+}
+
+void MainFrame::SetTrayIconShown(bool)
+{
+    // The program puts no icon into a tray yet: the option is only stored.
+}
+
+void MainFrame::ReloadCaptureSound()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->LoadSound();
+}
+
+void MainFrame::ReinstallMouseWatcher()
+{
+    // The program watches no mouse triggers yet: the options are only
+    // stored and kept live.
+}
+
+void MainFrame::ApplyInterfaceLook()
+{
+    ApplyInterfaceSettings();
+}
+
+void MainFrame::RestoreInterfaceLook()
+{
+    RestoreDefaultInterfaceSettings();
+}
+
+void MainFrame::SetHistoryNewestAtTop(bool newestAtTop)
+{
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    if (!history || !history->pTree)
+        return;
+    history->pTree->newestAtTop = newestAtTop;
+    history->RefreshTree();
+}
+
+void MainFrame::UpdateHistoryLessLabel()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->UpdateLessMenuLabel(true);
+}
+
+void MainFrame::UpdateHistoryMoreLabel()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->UpdateMoreMenuLabel(true);
+}
+
+void MainFrame::SetDuplicateCheckCapacity(long capacity)
+{
+    // Without a list the database is not open; the list made when it opens
+    // takes its capacity from the stored option.
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    if (history && history->pDuplicateCheck)
+        history->pDuplicateCheck->SetCapacity(DuplicateCheckList::ClampCapacity(capacity),
+                                              history->pDataProvider.get());
+}
+
+bool MainFrame::IsPortable() const
+{
+    return IsPortableMode();
+}

@@ -1,0 +1,114 @@
+#include "Options/COPHotKeys.h"
+
+#include "Options/HotKeyChange.h"
+#include "Options/OptionsHost.h"
+#include "Utility/MyHotKeyControlWrapper.h"
+
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+
+// What a failed registration of each row says. (The main window's start-up
+// says it of hot key 1 with capitals.)
+const char* const failureTexts[COPHotKeys::rowCount] = {
+    wxTRANSLATE("Error while registering main hot key combination."),
+    wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip."),
+    wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip."),
+    wxTRANSLATE("Error while registering hotkey combination for pasting current clipboard as "
+                "plain text."),
+};
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(COPHotKeys, wxPanel);
+
+COPHotKeys::COPHotKeys() = default;
+
+COPHotKeys::COPHotKeys(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
+{
+    Create(parent, id, pos, size, style);
+}
+
+bool COPHotKeys::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                        long style)
+{
+    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+        return false;
+    CreateControls();
+    Centre(wxBOTH);
+    return true;
+}
+
+void COPHotKeys::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    const int wrap = static_cast<int>(450 * GetContentScaleFactor());
+    const auto addLabel = [&](const wxString& text) {
+        auto* label = new wxStaticText(this, wxID_STATIC, text);
+        label->Wrap(wrap);
+        sizer->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    };
+    const auto addRow = [&](size_t row) {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(line, 0, wxEXPAND | wxALL, 5);
+        windowsKeyChecks[row] = new wxCheckBox(this, wxID_ANY, _("Win + "));
+        line->Add(windowsKeyChecks[row], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+        hotKeyFields[row] = new CMyHotKeyControlWrapper(this, wxID_ANY);
+        line->Add(hotKeyFields[row], 1, wxALIGN_CENTER_VERTICAL, 0);
+    };
+
+    addLabel(_("Open the Clip Selection Dialog Box:"));
+    addRow(0);
+    sizer->Add(10, 10);
+    addLabel(_("Quick copy the previous clip to the clipboard:"));
+    addRow(1);
+    addLabel(_("Quick copy the next clip to the clipboard:"));
+    addRow(2);
+    sizer->Add(10, 10);
+    autoPasteCheck = new wxCheckBox(
+        this, wxID_ANY,
+        _("Automatically paste a clip after the Quick Copy (when you release keys)"));
+    sizer->Add(autoPasteCheck, 0, wxEXPAND | wxALL, 5);
+    addLabel(_("Paste current clipboard contents as plain text:"));
+    addRow(3);
+    sizer->Add(10, 10);
+    addLabel(_("These are system-wide Hot Keys. You can press them at any time in order to bring "
+               "the program to the screen, quickly copy the previous or the next clip to the "
+               "clipboard if Kestrilog is running."));
+
+    Load();
+}
+
+void COPHotKeys::Load()
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    for (size_t row = 0; row < rowCount; ++row) {
+        const HotKeyOption& hotKey = GetHotKeyOptions()[row];
+        loaded[row] = config ? ReadHotKeyOption(hotKey, *config)
+                             : HotKeyValue{hotKey.keyCodeDefault, hotKey.modifiersDefault};
+        ShowHotKeyRow(*hotKeyFields[row], *windowsKeyChecks[row], loaded[row]);
+    }
+    OptionsHost* host = OptionsHost::Get();
+    wxCHECK_RET(host, "the options pages need the main window");
+    autoPasteCheck->SetValue(host->GetLiveOptions().automaticalyPasteClipAtQuickCopy);
+}
+
+void COPHotKeys::Save()
+{
+    OptionsHost* host = OptionsHost::Get();
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!host || !config)
+        return;
+    for (size_t row = 0; row < rowCount; ++row)
+        ApplyHotKeyChange(*host, *config, GetHotKeyOptions()[row], loaded[row],
+                          ReadHotKeyRow(*hotKeyFields[row], *windowsKeyChecks[row]),
+                          failureTexts[row]);
+    SetLiveOptionIfChanged(host->GetLiveOptions(),
+                           &MainFrameOptions::automaticalyPasteClipAtQuickCopy,
+                           autoPasteCheck->GetValue(), *config);
+}

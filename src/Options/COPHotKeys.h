@@ -1,0 +1,41 @@
+#pragma once
+
+// The "Hot keys" page of the options dialog: the global hot keys that open
+// the main window, Quick Copy the previous and the next clip, and paste the
+// clipboard as plain text, and whether a Quick Copy pastes its clip when its
+// keys are released. A changed combination takes effect when the dialog's OK
+// saves the page; one that cannot be registered leaves the old one in force.
+
+#include "Options/MainFrameOptions.h"
+
+#include <wx/panel.h>
+
+#include <array>
+
+class CMyHotKeyControlWrapper;
+class wxCheckBox;
+
+class COPHotKeys : public wxPanel
+{
+public:
+    // Only for creation by name; builds no window.
+    COPHotKeys();
+    COPHotKeys(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                long style);
+    void CreateControls();
+    void Load();
+    void Save();
+
+    // The rows of hot keys 1 to 4, in that order.
+    static constexpr size_t rowCount = 4;
+    std::array<CMyHotKeyControlWrapper*, rowCount> hotKeyFields{};
+    std::array<wxCheckBox*, rowCount> windowsKeyChecks{};
+    wxCheckBox* autoPasteCheck = nullptr;
+    // Each row's combination as the configuration held it when loaded.
+    std::array<HotKeyValue, rowCount> loaded{};
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(COPHotKeys);
+};

@@ -1,0 +1,202 @@
+#include "Options/COPInterface.h"
+
+#include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
+
+#include <wx/config.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+
+#include <utility>
+
+namespace {
+
+using O = MainFrameOptions;
+
+constexpr const char* lineHeightKey = "/Options/InterfaceLineHeight";
+
+// The highlight check boxes and the live values they show.
+const struct
+{
+    const char* name;
+    bool O::*flag;
+} highlightFlags[] = {
+    {"HighlightPastedIgtems", &O::highlightPastedItems},
+    {"HighlightMakeBold", &O::highlightMakeBold},
+    {"HighlightChangeTextColor", &O::highlightChangeTextColor},
+    {"HighlightChangeBackgroundColor", &O::highlightChangeBackgroundColor},
+};
+
+WholeNumber LineHeightRange()
+{
+    for (const NumberOption& option : GetNumberOptionTable()) {
+        if (wxString(option.key) == lineHeightKey)
+            return option.number;
+    }
+    wxFAIL_MSG("undeclared option");
+    return {16, 10, 40};
+}
+
+wxColour ColourOf(wxPropertyGridManager& grid, const char* name)
+{
+    wxColour colour;
+    colour << grid.GetPropertyValue(name);
+    return colour;
+}
+
+wxString Html(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+// The grid's first size; it also sets how large the page asks to be (a grid
+// made at no size at all lays out its description box at a negative width).
+wxSize GridSize(const wxWindow* page)
+{
+    const double scale = page->GetContentScaleFactor();
+    return wxSize(static_cast<int>(440 * scale), static_cast<int>(380 * scale));
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(COPInterface, wxPanel);
+
+COPInterface::COPInterface() = default;
+
+COPInterface::COPInterface(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style)
+{
+    Create(parent, id, pos, size, style);
+}
+
+bool COPInterface::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                          long style)
+{
+    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+        return false;
+    CreateControls();
+    Centre(wxBOTH);
+    return true;
+}
+
+void COPInterface::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    pPropertyGridManager = new wxPropertyGridManager(
+        this, ID_PROPERTY_GRID, wxDefaultPosition, GridSize(this),
+        wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS | wxPG_DESCRIPTION,
+        "wxPropertyGridManager");
+    sizer->Add(pPropertyGridManager, 1, wxEXPAND | wxALL, 2);
+    pPage = pPropertyGridManager->AddPage("Default");
+
+    wxPGChoices toolbar;
+    toolbar.Add(_("No toolbar"), 0);
+    toolbar.Add(_("Small icons"), 1);
+    toolbar.Add(_("Big icons"), 2);
+    pPage->Append(new wxEnumProperty(_("Toolbar settings"), "ToolbarSettings", toolbar));
+    pPage->SetPropertyHelpString("ToolbarSettings",
+                                 _("You need restart program after change this option"));
+
+    pPage->Append(new wxPropertyCategory(_("General")));
+    pPage->Append(new wxBoolProperty(_("Use custom settings"), "UseCustomInterfaceSettings"));
+    pPage->Append(new wxFontProperty("Font", "InterfaceFont"));
+    pPage->Append(new wxColourProperty("Text color", "InterfaceFgColour"));
+    pPage->Append(new wxColourProperty("Background color", "InterfaceBgColour"));
+    pPage->Append(new wxIntProperty(_("Line Height"), "InterfaceLineHeight"));
+    const WholeNumber lineHeight = LineHeightRange();
+    pPage->SetPropertyAttribute("InterfaceLineHeight", wxPG_ATTR_MIN, lineHeight.min);
+    pPage->SetPropertyAttribute("InterfaceLineHeight", wxPG_ATTR_MAX, lineHeight.max);
+
+    pPage->Append(new wxPropertyCategory(_("highlighting")));
+    pPage->Append(new wxBoolProperty(_("Highlight pasted items"), "HighlightPastedIgtems"));
+    pPage->SetPropertyHelpString("HighlightPastedIgtems",
+                                 _("Change colors for pasted item, so you can find it quickly"));
+    pPage->Append(new wxBoolProperty(_("Make bold"), "HighlightMakeBold"));
+    pPage->Append(new wxBoolProperty(_("Change text color"), "HighlightChangeTextColor"));
+    pPage->Append(new wxColourProperty(_("Text color"), "HighlightTextColor"));
+    pPage->Append(
+        new wxBoolProperty(_("Change background color"), "HighlightChangeBackgroundColor"));
+    pPage->Append(new wxColourProperty(_("Background color"), "HighlightBackgroundColor"));
+
+    pPropertyGridManager->GetGrid()->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+
+    Load();
+}
+
+void COPInterface::Load()
+{
+    OptionsHost* host = OptionsHost::Get();
+    wxCHECK_RET(host, "the options pages need the main window");
+    const MainFrameOptions& live = host->GetLiveOptions();
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    wxPropertyGridManager& grid = *pPropertyGridManager;
+
+    grid.SetPropertyValue("ToolbarSettings", live.toolbarSettings);
+    customSettingsAtLoad = ReadStoredBool(config, "/Options/UseCustomInterfaceSettings");
+    grid.SetPropertyValue("UseCustomInterfaceSettings", customSettingsAtLoad);
+    wxVariant font;
+    font << GetFontFromConfig("/Options/InterfaceFont");
+    grid.SetPropertyValue("InterfaceFont", font);
+    for (const auto& [name, key] : {std::pair{"InterfaceFgColour", "/Options/InterfaceFgColour"},
+                                    std::pair{"InterfaceBgColour", "/Options/InterfaceBgColour"}}) {
+        wxVariant colour;
+        colour << wxColour(ReadStoredText(config, key));
+        grid.SetPropertyValue(name, colour);
+    }
+    grid.SetPropertyValue("InterfaceLineHeight", ReadNumberOption(lineHeightKey));
+
+    for (const auto& highlight : highlightFlags)
+        grid.SetPropertyValue(highlight.name, live.*highlight.flag);
+    wxVariant textColour;
+    textColour << live.highlightTextColor;
+    grid.SetPropertyValue("HighlightTextColor", textColour);
+    wxVariant backgroundColour;
+    backgroundColour << live.highlightBackgroundColor;
+    grid.SetPropertyValue("HighlightBackgroundColor", backgroundColour);
+
+    // What Load put in is no change of the user's.
+    grid.ClearModifiedStatus();
+}
+
+void COPInterface::Save()
+{
+    OptionsHost* host = OptionsHost::Get();
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!host || !config || !pPropertyGridManager->IsAnyModified())
+        return;
+    MainFrameOptions& live = host->GetLiveOptions();
+    wxPropertyGridManager& grid = *pPropertyGridManager;
+
+    SetLiveOption(live, &O::toolbarSettings, grid.GetPropertyValueAsLong("ToolbarSettings"),
+                  *config);
+
+    const bool custom = grid.GetPropertyValueAsBool("UseCustomInterfaceSettings");
+    config->Write("/Options/UseCustomInterfaceSettings", custom);
+    wxFont font;
+    font << grid.GetPropertyValue("InterfaceFont");
+    config->Write("/Options/InterfaceFont", font.GetNativeFontInfoDesc());
+    config->Write("/Options/InterfaceFgColour", Html(ColourOf(grid, "InterfaceFgColour")));
+    config->Write("/Options/InterfaceBgColour", Html(ColourOf(grid, "InterfaceBgColour")));
+    config->Write(lineHeightKey, HoldInRange(LineHeightRange(),
+                                             grid.GetPropertyValueAsLong("InterfaceLineHeight")));
+
+    if (customSettingsAtLoad && !custom)
+        host->RestoreInterfaceLook();
+    else
+        host->ApplyInterfaceLook();
+
+    SetLiveOption(live, &O::highlightPastedItems,
+                  grid.GetPropertyValueAsBool("HighlightPastedIgtems"), *config);
+    SetLiveOption(live, &O::highlightMakeBold, grid.GetPropertyValueAsBool("HighlightMakeBold"),
+                  *config);
+    SetLiveOption(live, &O::highlightChangeTextColor,
+                  grid.GetPropertyValueAsBool("HighlightChangeTextColor"), *config);
+    SetLiveOption(live, &O::highlightTextColor, ColourOf(grid, "HighlightTextColor"), *config);
+    SetLiveOption(live, &O::highlightChangeBackgroundColor,
+                  grid.GetPropertyValueAsBool("HighlightChangeBackgroundColor"), *config);
+    SetLiveOption(live, &O::highlightBackgroundColor, ColourOf(grid, "HighlightBackgroundColor"),
+                  *config);
+}

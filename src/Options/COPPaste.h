@@ -1,0 +1,48 @@
+#pragma once
+
+// The "Paste options" page of the options dialog: the paste keystroke
+// (Ctrl+V or Shift+Insert), whether the clipboard is put back after a paste,
+// and the compatibility delay around the keystroke, 0 to 1000 ms.
+
+#include <wx/panel.h>
+
+class wxCheckBox;
+class wxTextCtrl;
+
+class COPPaste : public wxPanel
+{
+public:
+    enum
+    {
+        ID_DELAY_TEXT = 10007,
+        ID_RESTORE_CLIPBOARD = 10008,
+        ID_PASTE_WITH_CTRL_V = 10009,
+    };
+
+    // Only for creation by name; builds no window.
+    COPPaste();
+    COPPaste(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                long style);
+    void CreateControls();
+    void Load();
+    void Save();
+
+    // The largest delay, in milliseconds.
+    static constexpr unsigned long maxDelay = 1000;
+
+    wxCheckBox* restoreClipboardCheck = nullptr;
+    wxCheckBox* pasteWithCtrlVCheck = nullptr;
+    wxTextCtrl* delayText = nullptr;
+    // The delay last accepted from the field, the caret then, and its text.
+    unsigned long delayValue = 0;
+    long delayCaret = 0;
+    wxString delayAcceptedText;
+
+private:
+    void OnDelayTextChanged(wxCommandEvent& event);
+
+    wxDECLARE_DYNAMIC_CLASS(COPPaste);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+// The "Smart Capture" page of the options dialog: the global hot key that
+// copies from the program in front and stores what it copied (refusing
+// Ctrl+C itself), and whether the Smart Capture menu follows a capture.
+
+#include "Options/MainFrameOptions.h"
+
+#include <wx/panel.h>
+
+class CMyHotKeyControlWrapper;
+class wxCheckBox;
+
+class COPSmartCapture : public wxPanel
+{
+public:
+    // Only for creation by name; builds no window.
+    COPSmartCapture();
+    COPSmartCapture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                    long style);
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                long style);
+    void CreateControls();
+    void Load();
+    void Save();
+
+    CMyHotKeyControlWrapper* hotKeyField = nullptr;
+    wxCheckBox* windowsKeyCheck = nullptr;
+    wxCheckBox* showMenuCheck = nullptr;
+    // The combination as the configuration held it when loaded.
+    HotKeyValue loaded{};
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(COPSmartCapture);
+};

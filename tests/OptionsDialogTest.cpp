@@ -1,0 +1,410 @@
+// The options dialog and its pages with the real main window on a private
+// display: each page loads a seeded configuration, takes a new value in every
+// control and, on OK, stores it and sets the main window's live value (one
+// table row per option, checked through the option table); Cancel writes
+// nothing; every page is laid out without controls cut off or overlapping.
+#include "MainFrameFixture.h"
+#include "OptionsTestSupport.h"
+
+#include "Core/ClipDescription.h"
+#include "Core/MyClipboardBase.h"
+#include "Options/COPAdvanced.h"
+#include "Options/COPApplicationFilters.h"
+#include "Options/COPFProblemFormats.h"
+#include "Options/COPGeneral.h"
+#include "Options/COPHotKeys.h"
+#include "Options/COPInterface.h"
+#include "Options/COPMouse.h"
+#include "Options/COPPaste.h"
+#include "Options/COPSmartCapture.h"
+#include "Options/COptionsDlg.h"
+#include "Options/HotKeyChange.h"
+#include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
+#include "Utility/MyHotKeyControlWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <filesystem>
+
+using namespace std::chrono_literals;
+using optionstest::Control;
+using optionstest::OptionRow;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Control CheckBoxControl(wxCheckBox* box)
+{
+    return {[box] { return wxString(box->GetValue() ? "1" : "0"); },
+            [box](const wxString& value) {
+                optionstest::Click(box, value == "1");
+            }};
+}
+
+// A choice whose item index is the value.
+Control ComboIndexControl(wxComboBox* combo)
+{
+    return {[combo] { return wxString::Format("%d", combo->GetSelection()); },
+            [combo](const wxString& value) {
+                optionstest::Choose(combo, wxAtoi(value));
+            }};
+}
+
+// A choice whose item text is the value.
+Control ComboTextControl(wxComboBox* combo)
+{
+    return {[combo] { return combo->GetStringSelection(); },
+            [combo](const wxString& value) {
+                optionstest::Choose(combo, combo->FindString(value, true));
+            }};
+}
+
+Control SliderControl(wxSlider* slider)
+{
+    return {[slider] { return wxString::Format("%d", slider->GetValue()); },
+            [slider](const wxString& value) {
+                optionstest::Slide(slider, wxAtoi(value));
+            }};
+}
+
+Control TextControl(wxTextCtrl* text)
+{
+    return {[text] { return text->GetValue(); },
+            [text](const wxString& value) {
+                optionstest::Type(text, value);
+            }};
+}
+
+class OptionsDialogTest : public MainFrameFixture
+{
+protected:
+    // Seeds the rows, starts the main window, checks what the page shows,
+    // enters every row's value and presses OK; then checks the store and the
+    // live values.
+    void RunRows(const char* pageText, const std::vector<OptionRow>& rows,
+                 const std::function<std::vector<Control>(COptionsDlg&)>& controlsOf)
+    {
+        for (const OptionRow& row : rows) {
+            if (!row.seed.empty())
+                Config().Write(row.key, row.seed);
+        }
+        Start();
+        optionstest::RunOptionsDialog(
+            [&](COptionsDlg& dialog) {
+                ASSERT_TRUE(optionstest::SelectPage(dialog, pageText));
+                const std::vector<Control> controls = controlsOf(dialog);
+                ASSERT_EQ(controls.size(), rows.size());
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    SCOPED_TRACE(rows[i].key);
+                    EXPECT_EQ(controls[i].read(), rows[i].shown);
+                    controls[i].write(rows[i].entered);
+                }
+            },
+            wxID_OK);
+        optionstest::ExpectStoredAndLive(ConfigPath(), rows);
+    }
+
+    std::string ConfigPath() const { return sandbox.File("kestrilog.cfg"); }
+};
+
+TEST_F(OptionsDialogTest, OpensOnGeneralWithoutARememberedPageAndRemembersTheLastOne)
+{
+    Start();
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) {
+            EXPECT_EQ(dialog.headerText->GetLabel(), "General");
+            EXPECT_TRUE(dialog.pGeneral->IsShown());
+            EXPECT_TRUE(optionstest::SelectPage(dialog, "Filtering"));
+            EXPECT_EQ(dialog.headerText->GetLabel(), "Filtering");
+            EXPECT_TRUE(dialog.pFiltering->IsShown());
+            EXPECT_FALSE(dialog.pGeneral->IsShown());
+            EXPECT_EQ(dialog.pFiltering->message, "Please select a subentry from the list!");
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(Config().Read("/Options/OptionsPage"), "Filtering");
+    // A remembered "Hot keys" is the top-level page, found first.
+    Config().Write("/Options/OptionsPage", "Hot keys");
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) {
+            EXPECT_TRUE(dialog.pHotKey->IsShown());
+            EXPECT_FALSE(dialog.pFHotKeyInApplication->IsShown());
+        },
+        wxID_CANCEL);
+    // A text no item has opens "General".
+    Config().Write("/Options/OptionsPage", "Allgemein");
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) { EXPECT_EQ(dialog.headerText->GetLabel(), "General"); },
+        wxID_CANCEL);
+    EXPECT_EQ(Config().Read("/Options/OptionsPage"), "General");
+}
+
+TEST_F(OptionsDialogTest, EveryPageFitsWithoutControlsCutOffOrOverlapping)
+{
+    Start();
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) {
+            wxTreeCtrl& tree = *dialog.pageTree;
+            // Every item, the folder's children too.
+            tree.ExpandAll();
+            std::vector<wxTreeItemId> items;
+            std::function<void(wxTreeItemId)> collect = [&](wxTreeItemId parent) {
+                wxTreeItemIdValue cookie;
+                for (wxTreeItemId item = tree.GetFirstChild(parent, cookie); item.IsOk();
+                     item = tree.GetNextChild(parent, cookie)) {
+                    items.push_back(item);
+                    collect(item);
+                }
+            };
+            collect(tree.GetRootItem());
+            ASSERT_EQ(items.size(), 11u);
+            int shot = 0;
+            for (const wxTreeItemId& item : items) {
+                tree.SelectItem(item);
+                const wxString text = tree.GetItemText(item);
+                SCOPED_TRACE(text.utf8_string());
+                auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(tree.GetItemData(item));
+                ASSERT_TRUE(data);
+                ASSERT_TRUE(optionstest::WaitUntilShown(*data->page));
+                optionstest::ExpectLaidOutCleanly(*data->page);
+                // The tree's rows are taller than its text, with room around it.
+                wxRect row;
+                ASSERT_TRUE(tree.GetBoundingRect(item, row));
+                EXPECT_GE(row.GetHeight(), tree.GetCharHeight() * 13 / 10);
+                optionstest::Screenshot(
+                    dialog,
+                    wxString::Format("options-%02d-%s", ++shot, text).Lower().Trim().utf8_string());
+            }
+        },
+        wxID_CANCEL);
+}
+
+TEST_F(OptionsDialogTest, CancelWritesNothing)
+{
+    Config().Write("/Options/OptionsPage", "General");
+    Start();
+    Config().Flush();
+    const std::string before = testsupport::ReadFile(ConfigPath());
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) {
+            dialog.pPaste->restoreClipboardCheck->SetValue(
+                !dialog.pPaste->restoreClipboardCheck->GetValue());
+            optionstest::Type(dialog.pPaste->delayText, "7");
+            optionstest::Slide(dialog.pMouse->delaySlider, 9);
+            optionstest::ChangeProperty(*dialog.pAdvanced->propertyManager, "TitleLength", "9");
+            optionstest::ChangeProperty(*dialog.pInterface->pPropertyGridManager,
+                                        "HighlightMakeBold", "0");
+            dialog.pFProblemFormats->FillList("\nOnly\n");
+            dialog.pFProblemFormats->modified = true;
+            dialog.pFProblemApplication->AddApplication("/usr/bin/editor", false);
+            dialog.pHotKey->hotKeyFields[2]->SetHotKey('J', 3);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(testsupport::ReadFile(ConfigPath()), before);
+    EXPECT_EQ(mainFrame->pasteSleep, 100);
+    EXPECT_TRUE(mainFrame->highlightMakeBold);
+}
+
+TEST_F(OptionsDialogTest, PastePage)
+{
+    RunRows("Paste options",
+            {
+                {"/Options/RestoreClipboard", "0", "0", "1", "1"},
+                {"/Options/PasteWithCtrlV", "1", "1", "0", "0"},
+                {"/Options/Sleep", "250", "250", "40", "40"},
+            },
+            [](COptionsDlg& dialog) {
+                COPPaste& page = *dialog.pPaste;
+                return std::vector<Control>{CheckBoxControl(page.restoreClipboardCheck),
+                                            CheckBoxControl(page.pasteWithCtrlVCheck),
+                                            TextControl(page.delayText)};
+            });
+}
+
+TEST_F(OptionsDialogTest, MousePage)
+{
+    // The slider stands for the delay in steps of 200 ms.
+    RunRows("Mouse",
+            {
+                {"/Options/MouseMode", "2", "2", "5", "5"},
+                {"/Options/MouseSendKeyUp", "0", "0", "1", "1"},
+                {"/Options/MouseDelay", "1400", "7", "3", "600"},
+                {"/Options/MouseCorner1", "1", "1", "0", "0"},
+                {"/Options/MouseCorner2", "0", "0", "1", "1"},
+                {"/Options/MouseCorner3", "1", "1", "0", "0"},
+                {"/Options/MouseCorner4", "0", "0", "1", "1"},
+            },
+            [](COptionsDlg& dialog) {
+                COPMouse& page = *dialog.pMouse;
+                std::vector<Control> controls{ComboIndexControl(page.buttonChoice),
+                                              CheckBoxControl(page.sendKeyUpCheck),
+                                              SliderControl(page.delaySlider)};
+                for (wxCheckBox* corner : page.cornerChecks)
+                    controls.push_back(CheckBoxControl(corner));
+                return controls;
+            });
+}
+
+TEST_F(OptionsDialogTest, GeneralPage)
+{
+    // Two sounds beside the program, and one in a subfolder, which is not
+    // offered (it would not play).
+    fs::create_directories(sandbox.Path() / "sounds" / "more");
+    for (const char* name : {"sounds/one.wav", "sounds/two.wav", "sounds/more/three.wav"})
+        testsupport::WriteFile(sandbox.Path() / name, "RIFF\0\0\0\0WAVE");
+    RunRows("General",
+            {
+                {"/Options/ShowAtActiveMonitor", "1", "1", "0", "0"},
+                {"/Options/ShowIconInSystray", "0", "0", "1", "1"},
+                {"/Options/MinimizeOnRun", "0", "0", "1", "1"},
+                {"/Options/MinimizeOnClose", "0", "0", "1", "1"},
+                {"/updates/CCheckForUpdates", "0", "0", "1", "1"},
+                {"/Options/PlaySound", "1", "1", "0", "0"},
+                {"/Options/PlaySoundFile", "two.wav", "two.wav", "one.wav", "one.wav"},
+            },
+            [](COptionsDlg& dialog) {
+                COPGeneral& page = *dialog.pGeneral;
+                auto check = [&](int id) {
+                    return CheckBoxControl(dynamic_cast<wxCheckBox*>(page.FindWindow(id)));
+                };
+                auto* sounds =
+                    dynamic_cast<wxComboBox*>(page.FindWindow(COPGeneral::ID_SOUND_FILE));
+                EXPECT_EQ(sounds->GetCount(), 2u);
+                return std::vector<Control>{check(COPGeneral::ID_ACTIVE_MONITOR),
+                                            check(COPGeneral::ID_TRAY_ICON),
+                                            check(COPGeneral::ID_MINIMIZE_ON_RUN),
+                                            check(COPGeneral::ID_MINIMIZE_ON_CLOSE),
+                                            check(COPGeneral::ID_UPDATE_CHECK),
+                                            check(COPGeneral::ID_PLAY_SOUND),
+                                            ComboTextControl(sounds)};
+            });
+}
+
+TEST_F(OptionsDialogTest, HotKeysAndSmartCapturePagesKeepTheAutomaticPasteAndMenuOptionsLive)
+{
+    RunRows("Hot keys",
+            {
+                {"/Options/AutomaticalyPasteClipAtQuickCopy", "0", "0", "1", "1"},
+            },
+            [](COptionsDlg& dialog) {
+                return std::vector<Control>{CheckBoxControl(dialog.pHotKey->autoPasteCheck)};
+            });
+    Close();
+    RunRows("Smart Capture",
+            {
+                {"/Options/AutoShowSmartCaptureMenu", "1", "1", "0", "0"},
+            },
+            [](COptionsDlg& dialog) {
+                return std::vector<Control>{CheckBoxControl(dialog.pSmartCapture->showMenuCheck)};
+            });
+}
+
+TEST_F(OptionsDialogTest, InterfacePage)
+{
+    const wxString font = wxFont("Serif Bold 14").GetNativeFontInfoDesc();
+    RunRows("Interface",
+            {
+                {"/Options/ToolbarSettings", "1", "1", "0", "0"},
+                {"/Options/UseCustomInterfaceSettings", "0", "0", "1", "1"},
+                {"/Options/InterfaceFont", wxFont("Sans 12").GetNativeFontInfoDesc(),
+                 wxFont("Sans 12").GetNativeFontInfoDesc(), font, font},
+                {"/Options/InterfaceFgColour", "#101010", "#101010", "#202020", "#202020"},
+                {"/Options/InterfaceBgColour", "#F0F0F0", "#F0F0F0", "#E0E0E0", "#E0E0E0"},
+                {"/Options/InterfaceLineHeight", "20", "20", "25", "25"},
+                {"/Options/HighlightPastedIgtems", "0", "0", "1", "1"},
+                {"/Options/HighlightMakeBold", "0", "0", "1", "1"},
+                {"/Options/HighlightChangeTextColor", "1", "1", "0", "0"},
+                {"/Options/HighlightTextColor", "#00FF00", "#00FF00", "#0000FF", "#0000FF"},
+                {"/Options/HighlightChangeBackgroundColor", "1", "1", "0", "0"},
+                {"/Options/HighlightBackgroundColor", "#FFFF00", "#FFFF00", "#00FFFF", "#00FFFF"},
+            },
+            [](COptionsDlg& dialog) {
+                return optionstest::PropertyControls(
+                    *dialog.pInterface->pPropertyGridManager,
+                    {"ToolbarSettings", "UseCustomInterfaceSettings", "InterfaceFont",
+                     "InterfaceFgColour", "InterfaceBgColour", "InterfaceLineHeight",
+                     "HighlightPastedIgtems", "HighlightMakeBold", "HighlightChangeTextColor",
+                     "HighlightTextColor", "HighlightChangeBackgroundColor",
+                     "HighlightBackgroundColor"});
+            });
+}
+
+TEST_F(OptionsDialogTest, AdvancedPage)
+{
+    RunRows("Advanced",
+            {
+                {"/Options/NewestClipsAtTheTop", "1", "1", "0", "0"},
+                {"/Options/countLastClipsToShowLess", "50", "50", "60", "60"},
+                {"/Options/countLastClipsToShowMore", "500", "500", "700", "700"},
+                {"/Options/AlwaysMoveFocusToNewCatchedClip", "1", "1", "0", "0"},
+                {"/Options/TitleLength", "40", "40", "90", "90"},
+                {"/Options/NumberOfDuplicateCheck", "8", "8", "3", "3"},
+                {"/Options/CatchDataCopiedFromKestrilog", "2", "2", "0", "0"},
+                {"/Options/PastingClipIsDefaultAction", "0", "0", "1", "1"},
+                {"/Options/SearchString", "https://one.example/?q={SelectedText}",
+                 "https://one.example/?q={SelectedText}", "https://two.example/{SelectedText}",
+                 "https://two.example/{SelectedText}"},
+                {"/Options/AutomaticallyShowTooltipWhenOpen", "0", "0", "1", "1"},
+                {"/Options/ShowTooltipInMainWindow", "0", "0", "1", "1"},
+                {"/Options/ShowTooltipImage", "0", "0", "1", "1"},
+                {"/Options/TimeToShowTooltip", "1500", "1500", "2500", "2500"},
+                {"/Options/TimeToShowQuickCopyTooltip", "700", "700", "800", "800"},
+                {"/Options/TitleForQuickCopy", "Copied %Position%", "Copied %Position%",
+                 "Nr. %Position%", "Nr. %Position%"},
+                {"/Options/UseOwnWordWrapForTooltips", "0", "0", "1", "1"},
+                {"/Options/ClipInfoAtTop", "1", "1", "0", "0"},
+                {"/Options/DontCatchDataWithCVIF", "0", "0", "1", "1"},
+                {"/Options/AddClipboardViewerIgnoreFormatWhenPasting", "0", "0", "1", "1"},
+                {"/Options/AddClipboardViewerIgnoreFormatWhenCopying", "1", "1", "0", "0"},
+                {"/Options/AddClipboardViewerIgnoreFormatWhenRestoring", "0", "0", "1", "1"},
+                {"/Options/IncrementalSearch", "0", "0", "1", "1"},
+                {"/Options/IncrementalSearchStartAfter", "5", "5", "2", "2"},
+                {"/Options/IncrementalSearchDelay", "300", "300", "150", "150"},
+                {"/Options/CatchSleep", "30", "30", "45", "45"},
+                {"/Options/FilterOutBigTextClips", "500", "500", "64", "64"},
+            },
+            [](COptionsDlg& dialog) {
+                return optionstest::PropertyControls(*dialog.pAdvanced->propertyManager,
+                                                     {"NewestClipsAtTheTop",
+                                                      "CountLastClipsToShowLess",
+                                                      "CountLastClipsToShowMore",
+                                                      "AlwaysMoveFocusToNewCatchedClip",
+                                                      "TitleLength",
+                                                      "NumberOfDuplicateCheck",
+                                                      "CatchDataCopiedFromKestrilog",
+                                                      "PastingClipIsDefaultAction",
+                                                      "SearchString",
+                                                      "AutomaticallyShowTooltipWhenOpen",
+                                                      "ShowTooltipInMainWindow",
+                                                      "ShowTooltipImage",
+                                                      "TimeToShowTooltip",
+                                                      "TimeToShowQuickCopyTooltip",
+                                                      "TitleForQuickCopy",
+                                                      "UseOwnWordWrapForTooltips",
+                                                      "ClipInfoAtTop",
+                                                      "DontCatchDataWithCVIF",
+                                                      "AddClipboardViewerIgnoreFormatWhenPasting",
+                                                      "AddClipboardViewerIgnoreFormatWhenCopying",
+                                                      "AddClipboardViewerIgnoreFormatWhenRestoring",
+                                                      "IncrementalSearch",
+                                                      "IncrementalSearchStartAfter",
+                                                      "IncrementalSearchDelay",
+                                                      "CatchSleep",
+                                                      "FilterOutBigTextClips"});
+            });
+    // Taken in by the parts that keep their own copy.
+    EXPECT_EQ(GetFilterOutBigTextClipsKB(), 64);
+    EXPECT_EQ(titleLength, 90);
+}
+
+} // namespace

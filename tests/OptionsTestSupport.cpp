@@ -1,0 +1,356 @@
+#include "OptionsTestSupport.h"
+
+#include "MainFrame.h"
+#include "Options/COptionsDlg.h"
+#include "Options/MainFrameOptions.h"
+#include "TestSupport.h"
+#include "Utility/Helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/fileconf.h>
+#include <wx/image.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/manager.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+
+namespace optionstest {
+
+namespace {
+
+COptionsDlg* ShownOptionsDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<COptionsDlg*>(window);
+        if (dialog && dialog->IsModal() && dialog->IsShown())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void Press(COptionsDlg& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_TRUE(button);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// The live value of the option equals what the stored text gives it.
+void ExpectLiveValue(const MainFrameOption& option, const wxConfigBase& file)
+{
+    const MainFrameOptions& live = *mainFrame;
+    const wxString key = option.key;
+    std::visit(
+        [&](auto field) {
+            using F = decltype(field);
+            if constexpr (std::is_same_v<F, bool MainFrameOptions::*>) {
+                EXPECT_EQ(live.*field, file.ReadBool(key, !(live.*field)));
+            } else if constexpr (std::is_same_v<F, long MainFrameOptions::*>) {
+                EXPECT_EQ(live.*field,
+                          ReadWholeNumber(file, key, std::get<WholeNumber>(option.defaultValue)));
+            } else if constexpr (std::is_same_v<F, wxString MainFrameOptions::*>) {
+                EXPECT_EQ(live.*field, file.Read(key, wxString()));
+            } else if constexpr (std::is_same_v<F, wxColour MainFrameOptions::*>) {
+                EXPECT_EQ(live.*field, wxColour(file.Read(key, wxString())));
+            } else {
+                EXPECT_EQ(*field,
+                          ReadWholeNumber(file, key, std::get<WholeNumber>(option.defaultValue)));
+            }
+        },
+        option.field);
+}
+
+bool IsLeafControl(wxWindow* window)
+{
+    return dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStaticBox*>(window);
+}
+
+void CollectLeaves(wxWindow* window, std::vector<wxWindow*>& leaves)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        if (IsLeafControl(child) || dynamic_cast<wxPropertyGridManager*>(child))
+            leaves.push_back(child);
+        else
+            CollectLeaves(child, leaves);
+    }
+}
+
+// Controls whose text is cut when they are smaller than they ask to be.
+bool ShowsFixedText(wxWindow* window)
+{
+    return dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+           dynamic_cast<wxButton*>(window);
+}
+
+std::string Name(wxWindow* window)
+{
+    return (window->GetClassInfo()->GetClassName() + wxString(" \"") + window->GetLabel() + "\"")
+        .utf8_string();
+}
+
+} // namespace
+
+void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button)
+{
+    ASSERT_TRUE(mainFrame);
+    bool ran = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        COptionsDlg* dialog = ShownOptionsDialog();
+        if (!dialog || ran)
+            return;
+        ran = true;
+        timer.Stop();
+        EXPECT_TRUE(mainFrame->modalDialogOpen);
+        inside(*dialog);
+        Press(*dialog, button);
+    });
+    timer.Start(10);
+    wxCommandEvent command(wxEVT_MENU, wxID_PREFERENCES);
+    mainFrame->GetEventHandler()->ProcessEvent(command);
+    timer.Stop();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(mainFrame->modalDialogOpen);
+}
+
+bool SelectPage(COptionsDlg& dialog, const wxString& text)
+{
+    const wxTreeItemId item = FindTreeItemByText(dialog.pageTree, text);
+    if (!item.IsOk())
+        return false;
+    dialog.pageTree->SelectItem(item);
+    auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(dialog.pageTree->GetItemData(item));
+    return data && data->page->IsShown() && dialog.headerText->GetLabel() == text;
+}
+
+void ExpectStoredAndLive(const std::string& configPath, const std::vector<OptionRow>& rows)
+{
+    wxFileConfig file("Kestrilog", "QuellmarDorvent", wxString::FromUTF8(configPath), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
+    for (const OptionRow& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(file.Read(row.key, "(missing)"), row.stored);
+        if (const MainFrameOption* option = FindMainFrameOption(row.key))
+            ExpectLiveValue(*option, file);
+    }
+}
+
+void Click(wxCheckBox* box, bool checked)
+{
+    box->SetValue(checked);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(checked ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+void Choose(wxComboBox* combo, int item)
+{
+    combo->SetSelection(item);
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(item);
+    event.SetString(combo->GetStringSelection());
+    combo->GetEventHandler()->ProcessEvent(event);
+}
+
+void Slide(wxSlider* slider, int position)
+{
+    slider->SetValue(position);
+    wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+    event.SetEventObject(slider);
+    event.SetInt(position);
+    slider->GetEventHandler()->ProcessEvent(event);
+}
+
+void Type(wxTextCtrl* text, const wxString& value)
+{
+    // Raises the text-changed event, as typing does.
+    text->SetValue(value);
+    text->SetInsertionPointEnd();
+}
+
+bool ChangeProperty(wxPropertyGridManager& grid, const wxString& name, const wxString& value)
+{
+    wxPGProperty* property = grid.GetProperty(name);
+    if (!property)
+        return false;
+    wxVariant variant = property->GetValue();
+    // A colour property is a kind of choice: it is asked first.
+    if (dynamic_cast<wxColourProperty*>(property))
+        variant << wxColour(value);
+    else if (dynamic_cast<wxBoolProperty*>(property))
+        variant = wxVariant(value == "1");
+    else if (dynamic_cast<wxEnumProperty*>(property) || dynamic_cast<wxIntProperty*>(property))
+        variant = wxVariant(wxAtol(value));
+    else if (dynamic_cast<wxFontProperty*>(property))
+        variant << wxFont(value);
+    else
+        variant = wxVariant(value);
+    return grid.GetGrid()->ChangePropertyValue(property, variant);
+}
+
+wxString PropertyText(wxPropertyGridManager& grid, const wxString& name)
+{
+    wxPGProperty* property = grid.GetProperty(name);
+    if (!property)
+        return "(no property)";
+    if (dynamic_cast<wxColourProperty*>(property)) {
+        wxColour colour;
+        colour << grid.GetPropertyValue(name);
+        return colour.GetAsString(wxC2S_HTML_SYNTAX);
+    }
+    if (dynamic_cast<wxBoolProperty*>(property))
+        return grid.GetPropertyValueAsBool(name) ? "1" : "0";
+    if (dynamic_cast<wxEnumProperty*>(property) || dynamic_cast<wxIntProperty*>(property))
+        return wxString::Format("%ld", grid.GetPropertyValueAsLong(name));
+    if (dynamic_cast<wxFontProperty*>(property)) {
+        wxFont font;
+        font << grid.GetPropertyValue(name);
+        return font.GetNativeFontInfoDesc();
+    }
+    return grid.GetPropertyValueAsString(name);
+}
+
+std::vector<Control> PropertyControls(wxPropertyGridManager& grid,
+                                      const std::vector<const char*>& names)
+{
+    std::vector<Control> controls;
+    for (const char* name : names) {
+        controls.push_back({[&grid, name] { return PropertyText(grid, name); },
+                            [&grid, name](const wxString& value) {
+                                EXPECT_TRUE(ChangeProperty(grid, name, value)) << name;
+                            }});
+    }
+    return controls;
+}
+
+bool WaitUntilShown(wxWindow& window)
+{
+    return testsupport::WaitFor(
+        [&] {
+            wxTheApp->Yield(true);
+            return window.IsShownOnScreen() && window.GetSize().x > 0 && window.GetSize().y > 0;
+        },
+        10s);
+}
+
+namespace {
+
+// What is wrong with the page's layout now; empty when nothing is.
+std::vector<std::string> LayoutFaults(wxWindow& page)
+{
+    std::vector<std::string> faults;
+    std::vector<wxWindow*> leaves;
+    CollectLeaves(&page, leaves);
+    if (leaves.empty())
+        faults.push_back("the page shows no control");
+    const auto where = [](const wxRect& rect) {
+        return " at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+               std::to_string(rect.width) + "x" + std::to_string(rect.height);
+    };
+    const wxRect area = page.GetScreenRect();
+    for (wxWindow* leaf : leaves) {
+        const wxRect rect = leaf->GetScreenRect();
+        if (!area.Contains(rect))
+            faults.push_back(Name(leaf) + where(rect) + " leaves the page" + where(area));
+        auto* box = dynamic_cast<wxStaticBox*>(leaf->GetParent());
+        if (box && !box->GetScreenRect().Contains(rect))
+            faults.push_back(Name(leaf) + where(rect) + " leaves its box");
+        if (auto* grid = dynamic_cast<wxPropertyGridManager*>(leaf)) {
+            // The names of the properties are not cut by the value column.
+            const int splitter = grid->GetGrid()->GetSplitterPosition();
+            for (wxPropertyGridIterator it = grid->GetGrid()->GetIterator(); !it.AtEnd(); ++it) {
+                const wxPGProperty* property = *it;
+                if (property->IsCategory())
+                    continue;
+                const int needed = grid->GetTextExtent(property->GetLabel()).x;
+                if (needed > splitter)
+                    faults.push_back("the name \"" + property->GetLabel().utf8_string() +
+                                     "\" is cut: it needs " + std::to_string(needed) +
+                                     " pixels, its column has " + std::to_string(splitter));
+            }
+        }
+        if (ShowsFixedText(leaf)) {
+            const wxSize best = leaf->GetBestSize();
+            if (rect.width < best.x || rect.height < best.y)
+                faults.push_back(Name(leaf) + where(rect) + " is cut: it needs " +
+                                 std::to_string(best.x) + "x" + std::to_string(best.y));
+        }
+    }
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        for (size_t j = i + 1; j < leaves.size(); ++j) {
+            if (leaves[i]->GetScreenRect().Intersects(leaves[j]->GetScreenRect()))
+                faults.push_back(Name(leaves[i]) + " overlaps " + Name(leaves[j]));
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+void ExpectLaidOutCleanly(wxWindow& page)
+{
+    // The display lays a newly shown page out a little later.
+    std::vector<std::string> faults;
+    testsupport::WaitFor(
+        [&] {
+            wxTheApp->Yield(true);
+            faults = LayoutFaults(page);
+            return faults.empty();
+        },
+        5s);
+    for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+void Screenshot(wxWindow& shown, const std::string& name)
+{
+    const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    ASSERT_TRUE(WaitUntilShown(shown));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    // Taken once the display has drawn the window and stopped changing: two
+    // pictures in a row alike.
+    const std::string file = std::string(folder) + "/" + name + ".png";
+    std::string previous;
+    // The dialog above the main window, as the user sees it.
+    wxGetTopLevelParent(&shown)->Raise();
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] {
+            shown.Refresh();
+            shown.Update();
+            if (testsupport::RunCommand("import -window root '" + file + "'") != 0)
+                return false;
+            const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+            if (!shot.IsOk())
+                return false;
+            const std::string pixels(reinterpret_cast<const char*>(shot.GetData()),
+                                     static_cast<size_t>(shot.GetWidth()) * shot.GetHeight() * 3);
+            const bool still = pixels == previous;
+            previous = pixels;
+            return still;
+        },
+        10s));
+}
+
+} // namespace optionstest

@@ -1,0 +1,78 @@
+#pragma once
+
+// Helpers of the options dialog's tests: running the dialog through the main
+// window's options command with a step inside it, working its controls as a
+// user does (the toolkit's events included), one table row per option, and
+// the checks of what OK stored and of how a page is laid out.
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class COptionsDlg;
+class wxCheckBox;
+class wxComboBox;
+class wxPropertyGridManager;
+class wxSlider;
+class wxTextCtrl;
+class wxWindow;
+
+namespace optionstest {
+
+// Runs the options command of the main window; while the dialog is shown,
+// runs `inside` and then presses `button` (wxID_OK or wxID_CANCEL).
+void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button);
+
+// Selects the first item of the page tree with this text; whether its page
+// is shown then.
+bool SelectPage(COptionsDlg& dialog, const wxString& text);
+
+// A control's value as the option's stored text, read and entered.
+struct Control
+{
+    std::function<wxString()> read;
+    std::function<void(const wxString&)> write;
+};
+
+// One option of a page: its key, the value seeded into the store before the
+// main window starts, the value the control then shows, the value entered,
+// and the text the store holds after OK.
+struct OptionRow
+{
+    const char* key;
+    wxString seed;
+    wxString shown;
+    wxString entered;
+    wxString stored;
+};
+
+// After OK: the configuration file holds every row's stored text, and every
+// option with a live value has, in the main window, the value the file gives
+// it through the option table.
+void ExpectStoredAndLive(const std::string& configPath, const std::vector<OptionRow>& rows);
+
+// The toolkit's events of a user's action, after the value is set.
+void Click(wxCheckBox* box, bool checked);
+void Choose(wxComboBox* combo, int item);
+void Slide(wxSlider* slider, int position);
+void Type(wxTextCtrl* text, const wxString& value);
+// A property changed as the grid's editor changes it (validated, marked
+// modified); `value` as the option stores it ("1"/"0", numbers, "#RRGGBB",
+// a font description, text). Whether the grid took it.
+bool ChangeProperty(wxPropertyGridManager& grid, const wxString& name, const wxString& value);
+// The properties, as controls.
+std::vector<Control> PropertyControls(wxPropertyGridManager& grid,
+                                      const std::vector<const char*>& names);
+wxString PropertyText(wxPropertyGridManager& grid, const wxString& name);
+
+// Waits until the window is on the display and laid out.
+bool WaitUntilShown(wxWindow& window);
+// Every control of the page lies inside it (and inside its static box), none
+// overlaps another, and none is smaller than it needs to show its text.
+void ExpectLaidOutCleanly(wxWindow& page);
+// With KESTRILOG_SCREENSHOT_DIR set: the display as <dir>/<name>.png.
+void Screenshot(wxWindow& shown, const std::string& name);
+
+} // namespace optionstest
