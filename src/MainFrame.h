@@ -162,6 +162,7 @@ public:
 
     // OptionsHost operations: what the options dialog's pages change at once.
     MainFrameOptions& GetLiveOptions() override;
+    bool HasHotKeyCommand(int id) const override;
     void UnregisterGlobalHotKey(int id) override;
     bool RegisterGlobalHotKey(int id, wxUint16 modifiers, wxUint16 keyCode,
                               const wxString& message) override;

@@ -12,6 +12,8 @@
 
 #include <wx/config.h>
 
+#include <algorithm>
+
 namespace {
 
 // Sets the main window's modal-dialog flag while it lives.
@@ -49,6 +51,14 @@ MainFrameOptions& MainFrame::GetLiveOptions()
     return *this;
 }
 
+bool MainFrame::HasHotKeyCommand(int id) const
+{
+    const auto& hotKeys = GetHotKeyOptions();
+    const auto hotKey = std::find_if(hotKeys.begin(), hotKeys.end(),
+                                     [&](const HotKeyOption& entry) { return entry.id == id; });
+    return hotKey != hotKeys.end() && hotKey->commandBuilt;
+}
+
 void MainFrame::UnregisterGlobalHotKey(int id)
 {
     platform::UnregisterHotKey(this, id);
@@ -59,10 +69,7 @@ void MainFrame::UnregisterGlobalHotKey(int id)
 bool MainFrame::RegisterGlobalHotKey(int id, wxUint16 modifiers, wxUint16 keyCode,
                                      const wxString& message)
 {
-    const auto& hotKeys = GetHotKeyOptions();
-    const auto hotKey = std::find_if(hotKeys.begin(), hotKeys.end(),
-                                     [&](const HotKeyOption& entry) { return entry.id == id; });
-    if (hotKey == hotKeys.end() || !hotKey->commandBuilt)
+    if (!HasHotKeyCommand(id))
         return true;
     const bool registered =
         CMyHotKeyControlWrapper::MyRegisterHotKey(this, id, modifiers, keyCode, message);

@@ -52,6 +52,7 @@ void COPHotKeys::CreateControls()
         auto* label = new wxStaticText(this, wxID_STATIC, text);
         label->Wrap(wrap);
         sizer->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+        return label;
     };
     const auto addRow = [&](size_t row) {
         auto* line = new wxBoxSizer(wxHORIZONTAL);
@@ -62,19 +63,19 @@ void COPHotKeys::CreateControls()
         line->Add(hotKeyFields[row], 1, wxALIGN_CENTER_VERTICAL, 0);
     };
 
-    addLabel(_("Open the Clip Selection Dialog Box:"));
+    rowLabels[0] = addLabel(_("Open the Clip Selection Dialog Box:"));
     addRow(0);
     sizer->Add(10, 10);
-    addLabel(_("Quick copy the previous clip to the clipboard:"));
+    rowLabels[1] = addLabel(_("Quick copy the previous clip to the clipboard:"));
     addRow(1);
-    addLabel(_("Quick copy the next clip to the clipboard:"));
+    rowLabels[2] = addLabel(_("Quick copy the next clip to the clipboard:"));
     addRow(2);
     sizer->Add(10, 10);
     autoPasteCheck = new wxCheckBox(
         this, wxID_ANY,
         _("Automatically paste a clip after the Quick Copy (when you release keys)"));
     sizer->Add(autoPasteCheck, 0, wxEXPAND | wxALL, 5);
-    addLabel(_("Paste current clipboard contents as plain text:"));
+    rowLabels[3] = addLabel(_("Paste current clipboard contents as plain text:"));
     addRow(3);
     sizer->Add(10, 10);
     addLabel(_("These are system-wide Hot Keys. You can press them at any time in order to bring "
@@ -95,6 +96,12 @@ void COPHotKeys::Load()
     }
     OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
+    for (size_t row = 0; row < rowCount; ++row) {
+        const bool offered = host->HasHotKeyCommand(GetHotKeyOptions()[row].id);
+        rowLabels[row]->Enable(offered);
+        windowsKeyChecks[row]->Enable(offered);
+        hotKeyFields[row]->Enable(offered);
+    }
     autoPasteCheck->SetValue(host->GetLiveOptions().automaticalyPasteClipAtQuickCopy);
 }
 
@@ -104,10 +111,14 @@ void COPHotKeys::Save()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;
-    for (size_t row = 0; row < rowCount; ++row)
-        ApplyHotKeyChange(*host, *config, GetHotKeyOptions()[row], loaded[row],
+    for (size_t row = 0; row < rowCount; ++row) {
+        const HotKeyOption& hotKey = GetHotKeyOptions()[row];
+        if (!host->HasHotKeyCommand(hotKey.id))
+            continue;
+        ApplyHotKeyChange(*host, *config, hotKey, loaded[row],
                           ReadHotKeyRow(*hotKeyFields[row], *windowsKeyChecks[row]),
                           failureTexts[row]);
+    }
     SetLiveOptionIfChanged(host->GetLiveOptions(),
                            &MainFrameOptions::automaticalyPasteClipAtQuickCopy,
                            autoPasteCheck->GetValue(), *config);

@@ -5,6 +5,8 @@
 // clipboard as plain text, and whether a Quick Copy pastes its clip when its
 // keys are released. A changed combination takes effect when the dialog's OK
 // saves the page; one that cannot be registered leaves the old one in force.
+// A hot key whose command the program does not have yet is shown, greyed,
+// and cannot be changed.
 
 #include "Options/MainFrameOptions.h"
 
@@ -14,6 +16,7 @@
 
 class CMyHotKeyControlWrapper;
 class wxCheckBox;
+class wxStaticText;
 
 class COPHotKeys : public wxPanel
 {
@@ -32,6 +35,7 @@ public:
     static constexpr size_t rowCount = 4;
     std::array<CMyHotKeyControlWrapper*, rowCount> hotKeyFields{};
     std::array<wxCheckBox*, rowCount> windowsKeyChecks{};
+    std::array<wxStaticText*, rowCount> rowLabels{};
     wxCheckBox* autoPasteCheck = nullptr;
     // Each row's combination as the configuration held it when loaded.
     std::array<HotKeyValue, rowCount> loaded{};

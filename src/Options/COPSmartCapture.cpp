@@ -48,9 +48,9 @@ void COPSmartCapture::CreateControls()
     SetSizer(sizer);
     const int wrap = static_cast<int>(450 * GetContentScaleFactor());
 
-    auto* label = new wxStaticText(this, wxID_STATIC, wxGetTranslation("Smart Capture") + ":");
-    label->Wrap(wrap);
-    sizer->Add(label, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    hotKeyLabel = new wxStaticText(this, wxID_STATIC, wxGetTranslation("Smart Capture") + ":");
+    hotKeyLabel->Wrap(wrap);
+    sizer->Add(hotKeyLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(line, 0, wxEXPAND | wxALL, 5);
     windowsKeyCheck = new wxCheckBox(this, wxID_ANY, _("Win + "));
@@ -82,6 +82,10 @@ void COPSmartCapture::Load()
     ShowHotKeyRow(*hotKeyField, *windowsKeyCheck, loaded);
     OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
+    const bool offered = host->HasHotKeyCommand(MainFrameOptions::HOTKEY_SMART_CAPTURE);
+    hotKeyLabel->Enable(offered);
+    windowsKeyCheck->Enable(offered);
+    hotKeyField->Enable(offered);
     showMenuCheck->SetValue(host->GetLiveOptions().autoShowSmartCaptureMenu);
 }
 
@@ -92,7 +96,8 @@ void COPSmartCapture::Save()
     if (!host || !config)
         return;
     const HotKeyValue chosen = ReadHotKeyRow(*hotKeyField, *windowsKeyCheck);
-    const bool changed = chosen.keyCode != loaded.keyCode || chosen.modifiers != loaded.modifiers;
+    const bool changed = host->HasHotKeyCommand(MainFrameOptions::HOTKEY_SMART_CAPTURE) &&
+                         (chosen.keyCode != loaded.keyCode || chosen.modifiers != loaded.modifiers);
     if (changed && chosen.keyCode == copyKeystroke.keyCode &&
         chosen.modifiers == copyKeystroke.modifiers) {
         // Shown as it stands, in every language.

@@ -3,6 +3,8 @@
 // The "Smart Capture" page of the options dialog: the global hot key that
 // copies from the program in front and stores what it copied (refusing
 // Ctrl+C itself), and whether the Smart Capture menu follows a capture.
+// Until the program has the Smart Capture command, the hot key is shown
+// greyed and cannot be changed.
 
 #include "Options/MainFrameOptions.h"
 
@@ -10,6 +12,7 @@
 
 class CMyHotKeyControlWrapper;
 class wxCheckBox;
+class wxStaticText;
 
 class COPSmartCapture : public wxPanel
 {
@@ -25,6 +28,7 @@ public:
     void Load();
     void Save();
 
+    wxStaticText* hotKeyLabel = nullptr;
     CMyHotKeyControlWrapper* hotKeyField = nullptr;
     wxCheckBox* windowsKeyCheck = nullptr;
     wxCheckBox* showMenuCheck = nullptr;

@@ -23,6 +23,9 @@ public:
     // The live values of the options, which the program reads at every use.
     virtual MainFrameOptions& GetLiveOptions() = 0;
 
+    // Whether the command of global hot key `id` is built. A hot key without
+    // one is not offered for a change on the pages, and is never grabbed.
+    virtual bool HasHotKeyCommand(int id) const = 0;
     // Releases global hot key `id`; nothing when it holds none.
     virtual void UnregisterGlobalHotKey(int id) = 0;
     // Makes the pair global hot key `id`. A hot key whose command is not
