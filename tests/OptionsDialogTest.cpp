@@ -3,11 +3,16 @@
 // control and, on OK, stores it and sets the main window's live value (one
 // table row per option, checked through the option table); Cancel writes
 // nothing; every page is laid out without controls cut off or overlapping.
+#include "ClipboardTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "OptionsTestSupport.h"
 
+#include "CHFrame.h"
 #include "Core/ClipDescription.h"
 #include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlResultSet.h"
 #include "Options/COPAdvanced.h"
 #include "Options/COPApplicationFilters.h"
 #include "Options/COPFProblemFormats.h"
@@ -19,7 +24,9 @@
 #include "Options/COPSmartCapture.h"
 #include "Options/COptionsDlg.h"
 #include "Options/HotKeyChange.h"
+#include "Platform/Processes.h"
 #include "Utility/AppFolders.h"
+#include "Utility/CAddApplicationButton.h"
 #include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
@@ -29,6 +36,7 @@
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -405,6 +413,62 @@ TEST_F(OptionsDialogTest, AdvancedPage)
     // Taken in by the parts that keep their own copy.
     EXPECT_EQ(GetFilterOutBigTextClipsKB(), 64);
     EXPECT_EQ(titleLength, 90);
+}
+
+// A program picked from the running ones on the "Problem applications" page
+// is, once the dialog is confirmed, a program whose clipboard is not read.
+TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
+{
+    Start();
+    // The test hands the history tab its clipboard changes itself.
+    mainFrame->clipboardMonitorGate = false;
+    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    ASSERT_TRUE(tab);
+    cliptest::ClipOwner picked({"UTF8_STRING=from the picked program"});
+    ASSERT_TRUE(picked.Ready());
+    const wxString path =
+        wxString::FromUTF8(platform::GetProcessExecutablePath(picked.Process().Pid()));
+    ASSERT_FALSE(path.empty());
+
+    optionstest::RunOptionsDialog(
+        [&](COptionsDlg& dialog) {
+            ASSERT_TRUE(optionstest::SelectPage(dialog, "Problem applications"));
+            COPFProblemApplication& page = *dialog.pFProblemApplication;
+            auto* button =
+                dynamic_cast<CAddApplicationButton*>(page.FindWindow(COPFApplicationList::ID_ADD));
+            ASSERT_TRUE(button);
+            button->BuildMenu();
+            int chosen = wxID_NONE;
+            for (const wxMenuItem* item : button->pMenu->GetMenuItems()) {
+                if (item->GetHelp() == path)
+                    chosen = item->GetId();
+            }
+            ASSERT_NE(chosen, wxID_NONE) << "the running program is offered";
+            wxCommandEvent menu(wxEVT_MENU, chosen);
+            menu.SetEventObject(button);
+            button->GetEventHandler()->ProcessEvent(menu);
+            ASSERT_TRUE(testsupport::WaitFor([&] { return page.pListCtrl->GetItemCount() == 1; }));
+        },
+        wxID_OK);
+    EXPECT_EQ(Config().Read("/Options/Filters/ProblemApps"), path + "*");
+
+    const auto titles = [&] {
+        std::vector<wxString> stored;
+        SqlResultSet rows =
+            tab->pDataProvider->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (rows.NextRow())
+            stored.push_back(rows.GetAsString(0));
+        return stored;
+    };
+    cliptest::ClipOwner refused({"UTF8_STRING=refused"});
+    ASSERT_TRUE(refused.Ready());
+    tab->OnClipboardChange();
+    const std::string file = sandbox.File("witness.txt");
+    testsupport::WriteFile(file, "witness");
+    cliptest::XclipOwner witness(file);
+    ASSERT_TRUE(witness.Ready());
+    tab->OnClipboardChange();
+    EXPECT_EQ(titles(), std::vector<wxString>{"witness"});
 }
 
 } // namespace

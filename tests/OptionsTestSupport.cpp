@@ -11,18 +11,23 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choicdlg.h>
 #include <wx/combobox.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/manager.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace std::chrono_literals;
@@ -240,6 +245,83 @@ std::vector<Control> PropertyControls(wxPropertyGridManager& grid,
                             }});
     }
     return controls;
+}
+
+StockDialogAnswers::StockDialogAnswers()
+{
+    Register();
+}
+
+StockDialogAnswers::~StockDialogAnswers()
+{
+    Unregister();
+    EXPECT_EQ(next, answers.size()) << "answers left unused";
+    for (const wxString& message : unexpected)
+        ADD_FAILURE() << "unexpected dialog: " << message;
+}
+
+StockDialogAnswers& StockDialogAnswers::Message(int button)
+{
+    answers.push_back({button, wxString(), {}});
+    return *this;
+}
+
+StockDialogAnswers& StockDialogAnswers::Text(const wxString& text)
+{
+    answers.push_back({wxID_OK, text, {}});
+    return *this;
+}
+
+StockDialogAnswers& StockDialogAnswers::Choose(const std::vector<wxString>& items)
+{
+    answers.push_back({wxID_OK, wxString(), items});
+    return *this;
+}
+
+StockDialogAnswers& StockDialogAnswers::Cancel()
+{
+    answers.push_back({wxID_CANCEL, wxString(), {}});
+    return *this;
+}
+
+int StockDialogAnswers::Enter(wxDialog* dialog)
+{
+    wxString message;
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+        message = box->GetMessage();
+    else if (auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog))
+        message = entry->GetTitle();
+    else if (auto* choice = dynamic_cast<wxMultiChoiceDialog*>(dialog))
+        message = choice->GetTitle();
+    else
+        return wxID_NONE; // the program's own dialogs run as they are
+    if (next == answers.size()) {
+        unexpected.push_back(message);
+        return wxID_CANCEL;
+    }
+    const Answer& answer = answers[next++];
+    shown.push_back(message);
+    if (auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog)) {
+        entry->SetValue(answer.text);
+    } else if (auto* choice = dynamic_cast<wxMultiChoiceDialog*>(dialog)) {
+        offered.clear();
+        wxArrayInt selections;
+        // The choices as the dialog holds them.
+        for (wxWindow* child : choice->GetChildren()) {
+            if (auto* items = dynamic_cast<wxListBoxBase*>(child)) {
+                for (unsigned i = 0; i < items->GetCount(); ++i) {
+                    offered.push_back(items->GetString(i));
+                    if (std::find(answer.items.begin(), answer.items.end(), items->GetString(i)) !=
+                        answer.items.end())
+                        selections.Add(static_cast<int>(i));
+                }
+            }
+        }
+        choice->SetSelections(selections);
+        // What OK takes from the list.
+        choice->TransferDataFromWindow();
+    }
+    return answer.button;
 }
 
 bool WaitUntilShown(wxWindow& window)

@@ -5,6 +5,7 @@
 // user does (the toolkit's events included), one table row per option, and
 // the checks of what OK stored and of how a page is laid out.
 
+#include <wx/modalhook.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -66,6 +67,43 @@ bool ChangeProperty(wxPropertyGridManager& grid, const wxString& name, const wxS
 std::vector<Control> PropertyControls(wxPropertyGridManager& grid,
                                       const std::vector<const char*>& names);
 wxString PropertyText(wxPropertyGridManager& grid, const wxString& name);
+
+// Answers the stock dialogs that the code under test shows modally, in the
+// order they come, without showing them: a message box returns its button,
+// a text entry its text, a multiple choice its chosen items (by text). A
+// dialog with no answer waiting is cancelled and recorded as unexpected.
+class StockDialogAnswers : public wxModalDialogHook
+{
+public:
+    StockDialogAnswers();
+    ~StockDialogAnswers() override;
+
+    StockDialogAnswers& Message(int button);
+    StockDialogAnswers& Text(const wxString& text);
+    StockDialogAnswers& Choose(const std::vector<wxString>& items);
+    // Cancels the next text entry or choice.
+    StockDialogAnswers& Cancel();
+
+    // The messages of the dialogs answered, in order; the choices offered
+    // by the last multiple choice.
+    std::vector<wxString> shown;
+    std::vector<wxString> offered;
+    std::vector<wxString> unexpected;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    struct Answer
+    {
+        int button;
+        wxString text;
+        std::vector<wxString> items;
+    };
+    std::vector<Answer> answers;
+    size_t next = 0;
+};
 
 // Waits until the window is on the display and laid out.
 bool WaitUntilShown(wxWindow& window);

@@ -26,6 +26,12 @@ CAddApplicationButton::~CAddApplicationButton() = default;
 
 void CAddApplicationButton::OnClick(wxCommandEvent&)
 {
+    BuildMenu();
+    PopupMenu(pMenu.get(), 0, GetSize().y);
+}
+
+void CAddApplicationButton::BuildMenu()
+{
     pMenu = std::make_unique<wxMenu>();
     AppendMenuItemWithBitmaps(pMenu.get(), ID_SPECIFY_PATH, _("&Specify path to file"),
                               wxEmptyString, wxNullBitmap);
@@ -40,7 +46,6 @@ void CAddApplicationButton::OnClick(wxCommandEvent&)
         label.Replace("\t", " ");
         AppendMenuItemWithBitmaps(pMenu.get(), wxID_ANY, label, path, wxNullBitmap);
     }
-    PopupMenu(pMenu.get(), 0, GetSize().y);
 }
 
 void CAddApplicationButton::OnMenu(wxCommandEvent& event)

@@ -38,6 +38,10 @@ public:
                           const wxString& name = "button");
     ~CAddApplicationButton() override;
 
+    // Makes the menu of a click afresh in pMenu: the file dialog's item, a
+    // separator, and every running program with a readable executable.
+    void BuildMenu();
+
     // The menu of the last click; the chosen item's help string is the path.
     std::unique_ptr<wxMenu> pMenu;
 
