@@ -157,7 +157,7 @@ void COPGeneral::CreateControls()
         {ID_TRAY_ICON, wxTRANSLATE("&Display icon in the system tray")},
         {ID_MINIMIZE_ON_RUN, wxTRANSLATE("&Minimize to the system tray on run")},
         {ID_MINIMIZE_ON_CLOSE, wxTRANSLATE("Minimize to the system tray instead of &closing ")},
-        {ID_AUTO_RUN, wxTRANSLATE("&Run on Windows startup")},
+        {ID_AUTO_RUN, wxTRANSLATE("&Run on system startup")},
         {ID_UPDATE_CHECK, wxTRANSLATE("Check for &updates every 30 days")},
     };
     for (const auto& check : checks)

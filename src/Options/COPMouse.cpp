@@ -63,7 +63,8 @@ void COPMouse::CreateControls()
              wxALIGN_CENTER_VERTICAL | wxALL, 5);
     delaySlider = new wxSlider(buttonParent, ID_DELAY_SLIDER, 1, 1, 10, wxDefaultPosition,
                                wxDefaultSize, wxSL_HORIZONTAL);
-    row->Add(delaySlider, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // Wide enough to tell its ten steps apart.
+    row->Add(delaySlider, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     sendKeyUpCheck = new wxCheckBox(buttonParent, ID_SEND_KEY_UP, _("&Send key up event"));
     buttonBox->Add(sendKeyUpCheck, 0, wxEXPAND | wxLEFT | wxBOTTOM, 20);
 
