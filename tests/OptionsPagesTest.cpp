@@ -11,25 +11,30 @@
 
 #include "Options/COPApplicationFilters.h"
 #include "Options/COPFProblemFormats.h"
+#include "Options/COPGeneral.h"
 #include "Options/COPHotKeys.h"
 #include "Options/COPMouse.h"
 #include "Options/COPSmartCapture.h"
 #include "Options/OptionsHost.h"
 #include "Platform/AppIcons.h"
+#include "Platform/Autostart.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Processes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
 #include "Utility/ConfigStore.h"
+#include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -38,6 +43,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <unistd.h>
@@ -522,6 +528,122 @@ TEST_F(OptionsPagesTest, ProgramIconsComeFromTheirDesktopEntries)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* variable, const std::string& value) : name(variable)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST_F(OptionsPagesTest, GeneralPageStartsWithTheSessionThroughAnAutostartEntry)
+{
+    ScopedEnvironment config("XDG_CONFIG_HOME", (sandbox.Path() / "config").string());
+    const wxString name = wxTheApp->GetAppName();
+    const auto runs = [&] {
+        std::vector<std::string> argv;
+        for (const wxString& piece : MakeAutoRunCommand(false))
+            argv.push_back(piece.utf8_string());
+        return platform::AutostartEntryRuns(name.utf8_string(), argv);
+    };
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        COPGeneral* page = MakePage<COPGeneral>();
+        auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(COPGeneral::ID_AUTO_RUN));
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->GetValue(), !on);
+        optionstest::Click(check, on);
+        page->Save();
+        EXPECT_EQ(runs(), on);
+        EXPECT_EQ(
+            fs::exists(sandbox.Path() / "config" / "autostart" / (name.utf8_string() + ".desktop")),
+            on);
+        page->Destroy();
+    }
+}
+
+// The languages offered are English, the program's own, and every language
+// folder beside the program that holds a catalog; a choice is asked about,
+// stored on OK and takes effect at the next start.
+TEST_F(OptionsPagesTest, GeneralPageOffersEnglishAndTheInstalledLanguages)
+{
+    fs::create_directories(sandbox.Path() / "Languages" / "de");
+    fs::create_directories(sandbox.Path() / "Languages" / "fr");
+    fs::create_directories(sandbox.Path() / "Languages" / "not-a-language");
+    testsupport::WriteFile((sandbox.Path() / "Languages" / "de" / "kestrilog.mo").string(), "mo");
+    testsupport::WriteFile(
+        (sandbox.Path() / "Languages" / "not-a-language" / "kestrilog.mo").string(), "mo");
+
+    COPGeneral* page = MakePage<COPGeneral>();
+    EXPECT_EQ(std::vector<int>(page->languageIds.begin(), page->languageIds.end()),
+              (std::vector<int>{wxLANGUAGE_ENGLISH, wxLANGUAGE_GERMAN}));
+    EXPECT_EQ(page->languageChoice->GetSelection(), 0);
+    StockDialogAnswers answers;
+    answers.Message(wxID_NO).Message(wxID_YES).Message(wxID_OK);
+    optionstest::Choose(page->languageChoice, 1);
+    EXPECT_EQ(page->languageChoice->GetSelection(), 0) << "not confirmed";
+    optionstest::Choose(page->languageChoice, 1);
+    EXPECT_EQ(page->languageChoice->GetSelection(), 1);
+    page->Save();
+    EXPECT_EQ(Config().Read("/Options/Localization/LanguageStr"),
+              wxLocale::GetLanguageCanonicalName(wxLANGUAGE_GERMAN));
+    ASSERT_EQ(answers.shown.size(), 3u);
+    EXPECT_TRUE(answers.shown[2].StartsWith("You must restart")) << answers.shown[2];
+    page->Destroy();
+
+    // English stays on offer when it is the stored choice.
+    Config().Write("/Options/Localization/LanguageStr", "en");
+    page = MakePage<COPGeneral>();
+    EXPECT_EQ(page->languageChoice->GetStringSelection(),
+              wxLocale::GetLanguageName(wxLANGUAGE_ENGLISH));
+    page->Save();
+    EXPECT_EQ(Config().Read("/Options/Localization/LanguageStr"), "en") << "nothing chosen";
+}
+
+// A stored sound whose file has gone stays the choice, shown as missing,
+// until the user picks another; sounds in subfolders are not offered.
+TEST_F(OptionsPagesTest, GeneralPageKeepsAMissingSoundAsTheChoice)
+{
+    fs::create_directories(sandbox.Path() / "sounds" / "more");
+    testsupport::WriteFile((sandbox.Path() / "sounds" / "one.wav").string(), "RIFF");
+    testsupport::WriteFile((sandbox.Path() / "sounds" / "more" / "deep.wav").string(), "RIFF");
+    Config().Write("/Options/PlaySound", true);
+    Config().Write("/Options/PlaySoundFile", "gone.wav");
+    COPGeneral* page = MakePage<COPGeneral>();
+    const auto count = page->soundChoice->GetCount();
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(page->soundChoice->GetString(0), "one.wav");
+    EXPECT_TRUE(page->soundChoice->GetStringSelection().Contains("gone.wav"));
+    EXPECT_TRUE(page->soundChoice->IsEnabled());
+    page->Save();
+    EXPECT_EQ(Config().Read("/Options/PlaySoundFile"), "gone.wav");
+
+    // Playing switched off greys the choice and its button.
+    optionstest::Click(dynamic_cast<wxCheckBox*>(page->FindWindow(COPGeneral::ID_PLAY_SOUND)),
+                       false);
+    EXPECT_FALSE(page->soundChoice->IsEnabled());
+    EXPECT_FALSE(page->FindWindow(COPGeneral::ID_PLAY)->IsEnabled());
+    optionstest::Choose(page->soundChoice, 0);
+    page->Save();
+    EXPECT_EQ(Config().Read("/Options/PlaySoundFile"), "one.wav");
+    EXPECT_FALSE(Config().ReadBool("/Options/PlaySound", true));
 }
 
 } // namespace

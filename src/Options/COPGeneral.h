@@ -66,6 +66,9 @@ public:
     // the "sounds" folder; wxNOT_FOUND when there is none.
     int missingSoundItem = wxNOT_FOUND;
 
+    wxComboBox* soundChoice = nullptr;
+    wxComboBox* languageChoice = nullptr;
+
 private:
     void OnPlaySoundClick(wxCommandEvent& event);
     void OnPlayClick(wxCommandEvent& event);
@@ -73,9 +76,7 @@ private:
     int FindLanguageIndex(int language) const;
     wxCheckBox* Check(int id) const;
 
-    wxComboBox* soundChoice = nullptr;
     wxBitmapButton* playButton = nullptr;
-    wxComboBox* languageChoice = nullptr;
     // The sound of the last preview; it plays on while it lives.
     std::unique_ptr<platform::Sound> preview;
 

@@ -53,9 +53,10 @@ void CAddApplicationButton::OnMenu(wxCommandEvent& event)
     wxCHECK_RET(pMenu, "pMenu");
     wxString path;
     if (event.GetId() == ID_SPECIFY_PATH) {
-        // Shown as it stands, in every language.
-        wxFileDialog dialog(this, "Select a file", wxEmptyString, wxEmptyString,
-                            "Text Documents (*.exe)|*.exe|All Files (*.*)|*.*",
+        // Shown as it stands, in every language. Programs here have no
+        // ".exe" and often no dot at all: a filter by extension would hide
+        // every one of them.
+        wxFileDialog dialog(this, "Select a file", wxEmptyString, wxEmptyString, "All Files (*)|*",
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
                             "filedlg");
         if (dialog.ShowModal() == wxID_OK)
