@@ -14,6 +14,7 @@
 #include "Options/COPGeneral.h"
 #include "Options/COPHotKeys.h"
 #include "Options/COPMouse.h"
+#include "Options/COPPaste.h"
 #include "Options/COPSmartCapture.h"
 #include "Options/OptionsHost.h"
 #include "Platform/AppIcons.h"
@@ -39,6 +40,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -644,6 +646,40 @@ TEST_F(OptionsPagesTest, GeneralPageKeepsAMissingSoundAsTheChoice)
     page->Save();
     EXPECT_EQ(Config().Read("/Options/PlaySoundFile"), "one.wav");
     EXPECT_FALSE(Config().ReadBool("/Options/PlaySound", true));
+}
+
+// The delay field always shows the number OK stores, from 0 to 1000; what
+// is no number is undone.
+TEST_F(OptionsPagesTest, PasteDelayFieldHoldsANumberFrom0To1000)
+{
+    // A hand-edited file's value above the range is shown at its end.
+    host->live.pasteSleep = 5000;
+    COPPaste* page = MakePage<COPPaste>();
+    EXPECT_EQ(page->delayText->GetValue(), "1000");
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "0"},     {"007", "7"},   {"12", "12"},      {"1a2", "12"},
+        {"-", "12"},   {"-5", "1000"}, {"10005", "1000"}, {" 45", "45"},
+        {"45 ", "45"}, {"4567", "45"}, {"+9", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        optionstest::Type(page->delayText, c.typed);
+        EXPECT_EQ(page->delayText->GetValue(), c.shown);
+        EXPECT_EQ(page->delayValue, wxAtol(c.shown));
+    }
+    page->Save();
+    EXPECT_EQ(host->live.pasteSleep, 9);
+    EXPECT_EQ(Config().Read("/Options/Sleep", -1L), 9);
+    // Written on every OK, changed or not; the check boxes only when changed.
+    Config().DeleteEntry("/Options/Sleep");
+    page->Save();
+    EXPECT_EQ(Config().Read("/Options/Sleep", -1L), 9);
+    EXPECT_FALSE(Config().HasEntry("/Options/RestoreClipboard"));
 }
 
 } // namespace

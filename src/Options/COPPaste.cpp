@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -88,8 +89,10 @@ void COPPaste::CreateControls()
     auto* box = new wxStaticBox(this, wxID_ANY, _("Compatibility Delay (ms)"));
     auto* boxSizer = new wxStaticBoxSizer(box, wxVERTICAL);
     sizer->Add(boxSizer, 0, wxEXPAND | wxTOP | wxBOTTOM, 15);
+    // At most three typed characters, held by the text-changed handler: a
+    // length limit of the field itself would also keep it from showing the
+    // largest delay, which has four.
     delayText = new wxTextCtrl(boxSizer->GetStaticBox(), ID_DELAY_TEXT);
-    delayText->SetMaxLength(3);
     boxSizer->Add(delayText, 0, wxALL, 10);
     auto* note = new wxStaticText(
         boxSizer->GetStaticBox(), wxID_STATIC,
@@ -109,10 +112,12 @@ void COPPaste::Load()
     const MainFrameOptions& live = host->GetLiveOptions();
     restoreClipboardCheck->SetValue(live.restoreClipboard);
     pasteWithCtrlVCheck->SetValue(live.pasteWithCtrlV);
-    delayValue = static_cast<unsigned long>(live.pasteSleep);
-    // Through the text-changed handler, which holds the value to the range
-    // and notes the accepted text.
-    delayText->SetValue(wxString::Format("%i", static_cast<int>(delayValue)));
+    delayValue = live.pasteSleep < 0
+                     ? maxDelay
+                     : std::min(static_cast<unsigned long>(live.pasteSleep), maxDelay);
+    delayAcceptedText = wxString::Format("%i", static_cast<int>(delayValue));
+    // Through the text-changed handler, which notes the caret.
+    delayText->SetValue(delayAcceptedText);
 }
 
 void COPPaste::OnDelayTextChanged(wxCommandEvent&)
@@ -121,7 +126,8 @@ void COPPaste::OnDelayTextChanged(wxCommandEvent&)
     if (text.empty() || text == " ")
         text = "0";
     unsigned long value = 0;
-    if (ParseDelay(text, value)) {
+    const bool typedTooLong = text.length() > maxTypedLength && text != delayAcceptedText;
+    if (!typedTooLong && ParseDelay(text, value)) {
         delayValue = value;
         delayCaret = delayText->GetInsertionPoint();
         delayAcceptedText = wxString::Format("%i", static_cast<int>(delayValue));

@@ -31,6 +31,8 @@ public:
 
     // The largest delay, in milliseconds.
     static constexpr unsigned long maxDelay = 1000;
+    // The most characters the user can type into the delay field.
+    static constexpr size_t maxTypedLength = 3;
 
     wxCheckBox* restoreClipboardCheck = nullptr;
     wxCheckBox* pasteWithCtrlVCheck = nullptr;
