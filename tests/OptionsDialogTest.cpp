@@ -4,6 +4,7 @@
 // table row per option, checked through the option table); Cancel writes
 // nothing; every page is laid out without controls cut off or overlapping.
 #include "ClipboardTestHelpers.h"
+#include "HotKeyTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "OptionsTestSupport.h"
 
@@ -469,6 +470,42 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
     ASSERT_TRUE(witness.Ready());
     tab->OnClipboardChange();
     EXPECT_EQ(titles(), std::vector<wxString>{"witness"});
+}
+
+// The main window's own hot key changed in the dialog: a combination that
+// another program holds is refused and Ctrl+D stays grabbed; a free one is
+// grabbed at once, and Ctrl+D let go.
+TEST_F(OptionsDialogTest, TheMainHotKeyChangesAtOnceOrKeepsItsCombination)
+{
+    hotkeytest::GrabHolder other("ctrl+shift+k+lock");
+    ASSERT_TRUE(other.Grabbed());
+    Start();
+    ASSERT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+d"); }));
+    const auto change = [&](wxUint16 key, wxUint16 modifiers) {
+        optionstest::RunOptionsDialog(
+            [&](COptionsDlg& dialog) {
+                ASSERT_TRUE(optionstest::SelectPage(dialog, "Hot keys"));
+                ASSERT_TRUE(dialog.pHotKey->hotKeyFields[0]->IsEnabled());
+                dialog.pHotKey->hotKeyFields[0]->SetHotKey(key, modifiers);
+            },
+            wxID_OK);
+    };
+    {
+        hotkeytest::LogRecorder log;
+        change('K', 0x03);
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{"Error while registering main hot key "
+                                                      "combination.\nPlease, select another "
+                                                      "combination in the Options."});
+    }
+    EXPECT_FALSE(Config().HasEntry("/Options/HotKey"));
+    EXPECT_FALSE(hotkeytest::IsFree("ctrl+d")) << "the old combination is grabbed again";
+    EXPECT_TRUE(mainFrame->CanComeBackWhenHidden());
+
+    change('J', 0x06);
+    EXPECT_EQ(Config().Read("/Options/HotKey", -1L), 'J');
+    EXPECT_EQ(Config().Read("/Options/HotKeyVK", -1L), 0x06);
+    EXPECT_FALSE(hotkeytest::IsFree("ctrl+alt+j"));
+    EXPECT_TRUE(hotkeytest::IsFree("ctrl+d"));
 }
 
 } // namespace
