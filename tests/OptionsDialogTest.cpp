@@ -508,4 +508,31 @@ TEST_F(OptionsDialogTest, TheMainHotKeyChangesAtOnceOrKeepsItsCombination)
     EXPECT_TRUE(hotkeytest::IsFree("ctrl+d"));
 }
 
+// "From Database" offers the formats of the stored clips.
+TEST_F(OptionsDialogTest, ProblemFormatsFromTheDatabaseAreThoseOfTheStoredClips)
+{
+    Start();
+    mainFrame->clipboardMonitorGate = false;
+    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    ASSERT_TRUE(tab);
+    cliptest::ClipOwner owner({"UTF8_STRING=stored", "text/x-kestrilog-stored=1"});
+    ASSERT_TRUE(owner.Ready());
+    tab->OnClipboardChange();
+    optionstest::StockDialogAnswers answers;
+    answers.Choose({"text/x-kestrilog-stored"});
+    optionstest::RunOptionsDialog(
+        [&](COptionsDlg& dialog) {
+            COPFProblemFormats& page = *dialog.pFProblemFormats;
+            page.pMenu = std::make_unique<wxMenu>();
+            wxCommandEvent menu(wxEVT_MENU, COPFProblemFormats::ID_FROM_DATABASE);
+            menu.SetEventObject(&page);
+            page.GetEventHandler()->ProcessEvent(menu);
+        },
+        wxID_OK);
+    EXPECT_NE(std::find(answers.offered.begin(), answers.offered.end(), "CF_UNICODETEXT"),
+              answers.offered.end());
+    EXPECT_TRUE(
+        Config().Read("/Options/Filters/ProblemFormats").EndsWith("\ntext/x-kestrilog-stored\n"));
+}
+
 } // namespace
