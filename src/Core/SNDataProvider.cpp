@@ -1,0 +1,279 @@
+// The snippets database's life: loading the file into memory, creating and
+// upgrading the table, writing the file back (by timer, on close, with a new
+// key), the emergency copy when the file cannot be written, and the two
+// statement helpers.
+#include "Core/SNDataProvider.h"
+
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlTransaction.h"
+
+#include <wx/datetime.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+namespace {
+
+const char* const createCommonSql =
+    "CREATE TABLE common(id INTEGER PRIMARY KEY AUTOINCREMENT,pid INTEGER not null default "
+    "0,pos INTEGER not null default 1000,type INTEGER not null default 2,name TEXT not null "
+    "default '',data TEXT not null default '',description TEXT not null default '');";
+
+// What the engine reports for a wrong or missing key (or a file that is not a
+// database): the tab answers it with its password panel, so it is not logged.
+constexpr int notADatabase = 26;
+// The engine's "unable to open database file".
+constexpr int cantOpen = 14;
+
+struct DemoRow
+{
+    int pid;
+    int pos;
+    int type;
+    const char* name;
+    const char* data;
+};
+
+// The rows of a new "snippets.sdb", ids 1 to 15 in this order; the `pid`
+// values name the folders among them.
+const DemoRow demoRows[] = {
+    {0, 1, SNDataBase::SNT_TEXT, "How to use",
+     "1. Put the cursor where the text should go.\n"
+     "2. Press the main hot key (Ctrl + D by default).\n"
+     "3. Pick a line and press Enter, or double-click it.\n"
+     "4. Or press Ctrl + C to copy it to the clipboard."},
+    {0, 2, SNDataBase::SNT_TEXT, "How to delete demo text",
+     "Press Ctrl + Delete, or the Delete button of the toolbar, to delete a demo snippet or a "
+     "whole folder."},
+    {0, 3, SNDataBase::SNT_FOLDER, "Letters", ""},
+    {3, 1, SNDataBase::SNT_FOLDER, "My info", ""},
+    {4, 1, SNDataBase::SNT_TEXT, "Site", "https://www.example.com/"},
+    {4, 2, SNDataBase::SNT_TEXT, "E-mail", "jane.doe@example.com"},
+    {4, 3, SNDataBase::SNT_TEXT, "Full Name", "Jane Doe"},
+    {3, 2, SNDataBase::SNT_FOLDER, "Thanks...", ""},
+    {8, 1, SNDataBase::SNT_TEXT, "Interest", "Thank you for your interest in our work."},
+    {8, 2, SNDataBase::SNT_TEXT, "Assistance", "Thank you for your kind assistance."},
+    {8, 3, SNDataBase::SNT_TEXT, "Feedback", "Thank you for your feedback."},
+    {3, 3, SNDataBase::SNT_TEXT, "Contact us",
+     "If you have any further questions, please do not hesitate to contact us."},
+    {3, 4, SNDataBase::SNT_TEXT, "If you have help...",
+     "If you have any questions, I will be glad to help you with them."},
+    {3, 5, SNDataBase::SNT_TEXT, "Acknowledge receipt",
+     "Please acknowledge receipt of this message."},
+    {3, 6, SNDataBase::SNT_TEXT, "Sorry for delay", "Sorry for the delay in answering."},
+};
+
+// A name for a copy of `file` in `folder` that no file has yet:
+// "<name>-unsaved-<date>-<time>[-n].<ext>".
+wxString UnusedCopyName(const wxString& file, const wxString& folder)
+{
+    const wxFileName original(file);
+    const wxString stem =
+        original.GetName() + "-unsaved-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    const wxString ext = original.GetExt().empty() ? wxString() : "." + original.GetExt();
+    wxFileName copy(folder, stem + ext);
+    for (int n = 2; copy.FileExists() && n < 100; ++n)
+        copy.SetFullName(wxString::Format("%s-%d%s", stem, n, ext));
+    return copy.GetFullPath();
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(SNDataProvider, wxEvtHandler)
+    EVT_TIMER(SNDataProvider::ID_SAVE_TIMER, SNDataProvider::OnSaveTimer)
+wxEND_EVENT_TABLE()
+
+SNDataProvider::SNDataProvider() : saveTimer(this, ID_SAVE_TIMER) {}
+
+SNDataProvider::~SNDataProvider()
+{
+    SNDataProvider::Close();
+}
+
+bool SNDataProvider::Open(const wxString& file, const wxString& password)
+{
+    Close();
+    fileName = file;
+    key = password;
+    try {
+        // A missing file in an existing folder is a new database; in a
+        // missing folder it could never be written.
+        if (FolderMissing(fileName))
+            throw SqlException(cantOpen, "unable to open database file");
+        db = std::make_unique<SqlDatabase>();
+        db->Open(":memory:", key);
+        db->Restore(fileName, key);
+        modified = false;
+        if (!db->TableExists("common")) {
+            CreateTable();
+            MarkModified();
+            return true;
+        }
+        if (UpgradeTable())
+            MarkModified();
+        return true;
+    } catch (const SqlException& e) {
+        if (PrimaryCode(e) != notADatabase)
+            wxLogError(_("Can't open database: %s.\nError (%d): %s"), fileName, PrimaryCode(e),
+                       e.GetMessage());
+        // Whatever the memory holds now must never reach the file.
+        modified = false;
+        Close();
+        return false;
+    }
+}
+
+bool SNDataProvider::FolderMissing(const wxString& file)
+{
+    const wxString folder = wxFileName(file).GetPath();
+    return !folder.empty() && !wxFileName::DirExists(folder);
+}
+
+void SNDataProvider::CreateTable()
+{
+    SqlTransaction transaction(*db);
+    db->ExecuteUpdate(createCommonSql);
+    if (fileName.EndsWith("snippets.sdb"))
+        InsertDemoSnippets();
+    transaction.Commit();
+}
+
+bool SNDataProvider::UpgradeTable()
+{
+    SqlResultSet columns = db->ExecuteQuery("PRAGMA table_info(common);");
+    while (columns.NextRow()) {
+        if (columns.GetAsString("name") == "description")
+            return false;
+    }
+    db->ExecuteUpdate("Alter table common add description TEXT not null default '';");
+    return true;
+}
+
+void SNDataProvider::InsertDemoSnippets()
+{
+    SqlStatement insert = OpenDatabase().PrepareStatement(
+        "INSERT INTO common (pid, pos, type, name, data) VALUES (?, ?, ?, ?, ?);");
+    for (const DemoRow& row : demoRows) {
+        insert.Bind(1, row.pid);
+        insert.Bind(2, row.pos);
+        insert.Bind(3, row.type);
+        insert.Bind(4, wxString::FromUTF8(row.name));
+        insert.Bind(5, wxString::FromUTF8(row.data));
+        insert.ExecuteUpdate();
+    }
+}
+
+bool SNDataProvider::SaveDatabase()
+{
+    if (!modified)
+        return true;
+    try {
+        // The copy goes to a temporary file beside the old one and replaces
+        // it only once it is complete and flushed to disk.
+        OpenDatabase().Backup(fileName, key);
+        modified = false;
+        return true;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't save database: %s.\nError (%d): %s"), fileName, PrimaryCode(e),
+                   e.GetMessage());
+        return false;
+    }
+}
+
+void SNDataProvider::Close()
+{
+    saveTimer.Stop();
+    if (IsOpen() && modified && !SaveDatabase()) {
+        if (WriteEmergencyCopy())
+            wxLogError(_("The snippets could not be saved in %s.\nThey were written to %s "
+                         "instead."),
+                       fileName, emergencyCopy);
+        else
+            wxLogError(_("The snippets could not be saved in %s, nor anywhere else: the "
+                         "changes since the last save are lost."),
+                       fileName);
+    }
+    MyDataProviderBase::Close();
+    // The changes are gone with the memory that held them.
+    modified = false;
+}
+
+bool SNDataProvider::WriteEmergencyCopy()
+{
+    wxArrayString folders;
+    folders.push_back(wxFileName(fileName).GetPath());
+    if (!emergencyFolder.empty())
+        folders.push_back(emergencyFolder);
+    for (const wxString& folder : folders) {
+        if (!wxFileName::DirExists(folder.empty() ? wxString(".") : folder))
+            continue;
+        const wxString copy = UnusedCopyName(fileName, folder);
+        try {
+            db->Backup(copy, key);
+            emergencyCopy = copy;
+            return true;
+        } catch (const SqlException& e) {
+            wxLogError(_("Can't save database: %s.\nError (%d): %s"), copy, PrimaryCode(e),
+                       e.GetMessage());
+        }
+    }
+    return false;
+}
+
+void SNDataProvider::ReKey(const wxString& newKey)
+{
+    // The file gets the new key as one whole new version; the old file and
+    // the old key stay in force until it is in place.
+    OpenDatabase().Backup(fileName, newKey);
+    key = newKey;
+    saveTimer.Stop();
+    modified = false;
+}
+
+void SNDataProvider::OnSaveTimer(wxTimerEvent&)
+{
+    SaveDatabase();
+}
+
+void SNDataProvider::MarkModified()
+{
+    modified = true;
+    StartSaveTimer();
+}
+
+void SNDataProvider::StartSaveTimer()
+{
+    saveTimer.StartOnce(saveDelayMs);
+}
+
+int SNDataProvider::ExecuteScalarHelper(const wxString& sql, const wxString& errorText)
+{
+    try {
+        return OpenDatabase().ExecuteScalar(sql);
+    } catch (const SqlException& e) {
+        wxFAIL_MSG(
+            wxString::Format("%s.\n Error (%d): %s", errorText, PrimaryCode(e), e.GetMessage()));
+        return 0;
+    }
+}
+
+int SNDataProvider::ExecuteUpdateHelper(const wxString& sql, const wxString& errorText)
+{
+    MarkModified();
+    try {
+        return OpenDatabase().ExecuteUpdate(sql);
+    } catch (const SqlException& e) {
+        wxFAIL_MSG(
+            wxString::Format("%s.\n Error (%d): %s", errorText, PrimaryCode(e), e.GetMessage()));
+        return 0;
+    }
+}
+
+int SNDataProvider::GetCountChildForId(int pid)
+{
+    return ExecuteScalarHelper(
+        wxString::Format("SELECT count(id) FROM common WHERE pid = %i;", pid),
+        "Can't GetCountChildForId");
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// The snippets database: one file (table `common`: folders, text snippets and
+// clip snippets) that is loaded whole into an in-memory database with the
+// user's key. Every read and write goes to the memory copy; the file is
+// written back 10 seconds after the last change of a burst, on close, and on
+// a new key. A write never leaves the user without a file: the new version
+// goes to a temporary file beside the old one, which it replaces only once
+// it is complete on disk.
+
+#include "Core/MyDataProviderBase.h"
+#include "Core/SNData.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+#include <wx/treebase.h>
+
+class SNTreeCtrl;
+
+class SNDataProvider : public MyDataProviderBase, public wxEvtHandler
+{
+public:
+    enum
+    {
+        ID_SAVE_TIMER = 10000,
+    };
+    // The quiet time after the last change before the file is written.
+    static constexpr int saveDelayMs = 10000;
+
+    SNDataProvider();
+    ~SNDataProvider() override;
+
+    // Loads `fileName`, read with `key`, into a new in-memory database; a
+    // missing file reads as empty. A new table gets the demo rows when the
+    // path ends in "snippets.sdb"; an old table gets its `description`
+    // column. A wrong or missing key (engine code 26) fails without a log.
+    bool Open(const wxString& fileName, const wxString& key) override;
+    // Writes pending changes, then drops the in-memory database. When the
+    // file cannot be written, the database goes to an emergency copy (beside
+    // the file, else in `emergencyFolder`) and the user is told where.
+    void Close() override;
+    // Writes the in-memory database over the file when it holds changes;
+    // true when nothing was pending or the write succeeded. A failure is
+    // logged, leaves the old file as it was and the changes pending.
+    bool SaveDatabase();
+    // Writes the whole database into the file with `newKey` (empty: plain)
+    // and makes it the provider's key. A failure throws SqlException and
+    // leaves the file and the key as they were. IsEncrypted keeps its answer
+    // until the next Open.
+    void ReKey(const wxString& newKey) override;
+
+    void InsertDemoSnippets();
+    // An integer query; 0 on a database error (reported as an assertion).
+    int ExecuteScalarHelper(const wxString& sql, const wxString& errorText);
+    // Marks the provider modified and restarts the save timer, then runs one
+    // change statement; the rows changed, 0 on a database error.
+    int ExecuteUpdateHelper(const wxString& sql, const wxString& errorText);
+    // The number of items whose parent is `pid`.
+    int GetCountChildForId(int pid);
+
+    // One item read from the database; null when there is no such row or on
+    // a failure (reported as an assertion).
+    SNDataBasePtr GetSnippetData(int id);
+    // One column of a row as text; `column` must be a column name of
+    // `common`. Empty when there is no such row or on a failure.
+    wxString GetSnippetFieldText(int id, const wxString& column);
+    // Inserts a new item (id -1, which then gets its row's id) or updates
+    // its row; true on success.
+    bool SaveSnippetData(SNDataBasePtr item);
+
+    // Fills the tree with the children of `pid` below `parent`; from the
+    // root (an invalid `parent`) the tree is emptied first and gets its hidden
+    // root. A non-empty `filter` (a LIKE pattern) keeps the snippets whose
+    // name, text or description matches and the folders that keep any.
+    bool FillTree(SNTreeCtrl* tree, int pid, wxTreeItemId parent, const wxString& filter);
+    // Adds the item of row `id` under `parent`, after `previous` when that is
+    // valid, else last; a folder comes with its whole subtree. Invalid when
+    // there is no such row or on a failure.
+    wxTreeItemId InsertItemInTree(SNTreeCtrl* tree, int id, wxTreeItemId parent,
+                                  wxTreeItemId previous);
+
+    // Path of the snippets file, as passed to Open.
+    wxString fileName;
+    // The key of the file (the user's password; empty: no encryption).
+    wxString key;
+    // The in-memory database holds changes that the file lacks.
+    bool modified = false;
+    // Where the emergency copy goes when it cannot go beside the file (the
+    // data folder); empty: only beside the file.
+    wxString emergencyFolder;
+    // The path of the last emergency copy written; empty when none.
+    wxString emergencyCopy;
+
+protected:
+    // Sets `modified` and (re)starts the one-shot save timer.
+    void MarkModified();
+    // Starts the save timer anew with saveDelayMs; the provider's tests
+    // replace it with a clock of their own.
+    virtual void StartSaveTimer();
+    void OnSaveTimer(wxTimerEvent& event);
+
+    wxTimer saveTimer;
+
+private:
+    void CreateTable();
+    // Adds `description` to a table that lacks it; false when it has it.
+    bool UpgradeTable();
+    // Writes the in-memory database to a new file beside the snippets file,
+    // else in `emergencyFolder`; true when one was written.
+    bool WriteEmergencyCopy();
+    // The folder part of `file` is missing: the engine would create the
+    // file's database in memory only, so such a path is refused.
+    static bool FolderMissing(const wxString& file);
+    bool FillTreeLevel(SNTreeCtrl* tree, int pid, wxTreeItemId parent, const wxString& filter,
+                       int depth);
+
+    wxDECLARE_EVENT_TABLE();
+};
