@@ -313,7 +313,7 @@ TEST_F(SnippetsDatabaseTest, ChangesThatCannotReachTheFileGoToAnEmergencyCopy)
     EXPECT_TRUE(copies[0].filename().string().starts_with("snippets-unsaved-"));
     EXPECT_EQ(copies[0].extension(), ".sdb");
     EXPECT_EQ(ReadRows(copies[0].string(), "key"), (std::vector<Row>{{1, 0, 1000, 2, "unsaved"}}));
-    ASSERT_FALSE(reports.Errors().empty());
+    ASSERT_EQ(reports.Errors().size(), 1u);
     EXPECT_NE(reports.Errors().back().find(wxString::FromUTF8(copies[0].string())), wxString::npos)
         << reports.Errors().back();
 }

@@ -170,9 +170,7 @@ bool SNDataProvider::SaveDatabase()
     if (!modified)
         return true;
     try {
-        // The copy goes to a temporary file beside the old one and replaces
-        // it only once it is complete and flushed to disk.
-        OpenDatabase().Backup(fileName, key);
+        WriteFile(fileName);
         modified = false;
         return true;
     } catch (const SqlException& e) {
@@ -182,18 +180,34 @@ bool SNDataProvider::SaveDatabase()
     }
 }
 
+void SNDataProvider::WriteFile(const wxString& path)
+{
+    // The copy goes to a temporary file beside the old one and replaces it
+    // only once it is complete and flushed to disk.
+    OpenDatabase().Backup(path, key);
+}
+
 void SNDataProvider::Close()
 {
     saveTimer.Stop();
-    if (IsOpen() && modified && !SaveDatabase()) {
-        if (WriteEmergencyCopy())
-            wxLogError(_("The snippets could not be saved in %s.\nThey were written to %s "
-                         "instead."),
-                       fileName, emergencyCopy);
-        else
-            wxLogError(_("The snippets could not be saved in %s, nor anywhere else: the "
-                         "changes since the last save are lost."),
-                       fileName);
+    if (IsOpen() && modified) {
+        try {
+            WriteFile(fileName);
+        } catch (const SqlException& e) {
+            // The last chance for these changes: one message that says what
+            // failed and where they are now.
+            wxString message = wxString::Format(_("Can't save database: %s.\nError (%d): %s"),
+                                                fileName, PrimaryCode(e), e.GetMessage());
+            if (WriteEmergencyCopy())
+                message << "\n\n"
+                        << _("The snippets were saved to this file instead:") << "\n"
+                        << emergencyCopy;
+            else
+                message << "\n\n"
+                        << _("No copy could be saved elsewhere either: the changes "
+                             "since the last save are lost.");
+            wxLogError("%s", message);
+        }
     }
     MyDataProviderBase::Close();
     // The changes are gone with the memory that held them.
@@ -211,12 +225,11 @@ bool SNDataProvider::WriteEmergencyCopy()
             continue;
         const wxString copy = UnusedCopyName(fileName, folder);
         try {
-            db->Backup(copy, key);
+            WriteFile(copy);
             emergencyCopy = copy;
             return true;
-        } catch (const SqlException& e) {
-            wxLogError(_("Can't save database: %s.\nError (%d): %s"), copy, PrimaryCode(e),
-                       e.GetMessage());
+        } catch (const SqlException&) {
+            // Full or read-only: the next folder may do.
         }
     }
     return false;

@@ -103,6 +103,10 @@ protected:
     wxTimer saveTimer;
 
 private:
+    // Writes the whole database into `path` with the provider's key, as a
+    // new file that replaces any old one only when complete; throws
+    // SqlException.
+    void WriteFile(const wxString& path);
     void CreateTable();
     // Adds `description` to a table that lacks it; false when it has it.
     bool UpgradeTable();
