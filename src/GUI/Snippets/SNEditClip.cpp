@@ -1,0 +1,169 @@
+#include "GUI/Snippets/SNEditClip.h"
+
+#include "Core/ClipPreview.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyClipboardBaseFormatFilter.h"
+#include "Core/SNData.h"
+#include "Core/SnippetHost.h"
+#include "GUI/Snippets/SnippetDialogHelpers.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+using snippetdialogs::Scaled;
+
+wxIMPLEMENT_DYNAMIC_CLASS(SNEditClip, wxDialog);
+
+wxBEGIN_EVENT_TABLE(SNEditClip, wxDialog)
+    EVT_BUTTON(SNEditClip::ID_REPLACE_FROM_CLIPBOARD, SNEditClip::OnReplaceFromClipboard)
+    EVT_BUTTON(SNEditClip::ID_UPDATE_DESCRIPTION, SNEditClip::OnUpdateDescription)
+    EVT_BUTTON(SNEditClip::ID_COPY_TO_CLIPBOARD, SNEditClip::OnCopyToClipboard)
+    EVT_TEXT(SNEditClip::ID_TITLE, SNEditClip::OnTitleChanged)
+    EVT_BUTTON(wxID_SAVE, SNEditClip::OnSaveClick)
+wxEND_EVENT_TABLE()
+
+SNEditClip::SNEditClip() = default;
+
+SNEditClip::SNEditClip(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                       const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool SNEditClip::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                        const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+        return false;
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void SNEditClip::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    auto* actions = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(actions, 0, wxEXPAND | wxALL, 15);
+    actions->Add(new wxButton(this, ID_REPLACE_FROM_CLIPBOARD, _("Replace from clipboard")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+    pUpdateDescriptionButton = new wxButton(this, ID_UPDATE_DESCRIPTION, _("Update description"));
+    actions->Add(pUpdateDescriptionButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    actions->Add(new wxButton(this, ID_COPY_TO_CLIPBOARD, _("Copy to clipboard")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
+
+    auto* titleBox =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Title")), wxHORIZONTAL);
+    sizer->Add(titleBox, 0, wxEXPAND | wxALL, 10);
+    pTitleText = new wxTextCtrl(titleBox->GetStaticBox(), ID_TITLE);
+    titleBox->Add(pTitleText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 15);
+
+    auto* descriptionBox =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Description")), wxVERTICAL);
+    sizer->Add(descriptionBox, 0, wxEXPAND | wxALL, 10);
+    pDescriptionText =
+        new wxTextCtrl(descriptionBox->GetStaticBox(), ID_DESCRIPTION, wxString(),
+                       wxDefaultPosition, wxSize(Scaled(this, 500), Scaled(this, 170)),
+                       wxTE_MULTILINE | wxTE_NOHIDESEL | wxTE_DONTWRAP);
+    descriptionBox->Add(pDescriptionText, 1, wxEXPAND | wxALL, 15);
+
+    auto* previewBox =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Preview")), wxVERTICAL);
+    sizer->Add(previewBox, 1, wxEXPAND | wxALL, 10);
+    pPreviewText =
+        new wxTextCtrl(previewBox->GetStaticBox(), ID_PREVIEW, wxString(), wxDefaultPosition,
+                       wxSize(Scaled(this, 500), Scaled(this, 170)),
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_RICH2 | wxTE_AUTO_URL |
+                           wxTE_NOHIDESEL | wxWANTS_CHARS | wxTE_DONTWRAP);
+    previewBox->Add(pPreviewText, 1, wxEXPAND | wxALL, 15);
+
+    auto* buttons = new wxStdDialogButtonSizer();
+    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    pSaveButton = new wxButton(this, wxID_SAVE);
+    pSaveButton->SetDefault();
+    buttons->AddButton(pSaveButton);
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+
+    SetTitle(_("Snippet") + " (" + _("Clip") + ")");
+}
+
+void SNEditClip::SetData(SNDataClip* item)
+{
+    pItem = item;
+    pTitleText->SetValue(item->name);
+    pTitleText->SetFocus();
+    pTitleText->SetInsertionPoint(0);
+    if (item->id == -1 && item->pContent->formats.empty()) {
+        wxCommandEvent replace(wxEVT_BUTTON, ID_REPLACE_FROM_CLIPBOARD);
+        OnReplaceFromClipboard(replace);
+        return;
+    }
+    pDescriptionText->SetValue(item->description);
+    RefreshPreview();
+}
+
+void SNEditClip::RefreshPreview()
+{
+    pPreviewText->SetValue(pItem ? MakeClipPreviewText(*pItem->pContent) : wxString());
+}
+
+void SNEditClip::OnReplaceFromClipboard(wxCommandEvent&)
+{
+    if (!pItem)
+        return;
+    // A description that still shows the preview follows the new clip; one
+    // the user wrote stays.
+    const bool followsPreview = pDescriptionText->GetValue() == pPreviewText->GetValue();
+    SnippetHost* host = SnippetHost::Get();
+    currentFormatFilter = host ? host->GetBaseFormatFilter() : nullptr;
+    auto content = std::make_shared<MCContentDataBase>();
+    {
+        MyClipboardBase clipboard(this);
+        clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr);
+    }
+    pItem->pContent = content;
+    RefreshPreview();
+    if (followsPreview)
+        pDescriptionText->SetValue(pPreviewText->GetValue());
+}
+
+void SNEditClip::OnUpdateDescription(wxCommandEvent&)
+{
+    pDescriptionText->SetValue(pPreviewText->GetValue());
+}
+
+void SNEditClip::OnCopyToClipboard(wxCommandEvent&)
+{
+    if (pItem)
+        pItem->CopyToCB();
+}
+
+void SNEditClip::OnTitleChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    if (pSaveButton)
+        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
+}
+
+void SNEditClip::OnSaveClick(wxCommandEvent&)
+{
+    if (pItem) {
+        pItem->name = pTitleText->GetValue();
+        pItem->description = pDescriptionText->GetValue();
+    }
+    EndModal(wxID_SAVE);
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(SNFormatFilterGUI, wxDialog);
+
+wxBEGIN_EVENT_TABLE(SNFormatFilterGUI, wxDialog)
+wxEND_EVENT_TABLE()

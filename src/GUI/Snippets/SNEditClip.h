@@ -1,0 +1,72 @@
+#pragma once
+
+// The editor of a clip snippet: its title and description, a preview of the
+// clip, and buttons to replace the clip with the clipboard's contents, to
+// copy it to the clipboard and to make the preview the description. A new,
+// empty clip snippet reads the clipboard at once. Save writes title and
+// description into the item and ends the dialog with wxID_SAVE; a replaced
+// clip is in the item at once (the caller stores the item only on Save).
+
+#include <wx/dialog.h>
+
+class SNDataClip;
+class wxButton;
+class wxTextCtrl;
+
+class SNEditClip : public wxDialog
+{
+public:
+    enum
+    {
+        ID_TITLE = 10001,
+        ID_DESCRIPTION = 10002,
+        ID_REPLACE_FROM_CLIPBOARD = 10003,
+        ID_COPY_TO_CLIPBOARD = 10004,
+        ID_UPDATE_DESCRIPTION = 10005,
+        ID_PREVIEW = 10007,
+    };
+
+    // Builds no window; for creation by name.
+    SNEditClip();
+    SNEditClip(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX |
+                            wxTAB_TRAVERSAL);
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                const wxSize& size, long style);
+
+    // Shows the item and keeps it (not owned).
+    void SetData(SNDataClip* item);
+
+    SNDataClip* pItem = nullptr;
+    wxButton* pUpdateDescriptionButton = nullptr;
+    wxTextCtrl* pTitleText = nullptr;
+    wxTextCtrl* pDescriptionText = nullptr;
+    wxTextCtrl* pPreviewText = nullptr;
+    wxButton* pSaveButton = nullptr;
+
+private:
+    void CreateControls();
+    void RefreshPreview();
+
+    void OnReplaceFromClipboard(wxCommandEvent& event);
+    void OnUpdateDescription(wxCommandEvent& event);
+    void OnCopyToClipboard(wxCommandEvent& event);
+    void OnTitleChanged(wxCommandEvent& event);
+    void OnSaveClick(wxCommandEvent& event);
+
+    wxDECLARE_DYNAMIC_CLASS(SNEditClip);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Registered for creation by name; it has neither controls nor behaviour.
+class SNFormatFilterGUI : public wxDialog
+{
+public:
+    SNFormatFilterGUI() = default;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(SNFormatFilterGUI);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,129 @@
+#include "GUI/Snippets/SNNewItem.h"
+
+#include "Core/SNData.h"
+#include "GUI/Snippets/SnippetDialogHelpers.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/intl.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+using snippetdialogs::Scaled;
+
+namespace {
+
+// The longest title taken from the clipboard.
+constexpr size_t maxClipboardTitle = 50;
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(SNNewItem, wxDialog);
+
+wxBEGIN_EVENT_TABLE(SNNewItem, wxDialog)
+    EVT_TEXT(SNNewItem::ID_TITLE, SNNewItem::OnTitleChanged)
+    EVT_BUTTON(wxID_SAVE, SNNewItem::OnSaveClick)
+wxEND_EVENT_TABLE()
+
+SNNewItem::SNNewItem() = default;
+
+SNNewItem::SNNewItem(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                     const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool SNNewItem::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                       const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+        return false;
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void SNNewItem::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    auto* titleBox =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_STATIC, _("Title")), wxHORIZONTAL);
+    sizer->Add(titleBox, 0, wxEXPAND | wxALL, 10);
+    pTitleText = new wxTextCtrl(titleBox->GetStaticBox(), ID_TITLE, wxString(), wxDefaultPosition,
+                                wxSize(Scaled(this, 300), -1));
+    titleBox->Add(pTitleText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 10);
+
+    sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    wxString kindLabel = _("&Add new");
+    kindLabel.Replace("&", wxString());
+    auto* kindBox = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, kindLabel), wxVERTICAL);
+    sizer->Add(kindBox, 0, wxEXPAND | wxALL, 10);
+    wxWindow* box = kindBox->GetStaticBox();
+    pFolderRadio = new wxRadioButton(box, ID_FOLDER, _("Folder"), wxDefaultPosition, wxDefaultSize,
+                                     wxRB_GROUP);
+    pTextRadio = new wxRadioButton(box, ID_TEXT, _("Text"));
+    pClipRadio = new wxRadioButton(box, ID_CLIP, _("Clip"));
+    pTextRadio->SetValue(true);
+    for (wxRadioButton* radio : {pFolderRadio, pTextRadio, pClipRadio})
+        kindBox->Add(radio, 0, wxEXPAND | wxALL, 10);
+
+    sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    pChildItem = new wxCheckBox(this, ID_CHILD_ITEM, _("Child item"));
+    sizer->Add(pChildItem, 0, wxEXPAND | wxALL, 15);
+
+    auto* buttons = new wxStdDialogButtonSizer();
+    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    pSaveButton = new wxButton(this, wxID_SAVE);
+    pSaveButton->SetDefault();
+    buttons->AddButton(pSaveButton);
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+
+    SetTitle(wxTheApp->GetAppDisplayName() + " : " + _("Snippet"));
+
+    // The title starts as the clipboard's text, as a paste into the field
+    // would make it.
+    const wxString text = snippetdialogs::ReadClipboardText(this);
+    if (!text.empty())
+        pTitleText->WriteText(text);
+    if (pTitleText->GetValue().length() > maxClipboardTitle)
+        pTitleText->SetValue(pTitleText->GetValue().Left(maxClipboardTitle));
+}
+
+int SNNewItem::GetType() const
+{
+    if (pFolderRadio->GetValue())
+        return SNDataBase::SNT_FOLDER;
+    if (pTextRadio->GetValue())
+        return SNDataBase::SNT_TEXT;
+    if (pClipRadio->GetValue())
+        return SNDataBase::SNT_CLIP;
+    wxFAIL_MSG("What type???");
+    return SNDataBase::SNT_TEXT;
+}
+
+wxString SNNewItem::GetTitle() const
+{
+    return pTitleText->GetValue();
+}
+
+void SNNewItem::OnTitleChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    if (pSaveButton)
+        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
+}
+
+void SNNewItem::OnSaveClick(wxCommandEvent&)
+{
+    EndModal(wxID_SAVE);
+}

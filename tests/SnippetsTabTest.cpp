@@ -1,0 +1,453 @@
+// The snippets tab and its items in the real main window, driven as a user
+// drives them: the password panels of both tabs opening locked databases,
+// folders, text snippets and clip snippets made and changed in their dialogs
+// (typed into with xdotool, saved with a click), stored, written to the file
+// by the save timer, and copied to the clipboard for other programs.
+#include "ClipDatabaseSupport.h"
+#include "ClipboardTestHelpers.h"
+#include "MainFrameFixture.h"
+#include "SnippetsSupport.h"
+#include "TestSupport.h"
+
+#include "CHFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SNDataProvider.h"
+#include "Core/SNTreeCtrl.h"
+#include "GUI/PasswordFrame.h"
+#include "GUI/Snippets/SNEditClip.h"
+#include "GUI/Snippets/SNEditText.h"
+#include "GUI/Snippets/SNNewItem.h"
+#include "Platform/ClipboardFormats.h"
+#include "SNFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+using namespace cliptest;
+using namespace snippetstest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs steps one after the other on a timer, also while the code under test
+// runs a modal dialog; a step returns true once it is done.
+class Driver
+{
+public:
+    explicit Driver(std::vector<std::function<bool()>> steps) : steps(std::move(steps))
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+        timer.Start(50);
+    }
+    ~Driver() { timer.Stop(); }
+    bool Finished() const { return next == steps.size(); }
+
+private:
+    void Tick()
+    {
+        if (busy || Finished())
+            return;
+        busy = true;
+        if (steps[next]())
+            ++next;
+        busy = false;
+    }
+
+    std::vector<std::function<bool()>> steps;
+    size_t next = 0;
+    bool busy = false;
+    wxTimer timer;
+};
+
+// The shown top-level window of that class that has the keyboard, or null.
+template <typename T>
+T* ActiveDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<T*>(window);
+        if (dialog && dialog->IsShown() && dialog->IsActive())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void Xdotool(const std::string& arguments)
+{
+    testsupport::RunCommand("xdotool " + arguments + " >/dev/null 2>&1");
+}
+
+// A click in the middle of the control, as a user makes it.
+void ClickOn(wxWindow* control)
+{
+    const wxRect rect = control->GetScreenRect();
+    Xdotool("mousemove --sync " + std::to_string(rect.x + rect.width / 2) + " " +
+            std::to_string(rect.y + rect.height / 2) + " click 1");
+}
+
+void Type(const std::string& text)
+{
+    Xdotool("type --delay 20 '" + text + "'");
+}
+
+class SnippetsTabTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        wxImage::AddHandler(new wxPNGHandler);
+        Config().Write("/Options/SnippetsPath", wxString::FromUTF8(snippetsFile));
+    }
+
+    // Starts the main window with the snippets tab in front, active.
+    SNFrame* StartOnSnippets()
+    {
+        MainFrame* frame = Start();
+        frame->pNotebook->SetSelection(1);
+        Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+        EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+        return frame->pSnippetsTab;
+    }
+
+    std::string snippetsFile = sandbox.File("notes.sdb");
+};
+
+} // namespace
+
+TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFile)
+{
+    const std::string historyFile = sandbox.File("kestri.db");
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "history key"));
+    }
+    MakeFile(snippetsFile, "snippets key",
+             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    const std::string historyBytes = testsupport::ReadFile(historyFile);
+    const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
+
+    MainFrame* frame = Start();
+    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+
+    const struct
+    {
+        const char* name;
+        size_t page;
+        MyTabFrameBase* tab;
+        PasswordFrame* panel;
+        wxWindow* tree;
+        const std::string& file;
+        const std::string& bytes;
+        const char* key;
+    } tabs[] = {
+        {"history", 0, frame->pHistoryTab,
+         static_cast<CHFrame*>(frame->pHistoryTab)->pPasswordPanel,
+         static_cast<CHFrame*>(frame->pHistoryTab)->pTree, historyFile, historyBytes,
+         "history key"},
+        {"snippets", 1, frame->pSnippetsTab, frame->pSnippetsTab->pPasswordPanel,
+         frame->pSnippetsTab->pTree, snippetsFile, snippetsBytes, "snippets key"},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.name);
+        frame->pNotebook->SetSelection(t.page);
+        EXPECT_FALSE(t.tab->IsDatabaseOpen());
+        EXPECT_TRUE(t.panel->IsShown());
+        EXPECT_FALSE(t.tree->IsShown());
+        auto* field =
+            dynamic_cast<wxTextCtrl*>(t.panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+
+        // A wrong password: "Incorrect password!" is shown and answered, the
+        // file stays as it was, and the typed text is selected for the next try.
+        int boxes = 0;
+        Driver answer({[&] {
+            if (testsupport::RunCommand("xdotool search --onlyvisible --name '^" +
+                                        wxTheApp->GetAppName().ToStdString() +
+                                        "$' windowactivate --sync key Return >/dev/null 2>&1") != 0)
+                return false;
+            ++boxes;
+            return true;
+        }});
+        Type("wrong");
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return boxes == 1 && field->HasFocus(); }));
+        EXPECT_FALSE(t.tab->IsDatabaseOpen());
+        EXPECT_EQ(field->GetStringSelection(), "wrong");
+        EXPECT_EQ(testsupport::ReadFile(t.file), t.bytes);
+
+        // The right one replaces the selected text and opens the database.
+        Type(t.key);
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return t.tab->IsDatabaseOpen(); }));
+        EXPECT_TRUE(t.tab->IsDatabaseEncrypted());
+        EXPECT_TRUE(t.tree->IsShown());
+        EXPECT_FALSE(t.panel->IsShown());
+        EXPECT_TRUE(field->GetValue().empty());
+    }
+    SNTreeCtrl* tree = frame->pSnippetsTab->pTree;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_EQ(tree->GetItemText(first), "locked one");
+}
+
+TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
+{
+    SNFrame* tab = StartOnSnippets();
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    SNDataProvider* provider = tab->pDataProvider;
+
+    SNDataBasePtr folder = CreateSNData(SNFrame::SNT_FOLDER);
+    folder->name = "Folder";
+    folder->pid = 0;
+    folder->pos = provider->GetCountChildForId(0) + 1;
+    EXPECT_TRUE(tab->AddNewItem(folder)); // no dialog for a folder
+    ASSERT_GT(folder->id, 0);
+    const wxTreeItemId item = tab->pTree->GetSelection();
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ(tab->pTree->GetItemText(item), "Folder");
+    EXPECT_EQ(tab->pTree->GetMyItemData(item)->id, folder->id);
+
+    const struct
+    {
+        const char* typed;
+        bool saved;
+        const char* name;
+    } cases[] = {
+        {"   ", false, "Folder"},
+        {" Renamed ", true, " Renamed "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        bool modalFlag = false;
+        Driver rename({[&] {
+            auto* dialog = ActiveDialog<wxTextEntryDialog>();
+            if (!dialog)
+                return false;
+            modalFlag = mainFrame->modalDialogOpen;
+            Xdotool("key ctrl+a");
+            Type(c.typed);
+            Xdotool("key Return");
+            return true;
+        }});
+        EXPECT_EQ(folder->Edit(), c.saved);
+        EXPECT_TRUE(rename.Finished());
+        EXPECT_TRUE(modalFlag);
+        EXPECT_FALSE(mainFrame->modalDialogOpen);
+        EXPECT_EQ(folder->name, c.name);
+    }
+    ASSERT_TRUE(provider->SaveSnippetData(folder));
+    EXPECT_EQ(provider->GetSnippetFieldText(folder->id, "name"), " Renamed ");
+}
+
+TEST_F(SnippetsTabTest, ATextSnippetStartsWithTheClipboardTextAndIsSavedAsTyped)
+{
+    SNFrame* tab = StartOnSnippets();
+    SNDataProvider* provider = tab->pDataProvider;
+    testsupport::WriteFile(sandbox.Path() / "clipboard.txt", "from the clipboard");
+    XclipOwner owner((sandbox.Path() / "clipboard.txt").string());
+    ASSERT_TRUE(owner.Ready());
+
+    SNDataBasePtr snippet = CreateSNData(SNFrame::SNT_TEXT);
+    snippet->name = "Greeting";
+    snippet->pid = 0;
+    snippet->pos = 1;
+    wxString startText;
+    wxString startSelection;
+    wxString caption;
+    Driver edit({[&] {
+                     auto* dialog = ActiveDialog<SNEditText>();
+                     if (!dialog || wxWindow::FindFocus() != dialog->pText)
+                         return false;
+                     startText = dialog->pText->GetValue();
+                     startSelection = dialog->pText->GetStringSelection();
+                     caption = dialog->GetTitle();
+                     Type("Hello, snippet");
+                     return true;
+                 },
+                 [&] {
+                     auto* dialog = ActiveDialog<SNEditText>();
+                     if (!dialog || dialog->pText->GetValue() != "Hello, snippet")
+                         return false;
+                     ClickOn(dialog->pSaveButton);
+                     return true;
+                 }});
+    ASSERT_TRUE(tab->AddNewItem(snippet));
+    EXPECT_TRUE(edit.Finished());
+    EXPECT_EQ(startText, "from the clipboard");
+    EXPECT_EQ(startSelection, "from the clipboard");
+    EXPECT_EQ(caption, "Snippet (Text)");
+
+    const SNDataBasePtr stored = provider->GetSnippetData(snippet->id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "Greeting");
+    EXPECT_EQ(stored->data, "Hello, snippet");
+    EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->GetSelection()), "Greeting");
+
+    // Copied, other programs get the text.
+    stored->CopyToCB();
+    EXPECT_TRUE(testsupport::WaitFor([] {
+        return testsupport::CommandOutput("xclip -o -selection clipboard -t UTF8_STRING") ==
+               "Hello, snippet";
+    }));
+
+    // A cancelled editor stores nothing.
+    SNDataBasePtr cancelled = CreateSNData(SNFrame::SNT_TEXT);
+    cancelled->name = "never";
+    cancelled->pid = 0;
+    cancelled->pos = 2;
+    Driver cancel({[&] {
+        auto* dialog = ActiveDialog<SNEditText>();
+        if (!dialog)
+            return false;
+        ClickOn(dialog->FindWindow(wxID_CANCEL));
+        return true;
+    }});
+    EXPECT_FALSE(tab->AddNewItem(cancelled));
+    EXPECT_EQ(cancelled->id, -1);
+    EXPECT_EQ(provider->GetCountChildForId(0), 1);
+
+    // The save timer writes the file within its delay.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ReadRows(snippetsFile, "").size() == 1; },
+                                     std::chrono::milliseconds(SNDataProvider::saveDelayMs * 3)));
+}
+
+TEST_F(SnippetsTabTest, AClipSnippetTakesThePictureOnTheClipboardAndItsDescription)
+{
+    SNFrame* tab = StartOnSnippets();
+    SNDataProvider* provider = tab->pDataProvider;
+    const std::string png = (sandbox.Path() / "picture.png").string();
+    wxImage picture(3, 2);
+    picture.SetRGB(wxRect(0, 0, 3, 2), 200, 40, 10);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+    auto owner = std::make_unique<ClipOwner>(std::vector<std::string>{"image/png=@" + png});
+    ASSERT_TRUE(owner->Ready());
+
+    SNDataBasePtr snippet = CreateSNData(SNFrame::SNT_CLIP);
+    snippet->name = "Picture";
+    snippet->pid = 0;
+    snippet->pos = 1;
+    wxString preview;
+    wxString description;
+    Driver edit({[&] {
+        auto* dialog = ActiveDialog<SNEditClip>();
+        if (!dialog)
+            return false;
+        preview = dialog->pPreviewText->GetValue();
+        description = dialog->pDescriptionText->GetValue();
+        ClickOn(dialog->pSaveButton);
+        return true;
+    }});
+    ASSERT_TRUE(tab->AddNewItem(snippet));
+    EXPECT_TRUE(edit.Finished());
+    EXPECT_TRUE(preview.StartsWith("Image 3x2, ")) << preview;
+    EXPECT_EQ(description, preview);
+
+    const SNDataBasePtr stored = provider->GetSnippetData(snippet->id);
+    ASSERT_TRUE(stored);
+    auto* clip = dynamic_cast<SNDataClip*>(stored.get());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(stored->description, preview);
+    ASSERT_TRUE(clip->pContent->GetFormat(CF_DIB));
+    const MCContentDataBasePtr pictureContent = clip->pContent;
+
+    // Editing it again: a description of the user's own stays when the clip
+    // is replaced, until the user takes the preview for it.
+    owner = std::make_unique<ClipOwner>(std::vector<std::string>{"UTF8_STRING=new text"});
+    ASSERT_TRUE(owner->Ready());
+    wxString afterReplace;
+    wxString afterUpdate;
+    Driver change({[&] {
+                       auto* dialog = ActiveDialog<SNEditClip>();
+                       if (!dialog)
+                           return false;
+                       ClickOn(dialog->pDescriptionText);
+                       Xdotool("key ctrl+a");
+                       Type("my own words");
+                       return true;
+                   },
+                   [&] {
+                       auto* dialog = ActiveDialog<SNEditClip>();
+                       if (!dialog || dialog->pDescriptionText->GetValue() != "my own words")
+                           return false;
+                       ClickOn(dialog->FindWindow(SNEditClip::ID_REPLACE_FROM_CLIPBOARD));
+                       return true;
+                   },
+                   [&] {
+                       auto* dialog = ActiveDialog<SNEditClip>();
+                       if (!dialog || dialog->pPreviewText->GetValue() != "new text")
+                           return false;
+                       afterReplace = dialog->pDescriptionText->GetValue();
+                       ClickOn(dialog->pUpdateDescriptionButton);
+                       return true;
+                   },
+                   [&] {
+                       auto* dialog = ActiveDialog<SNEditClip>();
+                       if (!dialog || dialog->pDescriptionText->GetValue() != "new text")
+                           return false;
+                       afterUpdate = dialog->pDescriptionText->GetValue();
+                       ClickOn(dialog->pSaveButton);
+                       return true;
+                   }});
+    ASSERT_TRUE(stored->Edit());
+    EXPECT_TRUE(change.Finished());
+    EXPECT_EQ(afterReplace, "my own words");
+    EXPECT_EQ(afterUpdate, "new text");
+    ASSERT_TRUE(provider->SaveSnippetData(stored));
+    const SNDataBasePtr changed = provider->GetSnippetData(snippet->id);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->description, "new text");
+    EXPECT_FALSE(static_cast<SNDataClip*>(changed.get())->pContent->GetFormat(CF_DIB));
+
+    // The picture snippet copied: other programs get the picture.
+    owner.reset();
+    SNDataClip copied;
+    copied.pContent = pictureContent;
+    copied.CopyToCB();
+    EXPECT_TRUE(testsupport::WaitFor([] {
+        const std::string targets =
+            testsupport::CommandOutput("xclip -o -selection clipboard -t TARGETS");
+        return targets.find("image/png") != std::string::npos;
+    }));
+}
+
+TEST_F(SnippetsTabTest, TheNewItemDialogTakesItsTitleFromTheClipboard)
+{
+    StartOnSnippets();
+    const std::string longText(80, 'x');
+    testsupport::WriteFile(sandbox.Path() / "long.txt", longText + "tail");
+    XclipOwner owner((sandbox.Path() / "long.txt").string());
+    ASSERT_TRUE(owner.Ready());
+
+    SNNewItem dialog(mainFrame);
+    EXPECT_EQ(dialog.GetTitle(), wxString(50, 'x'));
+    EXPECT_EQ(dialog.GetType(), SNFrame::SNT_TEXT);
+    EXPECT_TRUE(dialog.pSaveButton->IsEnabled());
+    const struct
+    {
+        const char* title;
+        bool enabled;
+    } titles[] = {{"   ", false}, {" a ", true}, {"", false}, {"Title", true}};
+    for (const auto& t : titles) {
+        SCOPED_TRACE(t.title);
+        dialog.pTitleText->SetValue(t.title);
+        EXPECT_EQ(dialog.pSaveButton->IsEnabled(), t.enabled);
+        EXPECT_EQ(dialog.GetTitle(), t.title);
+    }
+    dialog.pClipRadio->SetValue(true);
+    EXPECT_EQ(dialog.GetType(), SNFrame::SNT_CLIP);
+    dialog.pFolderRadio->SetValue(true);
+    EXPECT_EQ(dialog.GetType(), SNFrame::SNT_FOLDER);
+}
