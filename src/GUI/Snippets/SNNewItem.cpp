@@ -90,13 +90,13 @@ void SNNewItem::CreateControls()
 
     SetTitle(wxTheApp->GetAppDisplayName() + " : " + _("Snippet"));
 
-    // The title starts as the clipboard's text, as a paste into the field
-    // would make it.
+    // The title starts as the start of the clipboard's text, as a paste into
+    // the field would make it. It is cut before it reaches the field: a text
+    // field laid out with megabytes of text would hold the dialog up for
+    // seconds only to lose all but the first characters.
     const wxString text = snippetdialogs::ReadClipboardText(this);
     if (!text.empty())
-        pTitleText->WriteText(text);
-    if (pTitleText->GetValue().length() > maxClipboardTitle)
-        pTitleText->SetValue(pTitleText->GetValue().Left(maxClipboardTitle));
+        pTitleText->WriteText(text.Left(maxClipboardTitle));
 }
 
 int SNNewItem::GetType() const
