@@ -57,9 +57,11 @@ TEST(SnippetsEndToEnd, SnippetsThatCannotBeSavedAtQuitAreKeptAndTheUserToldWhere
     const fs::path notes = sandbox.Path() / "notes";
     fs::create_directories(data);
     fs::create_directories(notes);
-    testsupport::WriteFile(data / "kestrilog.cfg",
-                           "[Options]\nSnippetsPath=" + (notes / "snippets.sdb").string() +
-                               "\n[Stat]\nWizard=1\n");
+    // Not the first run, and the window is shown at start (after the first
+    // run it would start hidden): the user quits from it.
+    testsupport::WriteFile(data / "kestrilog.cfg", "[Options]\nMinimizeOnRun=0\nSnippetsPath=" +
+                                                       (notes / "snippets.sdb").string() +
+                                                       "\n[Stat]\nWizard=1\n");
 
     // The new file's demo snippets wait for the save timer; meanwhile the
     // folder goes away. Should the timer have written them before (a slow
