@@ -186,8 +186,12 @@ void SNFrame::PasteContent(MCContentDataBasePtr content)
     wxMilliSleep(static_cast<unsigned long>(sleep));
     wxMilliSleep(0);
     wxTheApp->Yield();
+    if (mainFrame)
+        mainFrame->SendPasteKeystroke();
     wxMilliSleep(0);
     wxTheApp->Yield();
+    // The first-run wizard's practice fields are windows of this thread: the
+    // paste reaches them only while their events are processed.
     if (mainFrame && mainFrame->pTutorialWizard)
         wxTheApp->Yield();
     wxMilliSleep(static_cast<unsigned long>(sleep));

@@ -2,15 +2,18 @@
 // drives them: the password panels of both tabs opening locked databases,
 // folders, text snippets and clip snippets made and changed in their dialogs
 // (typed into with xdotool, saved with a click), stored, written to the file
-// by the save timer, and copied to the clipboard for other programs.
+// by the save timer, copied to the clipboard for other programs, and pasted
+// into the program in front.
 #include "ClipDatabaseSupport.h"
 #include "ClipboardTestHelpers.h"
+#include "FixtureProcess.h"
 #include "MainFrameFixture.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
 #include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
+#include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
@@ -35,6 +38,8 @@
 
 using namespace cliptest;
 using namespace snippetstest;
+using namespace std::chrono_literals;
+using fixtures::StartsWith;
 namespace fs = std::filesystem;
 
 namespace {
@@ -450,4 +455,182 @@ TEST_F(SnippetsTabTest, TheNewItemDialogTakesItsTitleFromTheClipboard)
     EXPECT_EQ(dialog.GetType(), SNFrame::SNT_CLIP);
     dialog.pFolderRadio->SetValue(true);
     EXPECT_EQ(dialog.GetType(), SNFrame::SNT_FOLDER);
+}
+
+namespace {
+
+// A GTK text view of another program that the snippets are pasted into.
+class TextReceiver
+{
+public:
+    TextReceiver()
+        : process({TEXT_ENTRY_RECEIVER_PATH, "--multiline", "--title", "Writing a letter"})
+    {
+        if (process.WaitForLine(StartsWith("ready "), 10s))
+            window = fixtures::ReadyWindow(process);
+    }
+
+    // Brings it to the front; true once it has the keyboard focus.
+    bool Activate()
+    {
+        return window != 0 &&
+               testsupport::RunCommand("xdotool windowactivate --sync " + std::to_string(window) +
+                                       " >/dev/null 2>&1") == 0 &&
+               testsupport::WaitFor([&] { return HasFocus(); });
+    }
+
+    // Empties the field; true once it reports that.
+    bool Clear()
+    {
+        const size_t from = LineCount();
+        return process.Send("clear") && !WaitFor("text ", from).empty();
+    }
+
+    size_t LineCount()
+    {
+        process.Poll();
+        return process.Lines().size();
+    }
+
+    // The first report line after the first `from` that starts with
+    // `prefix`, waiting for it (the event loop runs); "" at the deadline.
+    std::string WaitFor(const std::string& prefix, size_t from)
+    {
+        const std::string* found = nullptr;
+        testsupport::WaitFor([&] {
+            process.Poll();
+            found = process.FindLine(StartsWith(prefix), from);
+            return found != nullptr;
+        });
+        return found ? *found : std::string();
+    }
+
+    // The field's text as last reported.
+    std::string Text()
+    {
+        process.Poll();
+        for (auto line = process.Lines().rbegin(); line != process.Lines().rend(); ++line) {
+            if (line->rfind("text ", 0) == 0)
+                return fixtures::Unescape(line->substr(5));
+        }
+        return std::string();
+    }
+
+    unsigned long window = 0;
+
+private:
+    bool HasFocus()
+    {
+        process.Poll();
+        for (auto line = process.Lines().rbegin(); line != process.Lines().rend(); ++line) {
+            if (line->rfind("focus ", 0) == 0)
+                return *line == "focus in";
+        }
+        return false;
+    }
+
+    fixtures::FixtureProcess process;
+};
+
+std::string ClipboardTargets()
+{
+    return testsupport::CommandOutput("xclip -o -selection clipboard -t TARGETS 2>/dev/null");
+}
+
+} // namespace
+
+TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
+{
+    SNFrame* tab = StartOnSnippets();
+    SNDataProvider* provider = tab->pDataProvider;
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+
+    // The snippets as the tab keeps them: a text snippet, a clip snippet taken
+    // from another program's picture with its caption, and a folder.
+    SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
+    text->name = "Regards";
+    text->data = wxString::FromUTF8("Kind regards,\nJürgen ✓");
+    text->pid = 0;
+    text->pos = 1;
+    ASSERT_TRUE(provider->SaveSnippetData(text));
+
+    const std::string png = (sandbox.Path() / "logo.png").string();
+    wxImage picture(4, 3);
+    picture.SetRGB(wxRect(0, 0, 4, 3), 20, 90, 200);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG));
+    auto owner = std::make_unique<ClipOwner>(
+        std::vector<std::string>{"UTF8_STRING=Our logo", "image/png=@" + png});
+    ASSERT_TRUE(owner->Ready());
+    SNDataBasePtr clip = CreateSNData(SNFrame::SNT_CLIP);
+    clip->name = "Logo";
+    clip->pid = 0;
+    clip->pos = 2;
+    {
+        MyClipboardBase clipboard(nullptr, true);
+        ASSERT_TRUE(clipboard.GetClipboardContent(
+            static_cast<SNDataClip*>(clip.get())->pContent.get(), nullptr, nullptr, nullptr));
+    }
+    owner.reset();
+    ASSERT_TRUE(provider->SaveSnippetData(clip));
+
+    SNDataBasePtr folder = CreateSNData(SNFrame::SNT_FOLDER);
+    folder->name = "Letters";
+    folder->pid = 0;
+    folder->pos = 3;
+    ASSERT_TRUE(provider->SaveSnippetData(folder));
+
+    TextReceiver receiver;
+    ASSERT_NE(receiver.window, 0u);
+    mainFrame->pasteSleep = 100;
+    const struct
+    {
+        const char* name;
+        int id;
+        bool ctrlV;
+        const char* received;
+        const char* alsoOffered; // a target the clipboard offers after the paste
+    } cases[] = {
+        {"text, Shift+Insert", text->id, false, "Kind regards,\nJürgen ✓", "UTF8_STRING"},
+        {"text, Ctrl+V", text->id, true, "Kind regards,\nJürgen ✓", "UTF8_STRING"},
+        {"clip with a picture", clip->id, false, "Our logo", "image/png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(receiver.Clear());
+        ASSERT_TRUE(receiver.Activate());
+        mainFrame->pasteWithCtrlV = c.ctrlV;
+        // Read back from the database, as the tab's paste command reads it.
+        const SNDataBasePtr snippet = provider->GetSnippetData(c.id);
+        ASSERT_TRUE(snippet);
+        const size_t from = receiver.LineCount();
+        // The thread waits "/Options/Sleep" before the keystroke and again
+        // after it.
+        const auto start = std::chrono::steady_clock::now();
+        snippet->Paste();
+        EXPECT_GE(std::chrono::steady_clock::now() - start,
+                  2 * std::chrono::milliseconds(mainFrame->pasteSleep));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == c.received; }))
+            << receiver.WaitFor("text ", from);
+        EXPECT_NE(ClipboardTargets().find(c.alsoOffered), std::string::npos) << ClipboardTargets();
+    }
+
+    // A folder has nothing to paste: it says so in the log and leaves the
+    // clipboard and the program in front alone.
+    ASSERT_TRUE(receiver.Clear());
+    ASSERT_TRUE(receiver.Activate());
+    const std::string before = testsupport::CommandOutput("xclip -o -selection clipboard");
+    {
+        Reports reports;
+        const SNDataBasePtr snippet = provider->GetSnippetData(folder->id);
+        ASSERT_TRUE(snippet);
+        snippet->Paste();
+        snippet->CopyToCB();
+        EXPECT_EQ(reports.Errors(), std::vector<wxString>(2, "SNDataBase !!!"));
+    }
+    EXPECT_EQ(testsupport::CommandOutput("xclip -o -selection clipboard"), before);
+    // Nothing reached the field: the next paste is all it holds.
+    const SNDataBasePtr snippet = provider->GetSnippetData(text->id);
+    snippet->Paste();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "Kind regards,\nJürgen ✓"; }))
+        << receiver.Text();
 }
