@@ -180,6 +180,10 @@ public:
     // HistoryHost operations (besides HideTooltip).
     ClipTooltipLayout GetClipTooltipLayout() const override;
     MyDataProvider* GetHistoryDataProvider() override;
+    DatabaseTab* GetHistoryTab() override;
+    FilterHelperPtr GetHistoryFilter() override;
+    void RefreshHistoryAndShowWindow() override;
+    void OpenCleanupWizard() override;
     void CleanupWizardClosed(wxWindow* wizard) override;
     // Gives both tabs' trees and search fields, and the text tooltip, the
     // look the options ask for: the user's font, colours and line height
@@ -192,6 +196,15 @@ public:
     // The About page from its template: the placeholders filled (the range
     // of years ending with the year of `now`) and the labels translated.
     static wxString FillAboutPage(wxString page, const wxDateTime& now);
+    long GetCountStoredItems() const override;
+    void SetCountStoredItems(long count) override;
+    wxString GetSnippetsDatabasePath() override;
+    bool InPortableMode() const override;
+    wxString MakePortablePath(const wxString& path) const override;
+
+    // Opens the clean-up wizard without a modal loop (command
+    // ID_CLEANUP_WIZARD); nothing while one is open.
+    void OnCleanupWizard(wxCommandEvent& event);
 
     SNFrame* pSnippetsTab = nullptr;
     // The history tab; the notebook's first page.

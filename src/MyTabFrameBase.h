@@ -36,14 +36,14 @@ public:
     virtual void LockDatabase();
     virtual void SetFocusToTree();
     // The database file that the configuration names for this tab.
-    virtual wxString GetPathToDBFileFromOptions();
+    wxString GetPathToDBFileFromOptions() override;
     // Whether the tab's provider exists and has its database open.
-    virtual bool IsDatabaseOpen();
-    virtual bool IsDatabaseEncrypted();
+    bool IsDatabaseOpen() override;
+    bool IsDatabaseEncrypted() override;
     // The tab's provider, null while the tab has none.
     MyDataProviderBase* GetDataProvider() override;
     wxString GetPathToDBFile() override;
-    virtual void SetPathToDBFile(const wxString& path);
+    void SetPathToDBFile(const wxString& path) override;
 
     // The tab's tree, which takes the interface look; null while the tab has
     // none.

@@ -1,15 +1,21 @@
 #pragma once
 
-// What the history tree, the clip tooltips and the clip tools need of the
-// main window: its tooltip options, hiding its tooltips, its history tab's
-// clip database and the end of a clean-up wizard. The main window implements
+// What the history tree, the clip tooltips, the clip tools and the history
+// database options need of the main window: its tooltip options, hiding its
+// tooltips, its history tab with the tab's clip database and list filter, the
+// clean-up wizard, the number of clips kept between sessions, the snippets
+// file and the portable mode. The main window implements
 // it, so nothing below the application includes the application's headers.
 // It is the host from its construction to the end of its destructor's body;
 // while there is none (tools and tests without a main window) the callers
 // use the options' defaults and do without the rest.
 
 #include "Core/ClipTooltipText.h"
+#include "Core/FilterHelper.h"
 
+#include <wx/string.h>
+
+class DatabaseTab;
 class MyDataProvider;
 class wxWindow;
 
@@ -26,9 +32,29 @@ public:
     virtual void HideTooltip() = 0;
     // The clip database of the history tab; null while there is none.
     virtual MyDataProvider* GetHistoryDataProvider() = 0;
+    // The history tab; null while there is none.
+    virtual DatabaseTab* GetHistoryTab() = 0;
+    // The filter under which the history tab lists its clips, shared: the
+    // clean-up wizard fills it for a preview. Null while there is no tab.
+    virtual FilterHelperPtr GetHistoryFilter() = 0;
+    // Refills the history tree under that filter and brings the main window
+    // to the front.
+    virtual void RefreshHistoryAndShowWindow() = 0;
+    // Opens the modeless clean-up wizard, or leaves the one that is open.
+    virtual void OpenCleanupWizard() = 0;
     // The clean-up wizard `wizard` is being destroyed: the host forgets it
     // and, unless it is going itself, lists every clip again.
     virtual void CleanupWizardClosed(wxWindow* wizard) = 0;
+    // How many unstarred clips the history keeps between sessions (0: none),
+    // as in force now; setting it does not write the configuration.
+    virtual long GetCountStoredItems() const = 0;
+    virtual void SetCountStoredItems(long count) = 0;
+    // The snippets tab's database file; empty while there is none.
+    virtual wxString GetSnippetsDatabasePath() = 0;
+    // Whether the program runs in portable mode, and a path as the options
+    // keep it then (relative to the program folder when inside it).
+    virtual bool InPortableMode() const = 0;
+    virtual wxString MakePortablePath(const wxString& path) const = 0;
 
     HistoryHost(const HistoryHost&) = delete;
     HistoryHost& operator=(const HistoryHost&) = delete;

@@ -49,9 +49,11 @@ MyDataProvider::~MyDataProvider()
 bool MyDataProvider::Open(const wxString& file, const wxString& key)
 {
     Close();
+    password.clear();
     try {
         db = std::make_unique<SqlDatabase>();
         db->Open(file, key);
+        password = key;
         if (!db->TableExists("log")) {
             CreateTables();
             return true;
@@ -68,6 +70,7 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
             wxLogError(_("Can't open database: %s.\nError (%d): %s"), file, PrimaryCode(e),
                        e.GetMessage());
         Close();
+        password.clear();
         return false;
     }
 }
@@ -100,6 +103,7 @@ int MyDataProvider::CountLogColumns()
 void MyDataProvider::ReKey(const wxString& key)
 {
     OpenDatabase().ReKey(key);
+    password = key;
 }
 
 void MyDataProvider::ProcessDatabaseAndFillUrlField()
@@ -156,6 +160,20 @@ bool MyDataProvider::SaveDBToFile(const wxString& path)
         return true;
     } catch (const SqlException& e) {
         wxLogError(_("Can't save database to file: %s.\nError (%d): %s"), path, PrimaryCode(e),
+                   e.GetMessage());
+        return false;
+    }
+}
+
+bool MyDataProvider::CloneDBToFile(const wxString& path)
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    try {
+        // As SaveDBToFile: complete or not at all, never over its own file.
+        db->Backup(path, password);
+        return true;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't copy database to file: %s.\nError (%d): %s"), path, PrimaryCode(e),
                    e.GetMessage());
         return false;
     }

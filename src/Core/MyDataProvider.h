@@ -48,6 +48,9 @@ public:
     // Writes a plain copy of the whole database into `path`, replacing it
     // only once the copy is complete. Refuses the database's own file.
     bool SaveDBToFile(const wxString& path);
+    // The same with the database's own password, so that the copy opens
+    // with it (a plain copy of a plain database).
+    bool CloneDBToFile(const wxString& path);
 
     // Stores a clip; its id, or -1 for a duplicate (when `checkDup`) or a failure.
     int AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
@@ -178,4 +181,8 @@ private:
     int CountLogColumns();
     // The value of an options row; throws SqlException on failure.
     wxString QueryOptionsString(const wxString& key);
+
+    // The password the database was opened or last re-keyed with, for its
+    // clones; empty without one.
+    wxString password;
 };

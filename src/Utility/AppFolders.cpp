@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr int privateFolderMode = 0700;
@@ -73,6 +76,23 @@ wxString GetDatabasePathFromOptions(bool portableMode, const wxString& portableK
     }
     const wxString fallback = dataDir + fileName;
     return config ? config->Read(key, fallback) : fallback;
+}
+
+bool IsSameFilePath(const wxString& first, const wxString& second)
+{
+    if (first.empty() || second.empty() || first == ":memory:" || second == ":memory:")
+        return false;
+    namespace fs = std::filesystem;
+    const fs::path a(first.utf8_string());
+    const fs::path b(second.utf8_string());
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error))
+        return fs::equivalent(a, b, error) && !error;
+    const fs::path canonicalA = fs::weakly_canonical(fs::absolute(a, error), error);
+    if (error)
+        return false;
+    const fs::path canonicalB = fs::weakly_canonical(fs::absolute(b, error), error);
+    return !error && canonicalA == canonicalB;
 }
 
 void CreateFolderOf(const wxString& file)

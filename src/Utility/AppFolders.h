@@ -44,6 +44,11 @@ wxString FindProgramFile(const wxString& folder, const wxString& name);
 wxString GetDatabasePathFromOptions(bool portableMode, const wxString& portableKey,
                                     const wxString& key, const wxString& fileName);
 
+// Whether two paths name the same file: the same device and inode when both
+// exist, else the same path once made absolute and resolved (symbolic links
+// of the existing part followed). ":memory:" and empty paths name no file.
+bool IsSameFilePath(const wxString& first, const wxString& second);
+
 // Creates the folder that holds `file`, with every missing parent, readable
 // by the user alone (it is made for the clip history); folders that exist
 // are left as they are. Nothing is reported: opening the file reports what

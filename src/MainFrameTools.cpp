@@ -1,0 +1,66 @@
+// The main window's side of the clip tools: opening the clean-up wizard, and
+// what the tools and the history database options ask of the main window.
+#include "MainFrame.h"
+
+#include "CHFrame.h"
+#include "GUI/CleanupWizard.h"
+#include "MyApp.h"
+#include "SNFrame.h"
+
+void MainFrame::OnCleanupWizard(wxCommandEvent&)
+{
+    OpenCleanupWizard();
+}
+
+void MainFrame::OpenCleanupWizard()
+{
+    if (pCleanupWizard || IsBeingDeleted())
+        return;
+    auto* wizard = new CleanupWizard(this);
+    pCleanupWizard = wizard;
+    wizard->ShowPage(wizard->pFirstPage, true);
+    wizard->Show();
+}
+
+DatabaseTab* MainFrame::GetHistoryTab()
+{
+    return pHistoryTab;
+}
+
+FilterHelperPtr MainFrame::GetHistoryFilter()
+{
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    return history ? history->pFilter : nullptr;
+}
+
+void MainFrame::RefreshHistoryAndShowWindow()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->RefreshTreeAndShowWindow();
+}
+
+long MainFrame::GetCountStoredItems() const
+{
+    return countStoredItems;
+}
+
+void MainFrame::SetCountStoredItems(long count)
+{
+    countStoredItems = count;
+}
+
+wxString MainFrame::GetSnippetsDatabasePath()
+{
+    return pSnippetsTab ? pSnippetsTab->GetPathToDBFile() : wxString();
+}
+
+bool MainFrame::InPortableMode() const
+{
+    return IsPortableMode();
+}
+
+wxString MainFrame::MakePortablePath(const wxString& path) const
+{
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    return app ? app->MakePortablePath(path) : path;
+}

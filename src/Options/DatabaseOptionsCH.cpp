@@ -1,0 +1,407 @@
+#include "Options/DatabaseOptionsCH.h"
+
+#include "Core/DatabaseTab.h"
+#include "Core/FilterHelper.h"
+#include "Core/HistoryHost.h"
+#include "Core/MyDataProvider.h"
+#include "GUI/HistoryData.h"
+#include "GUI/SetPasswordDlg.h"
+#include "Utility/AppFolders.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* const inMemoryPath = ":memory:";
+const char* const databaseWildcard = "Kestrilog Database (*.db)|*.db|All Files (*.*)|*.*";
+
+// The count of clips kept between sessions where no main window tells it.
+constexpr long defaultCountStoredItems = 50000;
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsCH, wxDialog);
+
+wxBEGIN_EVENT_TABLE(DatabaseOptionsCH, wxDialog)
+    EVT_BUTTON(wxID_OK, DatabaseOptionsCH::OnOkClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::OnSwitchClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_CLONE, DatabaseOptionsCH::OnCloneClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_EMPTY, DatabaseOptionsCH::OnEmptyClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_CLEANUP, DatabaseOptionsCH::OnCleanupClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_OPEN_FOLDER, DatabaseOptionsCH::OnOpenFolderClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_SET_PASSWORD, DatabaseOptionsCH::OnSetPasswordClick)
+    EVT_BUTTON(DatabaseOptionsCH::ID_SAVE_TO_FILE, DatabaseOptionsCH::OnSaveToFileClick)
+    EVT_TEXT(DatabaseOptionsCH::ID_COUNT_TEXT, DatabaseOptionsCH::OnCountTextUpdated)
+    EVT_CHECKBOX(DatabaseOptionsCH::ID_IN_MEMORY, DatabaseOptionsCH::OnInMemoryClick)
+wxEND_EVENT_TABLE()
+
+DatabaseOptionsCH::DatabaseOptionsCH() = default;
+
+DatabaseOptionsCH::DatabaseOptionsCH(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                     const wxPoint& pos, const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool DatabaseOptionsCH::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                               const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    SetTitle(_("Database") + " : " + _("Clipboard history"));
+    return true;
+}
+
+DatabaseTab* DatabaseOptionsCH::GetTab() const
+{
+    return dynamic_cast<DatabaseTab*>(GetParent());
+}
+
+MyDataProvider* DatabaseOptionsCH::GetProvider() const
+{
+    return GetHistoryDataProvider(GetParent());
+}
+
+void DatabaseOptionsCH::CreateControls()
+{
+    DatabaseTab* tab = GetTab();
+    // Fixed once: the dialog never rebuilds its controls.
+    const bool inMemory = tab && tab->GetPathToDBFile() == inMemoryPath;
+    const bool open = tab && tab->IsDatabaseOpen();
+    const double scale = GetContentScaleFactor();
+    auto scaled = [scale](int pixels) {
+        return static_cast<int>(pixels * scale);
+    };
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    sizer->Add(new wxStaticText(this, wxID_STATIC,
+                                _("Please note: these options are only for the current tab!")),
+               1, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP,
+               15);
+
+    auto* memoryBox = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());
+    sizer->Add(memoryBox, 0, wxEXPAND | wxALL, 15);
+    wxWindow* box = memoryBox->GetStaticBox();
+    pInMemoryCheck = new wxCheckBox(box, ID_IN_MEMORY, _("Use in-memory database"));
+    pInMemoryCheck->SetToolTip(_("Don't write data to file. All data is stored in memory and will "
+                                 "be deleted at program or computer shut-down"));
+    pInMemoryCheck->SetValue(inMemory);
+    memoryBox->Add(pInMemoryCheck, 1, wxEXPAND | wxALL, 15);
+    auto* saveButton = new wxButton(box, ID_SAVE_TO_FILE, _("&Save to file..."));
+    saveButton->Enable(inMemory);
+    memoryBox->Add(saveButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    auto* pathBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to the database"));
+    sizer->Add(pathBox, 0, wxEXPAND | wxALL, 15);
+    box = pathBox->GetStaticBox();
+    pPathText = new wxTextCtrl(box, ID_PATH_TEXT, wxString(), wxDefaultPosition,
+                               wxSize(scaled(380), -1), wxTE_READONLY | wxTE_NOHIDESEL);
+    pathBox->Add(pPathText, 0, wxEXPAND | wxALL, 10);
+    auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
+    pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    for (const auto& [id, label] :
+         {std::pair<int, wxString>{ID_SWITCH, _("Switch to another database")},
+          {ID_CLONE, _("Clone and Switch")}}) {
+        auto* button = new wxButton(box, id, label);
+        button->Enable(!inMemory);
+        pathButtons->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    }
+
+    auto* countBox = new wxStaticBoxSizer(
+        wxVERTICAL, this, _("Maximum clips saved in the database between sessions"));
+    sizer->Add(countBox, 0, wxEXPAND | wxALL, 15);
+    box = countBox->GetStaticBox();
+    auto* countRow = new wxBoxSizer(wxHORIZONTAL);
+    countBox->Add(countRow, 1, wxEXPAND | wxALL, 5);
+    pCountText =
+        new wxTextCtrl(box, ID_COUNT_TEXT, wxString(), wxDefaultPosition, wxSize(scaled(50), -1));
+    pCountText->SetMaxLength(5);
+    // Wide enough for the five digits it takes in any font.
+    const int digitsWidth = pCountText->GetSizeFromTextSize(pCountText->GetTextExtent("99999")).x;
+    if (digitsWidth > pCountText->GetSize().x)
+        pCountText->SetMinSize(wxSize(digitsWidth, -1));
+    pCountText->Enable(!inMemory);
+    countRow->Add(pCountText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* countNote =
+        new wxStaticText(box, wxID_STATIC, _("Set '0' to empty the database on exit"));
+    countNote->Wrap(scaled(350));
+    countRow->Add(countNote, 1, wxEXPAND | wxALL, 5);
+    pStatisticsText = new wxStaticText(box, wxID_STATIC, wxString());
+    countBox->Add(pStatisticsText, 0, wxEXPAND | wxALL, 5);
+    auto* databaseButtons = new wxBoxSizer(wxHORIZONTAL);
+    countBox->Add(databaseButtons, 0, wxALL, 5);
+    auto* emptyButton = new wxButton(box, ID_EMPTY, _("&Empty database"));
+    emptyButton->SetToolTip(
+        _("Do you want to delete all records (except starred) from the database?"));
+    auto* cleanupButton = new wxButton(box, ID_CLEANUP, _("&Clean up database"));
+    cleanupButton->SetToolTip(
+        _("Cleanup database wizard") + "\n\n" +
+        _("You should clean your database from time to time, deleting old unnecessary clips. This "
+          "saves disk space and significantly speeds up the program. Even more, deleting unused "
+          "clips allows you to find useful information more quickly."));
+    for (wxButton* button : {emptyButton, cleanupButton}) {
+        button->Enable(open && !inMemory);
+        databaseButtons->Add(button, 0, wxALL, 5);
+    }
+
+    auto* moreButtons = new wxGridSizer(2, 1, 0, 0);
+    sizer->Add(moreButtons, 0, wxALIGN_RIGHT | wxALL, 10);
+    auto* passwordButton = new wxButton(this, ID_SET_PASSWORD, _("&Set Password"));
+    passwordButton->Enable(open && !inMemory);
+    moreButtons->Add(passwordButton, 0, wxEXPAND | wxALL, 10);
+    moreButtons->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0, wxEXPAND | wxALL,
+                     10);
+
+    sizer->Add(1, 10, 0, wxTOP, 2);
+    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+    sizer->Add(1, 3, 0, wxTOP, 2);
+
+    LoadValues();
+}
+
+void DatabaseOptionsCH::LoadValues()
+{
+    DatabaseTab* tab = GetTab();
+    HistoryHost* host = HistoryHost::Get();
+    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
+    pPathText->SetValue(host ? host->MakePortablePath(path) : path);
+
+    long count = defaultCountStoredItems;
+    if (host)
+        count = host->GetCountStoredItems();
+    else if (const wxConfigBase* config = wxConfigBase::Get(false))
+        count = config->ReadLong("/Options/CountStoredItems", defaultCountStoredItems);
+    clipsToKeep = static_cast<wxUint32>(count);
+    // Through the text event, which records the accepted text and caret.
+    pCountText->SetValue(wxString::Format("%u", clipsToKeep));
+
+    UpdateStatistics();
+}
+
+void DatabaseOptionsCH::UpdateStatistics()
+{
+    DatabaseTab* tab = GetTab();
+    MyDataProvider* provider = GetProvider();
+    if (!tab || !tab->IsDatabaseOpen() || !provider) {
+        pStatisticsText->Hide();
+        return;
+    }
+    const wxString path = tab->GetPathToDBFile();
+    const wxULongLong size = path == inMemoryPath ? wxULongLong(0) : wxFileName::GetSize(path);
+    const wxString sizeText = size == wxInvalidSize
+                                  ? _("Not available")
+                                  : wxFileName::GetHumanReadableSize(size, _("Not available"), 1,
+                                                                     wxSIZE_CONV_TRADITIONAL);
+    const int clips = provider->GetCountClipInDatabase(std::make_shared<FilterHelper>());
+    const int starred = provider->GetCountStarredClipInDatabase();
+    pStatisticsText->SetLabel(wxString::Format(
+        _("Database size - %s, count of clips - %i, starred - %i"), sizeText, clips, starred));
+}
+
+void DatabaseOptionsCH::EndAsOk()
+{
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(ok);
+}
+
+void DatabaseOptionsCH::OnOkClick(wxCommandEvent& event)
+{
+    if (HistoryHost* host = HistoryHost::Get())
+        host->SetCountStoredItems(static_cast<long>(clipsToKeep));
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write("/Options/CountStoredItems", static_cast<long>(clipsToKeep));
+    event.Skip();
+}
+
+void DatabaseOptionsCH::OnCountTextUpdated(wxCommandEvent&)
+{
+    if (!pCountText)
+        return;
+    wxString text = pCountText->GetValue();
+    if (text.empty() || text == " ")
+        text = "0";
+    long value = 0;
+    if (text.ToLong(&value, 10)) {
+        clipsToKeep = static_cast<wxUint32>(value);
+        if (clipsToKeep > maxClipsToKeep)
+            clipsToKeep = maxClipsToKeep - 1;
+        lastCaretPosition = pCountText->GetInsertionPoint();
+        lastValidText = wxString::Format("%u", clipsToKeep);
+    }
+    pCountText->ChangeValue(lastValidText);
+    pCountText->SetInsertionPoint(
+        std::min(lastCaretPosition, static_cast<long>(lastValidText.length())));
+}
+
+void DatabaseOptionsCH::OnInMemoryClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    const bool inMemory = pInMemoryCheck->GetValue();
+    if (!inMemory &&
+        wxMessageBox(_("This will delete all the data stored in memory, continue?"),
+                     wxTheApp->GetAppDisplayName(),
+                     wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_EXCLAMATION, this) == wxCANCEL) {
+        pInMemoryCheck->SetValue(true);
+        return;
+    }
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write("/Options/InMemoryDB", inMemory);
+    tab->SetPathToDBFile(inMemory ? wxString(inMemoryPath) : tab->GetPathToDBFileFromOptions());
+    tab->LoadDatabase(wxString());
+    EndAsOk();
+}
+
+wxString DatabaseOptionsCH::AskForDatabaseFile(const wxString& folderOf, long style)
+{
+    wxString folder = wxPathOnly(folderOf);
+    if (!folder.empty())
+        folder += wxFILE_SEP_PATH;
+    wxFileDialog dialog(this, _("Choose a new database"), folder, wxString(), databaseWildcard,
+                        style, wxDefaultPosition, wxDefaultSize, "filedlg");
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+bool DatabaseOptionsCH::MayHoldHistory(const wxString& path)
+{
+    // The snippets tab writes its whole file back on its own: the history
+    // would be overwritten, or would overwrite the snippets.
+    HistoryHost* host = HistoryHost::Get();
+    if (!host || !IsSameFilePath(path, host->GetSnippetsDatabasePath()))
+        return true;
+    wxMessageBox(_("This file holds the snippets. Please choose another file for the clip "
+                   "history."),
+                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+void DatabaseOptionsCH::OnSaveToFileClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    MyDataProvider* provider = GetProvider();
+    if (!tab || !provider)
+        return;
+    const wxString path =
+        AskForDatabaseFile(tab->GetPathToDBFileFromOptions(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty() || !MayHoldHistory(path))
+        return;
+    // A failure is reported by the provider; the history stays in memory.
+    if (!provider->SaveDBToFile(path))
+        return;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write("/Options/InMemoryDB", false);
+    SwitchToDatabase(path);
+}
+
+void DatabaseOptionsCH::OnSwitchClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    const wxString current = tab->GetPathToDBFile();
+    const wxString path = AskForDatabaseFile(current, wxFD_OPEN);
+    // The current file, under any name, changes nothing.
+    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldHistory(path))
+        return;
+    SwitchToDatabase(path);
+}
+
+void DatabaseOptionsCH::OnCloneClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    MyDataProvider* provider = GetProvider();
+    if (!tab || !provider)
+        return;
+    const wxString current = tab->GetPathToDBFile();
+    const wxString path = AskForDatabaseFile(current, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldHistory(path))
+        return;
+    // The copy is complete or not made: only a complete one is switched to,
+    // and the history goes on in its own file otherwise.
+    if (!provider->CloneDBToFile(path))
+        return;
+    SwitchToDatabase(path);
+}
+
+void DatabaseOptionsCH::SwitchToDatabase(const wxString& path)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    tab->SetPathToDBFile(path);
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        HistoryHost* host = HistoryHost::Get();
+        const bool portable = host && host->InPortableMode();
+        config->Write(portable ? "/Options/PortableDBPath" : "/Options/DBPath",
+                      host ? host->MakePortablePath(path) : path);
+        config->Flush();
+    }
+    tab->LoadDatabase(wxString());
+    EndAsOk();
+}
+
+void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
+{
+    if (wxMessageBox(_("Do you want to delete all records (except starred) from the database?"),
+                     wxTheApp->GetAppDisplayName(),
+                     wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_EXCLAMATION, this) == wxCANCEL)
+        return;
+    MyDataProvider* provider = GetProvider();
+    if (!provider)
+        return;
+    {
+        wxBusyCursor busy;
+        // The tab rebuilds its duplicate list when it reopens the database.
+        provider->EmptyLog(nullptr);
+        provider->VacuumDB();
+        HistoryHost* host = HistoryHost::Get();
+        DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+        if (!history)
+            history = GetTab();
+        if (history)
+            history->LoadDatabase(wxString());
+    }
+    EndAsOk();
+}
+
+void DatabaseOptionsCH::OnCleanupClick(wxCommandEvent&)
+{
+    EndAsOk();
+    if (HistoryHost* host = HistoryHost::Get())
+        host->OpenCleanupWizard();
+}
+
+void DatabaseOptionsCH::OnOpenFolderClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    const wxString folder = tab ? wxPathOnly(tab->GetPathToDBFileFromOptions()) : wxString();
+    if (!folder.empty())
+        wxLaunchDefaultApplication(folder);
+}
+
+void DatabaseOptionsCH::OnSetPasswordClick(wxCommandEvent&)
+{
+    SetPasswordDlg::RunFor(this);
+}

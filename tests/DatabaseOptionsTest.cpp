@@ -1,0 +1,645 @@
+// The history's database options inside a real main window, on a private
+// display, with real database files: in memory and back, switching to and
+// cloning between plain and encrypted files, the count of clips kept, the
+// statistics, emptying, the password, and the refusals (a folder that cannot
+// be written, the snippets file).
+#include "CHFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "DialogAnswers.h"
+#include "GUI/PasswordFrame.h"
+#include "GUI/SetPasswordDlg.h"
+#include "HistoryFixture.h"
+#include "MainFrame.h"
+#include "Options/DatabaseOptionsCH.h"
+#include "SNFrame.h"
+#include "TestSupport.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/log.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Collects what the code logs as errors while it exists.
+class ErrorLog : public wxLog
+{
+public:
+    ErrorLog() : previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorLog() override { wxLog::SetActiveTarget(previous); }
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(text);
+    }
+
+private:
+    wxLog* previous;
+};
+
+class DatabaseOptionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterUnicodeExtension();
+        wxLogNull noBackupYet;
+        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+        programDir = dataDir;
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+        Config().Write("/Stat/Wizard", 1L);
+        Config().Write("/Options/MinimizeOnRun", false);
+    }
+
+    void TearDown() override
+    {
+        if (mainFrame) {
+            mainFrame->Destroy();
+            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        }
+        CloseConfigStore(true);
+    }
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+    std::string HistoryFile() const { return sandbox.File("kestri.db"); }
+
+    CHFrame* Start()
+    {
+        mainFrame = new MainFrame();
+        EXPECT_TRUE(mainFrame->Create(nullptr));
+        mainFrame->clipboardMonitorGate = false;
+        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        EXPECT_NE(tab, nullptr);
+        return tab;
+    }
+
+    // A database file holding clips with these titles (the first one
+    // starred when `starFirst`), encrypted with the password when given.
+    static void WriteDatabase(const std::string& path, std::vector<const char*> titles,
+                              const wxString& password = wxString(), bool starFirst = false)
+    {
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(path), password));
+        for (const char* title : titles) {
+            historytest::FixtureClip clip;
+            clip.title = title;
+            clip.starred = starFirst && title == titles.front() ? 1 : 0;
+            historytest::Insert(provider, clip);
+        }
+    }
+
+    // The titles in a database file, oldest first; {"<locked>"} when the
+    // password does not open it.
+    static std::vector<wxString> TitlesIn(const std::string& path,
+                                          const wxString& password = wxString())
+    {
+        std::vector<wxString> titles;
+        try {
+            SqlDatabase db;
+            db.Open(wxString::FromUTF8(path), password);
+            SqlResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
+            while (rows.NextRow())
+                titles.push_back(rows.GetAsString(0));
+        } catch (const SqlException&) {
+            titles.push_back("<locked>");
+        }
+        return titles;
+    }
+
+    // The titles the history tab's database holds now, oldest first.
+    std::vector<wxString> HistoryTitles()
+    {
+        std::vector<wxString> titles;
+        if (!tab->IsDatabaseOpen())
+            return {"<locked>"};
+        SqlResultSet rows =
+            tab->pDataProvider->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0));
+        return titles;
+    }
+
+    // Runs the options dialog modally over the history tab; `act` runs
+    // inside its modal loop, and a dialog it leaves open is cancelled.
+    int RunOptions(const std::function<void(DatabaseOptionsCH&)>& act)
+    {
+        DatabaseOptionsCH dialog(tab);
+        dialog.CallAfter([&dialog, &act] {
+            act(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        return dialog.ShowModal();
+    }
+
+    static void Click(wxWindow* dialog, int id)
+    {
+        wxWindow* button = dialog->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    static void Toggle(wxWindow* dialog, int id, bool value)
+    {
+        auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
+        ASSERT_NE(check, nullptr) << id;
+        check->SetValue(value);
+        wxCommandEvent toggle(wxEVT_CHECKBOX, id);
+        toggle.SetInt(value);
+        toggle.SetEventObject(check);
+        check->GetEventHandler()->ProcessEvent(toggle);
+    }
+
+    static bool Enabled(wxWindow* dialog, int id)
+    {
+        wxWindow* window = dialog->FindWindow(id);
+        return window && window->IsEnabled();
+    }
+
+    // Types the password into the tab's password panel and presses Enter.
+    void Unlock(const wxString& password)
+    {
+        auto* field = dynamic_cast<wxTextCtrl*>(
+            tab->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_NE(field, nullptr);
+        field->SetValue(password);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
+        enter.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(enter);
+    }
+
+    testsupport::Sandbox sandbox;
+    CHFrame* tab = nullptr;
+};
+
+// Switching to another file and cloning the history into one, between every
+// pair of encryption states. The tab always opens the new file with an empty
+// password: an encrypted one asks for its password in the panel.
+struct SwitchCase
+{
+    const char* name;
+    const char* historyPassword; // "" for a plain history
+    bool targetExists;
+    const char* targetPassword; // of the existing target file
+    bool clone;
+    // What the history holds after the switch, and the password it needs.
+    const char* unlockWith; // "" when it opens at once
+    std::vector<wxString> titles;
+};
+
+const SwitchCase switchCases[] = {
+    {"switch to an existing plain file", "", true, "", false, "", {"x", "y"}},
+    {"switch to an existing encrypted file", "", true, "t0p", false, "t0p", {"x", "y"}},
+    {"clone a plain history into a new file", "", false, "", true, "", {"a", "b", "c"}},
+    {"clone a plain history over an encrypted file", "", true, "t0p", true, "", {"a", "b", "c"}},
+    {"clone an encrypted history over a plain file",
+     "h1st",
+     true,
+     "",
+     true,
+     "h1st",
+     {"a", "b", "c"}},
+    {"clone an encrypted history over another", "h1st", true, "t0p", true, "h1st", {"a", "b", "c"}},
+};
+
+} // namespace
+
+TEST_F(DatabaseOptionsTest, SwitchingAndCloningBetweenPlainAndEncryptedFiles)
+{
+    for (const SwitchCase& c : switchCases) {
+        SCOPED_TRACE(c.name);
+        const std::string history = sandbox.File(std::string("history-") + c.name + ".db");
+        const std::string target = sandbox.File(std::string("target-") + c.name + ".db");
+        WriteDatabase(history, {"a", "b", "c"}, c.historyPassword);
+        if (c.targetExists)
+            WriteDatabase(target, {"x", "y"}, c.targetPassword);
+        Config().Write("/Options/DBPath", wxString::FromUTF8(history));
+        if (!mainFrame)
+            Start();
+        tab->SetPathToDBFile(wxString::FromUTF8(history));
+        tab->LoadDatabase(c.historyPassword);
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+
+        DialogAnswers answers;
+        answers.File(target);
+        const int result = RunOptions([&c](DatabaseOptionsCH& dialog) {
+            Click(&dialog, c.clone ? DatabaseOptionsCH::ID_CLONE : DatabaseOptionsCH::ID_SWITCH);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(target));
+        EXPECT_EQ(Config().Read("/Options/DBPath", ""), wxString::FromUTF8(target));
+
+        const bool locked = *c.unlockWith != '\0';
+        EXPECT_EQ(tab->IsDatabaseOpen(), !locked);
+        EXPECT_EQ(tab->pPasswordPanel->IsShown(), locked);
+        if (locked)
+            Unlock(c.unlockWith);
+        EXPECT_TRUE(tab->IsDatabaseOpen());
+        EXPECT_EQ(HistoryTitles(), c.titles);
+        EXPECT_EQ(tab->IsDatabaseEncrypted(), locked);
+        // The file the history came from is as it was.
+        EXPECT_EQ(TitlesIn(history, c.historyPassword), (std::vector<wxString>{"a", "b", "c"}));
+        // No temporary copy is left beside the target.
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(sandbox.Path()))
+            files += entry.path().filename().string().find("target-" + std::string(c.name)) == 0;
+        EXPECT_EQ(files, 1);
+    }
+}
+
+TEST_F(DatabaseOptionsTest, ChoosingTheCurrentFileAgainChangesNothing)
+{
+    WriteDatabase(HistoryFile(), {"a"});
+    Start();
+    for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
+        MyDataProvider* before = tab->pDataProvider.get();
+        DialogAnswers answers;
+        answers.File(HistoryFile());
+        bool stillOpen = false;
+        RunOptions([&](DatabaseOptionsCH& dialog) {
+            Click(&dialog, id);
+            stillOpen = dialog.IsModal();
+        });
+        EXPECT_TRUE(stillOpen) << id;
+        EXPECT_EQ(tab->pDataProvider.get(), before) << "not reopened";
+        EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a"}));
+    }
+}
+
+TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
+{
+    WriteDatabase(HistoryFile(), {"a", "b"});
+    Start();
+    // A folder nobody may write into; for root, whom folder modes do not
+    // stop, one of the system's read-only folders.
+    std::string folder = sandbox.File("read-only");
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() == 0)
+        folder = "/sys";
+    const std::string target = folder + "/clone.db";
+    const wxString pathBefore = tab->GetPathToDBFile();
+    const wxString configBefore = Config().Read("/Options/DBPath", "<none>");
+    MyDataProvider* before = tab->pDataProvider.get();
+
+    ErrorLog log;
+    DialogAnswers answers;
+    answers.File(target);
+    bool stillOpen = false;
+    const int result = RunOptions([&](DatabaseOptionsCH& dialog) {
+        Click(&dialog, DatabaseOptionsCH::ID_CLONE);
+        stillOpen = dialog.IsModal();
+    });
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(result, wxID_CANCEL);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(log.errors[0].StartsWith("Can't copy database to file")) << log.errors[0];
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(tab->GetPathToDBFile(), pathBefore);
+    EXPECT_EQ(Config().Read("/Options/DBPath", "<none>"), configBefore);
+    EXPECT_EQ(tab->pDataProvider.get(), before);
+    EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a", "b"}));
+    fs::permissions(sandbox.File("read-only"), fs::perms::owner_all);
+}
+
+TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
+{
+    WriteDatabase(HistoryFile(), {"a"});
+    Start();
+    const std::string snippets = sandbox.File("snippets.sdb");
+    testsupport::WriteFile(snippets, "snippets");
+    const std::string alias = sandbox.File("alias.sdb");
+    fs::create_symlink(snippets, alias);
+    mainFrame->pSnippetsTab->SetPathToDBFile(wxString::FromUTF8(snippets));
+
+    // Under its own name and through a link to it, switching and cloning.
+    for (const std::string& path : {snippets, alias}) {
+        for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
+            DialogAnswers answers;
+            answers.File(path).Message(wxID_OK);
+            bool stillOpen = false;
+            RunOptions([&](DatabaseOptionsCH& dialog) {
+                Click(&dialog, id);
+                stillOpen = dialog.IsModal();
+            });
+            EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+            ASSERT_EQ(answers.Shown().size(), 2u);
+            EXPECT_TRUE(answers.Shown()[1].Contains("snippets")) << answers.Shown()[1];
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+            EXPECT_EQ(testsupport::ReadFile(snippets), "snippets");
+        }
+    }
+}
+
+TEST_F(DatabaseOptionsTest, InMemoryAndBackToTheFile)
+{
+    WriteDatabase(HistoryFile(), {"a", "b"});
+    Start();
+    // Switching on asks nothing and starts an empty history in memory.
+    DialogAnswers answers;
+    EXPECT_EQ(RunOptions([](DatabaseOptionsCH& dialog) {
+                  EXPECT_FALSE(Enabled(&dialog, DatabaseOptionsCH::ID_SAVE_TO_FILE));
+                  Toggle(&dialog, DatabaseOptionsCH::ID_IN_MEMORY, true);
+              }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Shown().empty());
+    EXPECT_EQ(tab->GetPathToDBFile(), ":memory:");
+    EXPECT_TRUE(Config().ReadBool("/Options/InMemoryDB", false));
+    EXPECT_EQ(HistoryTitles(), std::vector<wxString>{});
+    EXPECT_EQ(TitlesIn(HistoryFile()), (std::vector<wxString>{"a", "b"}));
+    historytest::FixtureClip kept;
+    kept.title = "in memory";
+    historytest::Insert(*tab->pDataProvider, kept);
+
+    // In memory: no switching, cloning, counting or password; the file of
+    // the options is still shown, and the size is not available.
+    RunOptions([this](DatabaseOptionsCH& dialog) {
+        for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE,
+                       DatabaseOptionsCH::ID_COUNT_TEXT, DatabaseOptionsCH::ID_EMPTY,
+                       DatabaseOptionsCH::ID_CLEANUP, DatabaseOptionsCH::ID_SET_PASSWORD})
+            EXPECT_FALSE(Enabled(&dialog, id)) << id;
+        EXPECT_TRUE(Enabled(&dialog, DatabaseOptionsCH::ID_SAVE_TO_FILE));
+        EXPECT_EQ(dialog.pPathText->GetValue(), wxString::FromUTF8(HistoryFile()));
+        EXPECT_TRUE(dialog.pStatisticsText->IsShown());
+        EXPECT_TRUE(dialog.pStatisticsText->GetLabel().StartsWith(
+            "Database size - Not available, count of clips - 1, starred - 0"))
+            << dialog.pStatisticsText->GetLabel();
+    });
+
+    // Switching off asks first; Cancel keeps the box checked and the clips.
+    answers.Message(wxID_CANCEL);
+    bool checked = false;
+    EXPECT_EQ(RunOptions([&checked](DatabaseOptionsCH& dialog) {
+                  Toggle(&dialog, DatabaseOptionsCH::ID_IN_MEMORY, false);
+                  checked = dialog.pInMemoryCheck->GetValue();
+              }),
+              wxID_CANCEL);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(HistoryTitles(), std::vector<wxString>{"in memory"});
+
+    // OK drops what memory held and reopens the file of the options.
+    answers.Message(wxID_OK);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsCH& dialog) {
+                  Toggle(&dialog, DatabaseOptionsCH::ID_IN_MEMORY, false);
+              }),
+              wxID_OK);
+    EXPECT_EQ(answers.Shown().back(), "This will delete all the data stored in memory, continue?");
+    EXPECT_FALSE(Config().ReadBool("/Options/InMemoryDB", true));
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+    EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a", "b"}));
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+}
+
+TEST_F(DatabaseOptionsTest, AnInMemoryHistorySavedToAFileContinuesThere)
+{
+    Config().Write("/Options/InMemoryDB", true);
+    Start();
+    ASSERT_EQ(tab->GetPathToDBFile(), ":memory:");
+    historytest::FixtureClip clip;
+    clip.title = "kept";
+    historytest::Insert(*tab->pDataProvider, clip);
+    const std::string target = sandbox.File("saved.db");
+
+    DialogAnswers answers;
+    answers.File(target);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsCH& dialog) {
+                  Click(&dialog, DatabaseOptionsCH::ID_SAVE_TO_FILE);
+              }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_FALSE(Config().ReadBool("/Options/InMemoryDB", true));
+    EXPECT_EQ(Config().Read("/Options/DBPath", ""), wxString::FromUTF8(target));
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(target));
+    EXPECT_EQ(HistoryTitles(), std::vector<wxString>{"kept"});
+}
+
+TEST_F(DatabaseOptionsTest, TheCountFieldTakesOnlyNumbersAndOkStoresIt)
+{
+    WriteDatabase(HistoryFile(), {"a", "b", "c", "d", "e"});
+    Start();
+    EXPECT_EQ(mainFrame->countStoredItems, 50000);
+
+    struct Edit
+    {
+        const char* typed;
+        const char* shown;
+        wxUint32 kept;
+    };
+    // The field holds five characters at most.
+    const Edit edits[] = {
+        {"-5", "99999", 99999}, {"007", "7", 7}, {"12", "12", 12},  {"12a", "12", 12},
+        {"", "0", 0},           {" ", "0", 0},   {"+42", "42", 42}, {"99999", "99999", 99999},
+        {"3", "3", 3},
+    };
+    // Cancel stores nothing.
+    EXPECT_EQ(RunOptions([](DatabaseOptionsCH& dialog) { dialog.pCountText->SetValue("4"); }),
+              wxID_CANCEL);
+    EXPECT_EQ(mainFrame->countStoredItems, 50000);
+    EXPECT_FALSE(Config().HasEntry("/Options/CountStoredItems"));
+
+    EXPECT_EQ(RunOptions([&edits](DatabaseOptionsCH& dialog) {
+                  EXPECT_EQ(dialog.pCountText->GetValue(), "50000");
+                  for (const Edit& edit : edits) {
+                      // What the field shows after the user's edit made it `typed`.
+                      dialog.pCountText->SetValue(edit.typed);
+                      EXPECT_EQ(dialog.pCountText->GetValue(), edit.shown) << edit.typed;
+                      EXPECT_EQ(dialog.clipsToKeep, edit.kept) << edit.typed;
+                  }
+                  Click(&dialog, wxID_OK);
+              }),
+              wxID_OK);
+    EXPECT_EQ(mainFrame->countStoredItems, 3);
+    EXPECT_EQ(Config().ReadLong("/Options/CountStoredItems", 0), 3);
+
+    // The history keeps that many unstarred clips when it opens again.
+    tab->LoadDatabase(wxString());
+    EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"c", "d", "e"}));
+}
+
+TEST_F(DatabaseOptionsTest, TypingIntoTheCountField)
+{
+    WriteDatabase(HistoryFile(), {"a"});
+    Start();
+    mainFrame->countStoredItems = 12;
+    RunOptions([](DatabaseOptionsCH& dialog) {
+        wxTextCtrl* field = dialog.pCountText;
+        ASSERT_TRUE(testsupport::WaitFor([&dialog] { return dialog.IsShownOnScreen(); }));
+        dialog.Raise();
+        field->SetFocus();
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+        field->SetInsertionPointEnd();
+        wxUIActionSimulator sim;
+        sim.Text("3");
+        EXPECT_TRUE(testsupport::WaitFor([field] { return field->GetValue() == "123"; }));
+        // A letter is taken back; the caret stays where the last digit put it.
+        sim.Text("a");
+        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(field->GetValue(), "123");
+        EXPECT_EQ(field->GetInsertionPoint(), 3);
+        sim.Text("456789");
+        EXPECT_TRUE(testsupport::WaitFor([field] { return field->GetValue().length() == 5; }));
+        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        // Five characters at most; 12345 is taken as typed.
+        EXPECT_EQ(field->GetValue(), "12345");
+        EXPECT_EQ(dialog.clipsToKeep, 12345u);
+    });
+}
+
+TEST_F(DatabaseOptionsTest, StatisticsAndEmptyingKeepTheStarredClips)
+{
+    WriteDatabase(HistoryFile(), {"s", "a", "b"}, wxString(), true);
+    Start();
+    DialogAnswers answers;
+    answers.Message(wxID_CANCEL).Message(wxID_OK);
+    // Cancel keeps every clip and the dialog open.
+    RunOptions([](DatabaseOptionsCH& dialog) {
+        SaveScreenshotIfAsked(&dialog, "database-options");
+        EXPECT_TRUE(dialog.pStatisticsText->IsShown());
+        const wxString label = dialog.pStatisticsText->GetLabel();
+        EXPECT_TRUE(label.StartsWith("Database size - ")) << label;
+        EXPECT_TRUE(label.EndsWith(", count of clips - 3, starred - 1")) << label;
+        EXPECT_FALSE(label.Contains("Not available")) << label;
+        Click(&dialog, DatabaseOptionsCH::ID_EMPTY);
+        EXPECT_TRUE(dialog.IsModal());
+    });
+    EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"s", "a", "b"}));
+    const MyDataProvider* before = tab->pDataProvider.get();
+    EXPECT_EQ(
+        RunOptions([](DatabaseOptionsCH& dialog) { Click(&dialog, DatabaseOptionsCH::ID_EMPTY); }),
+        wxID_OK);
+    EXPECT_EQ(answers.Shown().back(),
+              "Do you want to delete all records (except starred) from the database?");
+    EXPECT_NE(tab->pDataProvider.get(), before) << "reopened";
+    EXPECT_EQ(HistoryTitles(), std::vector<wxString>{"s"});
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+}
+
+TEST_F(DatabaseOptionsTest, ALockedHistoryOffersNoStatisticsNorActionsOnIt)
+{
+    WriteDatabase(HistoryFile(), {"a"}, "pw");
+    Start();
+    ASSERT_FALSE(tab->IsDatabaseOpen());
+    RunOptions([](DatabaseOptionsCH& dialog) {
+        EXPECT_FALSE(dialog.pStatisticsText->IsShown());
+        for (int id : {DatabaseOptionsCH::ID_EMPTY, DatabaseOptionsCH::ID_CLEANUP,
+                       DatabaseOptionsCH::ID_SET_PASSWORD})
+            EXPECT_FALSE(Enabled(&dialog, id)) << id;
+        for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE,
+                       DatabaseOptionsCH::ID_OPEN_FOLDER, DatabaseOptionsCH::ID_COUNT_TEXT})
+            EXPECT_TRUE(Enabled(&dialog, id)) << id;
+        EXPECT_EQ(dialog.GetTitle(), "Database : Clipboard history");
+        SaveScreenshotIfAsked(&dialog, "database-options-locked");
+    });
+}
+
+// Runs the set-password dialog of the options dialog with the three texts.
+struct PasswordChange
+{
+    const char* current;
+    const char* newPassword;
+    const char* repeat;
+};
+
+TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
+{
+    WriteDatabase(HistoryFile(), {"a", "b"});
+    Start();
+    ErrorLog log;
+
+    // Runs the sequence: fills the fields, presses OK when it is enabled,
+    // and reports whether OK was enabled.
+    auto change = [this](const PasswordChange& texts, bool& okEnabled) {
+        return RunOptions([&texts, &okEnabled](DatabaseOptionsCH& dialog) {
+            wxWindow* button = dialog.FindWindow(DatabaseOptionsCH::ID_SET_PASSWORD);
+            ASSERT_TRUE(button && button->IsEnabled());
+            dialog.CallAfter([&texts, &okEnabled] {
+                auto* passwords = dynamic_cast<SetPasswordDlg*>(wxGetActiveWindow());
+                if (!passwords) {
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* found = dynamic_cast<SetPasswordDlg*>(window))
+                            passwords = found;
+                }
+                ASSERT_NE(passwords, nullptr);
+                SaveScreenshotIfAsked(passwords, "set-password");
+                passwords->pPasswordText->SetValue(texts.current);
+                passwords->pNewPasswordText->SetValue(texts.newPassword);
+                passwords->pRepeatText->SetValue(texts.repeat);
+                okEnabled = passwords->pOkButton->IsEnabled();
+                if (okEnabled) {
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(passwords->pOkButton);
+                    passwords->pOkButton->GetEventHandler()->ProcessEvent(ok);
+                }
+                if (passwords->IsModal())
+                    passwords->EndModal(wxID_CANCEL);
+            });
+            Click(&dialog, DatabaseOptionsCH::ID_SET_PASSWORD);
+        });
+    };
+
+    bool okEnabled = false;
+    // A plain database: a current password keeps OK disabled, and so do
+    // repetitions that differ in letter case.
+    EXPECT_EQ(change({"x", "new", "new"}, okEnabled), wxID_CANCEL);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(change({"", "New", "new"}, okEnabled), wxID_CANCEL);
+    EXPECT_FALSE(okEnabled);
+
+    // Given a password, the history is locked at once and opens with it.
+    EXPECT_EQ(change({"", "s3cret", "s3cret"}, okEnabled), wxID_OK);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_FALSE(tab->IsDatabaseOpen());
+    EXPECT_TRUE(tab->pPasswordPanel->IsShown());
+    EXPECT_EQ(TitlesIn(HistoryFile()), std::vector<wxString>{"<locked>"});
+    Unlock("s3cret");
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_TRUE(tab->IsDatabaseEncrypted());
+
+    // An encrypted database wants its current password; a wrong one is
+    // refused and changes nothing.
+    EXPECT_EQ(change({"", "", ""}, okEnabled), wxID_CANCEL);
+    EXPECT_FALSE(okEnabled);
+    {
+        DialogAnswers answers;
+        answers.Message(wxID_OK);
+        EXPECT_EQ(change({"wrong", "", ""}, okEnabled), wxID_CANCEL);
+        EXPECT_EQ(answers.Shown(), std::vector<wxString>{"Incorrect password!"});
+        EXPECT_TRUE(tab->IsDatabaseOpen());
+        EXPECT_EQ(TitlesIn(HistoryFile(), "s3cret"), (std::vector<wxString>{"a", "b"}));
+    }
+
+    // Removing it: the history opens at once, plain.
+    EXPECT_EQ(change({"s3cret", "", ""}, okEnabled), wxID_OK);
+    EXPECT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_FALSE(tab->IsDatabaseEncrypted());
+    EXPECT_EQ(TitlesIn(HistoryFile()), (std::vector<wxString>{"a", "b"}));
+    EXPECT_TRUE(log.errors.empty());
+}

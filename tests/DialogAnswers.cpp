@@ -1,0 +1,148 @@
+#include "DialogAnswers.h"
+
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How long a file dialog may take to show the chosen path (polls of 20 ms).
+constexpr int maxFilePolls = 500;
+
+} // namespace
+
+void SaveScreenshotIfAsked(wxWindow* window, const std::string& name)
+{
+    const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
+    if (!folder || !*folder)
+        return;
+    testsupport::WaitFor([window] { return window->IsShownOnScreen(); });
+    window->Update();
+    // Let the window manager place it and the toolkit paint it.
+    testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(500));
+    testsupport::RunCommand("import -window root '" + std::string(folder) + "/" + name + ".png'");
+}
+
+DialogAnswers::DialogAnswers()
+{
+    fileTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ConfirmPathWhenTaken(); });
+    Register();
+}
+
+DialogAnswers::~DialogAnswers()
+{
+    fileTimer.Stop();
+    Unregister();
+}
+
+DialogAnswers& DialogAnswers::Message(int button)
+{
+    answers.push_back({Kind::Message, button, wxString()});
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::File(const std::string& path)
+{
+    answers.push_back({Kind::File, wxID_OK, wxString::FromUTF8(path)});
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::CancelFile()
+{
+    answers.push_back({Kind::File, wxID_CANCEL, wxString()});
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::Text(const wxString& text)
+{
+    answers.push_back({Kind::Text, wxID_OK, text});
+    return *this;
+}
+
+DialogAnswers& DialogAnswers::CancelText()
+{
+    answers.push_back({Kind::Text, wxID_CANCEL, wxString()});
+    return *this;
+}
+
+wxString DialogAnswers::UnexpectedText() const
+{
+    wxString text;
+    for (const wxString& item : unexpected)
+        text << "[" << item << "] ";
+    return text;
+}
+
+int DialogAnswers::Enter(wxDialog* dialog)
+{
+    // A native file dialog passes through here twice: its own showing and
+    // the toolkit dialog's it is built on.
+    if (dialog == fileDialog)
+        return wxID_NONE;
+    Kind kind;
+    wxString text;
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+        kind = Kind::Message;
+        text = message->GetMessage();
+    } else if (dynamic_cast<wxFileDialogBase*>(dialog) || dynamic_cast<wxDirDialogBase*>(dialog)) {
+        kind = Kind::File;
+        text = dialog->GetTitle();
+    } else if (auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog)) {
+        kind = Kind::Text;
+        text = dialog->GetTitle();
+        (void)entry;
+    } else {
+        return wxID_NONE; // the program's own dialog
+    }
+    if (answers.empty() || answers.front().kind != kind) {
+        unexpected.push_back(text);
+        return wxID_CANCEL;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    shown.push_back(text);
+    if (answer.button != wxID_OK || kind == Kind::Message)
+        return answer.button;
+    if (kind == Kind::Text) {
+        static_cast<wxTextEntryDialog*>(dialog)->SetValue(answer.value);
+        return wxID_OK;
+    }
+    // A file dialog reads its path from the shown chooser, which takes a
+    // new folder a moment after it is told: shown, told, confirmed once it
+    // shows the path.
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (!files) {
+        unexpected.push_back(text + " (a folder dialog cannot be answered)");
+        return wxID_CANCEL;
+    }
+    fileDialog = dialog;
+    filePath = answer.value;
+    filePolls = 0;
+    dialog->CallAfter([this, files] {
+        files->SetPath(filePath);
+        fileTimer.Start(20);
+    });
+    return wxID_NONE;
+}
+
+void DialogAnswers::ConfirmPathWhenTaken()
+{
+    auto* files = dynamic_cast<wxFileDialog*>(fileDialog);
+    if (!files)
+        return;
+    if (files->GetPath() != filePath && ++filePolls < maxFilePolls)
+        return;
+    fileTimer.Stop();
+    fileDialog = nullptr;
+    if (files->GetPath() != filePath)
+        unexpected.push_back("the file dialog did not take " + filePath);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(files);
+    files->GetEventHandler()->ProcessEvent(ok);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Answers the stock dialogs that the code under test shows modally (message
+// boxes, file and folder dialogs, text entry), in the order they come, while
+// it exists; the program's own dialogs run as they are. A message box or a
+// text entry is answered without being shown; a file dialog is shown and
+// given its path as a user would choose it, then confirmed. A stock dialog
+// for which no answer waits is cancelled and recorded as unexpected.
+
+#include <wx/modalhook.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class wxDialog;
+class wxWindow;
+
+// With KESTRILOG_SCREENSHOT_DIR set, waits until `window` is on screen and
+// saves the screen as <dir>/<name>.png, for a look at the layout.
+void SaveScreenshotIfAsked(wxWindow* window, const std::string& name);
+
+class DialogAnswers : public wxModalDialogHook
+{
+public:
+    DialogAnswers();
+    ~DialogAnswers() override;
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+    // The next message box returns this button (wxID_OK, wxID_CANCEL,
+    // wxID_YES, wxID_NO).
+    DialogAnswers& Message(int button);
+    // The next file dialog chooses this path (in an existing folder) and is
+    // confirmed.
+    DialogAnswers& File(const std::string& path);
+    // The next file or folder dialog is cancelled.
+    DialogAnswers& CancelFile();
+    // The next text entry returns this text with OK, or is cancelled.
+    DialogAnswers& Text(const wxString& text);
+    DialogAnswers& CancelText();
+
+    // The messages (or titles) of the stock dialogs answered so far, in order.
+    const std::vector<wxString>& Shown() const { return shown; }
+    // The stock dialogs that came without an answer waiting for them.
+    const std::vector<wxString>& Unexpected() const { return unexpected; }
+    // The unexpected ones as one line, for a failure message.
+    wxString UnexpectedText() const;
+    // Answers not used yet.
+    size_t Waiting() const { return answers.size(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+
+private:
+    enum class Kind
+    {
+        Message,
+        File,
+        Text,
+    };
+    struct Answer
+    {
+        Kind kind;
+        int button;
+        wxString value;
+    };
+
+    void ConfirmPathWhenTaken();
+
+    std::deque<Answer> answers;
+    std::vector<wxString> shown;
+    std::vector<wxString> unexpected;
+    // The file dialog being answered and the path it must show before OK.
+    wxDialog* fileDialog = nullptr;
+    wxString filePath;
+    int filePolls = 0;
+    wxTimer fileTimer;
+};
