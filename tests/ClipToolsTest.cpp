@@ -1,17 +1,21 @@
 // The clip tools the history tab opens, on a real display: the password
 // panel unlocking an encrypted history, the multiple-pasting choices and
-// their keys, saving one clip to a file, the label list of the label
-// manager, the clip viewer's delete request, and the share prompt's text.
+// their keys, saving one clip to a file, exporting many through the export
+// wizard, the label manager, the clip viewer, and the share prompt.
 #include "ClipDatabaseSupport.h"
+#include "DialogAnswers.h"
+#include "HistoryFixture.h"
 #include "TestSupport.h"
 
 #include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
+#include "Core/ExportNames.h"
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/ClipViewerDlg.h"
 #include "GUI/ExportHandler.h"
+#include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
 #include "GUI/MultiplePasting.h"
 #include "GUI/PasswordFrame.h"
@@ -24,16 +28,21 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,4 +308,212 @@ TEST_F(ClipToolsTest, SharePromptCountsCopiesAndPastes)
     EXPECT_TRUE(
         dialog.pMessageText->GetValue().StartsWith("I have pasted or copied data 250 times. "));
     EXPECT_FALSE(dialog.pDontAskAgain->GetValue());
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Presses one of the wizard's own buttons (Back, Next/Finish, Cancel).
+void PressWizardButton(wxWizard* wizard, int id)
+{
+    wxWindow* button = wizard->FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void Choose(wxWindow* window, int id, wxEventType type)
+{
+    auto* control = window->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+        radio->SetValue(true);
+    wxCommandEvent event(type, id);
+    event.SetInt(1);
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+// The names of the entries of a folder.
+std::set<std::string> Entries(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST_F(ClipToolsTest, ExportOfAThousandClipsWritesEachOnceUnderAValidName)
+{
+    // Titles with separators, control characters, 300 bytes of wide
+    // characters, and the same title many times; a few pictures.
+    std::map<int, wxString> texts;
+    const wxString wide = wxString::FromUTF8("\xC3\xA9"); // two bytes
+    for (int i = 0; i < 1000; ++i) {
+        historytest::FixtureClip clip;
+        switch (i % 4) {
+        case 0:
+            clip.title = wxString::Format("notes %i/%i: a\\b", i, i + 1);
+            break;
+        case 1:
+            clip.title = wxString::Format("tab\tand\x01 control %c", static_cast<char>(i % 31 + 1));
+            break;
+        case 2:
+            for (int k = 0; k < 150; ++k)
+                clip.title += wide;
+            break;
+        default:
+            clip.title = "same title";
+        }
+        texts[historytest::Insert(provider, clip)] = clip.title;
+    }
+    wxImage image(4, 3);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    MCContentData picture;
+    picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
+    picture.type = CT_BITMAP;
+    picture.description = "a picture/with a slash";
+    const int pictureId = Store(picture);
+
+    auto* tree = new CHTreeCtrl(tab);
+    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        tree->SelectItem(item);
+
+    const fs::path folder = sandbox.Path() / "exports";
+    fs::create_directory(folder);
+    config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(folder.string()));
+    // One clip cannot be written: a folder stands where its file would go.
+    const int blockedId = texts.begin()->first;
+    const fs::path blocked =
+        folder / "clips" / ClipFileName(blockedId, texts.begin()->second, ".txt").utf8_string();
+    fs::create_directories(blocked);
+
+    ExportWizard wizard(tab, tree);
+    wxString result;
+    bool finished = false;
+    wizard.CallAfter([&] {
+        Choose(wizard.pTypePage, WPType::ID_SET_OF_FILES, wxEVT_RADIOBUTTON);
+        EXPECT_TRUE(wizard.pTypePage->pImages->IsEnabled());
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.pPathPage);
+        EXPECT_EQ(wizard.pPathPage->GetName(), "KestrilogExport-%ExTime(###c)%");
+        EXPECT_EQ(wizard.pPathPage->GetFolder(), wxString::FromUTF8(folder.string()));
+        wizard.pPathPage->pNameText->SetValue("  clips  ");
+        SaveScreenshotIfAsked(&wizard, "export-destination");
+        PressWizardButton(&wizard, wxID_FORWARD);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return wizard.pFinishPage->pResultText->GetLabel().Contains("clips from"); },
+            std::chrono::seconds(60)));
+        result = wizard.pFinishPage->pResultText->GetLabel();
+        EXPECT_FALSE(wizard.pFinishPage->pOpenFileButton->IsShown());
+        EXPECT_TRUE(wizard.pFinishPage->pOpenFolderButton->IsShown());
+        SaveScreenshotIfAsked(&wizard, "export-result");
+        PressWizardButton(&wizard, wxID_FORWARD);
+        finished = true;
+    });
+    EXPECT_TRUE(wizard.Run());
+    EXPECT_TRUE(finished);
+
+    // Every clip but the blocked one is in the folder once, under its own
+    // name, holding its text; the summary counts what is on disk and names
+    // the file that failed.
+    const std::set<std::string> written = Entries(folder / "clips");
+    int files = 0;
+    for (const auto& [id, title] : texts) {
+        const std::string name = ClipFileName(id, title, ".txt").utf8_string();
+        EXPECT_EQ(written.count(name), 1u) << name;
+        EXPECT_LE(name.size(), maxFileNameBytes);
+        if (id == blockedId)
+            continue;
+        ++files;
+        // Written without carriage returns, as every export.
+        wxString expected = title + "\n\n";
+        expected.Replace("\r", "");
+        EXPECT_EQ(ReadFile(folder / "clips" / name), expected.utf8_string()) << name;
+    }
+    const std::string pictureName =
+        ClipFileName(pictureId, tree->GetItemText(tree->FindItemById(pictureId)), ".png")
+            .utf8_string();
+    EXPECT_EQ(written.count(pictureName), 1u) << pictureName;
+    ++files;
+    EXPECT_EQ(written.size(), texts.size() + 1);
+    EXPECT_TRUE(result.StartsWith(
+        wxString::Format("%i clips from 1001 were successfully exported to:", files)))
+        << result;
+    EXPECT_TRUE(result.Contains("1 files could not be written:")) << result;
+    // The label is wrapped at blanks.
+    wxString unwrapped = result;
+    unwrapped.Replace("\n", " ");
+    EXPECT_TRUE(unwrapped.Contains(wxString::FromUTF8(blocked.string()))) << result;
+}
+
+TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
+{
+    for (const char* text : {"first", "second", "third"})
+        Store(TextClip(text));
+    wxImage image(4, 3);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    MCContentData picture;
+    picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
+    picture.type = CT_BITMAP;
+    Store(picture);
+    auto* tree = new CHTreeCtrl(tab);
+    tree->newestAtTop = false;
+    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        tree->SelectItem(item);
+
+    const std::string target = sandbox.File("fixed.txt");
+    WriteFile(target, "keep me");
+    config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(sandbox.Path().string()));
+
+    DialogAnswers answers;
+    // An empty name first, then "No" to replacing, then "Yes".
+    answers.Message(wxID_OK).Message(wxID_NO).Message(wxID_YES);
+    ExportWizard wizard(tab, tree);
+    wxString result;
+    wizard.CallAfter([&] {
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.pPathPage->GetName(), "KestrilogExport-%ExTime(###c)%.txt");
+        wizard.pPathPage->pNameText->SetValue("   ");
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.pPathPage);
+        wizard.pPathPage->pNameText->SetValue("fixed.txt");
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.pPathPage);
+        EXPECT_EQ(ReadFile(target), "keep me");
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.pFinishPage);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return wizard.pFinishPage->pResultText->GetLabel().Contains("clips from"); }));
+        result = wizard.pFinishPage->pResultText->GetLabel();
+        EXPECT_TRUE(wizard.pFinishPage->pOpenFileButton->IsShown());
+        PressWizardButton(&wizard, wxID_CANCEL);
+    });
+    EXPECT_FALSE(wizard.Run());
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    ASSERT_EQ(answers.Shown().size(), 3u);
+    EXPECT_EQ(answers.Shown()[0], "Folder and file name should be specified!");
+    EXPECT_TRUE(answers.Shown()[1].Contains("already exists")) << answers.Shown()[1];
+
+    // The header, then the three texts (pictures never go into one file).
+    const std::string written = ReadFile(target);
+    const std::string rule = "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=";
+    EXPECT_EQ(rule.size(), 55u);
+    EXPECT_EQ(written.rfind("\tSaved from Kestrilog ", 0), 0u) << written;
+    EXPECT_NE(written.find("\n\n" + rule + "\n\nfirst\n\nsecond\n\nthird\n\n"), std::string::npos)
+        << written;
+    EXPECT_TRUE(result.StartsWith("3 clips from 4 were successfully exported to:\n\n" +
+                                  wxString::FromUTF8(target)))
+        << result;
 }
