@@ -24,6 +24,8 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include <wx/generic/statbmpg.h>
+#include <wx/scrolwin.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -106,6 +109,8 @@ protected:
         frame->Destroy();
         testsupport::WaitFor([] { return !wxTheApp->GetTopWindow(); });
     }
+
+    int StorePicture(const wxImage& image, const wxString& description);
 
     int Store(const MCContentData& clip)
     {
@@ -277,22 +282,141 @@ TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
     dialog->Destroy();
 }
 
-TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
+// A picture clip of the image, stored; its id.
+int ClipToolsTest::StorePicture(const wxImage& image, const wxString& description)
 {
-    wxImage image(30, 20);
     const wxMemoryBuffer dib = platform::EncodeDib(image);
     MCContentData picture;
     picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
     picture.type = CT_BITMAP;
-    picture.description = "a picture";
-    const int id = Store(picture);
+    picture.description = description;
+    picture.title = description;
+    return Store(picture);
+}
+
+TEST_F(ClipToolsTest, ClipViewerSavesThePictureAsItIs)
+{
+    // Every pixel differs from its neighbours.
+    wxImage image(37, 23);
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x * 7),
+                         static_cast<unsigned char>(y * 11),
+                         static_cast<unsigned char>((x * y) % 256));
+    const int id = StorePicture(image, "a picture");
+    const std::string path = sandbox.File("saved.png");
+    DialogAnswers answers;
+    answers.File(path);
     {
         ClipViewerDlg viewer(tab, id);
-        viewer.Show();
+        viewer.CallAfter([&viewer] {
+            wxCommandEvent save(wxEVT_BUTTON, ClipViewerDlg::ID_SAVE);
+            viewer.GetEventHandler()->ProcessEvent(save);
+            viewer.EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(viewer.ShowModal(), wxID_CANCEL);
         EXPECT_FALSE(viewer.deleteRequested);
-        wxCommandEvent remove(wxEVT_BUTTON, ClipViewerDlg::ID_DELETE);
-        viewer.GetEventHandler()->ProcessEvent(remove);
+        EXPECT_EQ(viewer.pDescriptionText->GetLabel(), "Description: a picture");
+        const wxString information = viewer.pInformationText->GetLabel();
+        EXPECT_TRUE(information.StartsWith("Information: Created : ")) << information;
+        EXPECT_TRUE(
+            information.EndsWith(wxString::Format("  \t  size : %i bytes", viewer.clip->datasize)))
+            << information;
+    }
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    wxImage saved(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(saved.IsOk());
+    ASSERT_EQ(saved.GetSize(), image.GetSize());
+    int different = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            different += saved.GetRed(x, y) != image.GetRed(x, y) ||
+                         saved.GetGreen(x, y) != image.GetGreen(x, y) ||
+                         saved.GetBlue(x, y) != image.GetBlue(x, y);
+    EXPECT_EQ(different, 0);
+    EXPECT_TRUE(config.Config().HasGroup("/Layout/ClipViwerDlg"));
+}
+
+TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)
+{
+    struct Case
+    {
+        wxSize picture;
+        bool actualSize;
+    };
+    const Case cases[] = {
+        {{300, 200}, false},  {{300, 200}, true}, {{2000, 1000}, false},
+        {{2000, 1000}, true}, {{8001, 10}, true}, {{10, 8001}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            wxString::Format("%ix%i, actual size %i", c.picture.x, c.picture.y, c.actualSize));
+        config.Config().Write("/Options/ClipView/ActualSize", c.actualSize);
+        const int id = StorePicture(wxImage(c.picture), "picture");
+        ClipViewerDlg viewer(tab, id);
+        viewer.SetSize(700, 600);
+        viewer.Show();
+        EXPECT_EQ(viewer.pActualSizeCheck->GetValue(), c.actualSize);
+        const bool tooLarge = c.picture.x > 8000 || c.picture.y > 8000;
+        const wxSize client = viewer.pScrolledPanel->GetClientSize();
+        const int roomX = client.x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &viewer);
+        const int roomY = client.y - wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, &viewer);
+        wxSize expected = c.picture;
+        if (tooLarge) {
+            expected = wxDefaultSize;
+        } else if (!c.actualSize && (c.picture.x > roomX || c.picture.y > roomY)) {
+            const double scale = std::min(static_cast<double>(roomY) / c.picture.y,
+                                          static_cast<double>(roomX) / c.picture.x);
+            expected = wxSize(static_cast<int>(c.picture.x * scale),
+                              static_cast<int>(c.picture.y * scale));
+        }
+        // The mode is applied once the viewer runs its events.
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            const wxBitmap shown = viewer.pPicture->GetBitmap();
+            return tooLarge ? !shown.IsOk() : shown.IsOk() && shown.GetSize() == expected;
+        })) << viewer.pPicture->GetBitmap().GetWidth()
+            << "x" << viewer.pPicture->GetBitmap().GetHeight() << " in " << roomX << "x" << roomY;
+        // At actual size the panel scrolls over the whole picture (its
+        // virtual size is never below its own size).
+        const wxSize area = viewer.pScrolledPanel->GetVirtualSize();
+        if (c.actualSize && !tooLarge) {
+            EXPECT_TRUE(area.x >= c.picture.x && area.y >= c.picture.y);
+            if (c.picture.x > client.x) {
+                EXPECT_EQ(area, c.picture);
+            }
+        }
+        if (c.picture == wxSize(2000, 1000) && !c.actualSize)
+            SaveScreenshotIfAsked(&viewer, "clip-viewer-fitted");
+    }
+
+    // The check box writes the mode at once; the next viewer opens in it.
+    const int id = StorePicture(wxImage(50, 50), "picture");
+    {
+        ClipViewerDlg viewer(tab, id);
+        viewer.pActualSizeCheck->SetValue(true);
+        wxCommandEvent toggle(wxEVT_CHECKBOX, ClipViewerDlg::ID_ACTUAL_SIZE);
+        viewer.GetEventHandler()->ProcessEvent(toggle);
+    }
+    EXPECT_TRUE(config.Config().ReadBool("/Options/ClipView/ActualSize", false));
+    ClipViewerDlg next(tab, id);
+    EXPECT_TRUE(next.pActualSizeCheck->GetValue());
+}
+
+TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
+{
+    const int id = StorePicture(wxImage(30, 20), "a picture");
+    // Delete ends the run with 0 and the request; Cancel without it.
+    {
+        ClipViewerDlg viewer(tab, id);
+        viewer.CallAfter([&viewer] {
+            wxCommandEvent remove(wxEVT_BUTTON, ClipViewerDlg::ID_DELETE);
+            viewer.GetEventHandler()->ProcessEvent(remove);
+        });
+        EXPECT_EQ(viewer.ShowModal(), 0);
         EXPECT_TRUE(viewer.deleteRequested);
+        viewer.SetSize(900, 700);
+        viewer.Maximize();
+        testsupport::WaitFor([&viewer] { return viewer.IsMaximized(); });
     }
     EXPECT_TRUE(config.Config().HasGroup("/Layout/ClipViwerDlg"));
     EXPECT_TRUE(reports.Errors().empty());
@@ -300,6 +424,8 @@ TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
     // A clip that is gone shows an empty viewer without failing.
     ClipViewerDlg missing(tab, 999);
     EXPECT_FALSE(missing.deleteRequested);
+    EXPECT_FALSE(missing.bitmap.IsOk());
+    EXPECT_EQ(missing.pDescriptionText->GetLabel(), "");
 }
 
 TEST_F(ClipToolsTest, SharePromptCountsCopiesAndPastes)

@@ -1,19 +1,24 @@
 #pragma once
 
-// The modal viewer of one stored picture clip: its picture at actual size,
-// its description, and "Delete", which asks the history tab to delete the
-// clip after the viewer has closed. Remembers its size and state.
+// The modal "Clip Viewer" of one stored clip: its picture fitted into the
+// window or at its actual size with scroll bars, its description and when it
+// was captured and how large it is. "Save to file..." writes the picture at
+// full size; "Delete" asks the history tab to delete the clip after the
+// viewer has closed. Remembers its size and state ("ClipViwerDlg") and the
+// display mode ("/Options/ClipView/ActualSize").
 
-#include "Core/MCContentDataBase.h"
+#include "Core/MCContentData.h"
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
 
 #include <memory>
 
 class WindowManagerHelper;
-class wxScrolledWindow;
+class wxCheckBox;
 class wxGenericStaticBitmap;
+class wxScrolledWindow;
 class wxStaticText;
 
 class ClipViewerDlg : public wxDialog
@@ -23,9 +28,15 @@ public:
     enum
     {
         ID_DIALOG = 10023,
-        ID_SCROLLED_PANEL = 10026,
+        ID_SAVE = 10024,
         ID_DELETE = 10025,
+        ID_SCROLLED_PANEL = 10026,
+        ID_ACTUAL_SIZE = 10027,
+        ID_FIT = 10028,
     };
+
+    // Pictures larger than this in either direction are neither shown nor saved.
+    static constexpr int maxPictureSide = 8000;
 
     // Builds no window; for creation by name.
     ClipViewerDlg();
@@ -39,6 +50,19 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
 
+    // Shows the picture scaled down to the room the panel has (never
+    // enlarged); nothing at actual size or without a picture.
+    void FitPicture();
+
+    wxScrolledWindow* pScrolledPanel = nullptr;
+    wxGenericStaticBitmap* pPicture = nullptr;
+    wxStaticText* pDescriptionText = nullptr;
+    wxStaticText* pInformationText = nullptr;
+    wxCheckBox* pActualSizeCheck = nullptr;
+    std::unique_ptr<WindowManagerHelper> pLayoutHelper;
+    MCContentDataPtr clip;
+    // The picture at full size; empty without one or when it is too large.
+    wxBitmap bitmap;
     int clipId = 0;
     // Set by "Delete"; the history tab deletes the clip when it is set.
     bool deleteRequested = false;
@@ -46,12 +70,13 @@ public:
 private:
     void CreateControls();
     void LoadClip();
-    void OnDeleteClick(wxCommandEvent& event);
 
-    wxScrolledWindow* pScrolledPanel = nullptr;
-    wxGenericStaticBitmap* pPicture = nullptr;
-    wxStaticText* pDescriptionText = nullptr;
-    std::unique_ptr<WindowManagerHelper> pLayoutHelper;
+    void OnSize(wxSizeEvent& event);
+    void OnFitPicture(wxCommandEvent& event);
+    void OnSaveClick(wxCommandEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnActualSizeClick(wxCommandEvent& event);
+
     bool layoutHelperPushed = false;
 
     wxDECLARE_DYNAMIC_CLASS(ClipViewerDlg);
