@@ -282,6 +282,113 @@ TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
     dialog->Destroy();
 }
 
+namespace {
+
+// Presses a button of a dialog as a click does.
+void Press(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Whether the dialog's update-UI handlers leave the control enabled.
+bool EnabledNow(wxWindow* dialog, int id)
+{
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxWindow* control = dialog->FindWindow(id);
+    return control && control->IsEnabled();
+}
+
+} // namespace
+
+TEST_F(ClipToolsTest, LabelManagerEditsTheListAndEveryStarredClipAtOnce)
+{
+    ASSERT_TRUE(provider.WriteOptionsString("tags", ",work,Important,Workshop,"));
+    historytest::FixtureClip clip;
+    clip.title = "starred";
+    clip.starred = 1;
+    clip.tags = ",work,Workshop,";
+    const int starred = historytest::Insert(provider, clip);
+    clip.title = "other";
+    clip.tags = ",Important,work,";
+    const int other = historytest::Insert(provider, clip);
+
+    DialogAnswers answers;
+    auto* dialog = new ManageTagDlg(tab);
+    auto* list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
+    ASSERT_TRUE(list);
+
+    // Adding: a name already listed in any letter case is only selected;
+    // commas go; a name of commas and blanks adds nothing.
+    answers.Text(" Work ").Text("a,b").Text(" , , ").CancelText();
+    for (int i = 0; i < 4; ++i)
+        Press(dialog, ManageTagDlg::ID_ADD);
+    EXPECT_EQ(list->GetStrings(), Strings({"work", "Important", "Workshop", "ab"}));
+    EXPECT_EQ(list->GetSelection(), 3);
+
+    // Renaming to a listed name, the selected one in another case included,
+    // is refused; a new name changes the whole label in every starred clip.
+    list->SetSelection(0);
+    answers.Text("WORK").Message(wxID_OK).Text("Job");
+    Press(dialog, ManageTagDlg::ID_RENAME);
+    EXPECT_EQ(list->GetString(0), "work");
+    Press(dialog, ManageTagDlg::ID_RENAME);
+    EXPECT_EQ(list->GetStrings(), Strings({"Job", "Important", "Workshop", "ab"}));
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_EQ(provider.GetClipTags(starred), ",Job,Workshop,");
+    EXPECT_EQ(provider.GetClipTags(other), ",Important,Job,");
+
+    // Moving: Up is off on the first entry, Down on the last.
+    EXPECT_FALSE(EnabledNow(dialog, ManageTagDlg::ID_MOVE_UP));
+    EXPECT_TRUE(EnabledNow(dialog, ManageTagDlg::ID_MOVE_DOWN));
+    Press(dialog, ManageTagDlg::ID_MOVE_DOWN);
+    EXPECT_EQ(list->GetStrings(), Strings({"Important", "Job", "Workshop", "ab"}));
+    list->SetSelection(3);
+    EXPECT_FALSE(EnabledNow(dialog, ManageTagDlg::ID_MOVE_DOWN));
+
+    // Deleting the last entry selects the new last one; Cancel keeps it.
+    answers.Message(wxID_CANCEL).Message(wxID_OK);
+    Press(dialog, ManageTagDlg::ID_DELETE);
+    EXPECT_EQ(list->GetCount(), 4u);
+    Press(dialog, ManageTagDlg::ID_DELETE);
+    EXPECT_EQ(list->GetStrings(), Strings({"Important", "Job", "Workshop"}));
+    EXPECT_EQ(list->GetSelection(), 2);
+    list->SetSelection(1);
+    answers.Message(wxID_OK);
+    Press(dialog, ManageTagDlg::ID_DELETE);
+    EXPECT_EQ(provider.GetClipTags(starred), ",Workshop,");
+    EXPECT_EQ(provider.GetClipTags(other), ",Important,");
+
+    // Closed with Escape: the list is written back in its order.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    dialog->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_EQ(provider.ReadOptionsString("tags"), ",Important,Workshop,");
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(answers.Waiting(), 0u);
+    EXPECT_EQ(answers.Shown()[5], "Duplicate label");
+    dialog->Destroy();
+
+    // Delete All: Cancel changes nothing; OK empties every list.
+    dialog = new ManageTagDlg(tab);
+    list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
+    answers.Message(wxID_CANCEL).Message(wxID_OK);
+    Press(dialog, wxID_CLEAR);
+    EXPECT_EQ(list->GetCount(), 2u);
+    Press(dialog, wxID_CLEAR);
+    EXPECT_TRUE(list->IsEmpty());
+    EXPECT_FALSE(EnabledNow(dialog, wxID_CLEAR));
+    EXPECT_FALSE(EnabledNow(dialog, ManageTagDlg::ID_RENAME));
+    EXPECT_FALSE(EnabledNow(dialog, ManageTagDlg::ID_DELETE));
+    EXPECT_EQ(provider.GetClipTags(starred), ",");
+    Press(dialog, wxID_CLOSE);
+    EXPECT_EQ(provider.ReadOptionsString("tags"), ",");
+    dialog->Destroy();
+}
+
 // A picture clip of the image, stored; its id.
 int ClipToolsTest::StorePicture(const wxImage& image, const wxString& description)
 {
