@@ -32,6 +32,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -538,9 +540,41 @@ TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
 TEST_F(ClipToolsTest, SharePromptCountsCopiesAndPastes)
 {
     ShareDlg dialog(tab, 250);
-    EXPECT_TRUE(
-        dialog.pMessageText->GetValue().StartsWith("I have pasted or copied data 250 times. "));
+    EXPECT_EQ(dialog.pMessageText->GetValue(),
+              "I have pasted or copied data 250 times. Kestrilog clipboard manager saved lots of "
+              "my time, thanks http://www.kestrilog.com/?s=shp");
     EXPECT_FALSE(dialog.pDontAskAgain->GetValue());
+
+    // Every value in the addresses is percent-encoded, the edited text too.
+    EXPECT_EQ(ShareDlg::FacebookShareUrl(),
+              "http://www.facebook.com/sharer.php?u=http%3A%2F%2Fwww.kestrilog.com%2F%3Fs%3Dshp");
+    EXPECT_EQ(ShareDlg::TwitterShareUrl(wxString::FromUTF8("50% & more #1 \xC3\xA9\n?x=y")),
+              "http://twitter.com/home?status=50%25%20%26%20more%20%231%20%C3%A9%0A%3Fx%3Dy");
+
+    // Copying puts the edited message on the clipboard and leaves the
+    // dialog open; Cancel ends it with 0.
+    dialog.pMessageText->SetValue("edited message");
+    int result = -1;
+    wxString copied;
+    dialog.CallAfter([&] {
+        wxCommandEvent copy(wxEVT_BUTTON, ShareDlg::ID_COPY);
+        dialog.GetEventHandler()->ProcessEvent(copy);
+        EXPECT_TRUE(dialog.IsModal());
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject text;
+            wxTheClipboard->GetData(text);
+            copied = text.GetText();
+            wxTheClipboard->Close();
+        }
+        dialog.pDontAskAgain->SetValue(true);
+        SaveScreenshotIfAsked(&dialog, "share-prompt");
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        dialog.GetEventHandler()->ProcessEvent(cancel);
+    });
+    result = dialog.ShowModal();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(copied, "edited message");
+    EXPECT_TRUE(dialog.pDontAskAgain->GetValue());
 }
 
 namespace {

@@ -23,6 +23,7 @@ void SaveScreenshotIfAsked(wxWindow* window, const std::string& name)
     if (!folder || !*folder)
         return;
     testsupport::WaitFor([window] { return window->IsShownOnScreen(); });
+    window->Raise();
     window->Update();
     // Let the window manager place it and the toolkit paint it.
     testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(500));

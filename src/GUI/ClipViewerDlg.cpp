@@ -172,8 +172,7 @@ void ClipViewerDlg::FitPicture()
     const wxSize client = pScrolledPanel->GetClientSize();
     const int width = client.x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     const int height = client.y - wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
-    if (width > 0 && height > 0 &&
-        (bitmap.GetHeight() > height || bitmap.GetWidth() > width)) {
+    if (width > 0 && height > 0 && (bitmap.GetHeight() > height || bitmap.GetWidth() > width)) {
         const double scale = std::min(static_cast<double>(height) / bitmap.GetHeight(),
                                       static_cast<double>(width) / bitmap.GetWidth());
         const int scaledWidth = std::max(1, static_cast<int>(bitmap.GetWidth() * scale));

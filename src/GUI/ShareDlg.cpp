@@ -7,12 +7,42 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+namespace {
+
+// A query value: letters, digits and "-._~" as they are, every other byte of
+// its UTF-8 form as "%XX", so that no text can end the value or the address.
+wxString PercentEncode(const wxString& value)
+{
+    wxString encoded;
+    for (const char byte : value.utf8_string()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '-' || c == '.' || c == '_' || c == '~')
+            encoded << static_cast<char>(c);
+        else
+            encoded << wxString::Format("%%%02X", c);
+    }
+    return encoded;
+}
+
+void OpenPage(const wxString& address)
+{
+    wxLaunchDefaultBrowser(address, wxBROWSER_NEW_WINDOW);
+}
+
+} // namespace
+
 const char* const ShareDlg::socialPageUrl = "http://www.facebook.com/Kestrilog.Clipboard.Manager";
+const char* const ShareDlg::homePageUrl = "http://www.kestrilog.com/?s=shp";
 
 wxIMPLEMENT_DYNAMIC_CLASS(ShareDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(ShareDlg, wxDialog)
-    EVT_BUTTON(ID_FAN, ShareDlg::OnSocialPage)
+    EVT_BUTTON(ShareDlg::ID_FAN, ShareDlg::OnSocialPage)
+    EVT_BUTTON(ShareDlg::ID_SHARE_FACEBOOK, ShareDlg::OnShareFacebook)
+    EVT_BUTTON(ShareDlg::ID_SHARE_TWITTER, ShareDlg::OnShareTwitter)
+    EVT_BUTTON(ShareDlg::ID_COPY, ShareDlg::OnCopy)
+    EVT_BUTTON(wxID_CANCEL, ShareDlg::OnCancel)
 wxEND_EVENT_TABLE()
 
 ShareDlg::ShareDlg() = default;
@@ -21,10 +51,10 @@ ShareDlg::ShareDlg(wxWindow* parent, int count, wxWindowID id, const wxString& c
                    const wxPoint& pos, const wxSize& size, long style)
 {
     Create(parent, id, caption, pos, size, style);
-    pMessageText->SetValue(wxString::Format(
-        _("I have pasted or copied data %i times. Kestrilog clipboard manager saved lots of my "
-          "time, thanks "),
-        count));
+    pMessageText->SetValue(
+        wxString::Format(_("I have pasted or copied data %i times. Kestrilog clipboard manager "
+                           "saved lots of my time, thanks http://www.kestrilog.com/?s=shp"),
+                         count));
 }
 
 bool ShareDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -43,12 +73,13 @@ void ShareDlg::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
+    sizer->Add(new wxStaticText(this, wxID_STATIC,
                                 _("Please, help us and share information about Kestrilog")),
                0, wxALIGN_CENTER_HORIZONTAL | wxALL, 10);
     pMessageText = new wxTextCtrl(this, ID_MESSAGE, wxString(), wxDefaultPosition, wxSize(400, 80),
                                   wxTE_MULTILINE);
     sizer->Add(pMessageText, 0, wxEXPAND | wxALL, 10);
+
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 0, wxEXPAND);
     pDontAskAgain = new wxCheckBox(this, ID_DONT_ASK, _("don't ask me any more"));
@@ -56,10 +87,29 @@ void ShareDlg::CreateControls()
     row->AddStretchSpacer();
     pFanButton = new wxButton(this, ID_FAN, "Facebook: " + _("become a fan"));
     row->Add(pFanButton, 0, wxALL, 5);
+
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(buttons, 0, wxEXPAND);
+    buttons->Add(new wxButton(this, ID_SHARE_FACEBOOK, "Facebook"), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, ID_SHARE_TWITTER, "Twitter"), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, ID_COPY, _("Copy to clipboard")), 0, wxALL, 5);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+}
+
+wxString ShareDlg::FacebookShareUrl()
+{
+    return "http://www.facebook.com/sharer.php?u=" + PercentEncode(homePageUrl);
+}
+
+wxString ShareDlg::TwitterShareUrl(const wxString& text)
+{
+    return "http://twitter.com/home?status=" + PercentEncode(text);
+}
+
+void ShareDlg::OpenSocialPage()
+{
+    OpenPage(socialPageUrl);
 }
 
 void ShareDlg::OnSocialPage(wxCommandEvent&)
@@ -67,7 +117,33 @@ void ShareDlg::OnSocialPage(wxCommandEvent&)
     OpenSocialPage();
 }
 
-void ShareDlg::OpenSocialPage()
+void ShareDlg::CopyMessage()
 {
-    wxLaunchDefaultBrowser(socialPageUrl, wxBROWSER_NEW_WINDOW);
+    pMessageText->SelectAll();
+    pMessageText->Copy();
+}
+
+void ShareDlg::OnCopy(wxCommandEvent&)
+{
+    CopyMessage();
+}
+
+void ShareDlg::OnShareFacebook(wxCommandEvent&)
+{
+    // The user pastes the message into the page.
+    CopyMessage();
+    OpenPage(FacebookShareUrl());
+}
+
+void ShareDlg::OnShareTwitter(wxCommandEvent&)
+{
+    OpenPage(TwitterShareUrl(pMessageText->GetValue()));
+}
+
+void ShareDlg::OnCancel(wxCommandEvent&)
+{
+    if (IsModal())
+        EndModal(0);
+    else
+        Hide();
 }
