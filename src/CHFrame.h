@@ -131,6 +131,10 @@ public:
     void LoadSound();
     // Deletes the oldest unstarred clips beyond the stored-clips limit.
     void TrimHistory();
+    // After clips were deleted by others (the clean-up wizard): the
+    // duplicate list is read again, so a deleted clip's contents are stored
+    // when they come again.
+    void ForgetDeletedClips();
 
     // Views and search.
     void ApplySearchFilter();

@@ -174,6 +174,12 @@ void CHFrame::OnVacuumTimer(wxTimerEvent&)
     pVacuumTimer.reset();
 }
 
+void CHFrame::ForgetDeletedClips()
+{
+    if (pDuplicateCheck && pDataProvider && pDataProvider->IsOpen())
+        pDuplicateCheck->SetCapacity(pDuplicateCheck->GetCapacity(), pDataProvider.get());
+}
+
 void CHFrame::TrimHistory()
 {
     // A limit below 0 is no limit, as 0 is: it must never delete the whole

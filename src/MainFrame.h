@@ -183,6 +183,7 @@ public:
     DatabaseTab* GetHistoryTab() override;
     FilterHelperPtr GetHistoryFilter() override;
     void RefreshHistoryAndShowWindow() override;
+    void HistoryClipsDeleted() override;
     void OpenCleanupWizard() override;
     void CleanupWizardClosed(wxWindow* wizard) override;
     // Gives both tabs' trees and search fields, and the text tooltip, the

@@ -39,6 +39,12 @@ void MainFrame::RefreshHistoryAndShowWindow()
         history->RefreshTreeAndShowWindow();
 }
 
+void MainFrame::HistoryClipsDeleted()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->ForgetDeletedClips();
+}
+
 long MainFrame::GetCountStoredItems() const
 {
     return countStoredItems;

@@ -750,6 +750,7 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     ExportWizard wizard(tab, tree);
     wxString result;
     wizard.CallAfter([&] {
+        EXPECT_FALSE(wizard.FindWindow(wxID_BACKWARD)->IsEnabled());
         PressWizardButton(&wizard, wxID_FORWARD);
         EXPECT_EQ(wizard.pPathPage->GetName(), "KestrilogExport-%ExTime(###c)%.txt");
         wizard.pPathPage->pNameText->SetValue("   ");

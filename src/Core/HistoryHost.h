@@ -40,6 +40,10 @@ public:
     // Refills the history tree under that filter and brings the main window
     // to the front.
     virtual void RefreshHistoryAndShowWindow() = 0;
+    // Clips were deleted from the history's database behind the tab's back:
+    // the tab forgets them (its duplicate list no longer refuses their
+    // contents).
+    virtual void HistoryClipsDeleted() = 0;
     // Opens the modeless clean-up wizard, or leaves the one that is open.
     virtual void OpenCleanupWizard() = 0;
     // The clean-up wizard `wizard` is being destroyed: the host forgets it

@@ -1,21 +1,220 @@
 #include "GUI/CleanupWizard.h"
 
+#include "Core/CleanupFilters.h"
+#include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
-#include "GUI/HistoryData.h"
 
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int bodyWrapWidth = 460;
+
+CleanupWizard* WizardOf(const wxWindow* page)
+{
+    return dynamic_cast<CleanupWizard*>(page->GetParent());
+}
+
+int Scaled(const wxWindow* window, int pixels)
+{
+    return static_cast<int>(pixels * window->GetContentScaleFactor());
+}
+
+void AddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
+{
+    auto* text = new wxStaticText(page, wxID_STATIC, title);
+    text->SetFont(page->GetFont().Scaled(1.2f).Bold());
+    sizer->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+}
+
+wxStaticText* AddBody(wxWindow* page, wxSizer* sizer, const wxString& body)
+{
+    auto* text = new wxStaticText(page, wxID_STATIC, body);
+    text->Wrap(Scaled(page, bodyWrapWidth));
+    sizer->Add(text, 1, wxEXPAND | wxALL, 10);
+    return text;
+}
+
+wxStaticText* MakeResultLine(wxWindow* page, long alignment)
+{
+    auto* text = new wxStaticText(page, wxID_STATIC, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  alignment);
+    text->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    return text;
+}
+
+void SetResult(wxStaticText* line, const wxString& text)
+{
+    line->SetLabel(text);
+    line->GetParent()->Layout();
+}
+
+// Shows the text at once, before the work that follows holds the thread.
+void SetResultNow(wxStaticText* line, const wxString& text)
+{
+    SetResult(line, text);
+    line->Update();
+}
+
+// The number of the given clips (all clips for an empty filter).
+int Count(const FilterHelperPtr& filter)
+{
+    MyDataProvider* provider = CleanupWizard::Provider();
+    return provider ? provider->GetCountClipInDatabase(filter) : 0;
+}
+
+// The history tab's own filter emptied, the tab listing every clip again.
+void ShowAllClips()
+{
+    HistoryHost* host = HistoryHost::Get();
+    if (!host)
+        return;
+    if (const FilterHelperPtr filter = host->GetHistoryFilter())
+        filter->Clear();
+    host->RefreshHistoryAndShowWindow();
+}
+
+bool AskBeforeDeleting()
+{
+    return wxMessageBox(_("Are you sure you want delete clips?"), wxTheApp->GetAppDisplayName(),
+                        wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT) == wxOK;
+}
+
+// What a deletion reports once done.
+wxString DeletedText(int deleted, int left)
+{
+    return wxString::Format(_("%i clips were deleted, %i still in database."), deleted, left);
+}
+
+// The deletion has happened: it counts towards the next compaction, and the
+// history tab forgets the deleted clips.
+void RecordDeletion(int deleted)
+{
+    if (MyDataProvider* provider = CleanupWizard::Provider(); provider && deleted > 0)
+        provider->deletedCount += static_cast<wxUint32>(deleted);
+    if (HistoryHost* host = HistoryHost::Get())
+        host->HistoryClipsDeleted();
+}
+
+// Lists the clips a page's filter chooses in the history tab, and how many.
+void Preview(const std::function<void(const FilterHelperPtr&)>& build, wxStaticText* result)
+{
+    HistoryHost* host = HistoryHost::Get();
+    const FilterHelperPtr filter = host ? host->GetHistoryFilter() : nullptr;
+    if (!filter)
+        return;
+    build(filter);
+    host->RefreshHistoryAndShowWindow();
+    if (filter->GetFilterText().empty()) {
+        SetResult(result, _("Filter options is empty. There are no clips for deletion."));
+        return;
+    }
+    const int all = Count(std::make_shared<FilterHelper>());
+    SetResult(result, wxString::Format(_("%i clips selected (from %i)."), Count(filter), all));
+}
+
+// Deletes the clips a page's filter chooses, after asking; returns whether
+// the deletion ran, and `before` the number of clips before it.
+bool DeleteByFilter(const std::function<void(const FilterHelperPtr&)>& build, wxStaticText* result,
+                    int& before)
+{
+    MyDataProvider* provider = CleanupWizard::Provider();
+    if (!provider)
+        return false;
+    before = Count(std::make_shared<FilterHelper>());
+    const auto filter = std::make_shared<FilterHelper>();
+    build(filter);
+    if (filter->GetFilterText().empty()) {
+        SetResult(result, wxString());
+        ShowAllClips();
+        wxMessageBox(_("Filter options is empty. There are no clips for deletion."), "Message",
+                     wxOK | wxICON_INFORMATION | wxCENTRE);
+        return false;
+    }
+    if (!AskBeforeDeleting())
+        return false;
+    SetResultNow(result, _("Please wait..."));
+    wxBusyCursor busy;
+    MakeDeletionStatement(*filter);
+    provider->RunSQLUsingFilter(filter);
+    ShowAllClips();
+    return true;
+}
+
+// Reports a deletion that has run: the clips gone since `before`.
+void ReportDeletion(int before, wxStaticText* result)
+{
+    const int after = Count(std::make_shared<FilterHelper>());
+    RecordDeletion(before - after);
+    SetResult(result, DeletedText(before - after, after));
+}
+
+// A check box and a number field on one line.
+wxSpinCtrl* AddNumberOption(wxWindow* parent, wxSizer* sizer, wxWindowID checkId,
+                            const wxString& label, bool checked, wxWindowID numberId, int min,
+                            int max, int value)
+{
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(line, 0, wxEXPAND | wxALL, 2);
+    auto* check = new wxCheckBox(parent, checkId, label);
+    check->SetValue(checked);
+    line->Add(check, 1, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    auto* number = new wxSpinCtrl(parent, numberId, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS, min, max, value);
+    line->Add(number, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    return number;
+}
+
+// "Preview" and "&Delete", right-aligned.
+void AddPreviewAndDelete(wxWindow* page, wxSizer* sizer, wxWindowID previewId, wxWindowID deleteId)
+{
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+    buttons->Add(new wxButton(page, previewId, _("Preview")), 0, wxALL, 5);
+    buttons->Add(new wxButton(page, deleteId, _("&Delete")), 0, wxALL, 5);
+}
+
+bool Checked(const wxWindow* page, wxWindowID id)
+{
+    const auto* check = dynamic_cast<const wxCheckBox*>(page->FindWindow(id));
+    return check && check->GetValue();
+}
+
+int NumberOf(const wxWindow* page, wxWindowID id)
+{
+    const auto* number = dynamic_cast<const wxSpinCtrl*>(page->FindWindow(id));
+    return number ? number->GetValue() : 0;
+}
+
+} // namespace
+
+// CleanupWizard
+
+wxIMPLEMENT_DYNAMIC_CLASS(CleanupWizard, wxWizard);
+
+wxBEGIN_EVENT_TABLE(CleanupWizard, wxWizard)
+wxEND_EVENT_TABLE()
+
+CleanupWizard::CleanupWizard() = default;
 
 CleanupWizard::CleanupWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos)
 {
-    if (MyDataProvider* provider = GetHistoryDataProvider(parent))
-        startClipCount = provider->GetCountClipInDatabase(std::make_shared<FilterHelper>());
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    Create(parent, id, _("Cleanup database wizard"), wxBitmapBundle(), pos,
-           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    CreateControls();
+    Create(parent, id, pos);
 }
 
 CleanupWizard::~CleanupWizard()
@@ -24,15 +223,459 @@ CleanupWizard::~CleanupWizard()
         host->CleanupWizardClosed(this);
 }
 
+bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
+{
+    startFileSize = 0;
+    startClipCount = CountAllClips();
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxWizard::Create(parent, id, _("Cleanup database wizard"), wxBitmapBundle(), pos,
+                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
+        return false;
+    CreateControls();
+    // The toolkit only hides a wizard that runs without a modal loop.
+    Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnEnd, this);
+    Bind(wxEVT_WIZARD_CANCEL, &CleanupWizard::OnEnd, this);
+    return true;
+}
+
+bool CleanupWizard::ShowPage(wxWizardPage* page, bool goingForward)
+{
+    if (!wxWizard::ShowPage(page, goingForward))
+        return false;
+    // The toolkit leaves it enabled on the first page here.
+    if (wxWindow* back = FindWindow(wxID_BACKWARD); back && GetCurrentPage())
+        back->Enable(HasPrevPage(GetCurrentPage()));
+    return true;
+}
+
 void CleanupWizard::CreateControls()
 {
-    pFirstPage = new wxWizardPageSimple(this);
+    pWelcomePage = new WelcomePage(this);
+    pOptionPage = new OptionPage(this);
+    pApplicationsPage = new ApplicationsPage(this);
+    pDuplicatesPage = new DuplicatesPage(this);
+    pFinishPage = new FinishPage(this);
+    wxWizardPageSimple* pages[] = {pWelcomePage, pOptionPage, pApplicationsPage, pDuplicatesPage,
+                                   pFinishPage};
+    for (wxWizardPageSimple* page : pages)
+        GetPageAreaSizer()->Add(page);
+    for (size_t i = 0; i + 1 < WXSIZEOF(pages); ++i)
+        wxWizardPageSimple::Chain(pages[i], pages[i + 1]);
+    pFirstPage = pWelcomePage;
+}
+
+void CleanupWizard::OnEnd(wxWizardEvent& event)
+{
+    event.Skip();
+    // A cancel that someone vetoed keeps the wizard; once the toolkit has
+    // hidden it, it goes.
+    CallAfter([this] {
+        if (!IsShown() && !IsBeingDeleted())
+            Destroy();
+    });
+}
+
+MyDataProvider* CleanupWizard::Provider()
+{
+    HistoryHost* host = HistoryHost::Get();
+    MyDataProvider* provider = host ? host->GetHistoryDataProvider() : nullptr;
+    return provider && provider->IsOpen() ? provider : nullptr;
+}
+
+int CleanupWizard::CountAllClips()
+{
+    return Count(std::make_shared<FilterHelper>());
+}
+
+wxULongLong CleanupWizard::DatabaseFileSize()
+{
+    HistoryHost* host = HistoryHost::Get();
+    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    const wxString path = history ? history->GetPathToDBFile() : wxString();
+    if (path.empty() || path == ":memory:")
+        return wxInvalidSize;
+    return wxFileName::GetSize(path);
+}
+
+wxString CleanupWizard::SizeText(const wxULongLong& size)
+{
+    if (size == wxInvalidSize || size == 0)
+        return _("Not available");
+    return wxFileName::GetHumanReadableSize(size, _("Not available"), 1, wxSIZE_CONV_TRADITIONAL);
+}
+
+// WelcomePage
+
+wxIMPLEMENT_DYNAMIC_CLASS(WelcomePage, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(WelcomePage, wxWizardPageSimple)
+    EVT_BUTTON(WelcomePage::ID_OPEN_FOLDER, WelcomePage::OnOpenFolderClick)
+wxEND_EVENT_TABLE()
+
+WelcomePage::WelcomePage() = default;
+
+WelcomePage::WelcomePage(CleanupWizard* parent)
+{
+    Create(parent);
+}
+
+bool WelcomePage::Create(CleanupWizard* parent)
+{
+    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+        return false;
+    CreateControls(parent);
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void WelcomePage::CreateControls(CleanupWizard* wizard)
+{
+    HistoryHost* host = HistoryHost::Get();
+    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    MyDataProvider* provider = CleanupWizard::Provider();
+    wizard->startFileSize = CleanupWizard::DatabaseFileSize();
+
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* title = new wxStaticText(pFirstPage, wxID_ANY, _("Cleanup database wizard"),
-                                   wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-    wxFont font = title->GetFont();
-    title->SetFont(font.Scaled(1.2f).Bold());
-    sizer->Add(title, 0, wxEXPAND | wxALL, 5);
-    pFirstPage->SetSizerAndFit(sizer);
-    GetPageAreaSizer()->Add(pFirstPage);
+    SetSizer(sizer);
+    AddTitle(this, sizer, _("Cleanup database wizard"));
+    sizer->Add(5, 5);
+    const wxString body =
+        _("You should clean your database from time to time, deleting old unnecessary clips. This "
+          "saves disk space and significantly speeds up the program. Even more, deleting unused "
+          "clips allows you to find useful information more quickly.") +
+        "\n\n" +
+        _("The master section contains 3 pages of various filters. You can go through them in any "
+          "order. Use filter configuration options and the Show button to preview selected clips "
+          "in the Kestrilog gallery window. Also, don't forget to compress the database on the "
+          "last page.") +
+        "\n\n" +
+        wxString::Format(_("It's impossible to restore deleted clips. You can copy databases by "
+                           "hand. Use the lower button to copy file %s anywhere."),
+                         history ? history->GetPathToDBFile() : wxString()) +
+        "\n\n" +
+        wxString::Format(_("Database size - %s, count of clips - %i, starred - %i"),
+                         CleanupWizard::SizeText(wizard->startFileSize), wizard->startClipCount,
+                         provider ? provider->GetCountStarredClipInDatabase() : 0);
+    pBodyText = AddBody(this, sizer, body);
+    sizer->Add(new wxButton(this, ID_OPEN_FOLDER, _("Open folder")), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+}
+
+void WelcomePage::OnOpenFolderClick(wxCommandEvent&)
+{
+    HistoryHost* host = HistoryHost::Get();
+    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    // A history in memory has no folder to open.
+    const wxString folder = history ? wxPathOnly(history->GetPathToDBFile()) : wxString();
+    if (!folder.empty())
+        wxLaunchDefaultApplication(folder);
+}
+
+// OptionPage
+
+wxIMPLEMENT_DYNAMIC_CLASS(OptionPage, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(OptionPage, wxWizardPageSimple)
+    EVT_BUTTON(OptionPage::ID_PREVIEW, OptionPage::OnPreviewClick)
+    EVT_BUTTON(OptionPage::ID_DELETE, OptionPage::OnDeleteClick)
+wxEND_EVENT_TABLE()
+
+OptionPage::OptionPage() = default;
+
+OptionPage::OptionPage(CleanupWizard* parent)
+{
+    Create(parent);
+}
+
+bool OptionPage::Create(CleanupWizard* parent)
+{
+    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void OptionPage::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    AddTitle(this, sizer, _("Format list"));
+    sizer->Add(5, 5);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(row, 0, wxEXPAND | wxALL, 5);
+    auto* formats = new wxStaticBoxSizer(wxVERTICAL, this, _("Format:"));
+    row->Add(formats, 1, wxEXPAND | wxALL, 5);
+    const struct
+    {
+        wxWindowID id;
+        const char* label;
+        bool checked;
+    } formatBoxes[] = {
+        {ID_PLAIN_TEXT, wxTRANSLATE("Plain text"), false},
+        {ID_RICH_TEXT, wxTRANSLATE("Rich Text (RTF)"), false},
+        {ID_HTML, wxTRANSLATE("HTML"), false},
+        {ID_PICTURES, wxTRANSLATE("Pictures"), true},
+        {ID_FILE_LISTS, wxTRANSLATE("List of files"), true},
+        {ID_UNKNOWN_FORMAT, wxTRANSLATE("Unknow data format"), true},
+    };
+    for (const auto& box : formatBoxes) {
+        auto* check = new wxCheckBox(formats->GetStaticBox(), box.id, wxGetTranslation(box.label));
+        check->SetValue(box.checked);
+        formats->Add(check, 0, wxALL, 3);
+    }
+    auto* more = new wxStaticBoxSizer(wxVERTICAL, this, _("Additionally:"));
+    row->Add(more, 1, wxEXPAND | wxALL, 5);
+    AddNumberOption(more->GetStaticBox(), more, ID_LARGE_CLIPS, _("Large clips (in KB)"), true,
+                    ID_LARGE_CLIPS_KB, 100, 5000, 500);
+    AddNumberOption(more->GetStaticBox(), more, ID_SHORT_TEXTS,
+                    _("Short text clips (in characters)"), true, ID_SHORT_TEXT_CHARS, 2, 50, 10);
+
+    AddNumberOption(this, sizer, ID_OLDER_THAN, _("Process only clips older than X days"), true,
+                    ID_OLDER_THAN_DAYS, 1, 3650, 10);
+    pResultText = MakeResultLine(this, wxALIGN_CENTRE_HORIZONTAL);
+    sizer->Add(pResultText, 0, wxEXPAND | wxALL, 5);
+    AddPreviewAndDelete(this, sizer, ID_PREVIEW, ID_DELETE);
+}
+
+void OptionPage::BuildFilter(const FilterHelperPtr& filter)
+{
+    CleanupFormatChoices choices;
+    choices.plainText = Checked(this, ID_PLAIN_TEXT);
+    choices.richText = Checked(this, ID_RICH_TEXT);
+    choices.html = Checked(this, ID_HTML);
+    choices.pictures = Checked(this, ID_PICTURES);
+    choices.fileLists = Checked(this, ID_FILE_LISTS);
+    choices.unknownFormat = Checked(this, ID_UNKNOWN_FORMAT);
+    choices.largeClips = Checked(this, ID_LARGE_CLIPS);
+    choices.largeClipsKb = NumberOf(this, ID_LARGE_CLIPS_KB);
+    choices.shortTexts = Checked(this, ID_SHORT_TEXTS);
+    choices.shortTextChars = NumberOf(this, ID_SHORT_TEXT_CHARS);
+    choices.olderThan = Checked(this, ID_OLDER_THAN);
+    choices.olderThanDays = NumberOf(this, ID_OLDER_THAN_DAYS);
+    BuildFormatFilter(*filter, choices, wxDateTime::Now());
+}
+
+void OptionPage::OnPreviewClick(wxCommandEvent&)
+{
+    Preview([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
+}
+
+void OptionPage::OnDeleteClick(wxCommandEvent&)
+{
+    int before = 0;
+    if (DeleteByFilter([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText,
+                       before))
+        ReportDeletion(before, pResultText);
+}
+
+// ApplicationsPage
+
+wxIMPLEMENT_DYNAMIC_CLASS(ApplicationsPage, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(ApplicationsPage, wxWizardPageSimple)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, ApplicationsPage::OnPageChanged)
+    EVT_BUTTON(ApplicationsPage::ID_PREVIEW, ApplicationsPage::OnPreviewClick)
+    EVT_BUTTON(ApplicationsPage::ID_DELETE, ApplicationsPage::OnDeleteClick)
+wxEND_EVENT_TABLE()
+
+ApplicationsPage::ApplicationsPage() = default;
+
+ApplicationsPage::ApplicationsPage(CleanupWizard* parent)
+{
+    Create(parent);
+}
+
+bool ApplicationsPage::Create(CleanupWizard* parent)
+{
+    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void ApplicationsPage::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    AddTitle(this, sizer, _("Application list"));
+    auto* text = new wxStaticText(
+        this, wxID_STATIC,
+        _("Now, you can delete all clips copied from a specific program. The number of clips "
+          "captured from a program is shown before its name. Use Ctrl and Shift to select "
+          "multiple items."));
+    text->Wrap(Scaled(this, bodyWrapWidth));
+    sizer->Add(text, 0, wxEXPAND | wxALL, 5);
+    pApplicationList = new wxListBox(this, ID_APPLICATIONS, wxDefaultPosition, wxDefaultSize, 0,
+                                     nullptr, wxLB_EXTENDED);
+    sizer->Add(pApplicationList, 1, wxEXPAND | wxALL, 5);
+    AddNumberOption(this, sizer, ID_OLDER_THAN, _("Process only clips older than X days"), false,
+                    ID_DAYS, 1, 3650, 1);
+    pResultText = MakeResultLine(this, wxALIGN_CENTRE_HORIZONTAL);
+    sizer->Add(pResultText, 0, wxEXPAND | wxALL, 5);
+    AddPreviewAndDelete(this, sizer, ID_PREVIEW, ID_DELETE);
+    FillApplications();
+}
+
+void ApplicationsPage::FillApplications()
+{
+    pApplicationList->Clear();
+    if (MyDataProvider* provider = CleanupWizard::Provider())
+        pApplicationList->Append(provider->GetListAppnamesAndCountForCleanupWizard());
+}
+
+void ApplicationsPage::BuildFilter(const FilterHelperPtr& filter)
+{
+    wxArrayInt selections;
+    pApplicationList->GetSelections(selections);
+    wxArrayString entries;
+    for (const int index : selections)
+        entries.Add(pApplicationList->GetString(static_cast<unsigned>(index)));
+    BuildApplicationsFilter(*filter, entries, Checked(this, ID_OLDER_THAN), NumberOf(this, ID_DAYS),
+                            wxDateTime::Now());
+}
+
+void ApplicationsPage::OnPageChanged(wxWizardEvent& event)
+{
+    FillApplications();
+    event.Skip();
+}
+
+void ApplicationsPage::OnPreviewClick(wxCommandEvent&)
+{
+    Preview([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
+}
+
+void ApplicationsPage::OnDeleteClick(wxCommandEvent&)
+{
+    int before = 0;
+    if (!DeleteByFilter([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText,
+                        before))
+        return;
+    FillApplications();
+    ReportDeletion(before, pResultText);
+}
+
+// DuplicatesPage
+
+wxIMPLEMENT_DYNAMIC_CLASS(DuplicatesPage, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(DuplicatesPage, wxWizardPageSimple)
+    EVT_BUTTON(DuplicatesPage::ID_DELETE_DUPLICATES, DuplicatesPage::OnDeleteDuplicatesClick)
+wxEND_EVENT_TABLE()
+
+DuplicatesPage::DuplicatesPage() = default;
+
+DuplicatesPage::DuplicatesPage(CleanupWizard* parent)
+{
+    Create(parent);
+}
+
+bool DuplicatesPage::Create(CleanupWizard* parent)
+{
+    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void DuplicatesPage::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    AddTitle(this, sizer, _("Delete duplicates"));
+    AddBody(this, sizer,
+            _("If your periodically copy the same entries, for example your email, Kestrilog will "
+              "remember every copy, but do you need them? You can delete can delete all "
+              "duplicates in  the database, leaving only the most recent clips. After this, "
+              "finding your way around the database and locating useful information will become "
+              "easier."));
+    sizer->Add(5, 20);
+    pDeleteButton = new wxButton(this, ID_DELETE_DUPLICATES, _("Delete duplicates"));
+    sizer->Add(pDeleteButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    sizer->Add(5, 20);
+    pResultText = MakeResultLine(this, wxALIGN_CENTRE_HORIZONTAL);
+    sizer->Add(pResultText, 0, wxEXPAND | wxALL, 5);
+}
+
+void DuplicatesPage::OnDeleteDuplicatesClick(wxCommandEvent&)
+{
+    MyDataProvider* provider = CleanupWizard::Provider();
+    if (!provider || !AskBeforeDeleting())
+        return;
+    wxBusyCursor busy;
+    const int before = CleanupWizard::CountAllClips();
+    SetResultNow(pResultText, _("Please wait..."));
+    const auto filter = std::make_shared<FilterHelper>();
+    filter->filterText = deleteDuplicatesSql;
+    provider->RunSQLUsingFilter(filter);
+    ShowAllClips();
+    ReportDeletion(before, pResultText);
+    // Once per opening: nothing is left for a second run.
+    pDeleteButton->Disable();
+}
+
+// FinishPage
+
+wxIMPLEMENT_DYNAMIC_CLASS(FinishPage, wxWizardPageSimple);
+
+wxBEGIN_EVENT_TABLE(FinishPage, wxWizardPageSimple)
+    EVT_BUTTON(FinishPage::ID_COMPACT, FinishPage::OnCompactClick)
+wxEND_EVENT_TABLE()
+
+FinishPage::FinishPage() = default;
+
+FinishPage::FinishPage(CleanupWizard* parent)
+{
+    Create(parent);
+}
+
+bool FinishPage::Create(CleanupWizard* parent)
+{
+    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    return true;
+}
+
+void FinishPage::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    AddTitle(this, sizer, _("Compact database"));
+    AddBody(this, sizer,
+            _("Compression reduces the database's size and improves performance speed."));
+    sizer->Add(5, 20);
+    sizer->Add(new wxButton(this, ID_COMPACT, _("Compact database")), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    sizer->Add(5, 20);
+    pResultText = MakeResultLine(this, wxALIGN_LEFT);
+    sizer->Add(pResultText, 0, wxEXPAND | wxALL, 5);
+}
+
+void FinishPage::OnCompactClick(wxCommandEvent&)
+{
+    MyDataProvider* provider = CleanupWizard::Provider();
+    CleanupWizard* wizard = WizardOf(this);
+    if (!provider || !wizard)
+        return;
+    wxBusyCursor busy;
+    provider->VacuumDB();
+    ShowAllClips();
+    const wxULongLong size = CleanupWizard::DatabaseFileSize();
+    const int count = CleanupWizard::CountAllClips();
+    // A file that grew since the wizard opened has saved nothing.
+    wxULongLong saved = 0;
+    if (size != wxInvalidSize && wizard->startFileSize != wxInvalidSize &&
+        wizard->startFileSize > size)
+        saved = wizard->startFileSize - size;
+    SetResult(pResultText,
+              _("Summary:") + "\n\n  " + DeletedText(wizard->startClipCount - count, count) +
+                  "\n  " +
+                  wxString::Format(_("%s was saved, current database size is %s"),
+                                   CleanupWizard::SizeText(saved), CleanupWizard::SizeText(size)));
 }

@@ -87,6 +87,16 @@ bool ExportWizard::Create(wxWindow* parent, CHTreeCtrl* tree, wxWindowID id, con
     return true;
 }
 
+bool ExportWizard::ShowPage(wxWizardPage* page, bool goingForward)
+{
+    if (!wxWizard::ShowPage(page, goingForward))
+        return false;
+    // The toolkit leaves it enabled on the first page here.
+    if (wxWindow* back = FindWindow(wxID_BACKWARD); back && GetCurrentPage())
+        back->Enable(HasPrevPage(GetCurrentPage()));
+    return true;
+}
+
 void ExportWizard::CreateControls()
 {
     pTypePage = new WPType(this);

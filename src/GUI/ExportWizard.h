@@ -55,6 +55,9 @@ public:
     bool isFiles = true;
     wxString imageExtension;
 
+    // Shows the page; "< Back" is offered only where there is a page before.
+    bool ShowPage(wxWizardPage* page, bool goingForward = true) override;
+
 private:
     void CreateControls();
 

@@ -1,0 +1,396 @@
+// The clean-up wizard inside a real main window, on a private display, over
+// a history file of known clips: opened once by the main window's command,
+// its preview listing exactly the chosen clips in the history tab, deletions
+// by format and by program, duplicates, compaction and its summary, the
+// history's list given back when it goes, and a main window that goes first.
+#include "GUI/CleanupWizard.h"
+#include "CHFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/UnicodeFunctions.h"
+#include "DialogAnswers.h"
+#include "HistoryFixture.h"
+#include "MainFrame.h"
+#include "Options/DatabaseOptionsCH.h"
+#include "TestSupport.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+namespace {
+
+struct Clip
+{
+    const char* title;
+    int type;
+    int starred;
+    const char* appname;
+    int ageDays;
+    const char* description;
+    int datasize; // 0: as stored
+};
+
+// What the format page's defaults choose: unstarred pictures, file lists,
+// unknown formats, clips over 500 KB and descriptions under 10 characters,
+// created before the start of the day nine days ago.
+const Clip clips[] = {
+    {"old picture", 5, 0, "paint", 30, "a picture of the sea", 0},          // chosen
+    {"old files", 4, 0, "files", 30, "/home/u/a.txt\n/home/u/b", 0},        // chosen
+    {"new picture", 5, 0, "paint", 0, "a picture of the sky", 0},           // too new
+    {"old long text", 1, 0, "editor", 30, "a text long enough", 0},         // kept
+    {"old short", 1, 0, "editor", 30, "short", 0},                          // chosen
+    {"starred picture", 5, 1, "paint", 30, "a starred picture", 0},         // starred
+    {"big old text", 1, 0, "editor", 30, "a text long enough", 600 * 1024}, // chosen
+    {"ten days old", 0, 0, "editor", 10, "unknown data format", 0},         // chosen
+    {"nine days old", 0, 0, "editor", 9, "unknown data format", 0},         // too new
+    {"copy", 1, 0, "browser", 1, "the same text again", 0},
+    {"copy", 1, 0, "browser", 1, "the same text again", 0},
+    {"copy", 1, 0, "browser", 0, "the same text again", 0},
+};
+
+class CleanupWizardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterUnicodeExtension();
+        wxLogNull noBackupYet;
+        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+        programDir = dataDir;
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+        Config().Write("/Stat/Wizard", 1L);
+        Config().Write("/Options/MinimizeOnRun", false);
+        Config().Write("/Options/NumberOfDuplicateCheck", 20L);
+        WriteHistory();
+    }
+
+    void TearDown() override
+    {
+        if (mainFrame) {
+            mainFrame->Destroy();
+            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        }
+        CloseConfigStore(true);
+    }
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+
+    void WriteHistory()
+    {
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(sandbox.File("kestri.db")), wxString()));
+        const wxDateTime now = wxDateTime::Now();
+        for (const Clip& clip : clips) {
+            historytest::FixtureClip row;
+            row.title = clip.title;
+            row.type = clip.type;
+            row.starred = clip.starred;
+            row.appname = clip.appname;
+            row.description = wxString::FromUTF8(clip.description);
+            row.text = row.description;
+            row.created = (now - wxDateSpan::Days(clip.ageDays)).Format("%Y-%m-%d %H:%M:%S");
+            const int id = historytest::Insert(provider, row);
+            if (clip.datasize > 0)
+                provider.GetDatabase()->ExecuteUpdate(wxString::Format(
+                    "UPDATE log SET datasize = %i WHERE id = %i;", clip.datasize, id));
+        }
+    }
+
+    void Start()
+    {
+        mainFrame = new MainFrame();
+        ASSERT_TRUE(mainFrame->Create(nullptr));
+        mainFrame->clipboardMonitorGate = false;
+        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+    }
+
+    CleanupWizard* Open()
+    {
+        wxCommandEvent command(wxEVT_MENU, MainFrame::ID_CLEANUP_WIZARD);
+        mainFrame->GetEventHandler()->ProcessEvent(command);
+        auto* wizard = dynamic_cast<CleanupWizard*>(mainFrame->pCleanupWizard);
+        EXPECT_NE(wizard, nullptr);
+        return wizard;
+    }
+
+    // Shows the page, as the wizard's Next and Back buttons lead to it.
+    static void Show(CleanupWizard* wizard, wxWizardPage* page)
+    {
+        if (wizard->GetCurrentPage() != page)
+            wizard->ShowPage(page, true);
+    }
+
+    static void Click(wxWindow* page, int id)
+    {
+        wxWindow* button = page->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    static void Check(wxWindow* page, int id, bool value)
+    {
+        auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(id));
+        ASSERT_NE(check, nullptr) << id;
+        check->SetValue(value);
+    }
+
+    // The titles the history tab lists, from the top.
+    std::vector<wxString> TreeTitles()
+    {
+        std::vector<wxString> titles;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = tab->pTree->GetRootItem();
+        if (!root.IsOk())
+            return titles;
+        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+             item = tab->pTree->GetNextChild(root, cookie))
+            titles.push_back(tab->pTree->GetItemText(item));
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    }
+
+    std::vector<wxString> StoredTitles()
+    {
+        std::vector<wxString> titles;
+        SqlResultSet rows = tab->pDataProvider->GetDatabase()->ExecuteQuery(
+            "SELECT title FROM log ORDER BY title;");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0));
+        return titles;
+    }
+
+    static std::vector<wxString> AllTitles()
+    {
+        std::vector<wxString> titles;
+        for (const Clip& clip : clips)
+            titles.push_back(clip.title);
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    }
+
+    static std::vector<wxString> Without(std::vector<wxString> titles,
+                                         std::initializer_list<const char*> gone)
+    {
+        for (const char* title : gone) {
+            auto found = std::find(titles.begin(), titles.end(), title);
+            if (found != titles.end())
+                titles.erase(found);
+        }
+        return titles;
+    }
+
+    testsupport::Sandbox sandbox;
+    CHFrame* tab = nullptr;
+};
+
+// The clips the format page's defaults choose.
+const std::initializer_list<const char*> chosenByDefault = {"old picture", "old files", "old short",
+                                                            "big old text", "ten days old"};
+
+} // namespace
+
+TEST_F(CleanupWizardTest, OpensOnceAndGivesTheListBackWhenItGoes)
+{
+    Start();
+    CleanupWizard* wizard = Open();
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(wizard->IsShown());
+    EXPECT_EQ(wizard->GetCurrentPage(), wizard->pFirstPage);
+    EXPECT_FALSE(wizard->FindWindow(wxID_BACKWARD)->IsEnabled());
+    EXPECT_EQ(wizard->startClipCount, 12);
+    EXPECT_NE(wizard->startFileSize, wxInvalidSize);
+    // The text is wrapped at blanks.
+    wxString welcome = wizard->pWelcomePage->pBodyText->GetLabel();
+    welcome.Replace("\n", " ");
+    EXPECT_TRUE(welcome.Contains("file " + wxString::FromUTF8(sandbox.File("kestri.db"))))
+        << welcome;
+    EXPECT_TRUE(welcome.Contains(", count of clips - 12, starred - 1")) << welcome;
+    SaveScreenshotIfAsked(wizard, "cleanup-welcome");
+    // A second command leaves the open one.
+    EXPECT_EQ(Open(), wizard);
+
+    // A preview narrows the history's list; the close box ends the wizard,
+    // which goes and gives the list of all clips back.
+    Show(wizard, wizard->pOptionPage);
+    Click(wizard->pOptionPage, OptionPage::ID_PREVIEW);
+    EXPECT_EQ(TreeTitles().size(), chosenByDefault.size());
+    wizard->Close();
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame->pCleanupWizard == nullptr; }));
+    EXPECT_EQ(TreeTitles(), AllTitles());
+
+    // Opened again: fresh, and Finish ends it the same way.
+    wizard = Open();
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->GetCurrentPage(), wizard->pFirstPage);
+    Show(wizard, wizard->pFinishPage);
+    wxCommandEvent finish(wxEVT_BUTTON, wxID_FORWARD);
+    finish.SetEventObject(wizard->FindWindow(wxID_FORWARD));
+    wizard->FindWindow(wxID_FORWARD)->GetEventHandler()->ProcessEvent(finish);
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame->pCleanupWizard == nullptr; }));
+}
+
+TEST_F(CleanupWizardTest, PreviewListsExactlyWhatDeletingRemoves)
+{
+    Start();
+    CleanupWizard* wizard = Open();
+    ASSERT_TRUE(wizard);
+    OptionPage* page = wizard->pOptionPage;
+    Show(wizard, page);
+    Click(page, OptionPage::ID_PREVIEW);
+    const std::vector<wxString> chosen =
+        Without(AllTitles(), {"new picture", "old long text", "starred picture", "nine days old",
+                              "copy", "copy", "copy"});
+    EXPECT_EQ(TreeTitles(), chosen);
+    EXPECT_EQ(page->pResultText->GetLabel(), "5 clips selected (from 12).");
+    SaveScreenshotIfAsked(wizard, "cleanup-formats");
+
+    // Cancel to the question changes nothing.
+    DialogAnswers answers;
+    answers.Message(wxID_CANCEL);
+    Click(page, OptionPage::ID_DELETE);
+    EXPECT_EQ(page->pResultText->GetLabel(), "5 clips selected (from 12).");
+    EXPECT_EQ(StoredTitles(), AllTitles());
+
+    // OK deletes exactly those, the history lists every clip left, and the
+    // deletions count towards the next compaction.
+    const wxUint32 deletedBefore = tab->pDataProvider->deletedCount;
+    answers.Message(wxID_OK);
+    Click(page, OptionPage::ID_DELETE);
+    EXPECT_EQ(page->pResultText->GetLabel(), "5 clips were deleted, 7 still in database.");
+    EXPECT_EQ(StoredTitles(), Without(AllTitles(), chosenByDefault));
+    EXPECT_EQ(TreeTitles(), StoredTitles());
+    EXPECT_EQ(tab->pDataProvider->deletedCount, deletedBefore + 5);
+
+    // Nothing chosen: the preview says so; Delete tells it in a message.
+    for (int id :
+         {OptionPage::ID_PICTURES, OptionPage::ID_FILE_LISTS, OptionPage::ID_UNKNOWN_FORMAT,
+          OptionPage::ID_LARGE_CLIPS, OptionPage::ID_SHORT_TEXTS})
+        Check(page, id, false);
+    Click(page, OptionPage::ID_PREVIEW);
+    EXPECT_EQ(page->pResultText->GetLabel(),
+              "Filter options is empty. There are no clips for deletion.");
+    answers.Message(wxID_OK);
+    Click(page, OptionPage::ID_DELETE);
+    EXPECT_EQ(answers.Shown().back(), "Filter options is empty. There are no clips for deletion.");
+    EXPECT_EQ(page->pResultText->GetLabel(), "");
+    EXPECT_EQ(StoredTitles(), Without(AllTitles(), chosenByDefault));
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+}
+
+TEST_F(CleanupWizardTest, DeletedClipsAreStoredAgainWhenTheyComeBack)
+{
+    Start();
+    // The history's duplicate list holds the newest clips, the copies among them.
+    MCContentData again;
+    {
+        const MCContentDataPtr copy =
+            tab->pDataProvider->GetMCContentDataFromDB(12, true); // the newest "copy"
+        ASSERT_TRUE(copy);
+        again = *copy;
+    }
+    DuplicateCheckList* duplicates = tab->pDuplicateCheck.get();
+    ASSERT_NE(duplicates, nullptr);
+    EXPECT_EQ(tab->pDataProvider->AddNewLogEntry(again, duplicates, true), -1)
+        << "refused while stored";
+
+    // Deleting the program's clips, then the same contents come again.
+    CleanupWizard* wizard = Open();
+    ASSERT_TRUE(wizard);
+    ApplicationsPage* page = wizard->pApplicationsPage;
+    Show(wizard, page);
+    const wxArrayString entries = page->pApplicationList->GetStrings();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0], "5 - editor");
+    const int browser = page->pApplicationList->FindString("3 - browser");
+    ASSERT_NE(browser, wxNOT_FOUND);
+    page->pApplicationList->SetSelection(browser);
+    Click(page, ApplicationsPage::ID_PREVIEW);
+    EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"copy", "copy", "copy"}));
+    EXPECT_EQ(page->pResultText->GetLabel(), "3 clips selected (from 12).");
+
+    DialogAnswers answers;
+    answers.Message(wxID_OK);
+    Click(page, ApplicationsPage::ID_DELETE);
+    EXPECT_EQ(page->pResultText->GetLabel(), "3 clips were deleted, 9 still in database.");
+    EXPECT_EQ(page->pApplicationList->FindString("3 - browser"), wxNOT_FOUND);
+    EXPECT_EQ(page->pApplicationList->GetCount(), 3u);
+    EXPECT_GT(tab->pDataProvider->AddNewLogEntry(again, tab->pDuplicateCheck.get(), true), 0)
+        << "stored again after the wizard deleted it";
+}
+
+TEST_F(CleanupWizardTest, DuplicatesOnceThenCompactionSumsUpTheOpening)
+{
+    Start();
+    CleanupWizard* wizard = Open();
+    ASSERT_TRUE(wizard);
+    DialogAnswers answers;
+    answers.Message(wxID_OK).Message(wxID_OK);
+
+    Show(wizard, wizard->pDuplicatesPage);
+    Click(wizard->pDuplicatesPage, DuplicatesPage::ID_DELETE_DUPLICATES);
+    EXPECT_EQ(wizard->pDuplicatesPage->pResultText->GetLabel(),
+              "2 clips were deleted, 10 still in database.");
+    EXPECT_FALSE(wizard->pDuplicatesPage->pDeleteButton->IsEnabled());
+    EXPECT_EQ(StoredTitles(), Without(AllTitles(), {"copy", "copy"}));
+
+    Show(wizard, wizard->pOptionPage);
+    Click(wizard->pOptionPage, OptionPage::ID_DELETE);
+
+    Show(wizard, wizard->pFinishPage);
+    Click(wizard->pFinishPage, FinishPage::ID_COMPACT);
+    EXPECT_EQ(tab->pDataProvider->deletedCount, 0u);
+    const wxString summary = wizard->pFinishPage->pResultText->GetLabel();
+    EXPECT_TRUE(summary.StartsWith("Summary:\n\n  7 clips were deleted, 5 still in database.\n  "))
+        << summary;
+    EXPECT_TRUE(summary.Contains(" was saved, current database size is ")) << summary;
+    EXPECT_TRUE(summary.EndsWith(CleanupWizard::SizeText(CleanupWizard::DatabaseFileSize())))
+        << summary;
+    SaveScreenshotIfAsked(wizard, "cleanup-summary");
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+}
+
+TEST_F(CleanupWizardTest, TheDatabaseOptionsOpenIt)
+{
+    Start();
+    DatabaseOptionsCH dialog(tab);
+    dialog.CallAfter([&dialog] {
+        wxCommandEvent click(wxEVT_BUTTON, DatabaseOptionsCH::ID_CLEANUP);
+        dialog.GetEventHandler()->ProcessEvent(click);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_NE(mainFrame->pCleanupWizard, nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame->pCleanupWizard->IsShown(); }));
+}
+
+TEST_F(CleanupWizardTest, AMainWindowThatGoesTakesTheWizardWithIt)
+{
+    Start();
+    CleanupWizard* wizard = Open();
+    ASSERT_TRUE(wizard);
+    Show(wizard, wizard->pOptionPage);
+    Click(wizard->pOptionPage, OptionPage::ID_PREVIEW);
+    mainFrame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+    EXPECT_TRUE(testsupport::WaitFor([] { return wxTopLevelWindows.empty(); }));
+    // The history file is as the preview left it: nothing deleted.
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(sandbox.File("kestri.db")));
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM log;"), 12);
+}
