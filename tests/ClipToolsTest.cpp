@@ -17,6 +17,7 @@
 #include "GUI/ExportHandler.h"
 #include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
+#include "GUI/MultiplePasteSequence.h"
 #include "GUI/MultiplePasting.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/ShareDlg.h"
@@ -234,6 +235,93 @@ TEST_F(ClipToolsTest, MultiplePastingChoicesAndTheirKeys)
         EXPECT_EQ(dialog.GetControlData()->separatorType, 0);
     }
     EXPECT_EQ(config.Config().ReadLong("/Options/MultiplePastingDLG/SeparatorType", -1), 0);
+}
+
+TEST_F(ClipToolsTest, MultiplePastingStepsFollowTheChoices)
+{
+    // Top to bottom: a, a picture, a file list, a web page, an unknown clip.
+    historytest::FixtureClip clip;
+    clip.title = "a";
+    const int text = historytest::Insert(provider, clip);
+    const int picture = StorePicture(wxImage(4, 4), "picture");
+    clip.title = "files";
+    clip.type = CT_FILE;
+    clip.description = "/tmp/one\n/tmp/two";
+    const int files = historytest::Insert(provider, clip);
+    clip.title = "web";
+    clip.type = CT_HTML;
+    clip.description = "web";
+    const int web = historytest::Insert(provider, clip);
+    clip.title = "unknown";
+    clip.type = CT_UNKNOWN;
+    historytest::Insert(provider, clip);
+    auto* tree = new CHTreeCtrl(tab);
+    tree->newestAtTop = false;
+    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+         item = tree->GetNextChild(tree->GetRootItem(), cookie))
+        tree->SelectItem(item);
+
+    using Step = MultiplePasteStep;
+    const auto paste = [](int id) {
+        return Step{Step::PASTE_CLIP, id, wxString(), 0};
+    };
+    const auto type = [](const wxString& value) {
+        return Step{Step::PASTE_TEXT, 0, value, 0};
+    };
+    const Step enter{Step::KEYSTROKE, 0, wxString(), separatorEnterKey};
+    const Step tabKey{Step::KEYSTROKE, 0, wxString(), separatorTabKey};
+    struct Case
+    {
+        const char* name;
+        MultiplePastingContolData data;
+        std::vector<Step> steps;
+    };
+    const auto data = [](bool plain, bool texts, bool images, bool filesToo, bool reverse,
+                         int separatorType, const wxString& separator) {
+        MultiplePastingContolData d;
+        d.asPlainText = plain;
+        d.isTexts = texts;
+        d.isImages = images;
+        d.isFiles = filesToo;
+        d.isReverse = reverse;
+        d.separatorType = separatorType;
+        d.separator = separator;
+        return d;
+    };
+    const Case cases[] = {
+        {"every kind, Enter",
+         data(false, true, true, true, false, 0, ""),
+         {paste(text), enter, paste(picture), enter, paste(files), enter, paste(web), enter}},
+        {"texts only, reversed, two Enters",
+         data(false, true, false, false, true, 1, ""),
+         {paste(web), enter, enter, paste(text), enter, enter}},
+        {"pictures and files, Tab",
+         data(false, false, true, true, false, 2, ""),
+         {paste(picture), tabKey, paste(files), tabKey}},
+        {"a custom separator is pasted as text",
+         data(false, true, false, true, false, 3, "--\r\n"),
+         {paste(text), type("--\r\n"), paste(files), type("--\r\n"), paste(web), type("--\r\n")}},
+        {"an empty custom separator separates nothing",
+         data(false, true, false, false, false, 3, ""),
+         {paste(text), paste(web)}},
+        {"one plain text, pictures never in it",
+         data(true, true, true, true, false, 0, ""),
+         {type("a\r\n/tmp/one\r\n/tmp/two\r\nweb\r\n")}},
+        {"one plain text, reversed, Tab",
+         data(true, true, false, false, true, 2, ""),
+         {type("web\ta\t")}},
+        {"one plain text of nothing", data(true, false, true, false, false, 0, ""), {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Step> steps = BuildMultiplePasteSteps(tree, c.data);
+        EXPECT_EQ(steps.size(), c.steps.size()) << c.name;
+        for (size_t i = 0; i < steps.size() && i < c.steps.size(); ++i)
+            EXPECT_TRUE(steps[i] == c.steps[i])
+                << c.name << ", step " << i << ": " << steps[i].kind << " " << steps[i].clipId
+                << " '" << steps[i].text << "' " << steps[i].virtualKey;
+    }
 }
 
 TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
