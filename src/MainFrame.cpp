@@ -73,6 +73,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(ID_SEND_FEEDBACK, MainFrame::OnSendFeedback)
     EVT_TIMER(ID_TIMER_UPDATE_CHECK, MainFrame::OnUpdateCheckTimer)
     EVT_MENU(ID_CLEANUP_WIZARD, MainFrame::OnCleanupWizard)
+    EVT_MENU(ID_SOCIAL_PAGE, MainFrame::OnSocialPage)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)

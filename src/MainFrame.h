@@ -206,6 +206,9 @@ public:
     // Opens the clean-up wizard without a modal loop (command
     // ID_CLEANUP_WIZARD); nothing while one is open.
     void OnCleanupWizard(wxCommandEvent& event);
+    // Opens the maker's page on the social network (command ID_SOCIAL_PAGE),
+    // as the share prompt's button does.
+    void OnSocialPage(wxCommandEvent& event);
 
     SNFrame* pSnippetsTab = nullptr;
     // The history tab; the notebook's first page.

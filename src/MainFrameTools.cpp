@@ -1,15 +1,22 @@
-// The main window's side of the clip tools: opening the clean-up wizard, and
-// what the tools and the history database options ask of the main window.
+// The main window's side of the clip tools: opening the clean-up wizard and
+// the maker's page of the share prompt, and what the tools and the history
+// database options ask of the main window.
 #include "MainFrame.h"
 
 #include "CHFrame.h"
 #include "GUI/CleanupWizard.h"
+#include "GUI/ShareDlg.h"
 #include "MyApp.h"
 #include "SNFrame.h"
 
 void MainFrame::OnCleanupWizard(wxCommandEvent&)
 {
     OpenCleanupWizard();
+}
+
+void MainFrame::OnSocialPage(wxCommandEvent&)
+{
+    ShareDlg::OpenSocialPage();
 }
 
 void MainFrame::OpenCleanupWizard()
