@@ -491,8 +491,15 @@ TEST_F(DatabaseOptionsTest, TypingIntoTheCountField)
     mainFrame->countStoredItems = 12;
     RunOptions([](DatabaseOptionsCH& dialog) {
         wxTextCtrl* field = dialog.pCountText;
+        // Every change of the text that the field reports.
+        int changes = 0;
+        field->Bind(wxEVT_TEXT, [&changes](wxCommandEvent& event) {
+            ++changes;
+            event.Skip();
+        });
         ASSERT_TRUE(testsupport::WaitFor([&dialog] { return dialog.IsShownOnScreen(); }));
         dialog.Raise();
+        ASSERT_TRUE(testsupport::WaitFor([&dialog] { return dialog.IsActive(); }));
         field->SetFocus();
         ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
         field->SetInsertionPointEnd();
@@ -500,14 +507,14 @@ TEST_F(DatabaseOptionsTest, TypingIntoTheCountField)
         sim.Text("3");
         EXPECT_TRUE(testsupport::WaitFor([field] { return field->GetValue() == "123"; }));
         // A letter is taken back; the caret stays where the last digit put it.
+        const int before = changes;
         sim.Text("a");
-        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return changes > before; }));
         EXPECT_EQ(field->GetValue(), "123");
         EXPECT_EQ(field->GetInsertionPoint(), 3);
+        // Five characters at most: the keys beyond are not taken.
         sim.Text("456789");
         EXPECT_TRUE(testsupport::WaitFor([field] { return field->GetValue().length() == 5; }));
-        testsupport::WaitFor([] { return false; }, std::chrono::milliseconds(200));
-        // Five characters at most; 12345 is taken as typed.
         EXPECT_EQ(field->GetValue(), "12345");
         EXPECT_EQ(dialog.clipsToKeep, 12345u);
     });

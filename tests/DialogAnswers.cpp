@@ -13,7 +13,7 @@
 namespace {
 
 // How long a file dialog may take to show the chosen path (polls of 20 ms).
-constexpr int maxFilePolls = 500;
+constexpr int maxFilePolls = 1000;
 
 } // namespace
 
