@@ -4,6 +4,7 @@
 // by format and by program, duplicates, compaction and its summary, the
 // history's list given back when it goes, and a main window that goes first.
 #include "GUI/CleanupWizard.h"
+#include "BrowserRecorder.h"
 #include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
@@ -223,6 +224,12 @@ TEST_F(CleanupWizardTest, OpensOnceAndGivesTheListBackWhenItGoes)
         << welcome;
     EXPECT_TRUE(welcome.Contains(", count of clips - 12, starred - 1")) << welcome;
     SaveScreenshotIfAsked(wizard, "cleanup-welcome");
+    {
+        BrowserRecorder desktop(sandbox.Path());
+        NoFileHandlers noHandlers(sandbox.File("no-handlers"));
+        Click(wizard->pWelcomePage, WelcomePage::ID_OPEN_FOLDER);
+        EXPECT_TRUE(desktop.WaitForPage(sandbox.Path().string()));
+    }
     // A second command leaves the open one.
     EXPECT_EQ(Open(), wizard);
 

@@ -2,6 +2,7 @@
 // panel unlocking an encrypted history, the multiple-pasting choices and
 // their keys, saving one clip to a file, exporting many through the export
 // wizard, the label manager, the clip viewer, and the share prompt.
+#include "BrowserRecorder.h"
 #include "ClipDatabaseSupport.h"
 #include "DialogAnswers.h"
 #include "HistoryFixture.h"
@@ -665,6 +666,31 @@ TEST_F(ClipToolsTest, SharePromptCountsCopiesAndPastes)
     EXPECT_TRUE(dialog.pDontAskAgain->GetValue());
 }
 
+TEST_F(ClipToolsTest, SharePromptButtonsOpenTheirPagesAndStayOpen)
+{
+    BrowserRecorder browser(sandbox.Path());
+    ShareDlg dialog(tab, 7);
+    dialog.pMessageText->SetValue("my own words");
+    dialog.Show();
+    for (int id : {ShareDlg::ID_FAN, ShareDlg::ID_SHARE_FACEBOOK, ShareDlg::ID_SHARE_TWITTER}) {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        dialog.GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(dialog.IsShown()) << id;
+    }
+    EXPECT_TRUE(browser.WaitForPage(ShareDlg::socialPageUrl));
+    EXPECT_TRUE(browser.WaitForPage(ShareDlg::FacebookShareUrl().utf8_string()));
+    EXPECT_TRUE(browser.WaitForPage("http://twitter.com/home?status=my%20own%20words"));
+    // Facebook's button also put the message on the clipboard.
+    wxString copied;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject text;
+        wxTheClipboard->GetData(text);
+        copied = text.GetText();
+        wxTheClipboard->Close();
+    }
+    EXPECT_EQ(copied, "my own words");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -832,6 +858,8 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     WriteFile(target, "keep me");
     config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(sandbox.Path().string()));
 
+    BrowserRecorder desktop(sandbox.Path());
+    NoFileHandlers noHandlers(sandbox.File("no-handlers"));
     DialogAnswers answers;
     // An empty name first, then "No" to replacing, then "Yes".
     answers.Message(wxID_OK).Message(wxID_NO).Message(wxID_YES);
@@ -854,6 +882,10 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
             [&] { return wizard.pFinishPage->pResultText->GetLabel().Contains("clips from"); }));
         result = wizard.pFinishPage->pResultText->GetLabel();
         EXPECT_TRUE(wizard.pFinishPage->pOpenFileButton->IsShown());
+        for (int id : {WPFinish2::ID_OPEN_FILE, WPFinish2::ID_OPEN_FOLDER}) {
+            wxCommandEvent open(wxEVT_BUTTON, id);
+            wizard.pFinishPage->GetEventHandler()->ProcessEvent(open);
+        }
         PressWizardButton(&wizard, wxID_CANCEL);
     });
     EXPECT_FALSE(wizard.Run());
@@ -872,4 +904,7 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     EXPECT_TRUE(result.StartsWith("3 clips from 4 were successfully exported to:\n\n" +
                                   wxString::FromUTF8(target)))
         << result;
+    // The buttons hand the file and its folder to the desktop's opener.
+    EXPECT_TRUE(desktop.WaitForPage(target));
+    EXPECT_TRUE(desktop.WaitForPage(sandbox.Path().string()));
 }

@@ -3,6 +3,7 @@
 // cloning between plain and encrypted files, the count of clips kept, the
 // statistics, emptying, the password, and the refusals (a folder that cannot
 // be written, the snippets file).
+#include "BrowserRecorder.h"
 #include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
@@ -13,6 +14,7 @@
 #include "DialogAnswers.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/SetPasswordDlg.h"
+#include "GUI/ShareDlg.h"
 #include "HistoryFixture.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsCH.h"
@@ -649,4 +651,21 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
     EXPECT_FALSE(tab->IsDatabaseEncrypted());
     EXPECT_EQ(TitlesIn(HistoryFile()), (std::vector<wxString>{"a", "b"}));
     EXPECT_TRUE(log.errors.empty());
+}
+
+TEST_F(DatabaseOptionsTest, OpenFolderAndTheMakersPageGoToTheDesktop)
+{
+    WriteDatabase(HistoryFile(), {"a"});
+    Start();
+    fs::create_directory(sandbox.Path() / "recorder");
+    BrowserRecorder desktop(sandbox.Path() / "recorder");
+    NoFileHandlers noHandlers(sandbox.File("no-handlers"));
+    // The folder of the file the options name, also while in memory.
+    RunOptions(
+        [](DatabaseOptionsCH& dialog) { Click(&dialog, DatabaseOptionsCH::ID_OPEN_FOLDER); });
+    EXPECT_TRUE(desktop.WaitForPage(sandbox.Path().string()));
+    // The main window's command of the maker's page.
+    wxCommandEvent social(wxEVT_MENU, MainFrame::ID_SOCIAL_PAGE);
+    mainFrame->GetEventHandler()->ProcessEvent(social);
+    EXPECT_TRUE(desktop.WaitForPage(ShareDlg::socialPageUrl));
 }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -16,6 +17,27 @@ namespace {
 constexpr int maxFilePolls = 1000;
 
 } // namespace
+
+NoFileHandlers::NoFileHandlers(const std::string& emptyFolder)
+{
+    std::filesystem::create_directories(emptyFolder);
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+        const char* value = std::getenv(name);
+        wasSet.push_back(value != nullptr);
+        saved.emplace_back(name, value ? value : "");
+        setenv(name, emptyFolder.c_str(), 1);
+    }
+}
+
+NoFileHandlers::~NoFileHandlers()
+{
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (wasSet[i])
+            setenv(saved[i].first.c_str(), saved[i].second.c_str(), 1);
+        else
+            unsetenv(saved[i].first.c_str());
+    }
+}
 
 void SaveScreenshotIfAsked(wxWindow* window, const std::string& name)
 {

@@ -14,10 +14,28 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class wxDialog;
 class wxWindow;
+
+// While it exists, the programs started from here know no desktop
+// application for any type of file (their XDG data folders are an empty
+// one), so the desktop's opener hands files and folders to $BROWSER as it
+// does web pages. Environment variables it changes are put back after.
+class NoFileHandlers
+{
+public:
+    explicit NoFileHandlers(const std::string& emptyFolder);
+    ~NoFileHandlers();
+    NoFileHandlers(const NoFileHandlers&) = delete;
+    NoFileHandlers& operator=(const NoFileHandlers&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved; // name, value ("" when unset)
+    std::vector<bool> wasSet;
+};
 
 // With KESTRILOG_SCREENSHOT_DIR set, waits until `window` is on screen and
 // saves the screen as <dir>/<name>.png, for a look at the layout.
