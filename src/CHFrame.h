@@ -139,9 +139,6 @@ public:
     // Views and search.
     void ApplySearchFilter();
     void RefreshTree();
-    // Refills the tree under the tab's filter and display limit, then brings
-    // the main window to the front.
-    void RefreshTreeAndShowWindow();
     void BuildLabelMenus();
     void UpdateLessMenuLabel(bool apply);
     void UpdateMoreMenuLabel(bool apply);

@@ -93,17 +93,6 @@ void CHFrame::RefreshTree()
     ReportTreeForTests(*pTree);
 }
 
-void CHFrame::RefreshTreeAndShowWindow()
-{
-    RefreshTree();
-    if (!mainFrame)
-        return;
-    if (mainFrame->IsIconized())
-        mainFrame->Iconize(false);
-    mainFrame->Show();
-    mainFrame->Raise();
-}
-
 wxString CHFrame::MenuItemText(int id) const
 {
     const wxMenuItem* item = pMenuBar->FindItem(id);

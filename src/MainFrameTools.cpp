@@ -42,8 +42,14 @@ FilterHelperPtr MainFrame::GetHistoryFilter()
 
 void MainFrame::RefreshHistoryAndShowWindow()
 {
-    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
-        history->RefreshTreeAndShowWindow();
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    if (!history)
+        return;
+    history->RefreshTree();
+    if (IsIconized())
+        Iconize(false);
+    Show();
+    Raise();
 }
 
 void MainFrame::HistoryClipsDeleted()
