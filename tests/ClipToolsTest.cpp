@@ -47,6 +47,7 @@
 #include <wx/timer.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -236,6 +237,91 @@ TEST_F(ClipToolsTest, MultiplePastingChoicesAndTheirKeys)
         EXPECT_EQ(dialog.GetControlData()->separatorType, 0);
     }
     EXPECT_EQ(config.Config().ReadLong("/Options/MultiplePastingDLG/SeparatorType", -1), 0);
+}
+
+namespace {
+
+// Gives `control` of the modal `dialog` the keyboard focus of the display, as
+// a user's click would, and types `keys` (xdotool key names) into it. The
+// window manager gives the display's focus to a new window some time after
+// it appears, and the toolkit names a control focused as soon as asked: both
+// are waited for.
+void TypeInto(wxDialog& dialog, wxWindow* control, const std::string& keys)
+{
+    const std::string title = dialog.GetTitle().utf8_string();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::RunCommand("xdotool search --onlyvisible --name '^" + title +
+                                       "$' windowactivate >/dev/null 2>&1") == 0;
+    }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return dialog.IsActive(); }));
+    control->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == control; }));
+    ASSERT_EQ(testsupport::RunCommand("xdotool key " + keys), 0);
+}
+
+// Runs the dialog modally with `act` called inside its loop; a dialog that
+// the keys did not end is ended with wxID_ABORT after a deadline.
+int RunModal(wxDialog& dialog, const std::function<void()>& act)
+{
+    dialog.CallAfter([&] {
+        act();
+        if (!testsupport::WaitFor([&] { return !dialog.IsModal(); }, std::chrono::seconds(10)))
+            dialog.EndModal(wxID_ABORT);
+    });
+    return dialog.ShowModal();
+}
+
+} // namespace
+
+TEST_F(ClipToolsTest, MultiplePastingEnterPastesExceptInTheSeparatorAndOnCancel)
+{
+    // Enter and the keypad's Enter on any control but the separator field
+    // and Cancel end the dialog as Paste does.
+    struct Case
+    {
+        const char* name;
+        int control;
+        const char* key;
+    };
+    const Case pasting[] = {
+        {"Enter on the reverse box", MultiplePasting::ID_REVERSE, "Return"},
+        {"keypad Enter on the text clips box", MultiplePasting::ID_TEXTS, "KP_Enter"},
+        {"Enter on a separator choice", MultiplePasting::ID_TAB, "Return"},
+    };
+    for (const Case& c : pasting) {
+        MultiplePasting dialog(tab);
+        EXPECT_EQ(RunModal(dialog, [&] { TypeInto(dialog, dialog.FindWindow(c.control), c.key); }),
+                  wxID_OK)
+            << c.name;
+    }
+
+    // Enter in the custom separator adds a line; Enter on Cancel cancels,
+    // and the choices are stored all the same, the separator as typed.
+    config.Config().Write("/Options/MultiplePastingDLG/SeparatorType", 3L);
+    config.Config().Write("/Options/MultiplePastingDLG/Separator", "");
+    config.Config().Write("/Options/MultiplePastingDLG/isReverse", false);
+    {
+        MultiplePasting dialog(tab);
+        auto* separator = Find<wxTextCtrl>(&dialog, MultiplePasting::ID_SEPARATOR_TEXT);
+        ASSERT_TRUE(separator->IsEnabled());
+        bool openAfterEnter = false;
+        wxString typed;
+        const int result = RunModal(dialog, [&] {
+            TypeInto(dialog, separator, "minus Return minus");
+            EXPECT_TRUE(testsupport::WaitFor([&] { return separator->GetValue().length() == 3; }));
+            typed = separator->GetValue();
+            openAfterEnter = dialog.IsModal();
+            Find<wxCheckBox>(&dialog, MultiplePasting::ID_REVERSE)->SetValue(true);
+            TypeInto(dialog, dialog.FindWindow(wxID_CANCEL), "Return");
+        });
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(openAfterEnter);
+        EXPECT_EQ(typed, "-\n-");
+        // Handed over with the line breaks of the clipboard.
+        EXPECT_EQ(dialog.GetControlData()->separator, "-\r\n-");
+    }
+    EXPECT_EQ(config.Config().Read("/Options/MultiplePastingDLG/Separator", ""), "-\n-");
+    EXPECT_TRUE(config.Config().ReadBool("/Options/MultiplePastingDLG/isReverse", false));
 }
 
 TEST_F(ClipToolsTest, MultiplePastingStepsFollowTheChoices)
