@@ -686,6 +686,31 @@ TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)
     EXPECT_TRUE(next.pActualSizeCheck->GetValue());
 }
 
+TEST_F(ClipToolsTest, ClipViewerShowsAllItsControlsAtItsSmallestSize)
+{
+    // No stored layout: the viewer opens at its smallest size, which must
+    // still hold its buttons and the whole information line.
+    const int id = StorePicture(wxImage(2000, 1000), wxString('d', 400));
+    ClipViewerDlg viewer(tab, id);
+    viewer.Show();
+    // Laid out at the size the window manager gave it.
+    wxWindow* cancel = viewer.FindWindow(wxID_CANCEL);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return viewer.IsShownOnScreen() && cancel->GetPosition().x > 0; }));
+    const wxSize client = viewer.GetClientSize();
+    EXPECT_GE(client.x, viewer.GetSizer()->CalcMin().x);
+    for (int control : {int(ClipViewerDlg::ID_SAVE), int(ClipViewerDlg::ID_DELETE),
+                        int(ClipViewerDlg::ID_ACTUAL_SIZE), int(wxID_CANCEL)}) {
+        const wxRect rect = viewer.FindWindow(control)->GetRect();
+        EXPECT_LE(rect.GetRight(), client.x) << control;
+        EXPECT_LE(rect.GetBottom(), client.y) << control;
+    }
+    EXPECT_GE(viewer.pInformationText->GetSize().x, viewer.pInformationText->GetBestSize().x);
+    // A long description is cut short instead of widening the viewer.
+    EXPECT_LE(viewer.GetSize().x, 1000);
+    EXPECT_GE(viewer.GetSize().x, viewer.FromDIP(400));
+}
+
 TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
 {
     const int id = StorePicture(wxImage(30, 20), "a picture");

@@ -82,7 +82,27 @@ bool ClipViewerDlg::Create(wxWindow* parent, wxWindowID id, const wxString& capt
     const wxConfigBase* config = wxConfigBase::Get(false);
     pActualSizeCheck->SetValue(config ? config->ReadBool(actualSizeKey, true) : true);
     LoadClip();
+    KeepControlsInView();
     return true;
+}
+
+void ClipViewerDlg::KeepControlsInView()
+{
+    // The buttons and the information line must fit, whatever the font:
+    // the minimum grows to what they need (the picture area scrolls or
+    // shrinks, and a long description is cut short with an ellipsis).
+    const wxSize frame = GetSize() - GetClientSize();
+    wxSize minimum = GetMinSize();
+    minimum.IncTo(GetSizer()->CalcMin() + frame);
+    SetMinSize(minimum);
+    if (IsMaximized())
+        return;
+    wxSize size = GetSize();
+    if (size.x >= minimum.x && size.y >= minimum.y)
+        return;
+    size.IncTo(minimum);
+    SetSize(size);
+    Centre();
 }
 
 void ClipViewerDlg::CreateControls()
@@ -104,7 +124,8 @@ void ClipViewerDlg::CreateControls()
     pictureSizer->AddStretchSpacer();
     sizer->Add(pScrolledPanel, 1, wxEXPAND | wxALL, 5);
 
-    pDescriptionText = new wxStaticText(this, wxID_STATIC, wxString());
+    pDescriptionText = new wxStaticText(this, wxID_STATIC, wxString(), wxDefaultPosition,
+                                        wxDefaultSize, wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
     sizer->Add(pDescriptionText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     pInformationText = new wxStaticText(this, wxID_STATIC, wxString());
     sizer->Add(pInformationText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);

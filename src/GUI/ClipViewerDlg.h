@@ -70,6 +70,8 @@ public:
 private:
     void CreateControls();
     void LoadClip();
+    // Grows the minimum size, and the dialog, to what the controls need.
+    void KeepControlsInView();
 
     void OnSize(wxSizeEvent& event);
     void OnFitPicture(wxCommandEvent& event);
