@@ -46,10 +46,7 @@ void MainFrame::RefreshHistoryAndShowWindow()
     if (!history)
         return;
     history->RefreshTree();
-    if (IsIconized())
-        Iconize(false);
-    Show();
-    Raise();
+    ShowWindow(false);
 }
 
 void MainFrame::HistoryClipsDeleted()
