@@ -138,11 +138,16 @@ protected:
     }
 
     // Asks the window manager to minimize the main window until `done`.
+    // A request it let pass is sent again, but only after a wait that grows:
+    // on a loaded machine a request answered late would otherwise be
+    // followed by a second one that minimizes the window again after the
+    // test has brought it back.
     bool MinimizeByWindowManager(const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        std::chrono::milliseconds wait = 2s;
+        for (int attempt = 0; attempt < 4; ++attempt, wait *= 2) {
             testsupport::RunCommand("xdotool windowminimize " + std::to_string(OurWindow()));
-            if (testsupport::WaitFor(done, 1s))
+            if (testsupport::WaitFor(done, wait))
                 return true;
         }
         return false;
@@ -259,8 +264,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         frame->modalDialogOpen = c.modalDialog;
 
         EXPECT_FALSE(frame->Close()) << "the close box never destroys the window";
-        testsupport::WaitFor([] { return false; }, 100ms);
-        EXPECT_EQ(frame->IsShown(), !c.closedHides);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() == !c.closedHides; }));
         EXPECT_EQ(mainFrame, frame);
         frame->modalDialogOpen = false;
         frame->ShowWindow(false);
@@ -276,7 +280,8 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         // Whichever way it went, hot key 1's command brings it back.
         frame->modalDialogOpen = false;
         frame->ToggleMainWindow();
-        EXPECT_TRUE(testsupport::WaitFor([&] { return InFront(frame) && !frame->IsIconized(); }));
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return InFront(frame) && !frame->IsIconized(); }, 20s));
         Close();
     }
 }
