@@ -6,6 +6,7 @@
 #include "Core/MyDataProvider.h"
 #include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
+#include "TabMenus.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
@@ -20,77 +21,19 @@
 #include <initializer_list>
 #include <memory>
 
-namespace {
-
-// One menu entry. The label is a catalog key (translated when the item is
-// made); `mnemonic` puts "&" in front of the translated text; the shortcut
-// text and `suffix` are appended unchanged. A null label makes a separator.
-struct MenuEntry
-{
-    int id;
-    const char* label;
-    const char* shortcut = "";
-    const char* picture = nullptr;
-    wxItemKind kind = wxITEM_NORMAL;
-    bool mnemonic = false;
-    const char* suffix = "";
-};
-
-constexpr MenuEntry separator{wxID_SEPARATOR, nullptr};
-
-wxBitmap MenuPicture(const wxString& name)
-{
-    const wxImage image =
-        LoadImageFromResourceZip(resourceZipUrl, "icons\\" + name + ".png", wxBITMAP_TYPE_PNG);
-    return image.IsOk() ? wxBitmap(image) : wxBitmap();
-}
-
-} // namespace
-
 wxString CHFrame::WithShortcutText(const wxString& label, const wxString& shortcut)
 {
-    if (shortcut.empty())
-        return label;
-    // Texts such as "Ctrl+F4" become accelerators of the main window and are
-    // shown in the menu's shortcut column. This toolkit shows nothing there
-    // for texts that name no single key combination (" Enter \ Space"),
-    // which the tab's key handler serves: those stand after the label.
-    wxLogNull notAnAccelerator;
-    std::unique_ptr<wxAcceleratorEntry> accelerator(wxAcceleratorEntry::Create(shortcut));
-    if (accelerator)
-        return label + shortcut;
-    wxString hint = shortcut;
-    hint.Trim(false).Trim(true);
-    return label + "    " + hint;
+    return ::WithShortcutText(label, shortcut);
 }
 
 namespace {
-
-wxString ItemLabel(const MenuEntry& entry)
-{
-    const wxString text = wxGetTranslation(entry.label);
-    return CHFrame::WithShortcutText((entry.mnemonic ? "&" : "") + text + entry.suffix,
-                                     entry.shortcut);
-}
 
 void AppendItems(wxMenu* menu, std::initializer_list<MenuEntry> items)
 {
-    for (const MenuEntry& entry : items) {
-        if (!entry.label) {
-            menu->AppendSeparator();
-            continue;
-        }
-        const wxBitmap picture = entry.picture ? MenuPicture(entry.picture) : wxBitmap();
-        AppendMenuItemWithBitmaps(menu, entry.id, ItemLabel(entry), wxString(), picture, picture,
-                                  entry.kind);
-    }
+    AppendMenuEntries(menu, items);
 }
 
-wxMenuItem* AppendSubMenu(wxMenu* menu, const wxString& label, wxMenu* subMenu)
-{
-    return AppendMenuItemWithBitmaps(menu, wxID_ANY, label, wxString(), wxNullBitmap, wxNullBitmap,
-                                     wxITEM_NORMAL, subMenu);
-}
+constexpr MenuEntry separator = menuSeparator;
 
 // The "&Advanced" submenu of the Clip menu and of the context menu.
 wxMenu* MakeAdvancedMenu()
@@ -121,16 +64,6 @@ constexpr MenuEntry copyPlainItem{CHFrame::ID_COPY_PLAIN, wxTRANSLATE("C&opy as 
 constexpr MenuEntry renameItem{CHFrame::ID_RENAME, wxTRANSLATE("&Rename"), "\tF2", "rename"};
 constexpr MenuEntry deleteItem{CHFrame::ID_DELETE, wxTRANSLATE("&Delete"), "\tCtrl+Delete",
                                "delete"};
-
-// One tool of the toolbar: its picture and its tooltip (a catalog key and an
-// untranslated rest).
-struct ToolEntry
-{
-    int id;
-    const char* picture;
-    const char* label;
-    const char* keys;
-};
 
 } // namespace
 

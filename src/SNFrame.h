@@ -7,6 +7,7 @@
 
 #include "Core/MCContentDataBase.h"
 #include "Core/SNData.h"
+#include "Core/SNTreeCtrl.h"
 #include "Core/SnippetHost.h"
 #include "Core/SnippetsTab.h"
 #include "MyTabFrameBase.h"
@@ -17,12 +18,13 @@
 
 class PasswordFrame;
 class SNDataProvider;
-class SNTreeCtrl;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxMenu;
 class wxMenuBar;
 class wxTextCtrl;
+class wxTreeEvent;
+class wxTreeItemId;
 
 class SNFrame : public MyTabFrameBase, public SnippetHost, public SnippetsTab
 {
@@ -65,6 +67,7 @@ public:
                 const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
     void ActivatePanel(bool active) override;
+    void ShowTooltipForCurrentItem() override;
     void StartWork() override;
     // Replaces the provider with a new one (the old one writes its changes)
     // that opens the tab's file with the password, then shows the tree or,
@@ -89,6 +92,17 @@ public:
     // saved) and shows it selected in its folder. The caller has set its
     // type, name, pid and pos.
     bool AddNewItem(SNDataBasePtr item);
+    // The text tooltip of a snippet (its text, or a clip's description)
+    // beside the main window; nothing for a folder.
+    void ShowTooltipForItem(const wxTreeItemId& item);
+    // The tab's paste road: the snippet goes into the program in front; the
+    // clipboard is given back its old contents when the options ask for it.
+    void PasteSnippet(SNDataBasePtr snippet);
+    // Shows every snippet again; selects the item of reselectId when set.
+    void ClearFilter();
+    // The tree's look, and the search field's font and colours.
+    void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
+                                const wxString& textColour, unsigned lineHeight) override;
 
     // Puts the content on the clipboard and sends the paste keystroke to the
     // program in front: how text and clip snippets are pasted.
@@ -104,6 +118,9 @@ public:
 
     // SnippetsTab
     void SetIgnoreTreeEvents(bool ignore) override;
+    SNDataProvider* GetSnippetsProvider() override;
+    wxString GetFilterText() override;
+    void SnippetDragStarting() override;
 
     std::shared_ptr<wxMenuBar> pMenuBar;
     SNTreeCtrl* pTree = nullptr;
@@ -124,6 +141,54 @@ public:
 
 private:
     void CreateControls();
+    void CreateMenuAndToolBar();
+    // The focused item's data; null when no item (or the hidden root) is
+    // focused.
+    SNTreeCtrl::MyItemData* FocusedData() const;
+    bool FilterActive() const { return !filterText.empty(); }
+    void PostCommand(int id);
+    void PostActivation(const wxTreeItemId& item);
+    // Collapses every folder, then selects `item` (the first top-level item
+    // when invalid) and scrolls it into view.
+    void CollapseAllAndSelect(wxTreeItemId item);
+
+    // What the commands need of the main window.
+    void CountUse(bool copy);
+    void HideMainWindow();
+    void ShowMainWindow();
+    // Runs the snippets database options dialog; its result.
+    int RunDatabaseOptionsDialog();
+
+    void OnKeyDown(wxKeyEvent& event);
+    // Whether a key typed in the tree goes on in the search field.
+    static bool StartsSearch(const wxKeyEvent& event);
+    void OnTreeSelChanged(wxTreeEvent& event);
+    void OnTreeItemActivated(wxTreeEvent& event);
+    void OnTreeItemMenu(wxTreeEvent& event);
+    void OnClearFilterClick(wxCommandEvent& event);
+    void OnCollapseAllButThisClick(wxCommandEvent& event);
+    void OnUpdateClearFilter(wxUpdateUIEvent& event);
+    void OnUpdateCollapseAllButThis(wxUpdateUIEvent& event);
+    void OnSearchTextChanged(wxCommandEvent& event);
+    void OnSearchTimer(wxTimerEvent& event);
+    void OnUpdateSnippetSelected(wxUpdateUIEvent& event);
+    void OnPasteClick(wxCommandEvent& event);
+    void OnCopyClick(wxCommandEvent& event);
+    void OnUpdateAddNew(wxUpdateUIEvent& event);
+    void OnAddNewClick(wxCommandEvent& event);
+    void OnUpdateItemSelected(wxUpdateUIEvent& event);
+    void OnEditClick(wxCommandEvent& event);
+    void OnUpdateMoveDown(wxUpdateUIEvent& event);
+    void OnMoveDownClick(wxCommandEvent& event);
+    void OnUpdateMoveUp(wxUpdateUIEvent& event);
+    void OnMoveUpClick(wxCommandEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnUpdateLockDatabase(wxUpdateUIEvent& event);
+    void OnLockDatabaseClick(wxCommandEvent& event);
+    void OnDatabaseClick(wxCommandEvent& event);
+    void OnUpdateCollapseAfterPasting(wxUpdateUIEvent& event);
+    void OnCollapseAfterPastingClick(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(SNFrame);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -7,6 +7,13 @@
 
 std::unique_ptr<wxDataObjectComposite> MakeClipDragData(const MCContentDataBase& clip)
 {
+    auto data = std::make_unique<wxDataObjectComposite>();
+    AddClipDragFormats(*data, clip);
+    return data;
+}
+
+void AddClipDragFormats(wxDataObjectComposite& data, const MCContentDataBase& clip)
+{
     std::vector<platform::ClipboardFormatBytes> formats;
     for (const MCFormatDataPtr& format : clip.formats) {
         if (!format)
@@ -16,12 +23,10 @@ std::unique_ptr<wxDataObjectComposite> MakeClipDragData(const MCContentDataBase&
             format->format, std::string(bytes ? bytes : "", format->data.GetDataLen()), true});
     }
 
-    auto data = std::make_unique<wxDataObjectComposite>();
     for (const platform::TargetBytes& target : platform::FormatsToTargets(formats)) {
         auto* custom = new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(target.target)));
         const std::string& bytes = *target.bytes;
         custom->SetData(bytes.size(), bytes.data());
-        data->Add(custom, false);
+        data.Add(custom, false);
     }
-    return data;
 }

@@ -14,3 +14,5 @@
 // The data object of the clip; it holds copies of the bytes, so the clip may
 // go away during the drag. No format at all when none has a counterpart here.
 std::unique_ptr<wxDataObjectComposite> MakeClipDragData(const MCContentDataBase& clip);
+// The same formats added to `data`, after what it offers already.
+void AddClipDragFormats(wxDataObjectComposite& data, const MCContentDataBase& clip);

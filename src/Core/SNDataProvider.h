@@ -16,6 +16,9 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include <set>
+#include <vector>
+
 class SNTreeCtrl;
 
 class SNDataProvider : public MyDataProviderBase, public wxEvtHandler
@@ -80,6 +83,26 @@ public:
     wxTreeItemId InsertItemInTree(SNTreeCtrl* tree, int id, wxTreeItemId parent,
                                   wxTreeItemId previous);
 
+    // The subtree hierarchy. Ids below 1 name no item (0 is the hidden root,
+    // the parent of the top level): no operation takes one as the item it
+    // copies, moves or deletes. A folder never goes into its own subtree.
+
+    // Copies the item with everything below it into folder `newParentId`
+    // (0: the top level), keeping each row's pos, type, name, data and
+    // description; the id of the copy, 0 on failure.
+    int CopySnippet(int id, int newParentId);
+    // Deletes the item with everything below it; its later siblings move up.
+    bool DeleteSnippet(int id);
+    // Moves the later siblings of the item up by one; the rows changed.
+    int PositionDecrementAfterID(int id);
+    // Numbers the children of `parent` 1..n in the order the tree shows.
+    void UpdateFolderPosFromTree(SNTreeCtrl* tree, wxTreeItemId parent);
+    // Makes `parentId` the item's folder (pos unchanged); true when one row
+    // changed.
+    bool SetParentID(int id, int parentId);
+    // Whether `id` is `ancestorId` or lies below it.
+    bool IsInSubtree(int id, int ancestorId);
+
     // Path of the snippets file, as passed to Open.
     wxString fileName;
     // The key of the file (the user's password; empty: no encryption).
@@ -118,6 +141,9 @@ private:
     static bool FolderMissing(const wxString& file);
     bool FillTreeLevel(SNTreeCtrl* tree, int pid, wxTreeItemId parent, const wxString& filter,
                        int depth);
+    // The ids of the children of `id`, in pos order.
+    std::vector<int> ChildIds(int id);
+    int CopySnippetRecursive(int id, int newParentId, std::set<int>& copied);
 
     wxDECLARE_EVENT_TABLE();
 };
