@@ -10,6 +10,7 @@
 #include "Core/TickCount.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "MainFrame.h"
+#include "Platform/Windows.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -106,19 +107,22 @@ void SNFrame::CollapseAllAndSelect(wxTreeItemId item)
     pTree->EnsureVisible(item);
 }
 
-void SNFrame::CountUse(bool)
+void SNFrame::CountUse(bool copy)
 {
-    // Stand-in until the main window keeps the usage counters.
+    if (mainFrame)
+        mainFrame->IncreaseUseCounter(copy);
 }
 
 void SNFrame::HideMainWindow()
 {
-    // Stand-in until the main window can hide itself to the tray.
+    if (mainFrame)
+        mainFrame->MinimizeToTray();
 }
 
 void SNFrame::ShowMainWindow()
 {
-    // Stand-in until the main window can show itself again where it was.
+    if (mainFrame)
+        mainFrame->ShowWindow(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +304,14 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
             clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr) &&
             !content->formats.empty())
             saved = content;
+    }
+
+    // From the taskbar the paste goes to the program that was in front.
+    if (mainFrame && mainFrame->taskbarWindow != 0 &&
+        platform::GetActiveWindow() == mainFrame->taskbarWindow &&
+        mainFrame->pasteTargetWindow != 0) {
+        platform::ActivateWindow(mainFrame->pasteTargetWindow, 0);
+        wxMilliSleep(15);
     }
 
     // Ctrl or Shift still down would turn the paste keystroke into another.
