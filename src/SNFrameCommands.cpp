@@ -444,7 +444,13 @@ void SNFrame::OnSearchTimer(wxTimerEvent&)
     if (!FilterActive() || !IsDatabaseOpen())
         return;
     pDataProvider->FillTree(pTree, 0, wxTreeItemId(), "%" + filterText + "%");
+    // Focusing a field selects all its text here, and the next key typed
+    // would replace the search: the caret stays where the user left it.
+    long from = 0;
+    long to = 0;
+    pSearchText->GetSelection(&from, &to);
     pSearchText->SetFocus();
+    pSearchText->SetSelection(from, to);
     const long expandBelow = mainFrame ? mainFrame->autoExpandSNTreeCount : 25;
     if (static_cast<long>(pTree->GetCount()) < expandBelow) {
         pTree->ExpandAll();

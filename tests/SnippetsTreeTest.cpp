@@ -619,4 +619,8 @@ TEST_F(SnippetsTreeTest, TypingInTheTreeStartsASearch)
     ASSERT_TRUE(testsupport::WaitFor([this] { return tab->pResetButton->IsEnabled(); }));
     EXPECT_EQ(tab->pSearchText->GetValue(), "why");
     EXPECT_EQ(TreeShape(), "y");
+    // Typing on after the search went on at the end of the text.
+    Xdotool("type --delay 20 ' t'");
+    ASSERT_TRUE(testsupport::WaitFor([this] { return tab->filterText == "why t"; }))
+        << tab->pSearchText->GetValue();
 }
