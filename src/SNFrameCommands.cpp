@@ -187,8 +187,14 @@ void SNFrame::OnAddNewClick(wxCommandEvent&)
     // Filtered, the tree shows only part of the folder the item would end.
     if (FilterActive() || !IsDatabaseOpen())
         return;
+    // What the dialog's event loop may take away (a search that fills the
+    // tree anew) is read before it runs.
     const SNTreeCtrl::MyItemData* focused = FocusedData();
     const bool inFolder = focused && focused->type == SNT_FOLDER;
+    const int focusedId = focused ? focused->id : 0;
+    const SNTreeCtrl::MyItemData* parent =
+        focused ? pTree->GetMyItemData(pTree->GetItemParent(pTree->GetFocusedItem())) : nullptr;
+    const int parentId = parent ? parent->id : 0;
     SnippetModalScope modal;
     SNNewItem dialog(this, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -198,15 +204,9 @@ void SNFrame::OnAddNewClick(wxCommandEvent&)
         return;
     SNDataBasePtr item = CreateSNData(dialog.GetType());
     item->name = dialog.GetTitle();
-    if (inFolder && dialog.pChildItem->GetValue()) {
-        item->pid = focused->id;
-    } else if (focused) {
-        const SNTreeCtrl::MyItemData* parent =
-            pTree->GetMyItemData(pTree->GetItemParent(pTree->GetFocusedItem()));
-        item->pid = parent ? parent->id : 0;
-    } else {
-        item->pid = 0;
-    }
+    item->pid = inFolder && dialog.pChildItem->GetValue() ? focusedId : parentId;
+    if (!IsDatabaseOpen())
+        return;
     item->pos = pDataProvider->GetCountChildForId(item->pid) + 1;
     AddNewItem(item);
 }
@@ -216,7 +216,6 @@ void SNFrame::OnEditClick(wxCommandEvent&)
     const SNTreeCtrl::MyItemData* data = FocusedData();
     if (!data || !pDataProvider)
         return;
-    const wxTreeItemId item = pTree->GetFocusedItem();
     SNDataBasePtr snippet = pDataProvider->GetSnippetData(data->id);
     if (!snippet)
         return;
@@ -225,7 +224,11 @@ void SNFrame::OnEditClick(wxCommandEvent&)
         SnippetModalScope modal;
         edited = snippet->Edit();
     }
-    if (edited && pDataProvider->SaveSnippetData(snippet))
+    // The editor ran an event loop: the item is looked up again.
+    if (!edited || !pDataProvider || !pDataProvider->SaveSnippetData(snippet))
+        return;
+    const wxTreeItemId item = pTree->FindItemById(snippet->id);
+    if (item.IsOk())
         pTree->SetItemText(item, snippet->name);
 }
 
@@ -234,15 +237,16 @@ void SNFrame::OnDeleteClick(wxCommandEvent&)
     const SNTreeCtrl::MyItemData* data = FocusedData();
     if (!data || !pDataProvider)
         return;
-    const wxTreeItemId item = pTree->GetFocusedItem();
     const int id = data->id;
     if (wxMessageBox(_("Are you sure?"), wxTheApp->GetAppDisplayName(),
                      wxOK | wxCANCEL | wxICON_EXCLAMATION) == wxCANCEL)
         return;
-    // The box ran an event loop: the tree may have been filled anew.
-    if (pTree->GetMyItemData(item) != data && pTree->FindItemById(id) != item)
+    // The box ran an event loop, in which a search may have filled the tree
+    // anew: the item is looked up again, never through its old handle.
+    if (!pDataProvider || !pDataProvider->IsOpen() || !pDataProvider->DeleteSnippet(id))
         return;
-    if (pDataProvider->DeleteSnippet(id))
+    const wxTreeItemId item = pTree->FindItemById(id);
+    if (item.IsOk())
         pTree->Delete(item);
 }
 
