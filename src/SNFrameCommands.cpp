@@ -10,6 +10,7 @@
 #include "Core/TickCount.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "MainFrame.h"
+#include "Options/DatabaseOptionsSN.h"
 #include "Platform/Windows.h"
 
 #include <wx/app.h>
@@ -614,5 +615,8 @@ bool SNFrame::StartsSearch(const wxKeyEvent& event)
 int SNFrame::RunDatabaseOptionsDialog()
 {
     SnippetModalScope modal;
-    return wxID_CANCEL;
+    DatabaseOptionsSN dialog(this, DatabaseOptionsSN::ID_DIALOG, _("Options"), wxDefaultPosition,
+                             wxDefaultSize,
+                             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+    return dialog.ShowModal();
 }

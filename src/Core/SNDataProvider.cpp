@@ -245,6 +245,21 @@ void SNDataProvider::ReKey(const wxString& newKey)
     modified = false;
 }
 
+bool SNDataProvider::CloneToFile(const wxString& path)
+{
+    // The file left behind must hold what the user sees, as the copy does.
+    if (!IsOpen() || !SaveDatabase())
+        return false;
+    try {
+        WriteFile(path);
+        return true;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't save database: %s.\nError (%d): %s"), path, PrimaryCode(e),
+                   e.GetMessage());
+        return false;
+    }
+}
+
 void SNDataProvider::OnSaveTimer(wxTimerEvent&)
 {
     SaveDatabase();

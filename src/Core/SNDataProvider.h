@@ -52,6 +52,11 @@ public:
     // leaves the file and the key as they were. IsEncrypted keeps its answer
     // until the next Open.
     void ReKey(const wxString& newKey) override;
+    // Writes the whole database, with the provider's key, to a new file at
+    // `path` (replacing any file there only once the copy is complete),
+    // after the pending changes have reached the provider's own file; false,
+    // with the failure logged and nothing copied, when either write fails.
+    bool CloneToFile(const wxString& path);
 
     void InsertDemoSnippets();
     // An integer query; 0 on a database error (reported as an assertion).

@@ -196,27 +196,43 @@ void SetPasswordDlg::OnOkClick(wxCommandEvent& event)
     MyDataProviderBase* provider = tab ? tab->GetDataProvider() : nullptr;
     if (!provider)
         return;
-    // Only a test of the current password, on a connection of its own that
-    // changes nothing in the file (the history's provider would add its
-    // tables to any other database, the snippets file included).
-    bool opened = false;
-    try {
-        SqlDatabase test;
-        test.Open(tab->GetPathToDBFile(), pPasswordText->GetValue());
-        opened = true;
-    } catch (const SqlException&) {
-    }
-    if (!opened) {
+    if (!IsCurrentPassword(tab->GetPathToDBFile(), pPasswordText->GetValue(),
+                           tab->IsDatabaseEncrypted())) {
         wxMessageBox(_("Incorrect password!"), wxTheApp->GetAppName(), wxOK | wxICON_ERROR);
         return;
     }
-    // The toolkit's OK handling ends the dialog after this handler.
-    event.Skip();
     Disable();
     try {
         provider->ReKey(pNewPasswordText->GetValue());
     } catch (const SqlException& e) {
-        wxLogError(_("Can't change the password of the database.\nError (%d): %s"),
-                   e.GetErrorCode() & 0xFF, e.GetMessage());
+        // The file and its key are as they were: the dialog stays, and the
+        // tab is not reopened as if the password had changed.
+        Enable();
+        wxMessageBox(wxString::Format(_("Can't change the password of the database.\nError (%d): "
+                                        "%s"),
+                                      e.GetErrorCode() & 0xFF, e.GetMessage()),
+                     wxTheApp->GetAppName(), wxOK | wxICON_ERROR);
+        return;
+    }
+    // The toolkit's OK handling ends the dialog after this handler.
+    event.Skip();
+}
+
+bool SetPasswordDlg::IsCurrentPassword(const wxString& path, const wxString& password,
+                                       bool encrypted)
+{
+    // A database that has never been written (a new snippets file waits for
+    // its first save) has no password to test yet: only none is right.
+    if (!wxFileName::FileExists(path))
+        return !encrypted && password.empty();
+    // Only a test, on a connection of its own that can change nothing: read
+    // only, never creating a file, and without the tables that the
+    // history's provider would add to any database, the snippets file too.
+    try {
+        SqlDatabase test;
+        test.OpenReadOnly(path, password);
+        return true;
+    } catch (const SqlException&) {
+        return false;
     }
 }

@@ -46,6 +46,9 @@ public:
     // dialog's parent) with an empty password and ends the options dialog as
     // if its OK had been pressed. Returns whether the password was changed.
     static bool RunFor(wxDialog* optionsDialog);
+    // Whether `password` opens the database file at `path` (whose open
+    // database is `encrypted` or not); the file is only read.
+    static bool IsCurrentPassword(const wxString& path, const wxString& password, bool encrypted);
 
     wxStaticText* pWarningText = nullptr;
     wxFlexGridSizer* pPasswordGridSizer = nullptr;

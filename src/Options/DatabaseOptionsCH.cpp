@@ -6,6 +6,7 @@
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
 #include "GUI/SetPasswordDlg.h"
+#include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
 
 #include <wx/app.h>
@@ -220,9 +221,7 @@ void DatabaseOptionsCH::UpdateStatistics()
 
 void DatabaseOptionsCH::EndAsOk()
 {
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(ok);
+    EndDialogAsOk(this);
 }
 
 void DatabaseOptionsCH::OnOkClick(wxCommandEvent& event)
@@ -276,12 +275,7 @@ void DatabaseOptionsCH::OnInMemoryClick(wxCommandEvent&)
 
 wxString DatabaseOptionsCH::AskForDatabaseFile(const wxString& folderOf, long style)
 {
-    wxString folder = wxPathOnly(folderOf);
-    if (!folder.empty())
-        folder += wxFILE_SEP_PATH;
-    wxFileDialog dialog(this, _("Choose a new database"), folder, wxString(), databaseWildcard,
-                        style, wxDefaultPosition, wxDefaultSize, "filedlg");
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return ::AskForDatabaseFile(this, folderOf, style, databaseWildcard);
 }
 
 bool DatabaseOptionsCH::MayHoldHistory(const wxString& path)
@@ -351,13 +345,7 @@ void DatabaseOptionsCH::SwitchToDatabase(const wxString& path)
     if (!tab)
         return;
     tab->SetPathToDBFile(path);
-    if (wxConfigBase* config = wxConfigBase::Get(false)) {
-        HistoryHost* host = HistoryHost::Get();
-        const bool portable = host && host->InPortableMode();
-        config->Write(portable ? "/Options/PortableDBPath" : "/Options/DBPath",
-                      host ? host->MakePortablePath(path) : path);
-        config->Flush();
-    }
+    StoreDatabasePath(path, "/Options/PortableDBPath", "/Options/DBPath");
     tab->LoadDatabase(wxString());
     EndAsOk();
 }
@@ -395,10 +383,8 @@ void DatabaseOptionsCH::OnCleanupClick(wxCommandEvent&)
 
 void DatabaseOptionsCH::OnOpenFolderClick(wxCommandEvent&)
 {
-    DatabaseTab* tab = GetTab();
-    const wxString folder = tab ? wxPathOnly(tab->GetPathToDBFileFromOptions()) : wxString();
-    if (!folder.empty())
-        wxLaunchDefaultApplication(folder);
+    if (DatabaseTab* tab = GetTab())
+        OpenFolderOf(tab->GetPathToDBFileFromOptions());
 }
 
 void DatabaseOptionsCH::OnSetPasswordClick(wxCommandEvent&)

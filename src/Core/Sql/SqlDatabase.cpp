@@ -36,6 +36,16 @@ void SqlDatabase::Open(const wxString& fileName, const wxString& key)
     busyTimeoutMs = defaultBusyTimeoutMs;
 }
 
+void SqlDatabase::OpenReadOnly(const wxString& fileName, const wxString& key)
+{
+    Close();
+    const std::string keyBytes = key.utf8_string();
+    db = sqlengine::Open(fileName.utf8_string(), sqlengine::ReadOnlyFlags(), keyBytes);
+    keyed = !keyBytes.empty();
+    encrypted = !keyBytes.empty();
+    busyTimeoutMs = defaultBusyTimeoutMs;
+}
+
 void SqlDatabase::Close()
 {
     db.reset();

@@ -26,6 +26,9 @@ public:
     // object stays closed. ":memory:" cannot be encrypted: its key is only
     // remembered (IsEncrypted) for Backup callers that pass it on.
     void Open(const wxString& fileName, const wxString& key = wxEmptyString);
+    // Opens an existing file for reading only: a missing file fails, and
+    // nothing is ever written to it.
+    void OpenReadOnly(const wxString& fileName, const wxString& key = wxEmptyString);
     void Close();
     bool IsOpen() const { return db != nullptr; }
     // Opened or last re-keyed with a non-empty key.

@@ -1,0 +1,46 @@
+#include "Options/DatabaseOptionsHelpers.h"
+
+#include "Core/HistoryHost.h"
+
+#include <wx/config.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+wxString AskForDatabaseFile(wxWindow* parent, const wxString& folderOf, long style,
+                            const wxString& wildcard)
+{
+    wxString folder = wxPathOnly(folderOf);
+    if (!folder.empty())
+        folder += wxFILE_SEP_PATH;
+    wxFileDialog dialog(parent, _("Choose a new database"), folder, wxString(), wildcard, style,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+void EndDialogAsOk(wxDialog* dialog)
+{
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(ok);
+}
+
+void StoreDatabasePath(const wxString& path, const wxString& portableKey, const wxString& key)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    HistoryHost* host = HistoryHost::Get();
+    const bool portable = host && host->InPortableMode();
+    config->Write(portable ? portableKey : key, host ? host->MakePortablePath(path) : path);
+    config->Flush();
+}
+
+void OpenFolderOf(const wxString& path)
+{
+    const wxString folder = wxPathOnly(path);
+    if (!folder.empty())
+        wxLaunchDefaultApplication(folder);
+}

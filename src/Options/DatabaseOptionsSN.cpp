@@ -1,0 +1,222 @@
+#include "Options/DatabaseOptionsSN.h"
+
+#include "Core/DatabaseTab.h"
+#include "Core/HistoryHost.h"
+#include "Core/SNDataProvider.h"
+#include "GUI/SetPasswordDlg.h"
+#include "Options/DatabaseOptionsHelpers.h"
+#include "Utility/AppFolders.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+const char* const snippetsWildcard =
+    "Kestrilog Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*";
+
+// Copies `from` to `to` through a new file beside `to`, which replaces it
+// only once it is complete.
+bool CopyFileWhole(const wxString& from, const wxString& to)
+{
+    const wxString temporary = to + ".part";
+    wxLogNull quiet;
+    if (!wxCopyFile(from, temporary, true)) {
+        wxRemoveFile(temporary);
+        return false;
+    }
+    if (!wxRenameFile(temporary, to, true)) {
+        wxRemoveFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsSN, wxDialog);
+
+wxBEGIN_EVENT_TABLE(DatabaseOptionsSN, wxDialog)
+    EVT_BUTTON(wxID_OK, DatabaseOptionsSN::OnOkClick)
+    EVT_BUTTON(DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::OnSwitchClick)
+    EVT_BUTTON(DatabaseOptionsSN::ID_CLONE, DatabaseOptionsSN::OnCloneClick)
+    EVT_BUTTON(DatabaseOptionsSN::ID_OPEN_FOLDER, DatabaseOptionsSN::OnOpenFolderClick)
+    EVT_BUTTON(DatabaseOptionsSN::ID_SET_PASSWORD, DatabaseOptionsSN::OnSetPasswordClick)
+wxEND_EVENT_TABLE()
+
+DatabaseOptionsSN::DatabaseOptionsSN() = default;
+
+DatabaseOptionsSN::DatabaseOptionsSN(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                     const wxPoint& pos, const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool DatabaseOptionsSN::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                               const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+        return false;
+    CreateControls();
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    SetTitle(_("Database") + " : " + _("Snippets"));
+    return true;
+}
+
+DatabaseTab* DatabaseOptionsSN::GetTab() const
+{
+    return dynamic_cast<DatabaseTab*>(GetParent());
+}
+
+SNDataProvider* DatabaseOptionsSN::GetProvider() const
+{
+    DatabaseTab* tab = GetTab();
+    return tab ? dynamic_cast<SNDataProvider*>(tab->GetDataProvider()) : nullptr;
+}
+
+void DatabaseOptionsSN::CreateControls()
+{
+    DatabaseTab* tab = GetTab();
+    const bool open = tab && tab->IsDatabaseOpen();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    sizer->Add(new wxStaticText(this, wxID_STATIC,
+                                _("Please note: these options are only for the current tab!")),
+               1, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP,
+               15);
+
+    auto* pathBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to the database"));
+    sizer->Add(pathBox, 0, wxEXPAND | wxALL, 15);
+    wxWindow* box = pathBox->GetStaticBox();
+    pPathText = new wxTextCtrl(box, ID_PATH_TEXT, wxString(), wxDefaultPosition,
+                               wxSize(static_cast<int>(380 * GetContentScaleFactor()), -1),
+                               wxTE_READONLY | wxTE_NOHIDESEL);
+    pathBox->Add(pPathText, 0, wxEXPAND | wxALL, 10);
+    auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
+    pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    pathButtons->Add(new wxButton(box, ID_SWITCH, _("Switch to another database")), 0,
+                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    pathButtons->Add(new wxButton(box, ID_CLONE, _("Clone and Switch")), 0,
+                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    auto* grid = new wxGridSizer(2, 1, 0, 0);
+    sizer->Add(grid, 0, wxALIGN_RIGHT | wxALL, 10);
+    auto* setPassword = new wxButton(this, ID_SET_PASSWORD, _("&Set Password"));
+    // Fixed once: a locked database has no password to change.
+    setPassword->Enable(open);
+    grid->Add(setPassword, 0, wxEXPAND | wxALL, 10);
+    grid->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0, wxEXPAND | wxALL, 10);
+
+    sizer->Add(1, 10, 0, wxTOP, 2);
+    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+    sizer->Add(1, 3, 0, wxTOP, 2);
+
+    LoadValues();
+}
+
+void DatabaseOptionsSN::LoadValues()
+{
+    DatabaseTab* tab = GetTab();
+    HistoryHost* host = HistoryHost::Get();
+    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
+    pPathText->SetValue(host ? host->MakePortablePath(path) : path);
+}
+
+void DatabaseOptionsSN::OnOkClick(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+wxString DatabaseOptionsSN::AskForFile(long style)
+{
+    DatabaseTab* tab = GetTab();
+    return AskForDatabaseFile(this, tab ? tab->GetPathToDBFile() : wxString(), style,
+                              snippetsWildcard);
+}
+
+bool DatabaseOptionsSN::MayHoldSnippets(const wxString& path)
+{
+    HistoryHost* host = HistoryHost::Get();
+    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    if (!history)
+        return true;
+    // The snippets tab writes its whole file back on its own: it would
+    // overwrite the clip history, or the history would overwrite it.
+    if (!IsSameFilePath(path, history->GetPathToDBFile()) &&
+        !IsSameFilePath(path, history->GetPathToDBFileFromOptions()))
+        return true;
+    wxMessageBox(_("This file holds the clip history. Please choose another file for the "
+                   "snippets."),
+                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+void DatabaseOptionsSN::OnSwitchClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    const wxString current = tab->GetPathToDBFile();
+    const wxString path = AskForFile(wxFD_OPEN);
+    // The current file, under any name, changes nothing.
+    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldSnippets(path))
+        return;
+    SwitchToDatabase(path);
+}
+
+void DatabaseOptionsSN::OnCloneClick(wxCommandEvent&)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    const wxString current = tab->GetPathToDBFile();
+    const wxString path = AskForFile(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldSnippets(path))
+        return;
+    // The copy holds every change made so far, or is not made at all; the
+    // snippets stay in their file when it fails.
+    SNDataProvider* provider = GetProvider();
+    const bool copied =
+        provider && provider->IsOpen() ? provider->CloneToFile(path) : CopyFileWhole(current, path);
+    if (!copied) {
+        wxMessageBox(wxString::Format(_("Can't copy the snippets to %s."), path),
+                     wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    SwitchToDatabase(path);
+}
+
+void DatabaseOptionsSN::SwitchToDatabase(const wxString& path)
+{
+    DatabaseTab* tab = GetTab();
+    if (!tab)
+        return;
+    tab->SetPathToDBFile(path);
+    StoreDatabasePath(path, "/Options/PortableSnippetsPath", "/Options/SnippetsPath");
+    tab->LoadDatabase(wxString());
+    EndDialogAsOk(this);
+}
+
+void DatabaseOptionsSN::OnOpenFolderClick(wxCommandEvent&)
+{
+    if (DatabaseTab* tab = GetTab())
+        OpenFolderOf(tab->GetPathToDBFile());
+}
+
+void DatabaseOptionsSN::OnSetPasswordClick(wxCommandEvent&)
+{
+    SetPasswordDlg::RunFor(this);
+}

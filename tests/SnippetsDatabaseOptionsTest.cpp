@@ -1,0 +1,311 @@
+// The snippets database options and the set-password dialog inside a real
+// main window, on a private display, with real snippets files: switching,
+// cloning (with changes not yet saved), the password set, changed and
+// removed, and the refusals: the history's file, a clone or a new key that
+// cannot be written.
+#include "DialogAnswers.h"
+#include "SnippetsSupport.h"
+#include "TestSupport.h"
+
+#include "CHFrame.h"
+#include "Core/SNDataProvider.h"
+#include "Core/SNTreeCtrl.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/UnicodeFunctions.h"
+#include "GUI/PasswordFrame.h"
+#include "GUI/SetPasswordDlg.h"
+#include "MainFrame.h"
+#include "Options/DatabaseOptionsSN.h"
+#include "SNFrame.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace snippetstest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PasswordChange
+{
+    wxString current;
+    wxString newPassword;
+    wxString repeat;
+};
+
+class SnippetsDatabaseOptionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterUnicodeExtension();
+        wxLogNull noBackupYet;
+        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+        programDir = dataDir;
+        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                           "Kestrilog", "QuellmarDorvent"));
+        Config().Write("/Stat/Wizard", 1L);
+        Config().Write("/Options/MinimizeOnRun", false);
+        Config().Write("/Options/DBPath", wxString::FromUTF8(historyFile));
+        Config().Write("/Options/SnippetsPath", wxString::FromUTF8(snippetsFile));
+        MakeFile(snippetsFile, "",
+                 {createCommon, "INSERT INTO common (pid, pos, name, data) VALUES (0, 1, 'one', "
+                                "'first');"});
+        mainFrame = new MainFrame();
+        ASSERT_TRUE(mainFrame->Create(nullptr));
+        mainFrame->clipboardMonitorGate = false;
+        tab = mainFrame->pSnippetsTab;
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+    }
+
+    void TearDown() override
+    {
+        if (mainFrame) {
+            mainFrame->Destroy();
+            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        }
+        CloseConfigStore(true);
+    }
+
+    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+
+    // Runs the options dialog as the tab's command does; `act` runs inside
+    // its modal loop, and a dialog it leaves open is cancelled.
+    int RunOptions(const std::function<void(DatabaseOptionsSN&)>& act)
+    {
+        DatabaseOptionsSN dialog(tab);
+        dialog.CallAfter([&dialog, &act] {
+            act(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        return dialog.ShowModal();
+    }
+
+    static void Click(wxWindow* dialog, int id)
+    {
+        wxWindow* button = dialog->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->IsEnabled()) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // The set-password sequence with these texts; whether OK was enabled.
+    int ChangePassword(const PasswordChange& texts, bool& okEnabled)
+    {
+        return RunOptions([&texts, &okEnabled](DatabaseOptionsSN& dialog) {
+            dialog.CallAfter([&texts, &okEnabled] {
+                SetPasswordDlg* passwords = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<SetPasswordDlg*>(window))
+                        passwords = found;
+                ASSERT_NE(passwords, nullptr);
+                SaveScreenshotIfAsked(passwords, "snippets-set-password");
+                passwords->pPasswordText->SetValue(texts.current);
+                passwords->pNewPasswordText->SetValue(texts.newPassword);
+                passwords->pRepeatText->SetValue(texts.repeat);
+                okEnabled = passwords->pOkButton->IsEnabled();
+                if (okEnabled) {
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(passwords->pOkButton);
+                    passwords->pOkButton->GetEventHandler()->ProcessEvent(ok);
+                }
+                if (passwords->IsModal())
+                    passwords->EndModal(wxID_CANCEL);
+            });
+            Click(&dialog, DatabaseOptionsSN::ID_SET_PASSWORD);
+        });
+    }
+
+    void Unlock(const wxString& password)
+    {
+        auto* field = dynamic_cast<wxTextCtrl*>(
+            tab->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_NE(field, nullptr);
+        field->SetValue(password);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
+        enter.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(enter);
+    }
+
+    // The names of the snippets in the file, read with `key`; {"<locked>"}
+    // when the key does not open it.
+    static std::vector<std::string> Names(const std::string& path, const std::string& key)
+    {
+        std::vector<std::string> names;
+        for (const Row& row : ReadRows(path, key))
+            names.push_back(row.name);
+        if (names.empty())
+            names.push_back("<locked>");
+        return names;
+    }
+
+    // A new snippet stored through the tab's database, not yet written.
+    void AddSnippet(const char* name)
+    {
+        SNDataBasePtr item = CreateSNData(SNDataBase::SNT_TEXT);
+        item->name = name;
+        item->pid = 0;
+        item->pos = tab->pDataProvider->GetCountChildForId(0) + 1;
+        ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(item));
+    }
+
+    testsupport::Sandbox sandbox;
+    std::string historyFile = sandbox.File("kestri.db");
+    std::string snippetsFile = sandbox.File("notes.sdb");
+    SNFrame* tab = nullptr;
+};
+
+} // namespace
+
+TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCopy)
+{
+    AddSnippet("unsaved");
+    ASSERT_TRUE(tab->pDataProvider->modified);
+    const std::string copy = sandbox.File("copy.sdb");
+    DialogAnswers answers;
+    answers.File(copy);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_CLONE); }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(Names(copy, ""), (std::vector<std::string>{"one", "unsaved"}));
+    // The old file got the change too before it was left.
+    EXPECT_EQ(Names(snippetsFile, ""), (std::vector<std::string>{"one", "unsaved"}));
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(copy));
+    EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(copy));
+    EXPECT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_FALSE(fs::exists(copy + ".part"));
+}
+
+TEST_F(SnippetsDatabaseOptionsTest, SwitchingKeepsTheChangesInTheOldFileAndOpensTheOther)
+{
+    fs::create_directory(sandbox.Path() / "other");
+    const std::string other = (sandbox.Path() / "other" / "snippets.sdb").string();
+    MakeFile(other, "",
+             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'there');"});
+    AddSnippet("unsaved");
+    DialogAnswers answers;
+    answers.File(other);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_SWITCH); }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(other));
+    EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(other));
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->FindFirstSnippet()), "there");
+    EXPECT_EQ(Names(snippetsFile, ""), (std::vector<std::string>{"one", "unsaved"}));
+}
+
+TEST_F(SnippetsDatabaseOptionsTest, TheHistoryFileAndTheCurrentFileAreRefused)
+{
+    const std::string alias = sandbox.File("alias.db");
+    ASSERT_TRUE(fs::exists(historyFile));
+    fs::create_symlink(historyFile, alias);
+    const std::string historyBytes = testsupport::ReadFile(historyFile);
+    for (const std::string& path : {historyFile, alias}) {
+        for (int button : {DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::ID_CLONE}) {
+            SCOPED_TRACE(path + (button == DatabaseOptionsSN::ID_CLONE ? " clone" : " switch"));
+            DialogAnswers answers;
+            answers.File(path).Message(wxID_OK);
+            EXPECT_EQ(RunOptions([button](DatabaseOptionsSN& d) { Click(&d, button); }),
+                      wxID_CANCEL);
+            ASSERT_EQ(answers.Shown().size(), 2u);
+            EXPECT_TRUE(answers.Shown()[1].Contains("clip history")) << answers.Shown()[1];
+        }
+    }
+    EXPECT_EQ(testsupport::ReadFile(historyFile), historyBytes);
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(snippetsFile));
+    // The current file again changes nothing, without a word.
+    DialogAnswers answers;
+    answers.File(snippetsFile);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_CLONE); }),
+              wxID_CANCEL);
+    EXPECT_EQ(answers.Shown().size(), 1u);
+}
+
+TEST_F(SnippetsDatabaseOptionsTest, PasswordSetChangedAndRemovedTheFileReadableWithEachKey)
+{
+    bool okEnabled = false;
+    // Plain to encrypted: the tab locks at once.
+    EXPECT_EQ(ChangePassword({"", "k1", "k1"}, okEnabled), wxID_OK);
+    EXPECT_TRUE(okEnabled);
+    EXPECT_FALSE(tab->IsDatabaseOpen());
+    EXPECT_TRUE(tab->pPasswordPanel->IsShown());
+    EXPECT_EQ(Names(snippetsFile, ""), std::vector<std::string>{"<locked>"});
+    EXPECT_EQ(Names(snippetsFile, "k1"), std::vector<std::string>{"one"});
+    Unlock("k1");
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+
+    // A wrong current password changes nothing.
+    {
+        DialogAnswers answers;
+        answers.Message(wxID_OK);
+        EXPECT_EQ(ChangePassword({"k2", "k3", "k3"}, okEnabled), wxID_CANCEL);
+        EXPECT_EQ(answers.Shown(), std::vector<wxString>{"Incorrect password!"});
+        EXPECT_EQ(Names(snippetsFile, "k1"), std::vector<std::string>{"one"});
+    }
+
+    // Another key, with a change not yet saved: both reach the file.
+    AddSnippet("two");
+    EXPECT_EQ(ChangePassword({"k1", "k2", "k2"}, okEnabled), wxID_OK);
+    EXPECT_EQ(Names(snippetsFile, "k1"), std::vector<std::string>{"<locked>"});
+    EXPECT_EQ(Names(snippetsFile, "k2"), (std::vector<std::string>{"one", "two"}));
+    Unlock("k2");
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+
+    // Back to plain: the tab opens at once.
+    EXPECT_EQ(ChangePassword({"k2", "", ""}, okEnabled), wxID_OK);
+    EXPECT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_FALSE(tab->IsDatabaseEncrypted());
+    EXPECT_EQ(Names(snippetsFile, ""), (std::vector<std::string>{"one", "two"}));
+    // The test opening never gave the snippets file the history's tables.
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(snippetsFile));
+    EXPECT_FALSE(db.TableExists("log"));
+}
+
+TEST_F(SnippetsDatabaseOptionsTest, ANewKeyThatCannotBeWrittenIsReportedAndNothingChanges)
+{
+    // The file's folder is taken away and a plain file stands in its place:
+    // nothing can be written there, whoever runs the test.
+    const fs::path folder = sandbox.Path() / "sub";
+    fs::create_directory(folder);
+    const std::string file = (folder / "notes.sdb").string();
+    fs::copy_file(snippetsFile, file);
+    tab->SetPathToDBFile(wxString::FromUTF8(file));
+    tab->LoadDatabase(wxString());
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    const std::string before = testsupport::ReadFile(file);
+    fs::rename(folder, sandbox.Path() / "moved");
+    testsupport::WriteFile(folder, "not a folder");
+
+    bool okEnabled = false;
+    int result = 0;
+    {
+        DialogAnswers answers;
+        answers.Message(wxID_OK);
+        wxLogNull quiet;
+        result = ChangePassword({"", "k1", "k1"}, okEnabled);
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_TRUE(answers.Shown()[0].Contains("password")) << answers.Shown()[0];
+    }
+    EXPECT_TRUE(okEnabled);
+    // The dialog stayed open (the test cancelled it): no reload as if done.
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_FALSE(tab->IsDatabaseEncrypted());
+    fs::remove(folder);
+    fs::rename(sandbox.Path() / "moved", folder);
+    EXPECT_EQ(testsupport::ReadFile(file), before);
+}
