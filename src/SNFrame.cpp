@@ -92,6 +92,8 @@ void SNFrame::CreateControls()
     pSearchText = new wxTextCtrl(this, ID_SN_SEARCH_TEXT, wxString(), wxDefaultPosition,
                                  wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
     pSearchText->SetToolTip(
+        // The % signs are the search's wildcards, never formatted.
+        // xgettext:no-c-format
         _("Enter text for search and click \"Search\" button.\n\nTip: Use the % symbol to look "
           "up partial information matches. (For example enter http://%.edu for find all links "
           "to edu domain)."));

@@ -8,6 +8,7 @@
 #include "HotKeyTestHelpers.h"
 #include "OptionsTestSupport.h"
 #include "TestSupport.h"
+#include "Utility/LocalizationHelper.h"
 
 #include "Options/COPApplicationFilters.h"
 #include "Options/COPFProblemFormats.h"
@@ -595,7 +596,7 @@ TEST_F(OptionsPagesTest, GeneralPageOffersEnglishAndTheInstalledLanguages)
 
     COPGeneral* page = MakePage<COPGeneral>();
     EXPECT_EQ(std::vector<int>(page->languageIds.begin(), page->languageIds.end()),
-              (std::vector<int>{wxLANGUAGE_ENGLISH, wxLANGUAGE_GERMAN}));
+              (std::vector<int>{englishLanguage, wxLANGUAGE_GERMAN}));
     EXPECT_EQ(page->languageChoice->GetSelection(), 0);
     StockDialogAnswers answers;
     answers.Message(wxID_NO).Message(wxID_YES).Message(wxID_OK);
@@ -614,7 +615,7 @@ TEST_F(OptionsPagesTest, GeneralPageOffersEnglishAndTheInstalledLanguages)
     Config().Write("/Options/Localization/LanguageStr", "en");
     page = MakePage<COPGeneral>();
     EXPECT_EQ(page->languageChoice->GetStringSelection(),
-              wxLocale::GetLanguageName(wxLANGUAGE_ENGLISH));
+              wxLocale::GetLanguageName(englishLanguage));
     page->Save();
     EXPECT_EQ(Config().Read("/Options/Localization/LanguageStr"), "en") << "nothing chosen";
 }

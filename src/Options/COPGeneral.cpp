@@ -4,6 +4,7 @@
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
+#include "Utility/LocalizationHelper.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -42,8 +43,8 @@ void InstalledLanguages(wxArrayString& names, wxArrayInt& ids)
 {
     names.clear();
     ids.clear();
-    names.Add(wxLocale::GetLanguageName(wxLANGUAGE_ENGLISH));
-    ids.Add(wxLANGUAGE_ENGLISH);
+    names.Add(wxLocale::GetLanguageName(englishLanguage));
+    ids.Add(englishLanguage);
     const wxString folder = programDir + "Languages";
     wxDir languages(folder);
     if (!wxDirExists(folder) || !languages.IsOpened())
@@ -73,16 +74,13 @@ int ConfiguredLanguage()
     const wxConfigBase* config = wxConfigBase::Get(false);
     const wxString name = config ? config->Read(languageKey, wxString()) : wxString();
     const wxLanguageInfo* info = name.empty() ? nullptr : wxLocale::FindLanguageInfo(name);
-    return info ? info->Language : wxLANGUAGE_ENGLISH;
+    // Every English is the program's own texts, the one English on offer.
+    if (!info || info->CanonicalName.BeforeFirst('_') == "en")
+        return englishLanguage;
+    return info->Language;
 }
 
 } // namespace
-
-void SaveLanguageToConfig(int language)
-{
-    if (wxConfigBase* config = wxConfigBase::Get(false))
-        config->Write(languageKey, wxLocale::GetLanguageCanonicalName(language));
-}
 
 void SetAutoUpdateCheckEnabled(bool enabled)
 {

@@ -84,10 +84,6 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Stores the toolkit language `language` as the interface language (its
-// canonical name, as "/Options/Localization/LanguageStr").
-void SaveLanguageToConfig(int language);
-
 // Stores whether the update check runs, and flushes the store.
 void SetAutoUpdateCheckEnabled(bool enabled);
 

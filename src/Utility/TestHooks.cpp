@@ -2,10 +2,28 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/treectrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Whole or not at all: the reader never sees a file being written.
+void ReplaceFile(const char* path, const wxString& text)
+{
+    const wxString target = wxString::FromUTF8(path);
+    const wxString temporary = target + ".new";
+    {
+        wxFFile file(temporary, "wb");
+        if (!file.IsOpened() || !file.Write(text, wxConvUTF8) || !file.Close())
+            return;
+    }
+    std::rename(temporary.utf8_str(), target.utf8_str());
+}
+
+} // namespace
 
 void ReportTreeForTests(const wxTreeCtrl& tree)
 {
@@ -20,13 +38,27 @@ void ReportTreeForTests(const wxTreeCtrl& tree)
              item = tree.GetNextChild(root, cookie))
             text << tree.GetItemText(item) << "\n";
     }
-    // Whole or not at all: the reader never sees a file being written.
-    const wxString target = wxString::FromUTF8(path);
-    const wxString temporary = target + ".new";
-    {
-        wxFFile file(temporary, "wb");
-        if (!file.IsOpened() || !file.Write(text, wxConvUTF8) || !file.Close())
-            return;
+    ReplaceFile(path, text);
+}
+
+void ReportMenuBarForTests(const wxMenuBar& menuBar)
+{
+    static const char* const path = std::getenv("KESTRILOG_TEST_MENU_FILE");
+    if (!path || !*path)
+        return;
+    wxString text;
+    for (size_t i = 0; i < menuBar.GetMenuCount(); ++i) {
+        text << wxMenuItem::GetLabelText(menuBar.GetMenuLabel(i)) << "\n";
+        for (const wxMenuItem* item : menuBar.GetMenu(i)->GetMenuItems()) {
+            if (!item->IsSeparator())
+                text << "  " << item->GetItemLabelText() << "\n";
+        }
     }
-    std::rename(temporary.utf8_str(), target.utf8_str());
+    ReplaceFile(path, text);
+}
+
+bool LanguageQuestionSkippedForTests()
+{
+    const char* skip = std::getenv("KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION");
+    return skip && *skip;
 }

@@ -4,8 +4,20 @@
 // user would, read of the program's windows. Nothing is written unless the
 // test names a file in the environment before it starts the program.
 
+class wxMenuBar;
 class wxTreeCtrl;
 
 // With KESTRILOG_TEST_TREE_FILE set: replaces that file with the texts of the
 // tree's items below its root, one per line from the top, in UTF-8.
 void ReportTreeForTests(const wxTreeCtrl& tree);
+
+// With KESTRILOG_TEST_MENU_FILE set: replaces that file with the menu bar's
+// texts as the user sees them, one per line: each menu's title, then its
+// items' labels indented by two blanks (separators left out), in UTF-8.
+void ReportMenuBarForTests(const wxMenuBar& menuBar);
+
+// With KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION set (the test support sets it
+// for every program it starts, unless a test asks for the question): the
+// first start's language question is not asked, as where no translation is
+// installed, so that programs started by tests do not wait for an answer.
+bool LanguageQuestionSkippedForTests();

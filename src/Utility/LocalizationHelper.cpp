@@ -1,0 +1,155 @@
+#include "Utility/LocalizationHelper.h"
+
+#include "Utility/AppFolders.h"
+#include "Utility/TestHooks.h"
+
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
+
+#include <algorithm>
+
+namespace {
+
+// The canonical name of a language for the diagnostics, or "unknown".
+wxString LocaleName(int language)
+{
+    const wxLanguageInfo* info = wxUILocale::GetLanguageInfo(language);
+    return info ? info->CanonicalName : wxString("unknown");
+}
+
+bool IsEnglish(int language)
+{
+    const wxLanguageInfo* info = wxUILocale::GetLanguageInfo(language);
+    return info && info->CanonicalName.BeforeFirst('_') == "en";
+}
+
+} // namespace
+
+CLocalizationHelper::CLocalizationHelper()
+{
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetLanguagesFolder());
+    Load(true);
+}
+
+CLocalizationHelper::~CLocalizationHelper()
+{
+    if (locale && wxTranslations::Get() == locale)
+        wxTranslations::Set(nullptr);
+    locale = nullptr;
+}
+
+bool CLocalizationHelper::Load(bool ask)
+{
+    // A missing catalog is normal (English has no "lib"); nothing of the
+    // toolkit's complaints reaches the user.
+    wxLogNull quiet;
+
+    if (locale && wxTranslations::Get() == locale)
+        wxTranslations::Set(nullptr);
+    locale = nullptr;
+
+    const int language = ask ? GetLanguageFromConfig(true) : englishLanguage;
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(static_cast<wxLanguage>(language));
+    wxTranslations::Set(translations);
+    locale = translations;
+    // The toolkit's own catalog, where the system has one.
+    translations->AddStdCatalog();
+
+    if (language != englishLanguage && !translations->AddCatalog("lib")) {
+        wxLogVerbose("Couldn't find or load the 'lib' catalog for locale '%s'.",
+                     LocaleName(language));
+    }
+    if (translations->AddCatalog("messages"))
+        return true;
+
+    wxLogVerbose("Couldn't find or load the 'message' catalog for locale '%s'.",
+                 LocaleName(language));
+    if (language == englishLanguage) {
+        wxTranslations::Set(nullptr);
+        locale = nullptr;
+        return false;
+    }
+    return Load(false);
+}
+
+wxString GetLanguagesFolder()
+{
+    const wxString beside = programDir + "Languages";
+    if (!wxDirExists(beside)) {
+        wxFileName installed = wxFileName::DirName(programDir + "../share/kestrilog/Languages");
+        installed.Normalize(wxPATH_NORM_DOTS);
+        if (installed.DirExists())
+            return installed.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    }
+    return beside + wxFileName::GetPathSeparator();
+}
+
+void GetInstalledLanguages(wxArrayString& names, wxArrayInt& ids)
+{
+    names.clear();
+    ids.clear();
+    wxLogNull quiet;
+    wxDir folder(GetLanguagesFolder());
+    if (!folder.IsOpened())
+        return;
+    wxString name;
+    // Without wxDIR_HIDDEN, hidden folders are not listed.
+    for (bool found = folder.GetFirst(&name, wxString(), wxDIR_DIRS); found;
+         found = folder.GetNext(&name)) {
+        if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(name)) {
+            names.Add(info->Description);
+            ids.Add(info->Language);
+        }
+    }
+}
+
+int GetLanguageFromConfig(bool ask)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    const wxString stored = config ? config->Read("/Options/Localization/LanguageStr", "") : "";
+    if (!stored.empty()) {
+        if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(stored))
+            return info->Language;
+    }
+    if (!ask)
+        return englishLanguage;
+
+    int language = englishLanguage;
+    wxArrayString names;
+    wxArrayInt ids;
+    GetInstalledLanguages(names, ids);
+    // English alone is no choice to offer.
+    const bool translated =
+        std::any_of(ids.begin(), ids.end(), [](int id) { return !IsEnglish(id); });
+    if (translated && !LanguageQuestionSkippedForTests()) {
+        // No translation is loaded yet: the texts are shown as they stand.
+        wxSingleChoiceDialog dialog(nullptr, "Welcome, please choose your language:",
+                                    wxTheApp->GetAppDisplayName() + ":  Language", names);
+        dialog.SetSelection(FindLanguageIndex(ids, englishLanguage));
+        dialog.Centre();
+        if (dialog.ShowModal() == wxID_OK && dialog.GetSelection() >= 0)
+            language = ids[static_cast<size_t>(dialog.GetSelection())];
+    }
+    SaveLanguageToConfig(language);
+    return language;
+}
+
+int FindLanguageIndex(const wxArrayInt& ids, int language)
+{
+    const int index = ids.Index(language);
+    return index == wxNOT_FOUND ? 0 : index;
+}
+
+void SaveLanguageToConfig(int language)
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write("/Options/Localization/LanguageStr",
+                      wxUILocale::GetLanguageCanonicalName(language));
+}
