@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "CHFrame.h"
+#include "CTrayIcon.h"
 #include "Core/CaptureGate.h"
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
@@ -9,8 +10,8 @@
 #include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
 #include "Platform/Activation.h"
-#include "Platform/DesktopNotification.h"
 #include "Platform/HotKeys.h"
+#include "Platform/MouseHook.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
@@ -20,6 +21,7 @@
 #include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 #include "Utility/StringHelpers.h"
+#include "Utility/TestHooks.h"
 #include "Utility/WindowManagerHelper.h"
 
 #include <wx/app.h>
@@ -28,6 +30,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -43,9 +46,6 @@ namespace {
 
 // The hot key that shows and hides the main window.
 constexpr int hotKeyMainWindow = 1;
-// Whether the program puts its icon into a tray (where one is available);
-// a tray without our icon in it is no way back to a hidden window.
-constexpr bool trayIconBuilt = false;
 
 } // namespace
 
@@ -74,17 +74,19 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_TIMER(ID_TIMER_UPDATE_CHECK, MainFrame::OnUpdateCheckTimer)
     EVT_MENU(ID_CLEANUP_WIZARD, MainFrame::OnCleanupWizard)
     EVT_MENU(ID_SOCIAL_PAGE, MainFrame::OnSocialPage)
+    EVT_MENU(ID_MONITOR_CLIPBOARD, MainFrame::OnMonitorClipboard)
+    EVT_UPDATE_UI(ID_MONITOR_CLIPBOARD, MainFrame::OnUpdateMonitorClipboard)
+    EVT_TIMER(ID_TIMER_MOUSE_HOLD, MainFrame::OnMouseHoldTimer)
+    EVT_TIMER(ID_TIMER_HOT_CORNER, MainFrame::OnHotCornerTimer)
     // Whatever no entry above handled goes on to the current tab.
     EVT_MENU(wxID_ANY, MainFrame::OnForwardToTab)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
 wxEND_EVENT_TABLE()
 
-MainFrame::MainFrame()
-    : activation(std::make_unique<platform::WindowActivation>()),
-      achievementBalloon(std::make_unique<platform::DesktopNotification>())
+MainFrame::MainFrame() : activation(std::make_unique<platform::WindowActivation>())
 {
     showAchievementBalloon = [this] {
-        return ShowAchievementNotification();
+        return ShowAchievementBalloon();
     };
 }
 
@@ -117,6 +119,10 @@ MainFrame::~MainFrame()
     delete pCleanupWizard;
     pCleanupWizard = nullptr;
 
+    // Not from its own handler here: deleted at once, with its balloon.
+    delete pTrayIcon;
+    pTrayIcon = nullptr;
+
     if (layoutHelperPushed) {
         PopEventHandler();
         layoutHelperPushed = false;
@@ -137,8 +143,9 @@ void MainFrame::StopEventSources()
     // A request still under way is abandoned, not waited for.
     updateCheck.reset();
     activation->Cancel();
-    achievementBalloon->onClick = nullptr;
-    achievementBalloon->onTimeout = nullptr;
+    mouseHook.reset();
+    mouseHoldTimer.Stop();
+    hotCornerTimer.Stop();
     // A preview without a parent would outlive the window.
     CloseImageToolTip();
     platform::UnregisterAllHotKeys(this);
@@ -217,6 +224,8 @@ void MainFrame::InitDialog()
     destroyTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DestroyOutsideNestedLoops(); });
     StartClipboardListener();
     tooltipTimer.SetOwner(this, ID_TIMER_HIDE_TOOLTIP);
+    mouseHoldTimer.SetOwner(this, ID_TIMER_MOUSE_HOLD);
+    hotCornerTimer.SetOwner(this, ID_TIMER_HOT_CORNER);
 }
 
 void MainFrame::CreateControls()
@@ -344,6 +353,8 @@ void MainFrame::OnTabChanged(wxBookCtrlEvent& event)
         if (pCurrentTab)
             pCurrentTab->ActivatePanel(true);
     }
+    if (const wxMenuBar* menuBar = GetMenuBar())
+        ReportMenuBarForTests(*menuBar);
     if (oldTab && oldTab->pToolBar)
         oldTab->pToolBar->Hide();
     Layout();
@@ -377,6 +388,7 @@ void MainFrame::LoadOptions()
 
     ReadMainFrameOptions(*this, *config);
     RegisterHotKeys();
+    InstallMouseHook();
 
     // The always-on-top toggle turns the style on once the event loop runs.
     if (config->ReadBool("/Options/AlwaysOnTop", false)) {
@@ -391,6 +403,7 @@ void MainFrame::LoadOptions()
     }
 
     ApplyFilters();
+    ShowTrayIcon(true, true);
 }
 
 void MainFrame::RegisterHotKeys()
@@ -406,7 +419,9 @@ void MainFrame::RegisterHotKeys()
 
 bool MainFrame::CanComeBackWhenHidden() const
 {
-    return (trayIconBuilt && wxTaskBarIcon::IsAvailable()) || mainHotKeyWorks;
+    // A tray holds our icon when it exists: the toolkit puts the icon into
+    // any tray there is, also one that starts later.
+    return (pTrayIcon && wxTaskBarIcon::IsAvailable()) || mainHotKeyWorks;
 }
 
 void MainFrame::ApplyFilters()

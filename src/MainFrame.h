@@ -23,6 +23,7 @@
 #include <memory>
 
 class CaptureGate;
+class CTrayIcon;
 class MyClipboardBaseFormatFilter;
 class MyImageToolTip;
 class MyTabFrameBase;
@@ -34,6 +35,8 @@ class wxWizard;
 
 namespace platform {
 class DesktopNotification;
+class MouseHook;
+struct MouseHookEvent;
 class TrackingTooltip;
 class WindowActivation;
 } // namespace platform
@@ -100,6 +103,17 @@ public:
     // tray, or the hot key that shows the window. Without one the window
     // must not hide.
     bool CanComeBackWhenHidden() const;
+    // Removes the mouse hook when one is installed and installs it again
+    // when the mouse mode or a corner asks for it, from the live options:
+    // at start, and whenever the mouse options change.
+    void InstallMouseHook();
+    // Every event of the mouse hook: starts and stops the waits of the mouse
+    // hold and the hot corner.
+    void OnLowLevelMouse(const platform::MouseHookEvent& record);
+    // show false: deletes the tray icon. show true: makes a new tray icon in
+    // place of the one there is, unless `checkOption` and the user turned
+    // the icon off ("/Options/ShowIconInSystray").
+    void ShowTrayIcon(bool show, bool checkOption);
     // Writes back the values that change while the program runs.
     void SaveOptions();
     // Saves what must survive the end of the session, while the
@@ -274,9 +288,21 @@ public:
     std::function<wxDateTime()> clock = [] {
         return wxDateTime::UNow();
     };
-    // Shows the achievement balloon; the desktop notification unless
-    // replaced. Returns whether it is shown.
+    // Shows the achievement balloon on the tray icon (made for it when
+    // there is none) unless replaced. Returns whether it is shown.
     std::function<bool()> showAchievementBalloon;
+    // The tray icon; null while there is none.
+    CTrayIcon* pTrayIcon = nullptr;
+    // Where the pointer was when the button of the mouse hold went down.
+    wxPoint mouseDownPosition;
+    // Set when the window opens for a hold of the right button: the trees'
+    // context-menu handlers clear it and show no menu, so that the release
+    // of that button in the new window opens none.
+    bool suppressNextContextMenu = false;
+    // The mouse hold and the hot corner (ID_TIMER_MOUSE_HOLD,
+    // ID_TIMER_HOT_CORNER), both one-shot.
+    wxTimer mouseHoldTimer;
+    wxTimer hotCornerTimer;
 
 private:
     void OnExit(wxCommandEvent& event);
@@ -302,8 +328,16 @@ private:
     bool IsInFront();
     // Notes the window in front before this one comes up.
     void RememberWindowInFront();
-    bool ShowAchievementNotification();
+    bool ShowAchievementBalloon();
     void WriteShareThreshold();
+    // The tray icon was shown for a balloon only: it goes with the balloon.
+    void RemoveTrayIconUnlessWanted();
+    // Command 10011, from the tabs' menus and the tray icon's: flips the
+    // clipboard monitoring and writes it at once.
+    void OnMonitorClipboard(wxCommandEvent& event);
+    void OnUpdateMonitorClipboard(wxUpdateUIEvent& event);
+    void OnMouseHoldTimer(wxTimerEvent& event);
+    void OnHotCornerTimer(wxTimerEvent& event);
     void OnHideTooltipTimer(wxTimerEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -361,7 +395,8 @@ private:
     // (the hot key's press); 0 when none.
     unsigned long userActionTime = 0;
     std::unique_ptr<platform::WindowActivation> activation;
-    std::unique_ptr<platform::DesktopNotification> achievementBalloon;
+    // Installed while a mouse trigger is on.
+    std::unique_ptr<platform::MouseHook> mouseHook;
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

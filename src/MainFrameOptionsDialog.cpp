@@ -79,9 +79,9 @@ bool MainFrame::RegisterGlobalHotKey(int id, wxUint16 modifiers, wxUint16 keyCod
     return registered;
 }
 
-void MainFrame::SetTrayIconShown(bool)
+void MainFrame::SetTrayIconShown(bool show)
 {
-    // The program puts no icon into a tray yet: the option is only stored.
+    ShowTrayIcon(show, false);
 }
 
 void MainFrame::ReloadCaptureSound()
@@ -92,8 +92,7 @@ void MainFrame::ReloadCaptureSound()
 
 void MainFrame::ReinstallMouseWatcher()
 {
-    // The program watches no mouse triggers yet: the options are only
-    // stored and kept live.
+    InstallMouseHook();
 }
 
 void MainFrame::ApplyInterfaceLook()

@@ -2,10 +2,10 @@
 // achievement balloon, and the share prompt.
 #include "MainFrame.h"
 
+#include "CTrayIcon.h"
 #include "Core/SynthesizedInput.h"
 #include "GUI/ShareDlg.h"
 #include "Platform/ClipboardReader.h"
-#include "Platform/DesktopNotification.h"
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -65,8 +65,6 @@ void MainFrame::IncreaseUseCounter(bool copy)
         return;
     if (static_cast<uint32_t>(countCopy + countPaste) < static_cast<uint32_t>(shareThreshold))
         return;
-    // Until the program has a tray icon, the balloon is a desktop
-    // notification.
     const bool shown = showAchievementBalloon && showAchievementBalloon();
     achievementShownTime = clock();
     // A balloon that no notification server would show cannot be clicked
@@ -76,17 +74,14 @@ void MainFrame::IncreaseUseCounter(bool copy)
         OnAchievementBalloonTimeout();
 }
 
-bool MainFrame::ShowAchievementNotification()
+bool MainFrame::ShowAchievementBalloon()
 {
-    achievementBalloon->onClick = [this] {
-        // Out of the notification's signal before a modal dialog runs.
-        CallAfter([this] { ShowSharePrompt(false); });
-    };
-    achievementBalloon->onTimeout = [this] {
-        OnAchievementBalloonTimeout();
-    };
-    return achievementBalloon->Show(_("Kestrilog Achievement"),
-                                    _("You have new achievement, click to view it!"), 0);
+    // Made for the balloon also when the user keeps no icon in the tray; it
+    // goes again with the balloon.
+    if (!pTrayIcon)
+        ShowTrayIcon(true, false);
+    return pTrayIcon && pTrayIcon->ShowBalloon(_("Kestrilog Achievement"),
+                                               _("You have new achievement, click to view it!"), 0);
 }
 
 void MainFrame::OnAchievementBalloonTimeout()
@@ -96,6 +91,7 @@ void MainFrame::OnAchievementBalloonTimeout()
                        (clock() - achievementShownTime).GetMilliseconds() < quickBalloonMs;
     shareThreshold = count + (quick ? 100 : 10);
     WriteShareThreshold();
+    RemoveTrayIconUnlessWanted();
 }
 
 long MainFrame::NextShareThreshold(long count, long current)
@@ -134,6 +130,7 @@ void MainFrame::ShowSharePrompt(bool fromMenu)
             shareThreshold = 0;
             WriteShareThreshold();
         }
+        RemoveTrayIconUnlessWanted();
     }
 }
 

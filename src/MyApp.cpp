@@ -8,6 +8,8 @@
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 #include "Utility/Helpers.h"
+#include "Utility/LocalizationHelper.h"
+#include "Utility/SingleInstance.h"
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
@@ -17,11 +19,14 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <unistd.h>
 #include <vector>
 
@@ -32,6 +37,14 @@ wxEND_EVENT_TABLE()
 namespace {
 
 const char* const configFileName = "kestrilog.cfg";
+
+// How long a later start waits for the running instance to take its request:
+// one that does not answer by then is hung or ending.
+constexpr std::chrono::milliseconds instanceAnswerTimeout{2000};
+// How long a restarted program waits for the instance that restarted it to
+// end and let go of the lock.
+constexpr std::chrono::milliseconds restartWaitTimeout{10000};
+constexpr int instanceRetryMs = 50;
 
 // The archive holds the settings and the program's state: the user's alone.
 // Only the archive is written under the narrowed umask; the programs started
@@ -102,7 +115,11 @@ bool MyApp::OnInit()
     SetAppName("Kestrilog");
     SetVendorName("QuellmarDorvent");
 
-    // The single-instance check comes here once the guard exists.
+    // The process ends without running the event loop; its exit status says
+    // whether the running instance took the request. A crash reporter runs
+    // beside the instance whose crash it reports, which still holds the lock.
+    if (!crashReportMode && !CheckForSingleInstance(wxString()))
+        return true;
 
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
@@ -136,6 +153,13 @@ bool MyApp::OnInit()
     return true;
 }
 
+int MyApp::OnRun()
+{
+    if (otherInstanceResult)
+        return *otherInstanceResult;
+    return wxApp::OnRun();
+}
+
 void MyApp::InitFolders()
 {
     programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath())
@@ -157,7 +181,7 @@ void MyApp::InitFolders()
         return;
     CreateConfig();
 
-    // The localization helper is created here once it exists.
+    localizationHelper = std::make_unique<CLocalizationHelper>();
 }
 
 void MyApp::InitUsageStats()
@@ -195,8 +219,90 @@ void MyApp::CreateMainFrame()
     }
 }
 
+bool MyApp::CheckForSingleInstance(const wxString& text)
+{
+    const wxString appName = GetAppName();
+    const wxString folder = GetInstanceFolder(appName);
+    // Without a folder of the user's alone there is no lock that another
+    // user could not take or fake: this process runs as the first instance.
+    if (folder.empty())
+        return true;
+
+    // The toolkit's reports (a stale lock deleted, a socket it cannot make)
+    // are no news for the user.
+    wxLogNull quiet;
+    const wxString instanceName = GetInstanceName(appName);
+    const wxString serviceName = GetInstanceServiceName(folder, appName);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point answerDeadline = Clock::now() + instanceAnswerTimeout;
+    const Clock::time_point restartDeadline = Clock::now() + restartWaitTimeout;
+    for (;;) {
+        // The toolkit takes the lock of a dead process as still held when
+        // its number now belongs to another process; the lock file tells
+        // better.
+        RemoveStaleInstanceLock(folder + instanceName);
+        instanceChecker = std::make_unique<wxSingleInstanceChecker>();
+        if (!instanceChecker->Create(instanceName, folder) || !instanceChecker->IsAnotherRunning())
+            break;
+        // The instance that restarts us after its crash is still ending: it
+        // waits for its crash reporter, which started us.
+        if (restartMode && Clock::now() < restartDeadline) {
+            wxMilliSleep(instanceRetryMs);
+            continue;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(answerDeadline - Clock::now());
+        const InstanceAnswer answer = stClient::Execute(
+            serviceName, appName, text, std::max(left, std::chrono::milliseconds(instanceRetryMs)));
+        if (answer == InstanceAnswer::Delivered) {
+            // This start did what the user wanted: it ends without error.
+            otherInstanceResult = 0;
+            return false;
+        }
+        // An instance that has its lock but not yet its channel is starting
+        // (two starts at once); one that has neither any more has ended.
+        if (answer == InstanceAnswer::NoServer && Clock::now() < answerDeadline) {
+            wxMilliSleep(instanceRetryMs);
+            continue;
+        }
+        // Both texts as they stand, untranslated.
+        wxMessageBox("Sorry, the existing instance may be too busy too respond.\nPlease close any "
+                     "open dialogs and retry.",
+                     "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+        otherInstanceResult = 1;
+        return false;
+    }
+
+    ipcServer = std::make_unique<stServer>(
+        appName,
+        [] {
+            if (mainFrame)
+                mainFrame->ToggleMainWindow();
+        },
+        [] {
+            if (mainFrame)
+                mainFrame->PostCloseRequest();
+        });
+    if (!ipcServer->Create(serviceName)) {
+        wxLogDebug("Failed to create an IPC service.");
+        ipcServer.reset();
+    }
+    return true;
+}
+
+void MyApp::ReleaseSingleInstance()
+{
+    // The channel first: a start that finds the lock free must find no
+    // server of ours either.
+    ipcServer.reset();
+    instanceChecker.reset();
+}
+
 int MyApp::OnExit()
 {
+    // While the toolkit's sockets still work: the server removes its socket.
+    ReleaseSingleInstance();
+    localizationHelper.reset();
     CloseConfigStore(false);
     wxApp::OnExit();
     return 0;
@@ -262,8 +368,8 @@ std::vector<std::string> MyApp::CrashReporterCommand() const
 
 void MyApp::Restart()
 {
-    // The single-instance server and lock are released here once they exist,
-    // so that the new instance passes its check.
+    // So that the new instance passes its check.
+    ReleaseSingleInstance();
 
     // An argument list, never a command line: the path may hold spaces.
     std::vector<wxString> args = {wxStandardPaths::Get().GetExecutablePath(), "--restart"};

@@ -4,8 +4,13 @@
 #include <wx/debugrpt.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class CLocalizationHelper;
+class stServer;
+class wxSingleInstanceChecker;
 
 namespace platform {
 class EndOfSessionWatch;
@@ -21,6 +26,8 @@ public:
     ~MyApp() override;
 
     bool OnInit() override;
+    // The event loop, unless start-up ended for another instance.
+    int OnRun() override;
     int OnExit() override;
     void OnFatalException() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
@@ -43,12 +50,28 @@ public:
     bool restartMode = false;
     // This process only reports the crash of the process that started it.
     bool crashReportMode = false;
+    // Whether this process is the user's one instance of the program. When
+    // another one runs, it has been asked to show or hide its main window
+    // (with `text` as the request's data), or the user has been told that it
+    // does not answer; start-up then ends.
+    bool CheckForSingleInstance(const wxString& text);
+
+    // Set when another instance runs: the process then ends at once with it,
+    // 0 when that instance took the request, 1 when it did not answer.
+    std::optional<int> otherInstanceResult;
+
+    // The lock of the one instance and its channel; released in this order's
+    // reverse at exit, and before a restart so that the new process passes.
+    std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    std::unique_ptr<stServer> ipcServer;
+    std::unique_ptr<CLocalizationHelper> localizationHelper;
 
 private:
     // The command that the fatal-signal handler starts to report a crash.
     std::vector<std::string> CrashReporterCommand() const;
     void InitFolders();
     void CreateConfig();
+    void ReleaseSingleInstance();
 
     std::unique_ptr<platform::EndOfSessionWatch> endOfSessionWatch;
 

@@ -95,8 +95,10 @@ protected:
 TEST_F(WebPagesEndToEnd, TheHelpPageCarriesTheCountersAndFollowsTheKeyboardLayouts)
 {
     ASSERT_EQ(testsupport::RunCommand("setxkbmap -layout us"), 0);
+    // The first start stores its language (English: the question is left
+    // out here), which the pages' addresses carry.
     StartAndAskForHelp("http://www.kestrilog.com/help-center.php?utm_nooverride=1&ver=5.1&days=1&"
-                       "runs=1&lng=&s=qkmemu");
+                       "runs=1&lng=en_GB&s=qkmemu");
     Stop();
     EXPECT_NE(Config().find("Runs=1"), std::string::npos) << Config();
     EXPECT_NE(Config().find("Days=1"), std::string::npos) << Config();
@@ -104,7 +106,7 @@ TEST_F(WebPagesEndToEnd, TheHelpPageCarriesTheCountersAndFollowsTheKeyboardLayou
     // A Ukrainian layout added: the Russian pages from the next start on.
     ASSERT_EQ(testsupport::RunCommand("setxkbmap -layout us,ua"), 0);
     StartAndAskForHelp("http://www.kestrilog.com/rus/help-center.php?utm_nooverride=1&ver=5.1&"
-                       "days=1&runs=2&lng=&s=qkmemu");
+                       "days=1&runs=2&lng=en_GB&s=qkmemu");
     Stop();
     EXPECT_NE(Config().find("Runs=2"), std::string::npos) << Config();
 }

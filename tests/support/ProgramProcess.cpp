@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 
+#include <system_error>
+
 extern char** environ;
 
 namespace testsupport {
@@ -13,12 +15,22 @@ pid_t SpawnProgram(const ProgramLaunch& launch)
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+            entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back("HOME=" + launch.home.string());
     env.push_back("XDG_DATA_HOME=" + (launch.home / ".local/share").string());
     env.push_back("XDG_CONFIG_HOME=" + (launch.home / ".config").string());
+    // The user's one instance is one per runtime folder: programs of
+    // different homes are different users' here, and never meet.
+    const std::filesystem::path runtime = launch.home / ".runtime";
+    std::error_code ignored;
+    std::filesystem::create_directories(runtime, ignored);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    if (!launch.askLanguage)
+        env.push_back("KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION=1");
     env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
 
     std::vector<std::string> argvText = {launch.exe.string()};

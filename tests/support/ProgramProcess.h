@@ -20,6 +20,10 @@ struct ProgramLaunch
     std::vector<std::string> extraEnv;
     // The working folder; the test's own when empty.
     std::filesystem::path workDir;
+    // Whether the first start asks for the language when translations are
+    // installed (the program's build folder has them): only the tests of that
+    // question want it, the others would wait for an answer.
+    bool askLanguage = false;
 };
 
 // Starts the program; returns its process id, or -1 when it could not start.

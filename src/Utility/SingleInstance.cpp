@@ -1,0 +1,279 @@
+#include "Utility/SingleInstance.h"
+
+#include "Platform/NestedLoops.h"
+
+#include <wx/dialog.h>
+#include <wx/ipcbase.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+const char* const closeInstanceTopic = "Close";
+
+namespace {
+
+// Message codes of the toolkit's IPC protocol, as its server reads them.
+enum : uint8_t
+{
+    IPC_EXECUTE = 1,
+    IPC_FAIL = 9,
+    IPC_CONNECT = 10,
+    IPC_DISCONNECT = 11,
+};
+
+// A real folder (not a link to one), the user's, closed to everyone else.
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat info = {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd; }
+
+private:
+    int fd;
+};
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits until `fd` is ready for `events`; false at the deadline.
+bool WaitReady(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd poller = {fd, events, 0};
+        const int ready = poll(&poller, 1, MillisecondsLeft(deadline));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
+{
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!WaitReady(fd, POLLOUT, deadline))
+            return false;
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A 32-bit length as the toolkit's data streams write it (little-endian).
+void AppendLength(std::string& bytes, size_t length)
+{
+    const auto value = static_cast<uint32_t>(length);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Whether the other end of the connected socket is a process of this user.
+bool PeerIsThisUser(int fd)
+{
+    ucred credentials = {};
+    socklen_t size = sizeof(credentials);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == getuid();
+}
+
+} // namespace
+
+wxString GetInstanceName(const wxString& appName)
+{
+    return wxString::Format("%s_%s", appName, wxGetUserId());
+}
+
+wxString GetInstanceFolder(const wxString& appName)
+{
+    // The socket's whole path must fit into a socket address.
+    const size_t longestFolder = sizeof(sockaddr_un::sun_path) - 1 -
+                                 GetInstanceServiceName("", appName).utf8_string().size();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && std::strlen(runtime) + 1 <= longestFolder &&
+        IsPrivateFolder(runtime))
+        return wxString::FromUTF8(runtime) + "/";
+    // Made by us, or left by an earlier run of ours: never one that another
+    // user made in its place.
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    folder += "/" + wxString(appName).Lower().utf8_string() + "-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return wxString();
+    if (folder.size() + 1 > longestFolder || !IsPrivateFolder(folder))
+        return wxString();
+    return wxString::FromUTF8(folder) + "/";
+}
+
+wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
+{
+    return folder + GetInstanceName(appName) + "_server";
+}
+
+bool RemoveStaleInstanceLock(const wxString& path)
+{
+    const std::string file = path.utf8_string();
+    FileDescriptor lock(open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (lock.Get() < 0)
+        return false;
+    // An instance writes its number after it has locked the file: a file
+    // without one is being made now.
+    char text[32] = {};
+    const ssize_t length = read(lock.Get(), text, sizeof(text) - 1);
+    if (length <= 0 || std::strtol(text, nullptr, 10) <= 0)
+        return false;
+    // Taking the lock ourselves succeeds only when its holder is gone; and
+    // the name must still lead to this file, not to one that a start at the
+    // same moment put in its place.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fcntl(lock.Get(), F_SETLK, &whole) != 0)
+        return false;
+    struct stat opened = {};
+    struct stat named = {};
+    if (fstat(lock.Get(), &opened) != 0 || lstat(file.c_str(), &named) != 0 ||
+        opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
+        return false;
+    return unlink(file.c_str()) == 0;
+}
+
+// --- stConnection ---
+
+stConnection::stConnection(std::function<void()> request) : onExecute(std::move(request)) {}
+
+bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)
+{
+    // The socket's folder is the user's alone; this checks it once more.
+    if (m_sock && PeerIsThisUser(static_cast<int>(m_sock->GetSocket())) && onExecute)
+        onExecute();
+    return true;
+}
+
+// --- stServer ---
+
+stServer::stServer(const wxString& name, std::function<void()> toggle, std::function<void()> close)
+    : appName(name), onToggle(std::move(toggle)), onClose(std::move(close))
+{}
+
+bool stServer::Create(const wxString& serviceName)
+{
+    // The toolkit removes a socket file left behind and makes the new one
+    // under a umask of 077; the socket needs no execute bit either.
+    if (!wxTCPServer::Create(serviceName))
+        return false;
+    chmod(serviceName.utf8_str(), S_IRUSR | S_IWUSR);
+    return true;
+}
+
+wxConnectionBase* stServer::OnAcceptConnection(const wxString& topic)
+{
+    if (topic == closeInstanceTopic)
+        return new stConnection(onClose);
+    if (topic != appName)
+        return nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal())
+            return nullptr;
+    }
+    // A native message box or a popup menu runs a loop of its own.
+    if (platform::IsInsideNestedDispatch())
+        return nullptr;
+    return new stConnection(onToggle);
+}
+
+// --- stClient ---
+
+InstanceAnswer stClient::Execute(const wxString& serviceName, const wxString& topic,
+                                 const wxString& text, std::chrono::milliseconds timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    const std::string path = serviceName.utf8_string();
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(address.sun_path))
+        return InstanceAnswer::NoServer;
+    std::memcpy(address.sun_path, path.data(), path.size());
+
+    FileDescriptor channel(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (channel.Get() < 0)
+        return InstanceAnswer::NoServer;
+    if (connect(channel.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        // A full queue of waiting connections means a server that does not
+        // take them.
+        if (errno == EAGAIN)
+            return InstanceAnswer::NoAnswer;
+        return InstanceAnswer::NoServer;
+    }
+
+    std::string request;
+    request.push_back(static_cast<char>(IPC_CONNECT));
+    const std::string topicBytes = topic.utf8_string();
+    AppendLength(request, topicBytes.size());
+    request += topicBytes;
+    if (!SendAll(channel.Get(), request, deadline))
+        return InstanceAnswer::NoAnswer;
+
+    uint8_t reply = 0;
+    for (;;) {
+        if (!WaitReady(channel.Get(), POLLIN, deadline))
+            return InstanceAnswer::NoAnswer;
+        const ssize_t n = recv(channel.Get(), &reply, 1, 0);
+        if (n == 1)
+            break;
+        if (n == 0)
+            return InstanceAnswer::NoAnswer;
+        if (errno != EINTR && errno != EAGAIN)
+            return InstanceAnswer::NoAnswer;
+    }
+    if (reply != IPC_CONNECT)
+        return InstanceAnswer::Refused;
+
+    std::string execute;
+    execute.push_back(static_cast<char>(IPC_EXECUTE));
+    execute.push_back(static_cast<char>(wxIPC_UTF8TEXT));
+    std::string data = text.utf8_string();
+    data.push_back('\0');
+    AppendLength(execute, data.size());
+    execute += data;
+    execute.push_back(static_cast<char>(IPC_DISCONNECT));
+    return SendAll(channel.Get(), execute, deadline) ? InstanceAnswer::Delivered
+                                                     : InstanceAnswer::NoAnswer;
+}

@@ -1,0 +1,383 @@
+// Calling up the main window with the mouse on a private display with a
+// window manager: a button held still opens it at the pointer and gives the
+// button back, a short click or a moved hold opens nothing, a pointer resting
+// in an enabled corner opens it, and neither works while a program of the
+// hot-key filter is in front. The buttons and moves come from the X server
+// (xdotool), as the user's would.
+#include "MainFrame.h"
+#include "MainFrameFixture.h"
+#include "Platform/Activation.h"
+#include "Platform/MouseHook.h"
+#include "Platform/Windows.h"
+#include "TestSupport.h"
+#include "Utility/MainWindowPlacement.h"
+#include "Utility/TooltipPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+int Shell(const std::string& command)
+{
+    return testsupport::RunCommand(command + " >/dev/null 2>&1");
+}
+
+// The pointer's buttons as the X server holds them now.
+unsigned int ButtonState()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                  &mask);
+    XCloseDisplay(display);
+    return mask & (Button1Mask | Button2Mask | Button3Mask);
+}
+
+class MouseActivationTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        // Hidden at start; hot key 1 is the way back.
+        Config().Write("/Options/MinimizeOnRun", true);
+        Config().Write("/Options/ShowIconInSystray", false);
+        Config().Write("/Options/MouseDelay", 400L);
+        // The clicks land in a window of another program, not on the desktop
+        // (whose window manager opens its menus there).
+        pad =
+            new wxFrame(nullptr, wxID_ANY, "Another program", wxPoint(100, 100), wxSize(1000, 600));
+        pad->Show();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            // Mapped: a window manager lets pass a request to activate a
+            // window it does not have yet.
+            return platform::GetNativeWindow(pad) != 0 &&
+                   platform::IsWindowViewable(platform::GetNativeWindow(pad));
+        }));
+        Shell("xdotool windowactivate --sync " + std::to_string(platform::GetNativeWindow(pad)));
+    }
+
+    void TearDown() override
+    {
+        // Nothing stays pressed for the next test.
+        for (int button : {1, 2, 3})
+            Shell("xdotool mouseup " + std::to_string(button));
+        MainFrameFixture::TearDown();
+        pad->Destroy();
+    }
+
+    MainFrame* StartHidden()
+    {
+        MainFrame* frame = Start();
+        EXPECT_FALSE(frame->IsShown());
+        return frame;
+    }
+
+    // Warps the pointer (a warp is no move of the mouse: the hook sees none)
+    // and waits until the toolkit sees it there.
+    static void PointerAt(int x, int y)
+    {
+        // xdotool waits in vain for a warp that moves nothing.
+        if (wxGetMousePosition() == wxPoint(x, y))
+            return;
+        Shell("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+        testsupport::WaitFor([&] { return wxGetMousePosition() == wxPoint(x, y); });
+    }
+
+    // A hold that the timer ended: the timer ran and has fired since.
+    static bool HoldEnded(MainFrame* frame)
+    {
+        return testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); });
+    }
+
+    wxFrame* pad = nullptr;
+};
+
+// Records what a hook of its own sees: every hook of the process gets an
+// event in the same turn, so once this one has it, the main window's has too.
+class HookWitness
+{
+public:
+    HookWitness()
+        : hook(platform::MouseHook::Install(
+              [this](const platform::MouseHookEvent& event) { messages.push_back(event.message); },
+              false))
+    {}
+
+    bool Saw(int message)
+    {
+        return testsupport::WaitFor(
+            [&] { return std::find(messages.begin(), messages.end(), message) != messages.end(); });
+    }
+
+private:
+    std::vector<int> messages;
+    std::unique_ptr<platform::MouseHook> hook;
+};
+
+} // namespace
+
+TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButtonBack)
+{
+    const struct
+    {
+        const char* name;
+        long mode;
+        int button;
+        unsigned int mask;
+        bool suppressesContextMenu;
+    } cases[] = {
+        {"middle", 1, 2, Button2Mask, false},
+        {"right", 2, 3, Button3Mask, true},
+        {"left", 3, 1, Button1Mask, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config().Write("/Options/MouseMode", c.mode);
+        MainFrame* frame = StartHidden();
+        PointerAt(400, 300);
+        const wxPoint expected = PopupPositionAtPointer(wxPoint(400, 300), frame->GetSize(),
+                                                        GetMonitorWorkArea({400, 300}));
+
+        ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(c.button)), 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+        EXPECT_EQ(frame->suppressNextContextMenu, c.suppressesContextMenu);
+        // The held button was released for the program under the pointer.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return (ButtonState() & c.mask) == 0; }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->GetPosition() == expected; }))
+            << frame->GetPosition().x << "," << frame->GetPosition().y << " instead of "
+            << expected.x << "," << expected.y;
+        Shell("xdotool mouseup " + std::to_string(c.button));
+        Close();
+    }
+}
+
+TEST_F(MouseActivationTest, AShortClickOrAMovedHoldOpensNothing)
+{
+    Config().Write("/Options/MouseMode", 1L);
+    MainFrame* frame = StartHidden();
+    PointerAt(400, 300);
+
+    // Released before the delay: the wait ends with the button.
+    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    ASSERT_EQ(Shell("xdotool mouseup 2"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
+    EXPECT_FALSE(frame->IsShown());
+
+    // Moved 16 pixels (one more than allowed) while held: nothing; moved 15:
+    // still a hold.
+    for (int distance : {16, 15}) {
+        SCOPED_TRACE(distance);
+        PointerAt(400, 300);
+        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+        ASSERT_EQ(Shell("xdotool mousemove_relative --sync 0 " + std::to_string(distance)), 0);
+        ASSERT_TRUE(HoldEnded(frame));
+        EXPECT_EQ(frame->IsShown(), distance == 15);
+        Shell("xdotool mouseup 2");
+    }
+}
+
+TEST_F(MouseActivationTest, TheHoldsButtonIsTheModesOne)
+{
+    // The records of the hook, as the buttons of each mode start and stop the
+    // wait; the extra buttons are told apart by the record.
+    using namespace platform;
+    const struct
+    {
+        long mode;
+        int message;
+        int xButton;
+        bool starts;
+    } cases[] = {
+        {0, MOUSE_MIDDLE_DOWN, 0, false}, {1, MOUSE_MIDDLE_DOWN, 0, true},
+        {1, MOUSE_RIGHT_DOWN, 0, false},  {2, MOUSE_RIGHT_DOWN, 0, true},
+        {2, MOUSE_LEFT_DOWN, 0, false},   {3, MOUSE_LEFT_DOWN, 0, true},
+        {4, MOUSE_X_DOWN, 1, true},       {4, MOUSE_X_DOWN, 2, false},
+        {5, MOUSE_X_DOWN, 2, true},       {5, MOUSE_X_DOWN, 1, false},
+    };
+    MainFrame* frame = StartHidden();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.message) + " " +
+                     std::to_string(c.xButton));
+        frame->mouseMode = c.mode;
+        MouseHookEvent record;
+        record.message = c.message;
+        record.xButton = c.xButton;
+        frame->OnLowLevelMouse(record);
+        EXPECT_EQ(frame->mouseHoldTimer.IsRunning(), c.starts);
+        // The matching release stops it.
+        record.message = c.message + 1;
+        frame->OnLowLevelMouse(record);
+        EXPECT_FALSE(frame->mouseHoldTimer.IsRunning());
+    }
+
+    // The real extra buttons (X buttons 8 and 9) through the hook.
+    for (const auto& [mode, button, other] : {std::tuple{4L, 8, 9}, std::tuple{5L, 9, 8}}) {
+        frame->mouseMode = mode;
+        frame->InstallMouseHook();
+        ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(other)), 0);
+        Shell("xdotool mouseup " + std::to_string(other));
+        ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(button)), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+        ASSERT_EQ(Shell("xdotool mouseup " + std::to_string(button)), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
+    }
+}
+
+TEST_F(MouseActivationTest, ACornerIsWithinFourPixelsOfBothEdges)
+{
+    // The display is 1280 x 800.
+    using namespace platform;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(GetDesktopSize(width, height));
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 800);
+    const struct
+    {
+        int corner; // the one enabled
+        int x;
+        int y;
+        bool inside;
+    } cases[] = {
+        {1, 0, 0, true},       {1, 4, 4, true},     {1, 5, 0, false},    {1, 0, 5, false},
+        {2, 1279, 0, true},    {2, 1276, 4, true},  {2, 1274, 0, false}, {2, 0, 0, false},
+        {3, 0, 799, true},     {3, 4, 796, true},   {3, 0, 795, false},  {4, 1279, 799, true},
+        {4, 1275, 795, false}, {4, 1279, 0, false},
+    };
+    MainFrame* frame = StartHidden();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corner) + ": " + std::to_string(c.x) + "," +
+                     std::to_string(c.y));
+        frame->mouseCorner1 = c.corner == 1;
+        frame->mouseCorner2 = c.corner == 2;
+        frame->mouseCorner3 = c.corner == 3;
+        frame->mouseCorner4 = c.corner == 4;
+        MouseHookEvent move;
+        move.x = c.x;
+        move.y = c.y;
+        frame->OnLowLevelMouse(move);
+        EXPECT_EQ(frame->hotCornerTimer.IsRunning(), c.inside);
+        // Leaving the corner ends the wait.
+        move.x = 640;
+        move.y = 400;
+        frame->OnLowLevelMouse(move);
+        EXPECT_FALSE(frame->hotCornerTimer.IsRunning());
+    }
+    // No corner enabled: moves are not looked at.
+    frame->mouseCorner2 = false;
+    MouseHookEvent move;
+    move.x = 1279;
+    frame->OnLowLevelMouse(move);
+    EXPECT_FALSE(frame->hotCornerTimer.IsRunning());
+}
+
+TEST_F(MouseActivationTest, ThePointerRestingInAnEnabledCornerOpensTheWindow)
+{
+    Config().Write("/Options/MouseCorner2", true);
+    MainFrame* frame = StartHidden();
+    PointerAt(1100, 200);
+    // Moved by the mouse, not warped: the edge of the screen stops it at
+    // (1279, 0).
+    ASSERT_EQ(Shell("xdotool mousemove_relative --sync 400 -400"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+    EXPECT_EQ(wxGetMousePosition(), wxPoint(1279, 0));
+}
+
+TEST_F(MouseActivationTest, NothingOpensWhileAFilteredProgramIsInFront)
+{
+    // The program in front is this test's own: its name is in the filter.
+    const wxString self = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetFullName();
+    Config().Write("/Options/HotKeyAppsFilter", "/opt/tests/" + self + "*");
+    Config().Write("/Options/MouseMode", 1L);
+    Config().Write("/Options/MouseCorner1", true);
+    MainFrame* frame = StartHidden();
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Another program");
+    other->Show();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        // Mapped: a window manager lets pass a request to activate a
+        // window it does not have yet.
+        return platform::GetNativeWindow(other) != 0 &&
+               platform::IsWindowViewable(platform::GetNativeWindow(other));
+    }));
+    ASSERT_EQ(
+        Shell("xdotool windowactivate --sync " + std::to_string(platform::GetNativeWindow(other))),
+        0);
+    ASSERT_TRUE(frame->IsHotKeyDisabledForForegroundApp());
+
+    PointerAt(400, 300);
+    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    ASSERT_TRUE(HoldEnded(frame));
+    Shell("xdotool mouseup 2");
+    EXPECT_FALSE(frame->IsShown());
+
+    PointerAt(100, 100);
+    ASSERT_EQ(Shell("xdotool mousemove_relative --sync -- -200 -200"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->hotCornerTimer.IsRunning(); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->hotCornerTimer.IsRunning(); }));
+    EXPECT_FALSE(frame->IsShown());
+
+    // Another program in front again (the filter cleared): the hold works.
+    Config().Write("/Options/HotKeyAppsFilter", "");
+    frame->ApplyFilters();
+    PointerAt(400, 300);
+    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+    Shell("xdotool mouseup 2");
+    other->Destroy();
+}
+
+TEST_F(MouseActivationTest, TheHookIsInstalledOnlyForATrigger)
+{
+    // Mode 0 and no corner: no hook, no wait starts whatever the mouse does.
+    MainFrame* frame = StartHidden();
+    PointerAt(400, 300);
+    {
+        HookWitness witness;
+        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+        ASSERT_TRUE(witness.Saw(platform::MOUSE_MIDDLE_DOWN));
+        EXPECT_FALSE(frame->mouseHoldTimer.IsRunning());
+        Shell("xdotool mouseup 2");
+    }
+    // Turned on through the entry point the mouse options use.
+    frame->mouseMode = 1;
+    frame->InstallMouseHook();
+    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    Shell("xdotool mouseup 2");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
+    // And off again.
+    frame->mouseMode = 0;
+    frame->InstallMouseHook();
+    HookWitness witness;
+    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+    ASSERT_TRUE(witness.Saw(platform::MOUSE_MIDDLE_DOWN));
+    EXPECT_FALSE(frame->mouseHoldTimer.IsRunning());
+    Shell("xdotool mouseup 2");
+}
