@@ -105,6 +105,8 @@ bool MyClipboardBase::Close()
         else if (result == Result::Lost)
             wxLogDebug("Another program took the clipboard before our contents were complete.");
         written = result == Result::Served;
+        if (written)
+            writtenSerial = write->serial;
     }
     session.reset();
     opened = false;
@@ -193,7 +195,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
     // Too much text refuses the whole change, whatever else it holds. The
     // size is that of the text as Windows would keep it (UTF-16, NUL ended).
     // The reader stops a text transfer as soon as it can only be too long.
-    const long limit = GetFilterOutBigTextClipsKB();
+    const long limit = limitTextSize ? GetFilterOutBigTextClipsKB() : 0;
     if (limit > 0) {
         const size_t maxBytes = static_cast<size_t>(limit) * 1024;
         if (session)
@@ -308,6 +310,21 @@ bool MyClipboardBase::SetClipboardData(int format, const void* bytes, size_t siz
 void MyClipboardBase::AddViewerIgnoreMarker()
 {
     SetClipboardData(GetFormatIdByName(platform::viewerIgnoreFormatName), nullptr, 0);
+}
+
+uint64_t ClipboardFetchCount(uint64_t serial)
+{
+    return serial != 0 ? platform::SystemClipboard::Get().FetchCount(serial) : 0;
+}
+
+bool WaitForClipboardFetch(uint64_t serial, uint64_t after, std::chrono::milliseconds timeout)
+{
+    return serial != 0 && platform::SystemClipboard::Get().WaitForFetch(serial, after, timeout);
+}
+
+bool OwnsClipboard(uint64_t serial)
+{
+    return serial != 0 && platform::SystemClipboard::Get().Owns(serial);
 }
 
 bool IsClipboardFormatAvailable(int format)

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,13 @@ public:
 
     wxWindow* owner = nullptr;
     bool opened = false;
+    // Whether a read refuses a change whose text is above the size limit
+    // (GetFilterOutBigTextClipsKB). Reading what must be given back to the
+    // user (the clipboard saved around a paste) turns it off.
+    bool limitTextSize = true;
+    // The offer that the last Close put on the clipboard (0: none), for
+    // waiting until another program has fetched it.
+    uint64_t writtenSerial = 0;
 
 private:
     enum class OpenState
@@ -76,6 +85,17 @@ private:
 // sets it from its options; 300 until then.
 int GetFilterOutBigTextClipsKB();
 void SetFilterOutBigTextClipsKB(int kilobytes);
+
+// How many data transfers other programs have fetched of our offer `serial`.
+uint64_t ClipboardFetchCount(uint64_t serial);
+// Waits until other programs have fetched more than `after` transfers of our
+// offer `serial` (the paste's target has read what was put for it), for at
+// most `timeout`. False on timeout, or at once when the offer is no longer
+// on the clipboard.
+bool WaitForClipboardFetch(uint64_t serial, uint64_t after, std::chrono::milliseconds timeout);
+
+// Whether the offer `serial` of ours still holds the clipboard.
+bool OwnsClipboard(uint64_t serial);
 
 // Whether the clipboard offers a format, without opening it.
 bool IsClipboardFormatAvailable(int format);

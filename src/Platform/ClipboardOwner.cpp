@@ -943,12 +943,13 @@ uint64_t ClipboardOwner::FetchCount(uint64_t serial, Selection selection) const
     return it == impl->fetches.end() ? 0 : it->second[Index(selection)];
 }
 
-bool ClipboardOwner::WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout) const
+bool ClipboardOwner::WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout,
+                                  uint64_t after) const
 {
     std::unique_lock lock(impl->mutex);
     auto fetched = [&] {
         auto it = impl->fetches.find(serial);
-        return it != impl->fetches.end() && it->second[0] + it->second[1] > 0;
+        return it != impl->fetches.end() && it->second[0] + it->second[1] > after;
     };
     impl->changed.wait_for(lock, timeout, [&] {
         return fetched() || !impl->current || impl->current->serial != serial || impl->stop;

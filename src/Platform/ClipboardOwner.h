@@ -98,9 +98,10 @@ public:
     // TIMESTAMP do not count), on both selections or on one of them.
     uint64_t FetchCount(uint64_t serial) const;
     uint64_t FetchCount(uint64_t serial, Selection selection) const;
-    // Waits until some program has fetched data of the offer with this serial.
+    // Waits until some program has fetched data of the offer with this serial
+    // (more than `after` transfers in all, as FetchCount counts them).
     // False on timeout, or at once when that offer is no longer ours.
-    bool WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout) const;
+    bool WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout, uint64_t after = 0) const;
 
     // Lends the clipboard's offer `serial` to PRIMARY: PRIMARY offers the
     // same snapshot until a program has fetched data from it there, or

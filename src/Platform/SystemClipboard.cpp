@@ -80,6 +80,18 @@ public:
         return owner && owner->Owns(serial);
     }
 
+    uint64_t FetchCount(uint64_t serial) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        return owner ? owner->FetchCount(serial) : 0;
+    }
+
+    bool WaitForFetch(uint64_t serial, uint64_t after, std::chrono::milliseconds timeout) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        return owner && owner->WaitForFetch(serial, timeout, after);
+    }
+
     ClipboardWatch WatchChanges(std::function<void(const ClipboardChange&)> listener) override
     {
         return Watch(std::move(listener), &ClipboardMonitor::AddListener);
@@ -120,6 +132,16 @@ void ClipboardWatch::Reset()
 {
     if (stop)
         std::exchange(stop, nullptr)();
+}
+
+uint64_t SystemClipboard::FetchCount(uint64_t)
+{
+    return 0;
+}
+
+bool SystemClipboard::WaitForFetch(uint64_t, uint64_t, std::chrono::milliseconds)
+{
+    return true;
 }
 
 SystemClipboard& SystemClipboard::Get()

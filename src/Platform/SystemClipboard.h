@@ -11,6 +11,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,14 @@ public:
     virtual SealResult Seal(uint64_t serial, std::vector<ClipboardFormatBytes> formats) = 0;
     // Whether the offer `serial` holds the clipboard now.
     virtual bool Owns(uint64_t serial) = 0;
+    // How many data transfers other programs have fetched of our offer
+    // `serial` so far (0 where this cannot be told).
+    virtual uint64_t FetchCount(uint64_t serial);
+    // Waits until other programs have fetched more than `after` data
+    // transfers of our offer `serial`, for at most `timeout`; false on
+    // timeout or when the offer is gone. A clipboard that cannot tell says
+    // true at once.
+    virtual bool WaitForFetch(uint64_t serial, uint64_t after, std::chrono::milliseconds timeout);
     // Calls `listener` once for every change of the owner, on the UI thread.
     // Inactive when changes cannot be seen.
     [[nodiscard]] virtual ClipboardWatch
