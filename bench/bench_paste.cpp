@@ -6,8 +6,12 @@
 // default) and with Ctrl+V. Prints p50/p99 from the request to the fixture
 // holding the text, beside the floor measured in the same run: a bare XTest
 // keystroke (one letter typed) to the same fixture. The runs alternate, so
-// both see the same machine.
+// both see the same machine. Then the whole paste engine 100 times with
+// "/Options/Sleep" at its default and at 0: the user's clipboard saved, the
+// clip put and typed, the fetch awaited, the clipboard given back; with the
+// share of the time that the engine's fixed pauses take.
 //   tests/run-on-xvfb --wm -- build/bench/bench_paste
+#include "CHFrame.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -18,6 +22,7 @@
 #include "FixtureProcess.h"
 #include "MainFrame.h"
 #include "MyTabFrameBase.h"
+#include "Platform/ClipboardFormats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
@@ -30,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +43,7 @@
 namespace {
 
 constexpr int pastes = 200;
+constexpr int enginePastes = 100;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -222,6 +229,59 @@ int Paste(const std::filesystem::path& folder)
     shiftInsert.Print("paste with Shift+Insert");
     ctrlV.Print("paste with Ctrl+V");
     keystroke.Print("bare XTest keystroke (the floor)");
+
+    // The whole paste engine, as a hot key or Enter in the list runs it: the
+    // user's clipboard saved, the clip read and put, the keystroke typed,
+    // the target's fetch awaited, the clipboard given back (the engine
+    // returns only then). Measured from the call until it has returned and
+    // the field holds the clip, with "/Options/Sleep" at its default and at 0.
+    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    if (!tab) {
+        std::fprintf(stderr, "bench_paste: no history tab\n");
+        return 1;
+    }
+    mainFrame->pasteWithCtrlV = false;
+    mainFrame->restoreClipboard = true;
+    std::printf("The paste engine (clipboard saved and given back), %d times each:\n",
+                enginePastes);
+    for (const long sleep : {100L, 0L}) {
+        mainFrame->pasteSleep = sleep;
+        Figures engine;
+        int notRestored = 0;
+        const wxString userClipboard = "the user's own clipboard";
+        for (int i = 0; i < enginePastes; ++i) {
+            HandleEvents();
+            if (!receiver.Clear() || !PutTextOnClipboard(userClipboard)) {
+                std::fprintf(stderr, "bench_paste: the field or the clipboard was not ready\n");
+                return 1;
+            }
+            const size_t from = receiver.Lines();
+            const auto start = Clock::now();
+            const bool pasted =
+                tab->PasteClip(history->GetClipboardContentDataBase(id), true, nullptr);
+            if (pasted && receiver.WaitFor(text, from))
+                engine.ms.push_back(Ms(Clock::now() - start));
+            else
+                ++engine.missed;
+            MyClipboardBase clipboard(nullptr, true);
+            const MCFormatDataPtr restored = clipboard.GetClipboardFormatData(CF_UNICODETEXT);
+            const MCFormatDataPtr expected = MakeTextContent(userClipboard)->formats.front();
+            if (!restored || restored->data.GetDataLen() != expected->data.GetDataLen() ||
+                std::memcmp(restored->data.GetData(), expected->data.GetData(),
+                            expected->data.GetDataLen()) != 0)
+                ++notRestored;
+        }
+        const std::string name = "engine, Sleep " + std::to_string(sleep) + " ms";
+        engine.Print(name.c_str());
+        if (!engine.ms.empty()) {
+            // The engine's own fixed pauses: "/Options/Sleep" before and
+            // after the keystroke.
+            const double fixed = 2.0 * static_cast<double>(sleep);
+            std::printf("  %-34s fixed sleeps %.0f ms = %.0f%% of p50; clipboard not given back "
+                        "%d times\n",
+                        "", fixed, 100.0 * fixed / Percentile(engine.ms, 0.50), notRestored);
+        }
+    }
 
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
 
@@ -33,6 +34,12 @@ wxBEGIN_EVENT_TABLE(CHFrame, MyTabFrameBase)
     EVT_TIMER(CHFrame::ID_TIMER_VACUUM, CHFrame::OnVacuumTimer)
     EVT_UPDATE_UI(CHFrame::ID_LOCK_DATABASE, CHFrame::OnLockDatabaseUpdateUI)
     EVT_MENU(CHFrame::ID_LOCK_DATABASE, CHFrame::LockDatabase)
+    EVT_MENU(CHFrame::ID_PASTE, CHFrame::OnPasteClick)
+    EVT_MENU(CHFrame::ID_PASTE_PLAIN, CHFrame::OnPastePlainClick)
+    EVT_UPDATE_UI(CHFrame::ID_MULTIPLE_PASTING, CHFrame::OnMultiplePastingUpdateUI)
+    EVT_TREE_ITEM_ACTIVATED(CHFrame::ID_CH_TREE, CHFrame::OnTreeItemActivated)
+    EVT_TREE_SEL_CHANGING(CHFrame::ID_CH_TREE, CHFrame::OnTreeSelChanging)
+    EVT_TIMER(CHFrame::ID_TIMER_QUICK_COPY, CHFrame::OnQuickCopyTimer)
 wxEND_EVENT_TABLE()
 
 namespace {

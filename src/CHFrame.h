@@ -8,7 +8,9 @@
 // (structure, menus, database, views, capture).
 
 #include "Core/FilterHelper.h"
+#include "Core/MCContentDataBase.h"
 #include "Core/PendingClips.h"
+#include "GUI/MultiplePastingContolData.h"
 #include "MyTabFrameBase.h"
 
 #include <wx/timer.h>
@@ -30,6 +32,7 @@ class wxMenu;
 class wxMenuBar;
 class wxMenuItem;
 class wxTextCtrl;
+class wxTreeEvent;
 
 namespace platform {
 class Sound;
@@ -175,6 +178,31 @@ public:
     void ShowSmartCaptureMenu();
     void HighlightPastedItem(wxTreeItemId item);
 
+    // Paste engine (CHFramePaste.cpp). Puts the clip (or, with `choices`, the
+    // selected clips one by one, as the multiple-pasting dialog chose) on the
+    // clipboard and types the paste keystroke into the program in front;
+    // saves the clipboard before and gives it back afterwards with
+    // "/Options/RestoreClipboard". Unless `keepWindow`, the main window hides
+    // for the paste and comes back unless "/Options/HideWindowAfter". True
+    // when a keystroke went out for what was put; false when nothing was
+    // pasted (another paste runs, nothing to paste, the keys stayed held,
+    // or the clipboard could not be written or was taken back at once).
+    bool PasteClip(MCContentDataBasePtr clip, bool keepWindow,
+                   MultiplePastingContolDataPtr choices);
+    // Pastes the focused clip, or the selected clips joined as one text;
+    // false when nothing was pasted.
+    bool PasteSelectedClips(bool plainText);
+    // How long a paste waits at most for its target to fetch what was put
+    // before the clipboard changes again (the next clip, or the restore).
+    static constexpr int pasteFetchWaitMs = 1000;
+
+    // Quick Copy and the plain-text paste (CHFrameQuickCopy.cpp).
+    // One Quick Copy step: the next newer clip (`next`) or the next older
+    // one, put on the clipboard and shown in a tooltip near the caret.
+    void QuickCopyStep(bool next);
+    // Pastes the clipboard's text alone; false when nothing was pasted.
+    bool PasteClipboardAsPlainText();
+
     // Members, in the order the tab declares them. The controls, sizers and
     // the password panel are children of the tab, owned by the toolkit.
     std::unique_ptr<wxTimer> pVacuumTimer;
@@ -248,6 +276,21 @@ private:
     // Stores a clip just read; its id, or -1 when it was refused, failed, or
     // waits for the database (then any clip stored meanwhile is in the tree).
     int StoreCapturedClip(MCContentData& clip, bool checkDuplicates);
+
+    // Puts one clip on the clipboard and types the paste keystroke; false
+    // (and no keystroke) when the clip did not reach the clipboard or
+    // another program took it before the keystroke.
+    bool PutClipAndSendPaste(MCContentDataBase& clip);
+    // The clipboard as it is now, to be given back after a paste: every
+    // format the base filter keeps, however large its text and whoever
+    // owns it. Null when nothing was read.
+    MCContentDataBasePtr SaveClipboardForRestore();
+    void OnPasteClick(wxCommandEvent& event);
+    void OnPastePlainClick(wxCommandEvent& event);
+    void OnMultiplePastingUpdateUI(wxUpdateUIEvent& event);
+    void OnTreeItemActivated(wxTreeEvent& event);
+    void OnTreeSelChanging(wxTreeEvent& event);
+    void OnQuickCopyTimer(wxTimerEvent& event);
 
     void OnKeyDown(wxKeyEvent& event);
     void OnVacuumTimer(wxTimerEvent& event);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class CHFrame;
 class CaptureGate;
 class CTrayIcon;
 class MyClipboardBaseFormatFilter;
@@ -131,6 +132,15 @@ public:
     void ShowWindow(bool atMouse);
     // Hot key 1: hides the window when it is in front, else brings it up.
     void ToggleMainWindow();
+    // Before a paste keystroke: makes sure that the program the keystroke is
+    // meant for is in front. When this window was just hidden, waits
+    // (bounded) until the focus has left it; when the desktop's panel or
+    // this window is in front then, activates the remembered paste target
+    // and waits (bounded) until the window manager says it is active.
+    void BringPasteTargetToFront(bool windowHidden);
+    // Opens the databases of the other tabs that are locked with the
+    // password that has just opened one tab.
+    void UnlockOtherTabs(const wxString& password);
     // Hides the window to the tray (nothing while a modal dialog runs), and
     // gives the focus back to the window that was in front before it. Without
     // a way back (CanComeBackWhenHidden) the window is only minimized, so
@@ -243,6 +253,26 @@ public:
     // lastClipboardChangeTick to GetTickCount() just before it puts contents
     // that must not be captured, and opens it when done.
     bool clipboardMonitorGate = false;
+    // Closes the capture gate for as long as it lives. Holds nest: the gate
+    // opens again only when the outermost hold goes, so an inner writer
+    // cannot open it in the middle of an outer one's work.
+    class CaptureGateHold
+    {
+    public:
+        explicit CaptureGateHold(MainFrame* frame);
+        ~CaptureGateHold();
+        CaptureGateHold(const CaptureGateHold&) = delete;
+        CaptureGateHold& operator=(const CaptureGateHold&) = delete;
+
+    private:
+        MainFrame* frame;
+    };
+    // How many CaptureGateHolds live now.
+    int captureGateHolds = 0;
+    // Set while a paste, a Quick Copy step or a plain-text paste puts the
+    // clipboard and types: another one started meanwhile (from a hot key or
+    // timer handled in one of its yields) is refused.
+    bool pasteRunning = false;
     // The reference time of the quiet window after a capture (milliseconds
     // of GetTickCount): a change within 149 ms of it is not captured.
     int64_t lastClipboardChangeTick = 0;
@@ -318,6 +348,25 @@ private:
 
     void OnCloseRequest(wxCommandEvent& event);
     void OnHotKeyMainWindow(wxKeyEvent& event);
+    // Hot keys 2 to 5 and the commands of the whole program (MainFrameCommands.cpp).
+    void OnHotKeyPrevClip(wxKeyEvent& event);
+    void OnHotKeyNextClip(wxKeyEvent& event);
+    void OnHotKeyPastePlain(wxKeyEvent& event);
+    void OnHotKeySmartCapture(wxKeyEvent& event);
+    void OnShowSmartCaptureMenu(wxCommandEvent& event);
+    void OnUpdateShowSmartCaptureMenu(wxUpdateUIEvent& event);
+    void OnHideAfter(wxCommandEvent& event);
+    void OnUpdateHideAfter(wxUpdateUIEvent& event);
+    void OnLockAllDatabases(wxCommandEvent& event);
+    void OnUpdateLockAllDatabases(wxUpdateUIEvent& event);
+    void OnShare(wxCommandEvent& event);
+    void OnRunTutorial(wxCommandEvent& event);
+    void OnUpdateRunTutorial(wxUpdateUIEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnNavigationKey(wxNavigationKeyEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    // The history tab, or null.
+    CHFrame* HistoryTab();
     void OnIconize(wxIconizeEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnAlwaysOnTop(wxCommandEvent& event);

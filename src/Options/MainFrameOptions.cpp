@@ -349,15 +349,15 @@ const std::array<HotKeyOption, 5>& GetHotKeyOptions()
          wxTRANSLATE("Error while registering Main Hot Key combination."), true},
         {O::HOTKEY_PREV_CLIP, "/Options/HotKeyPrev", 38, "/Options/HotKeyPrevVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for copying a Previous Clip."),
-         false},
+         true},
         {O::HOTKEY_NEXT_CLIP, "/Options/HotKeyNext", 40, "/Options/HotKeyNextVK", 11,
-         wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip."), false},
+         wxTRANSLATE("Error while registering hotkey combination for copying a Next Clip."), true},
         {O::HOTKEY_PASTE_PLAIN, "/Options/HotKeyPlain", 86, "/Options/HotKeyPlainVK", 11,
          wxTRANSLATE("Error while registering hotkey combination for pasting current clipboard "
                      "as plain text."),
-         false},
+         true},
         {O::HOTKEY_SMART_CAPTURE, "/Options/HotKeySmartCapture", 0, "/Options/HotKeySmartCaptureVK",
-         0, wxTRANSLATE("Error while registering Smart Capture hot key combination."), false},
+         0, wxTRANSLATE("Error while registering Smart Capture hot key combination."), true},
     }};
     return hotKeys;
 }

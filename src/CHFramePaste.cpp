@@ -1,0 +1,288 @@
+// The history tab's paste engine: one routine that puts a clip (or the
+// selected clips one by one) on the clipboard and types the paste keystroke
+// into the program that was in front, saving the user's clipboard before and
+// giving it back afterwards; and the paste commands built on it, with the
+// default action of an activated clip.
+#include "CHFrame.h"
+
+#include "Core/CHTreeCtrl.h"
+#include "Core/MultiplePastingTextBuilder.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyClipboardBaseFormatFilter.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SynthesizedInput.h"
+#include "Core/TickCount.h"
+#include "MainFrame.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Input.h"
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+// Reads the clipboard to give it back after a paste: the formats the base
+// filter keeps, whatever program owns the clipboard (the user's clipboard
+// must come back also when its owner is one whose changes are not captured).
+class SavedClipboardFilter : public MyClipboardBaseFormatFilter
+{
+public:
+    explicit SavedClipboardFilter(const MyClipboardBaseFormatFilter* base)
+    {
+        if (base) {
+            excludedFormats = base->excludedFormats;
+            oneBitmapOnly = base->oneBitmapOnly;
+        }
+    }
+    bool IsApplicationAllowed(const wxString&) override { return true; }
+    bool WantsApplicationInfo() override { return false; }
+};
+
+// Sets the main window's paste flag for a scope.
+class PasteRunning
+{
+public:
+    explicit PasteRunning(bool& flag) : flag(flag) { flag = true; }
+    ~PasteRunning() { flag = false; }
+    PasteRunning(const PasteRunning&) = delete;
+    PasteRunning& operator=(const PasteRunning&) = delete;
+
+private:
+    bool& flag;
+};
+
+// Sets the reader's filter for a scope, and puts back the one before.
+class FilterScope
+{
+public:
+    explicit FilterScope(MyClipboardBaseFormatFilter* filter) : before(currentFormatFilter)
+    {
+        currentFormatFilter = filter;
+    }
+    ~FilterScope() { currentFormatFilter = before; }
+    FilterScope(const FilterScope&) = delete;
+    FilterScope& operator=(const FilterScope&) = delete;
+
+private:
+    MyClipboardBaseFormatFilter* before;
+};
+
+void Sleep(long ms)
+{
+    if (ms > 0)
+        wxMilliSleep(static_cast<unsigned long>(ms));
+}
+
+// Handles what came meanwhile, once; never from inside another yield.
+void YieldOnce()
+{
+    if (wxTheApp)
+        wxTheApp->Yield(true);
+}
+
+// Lets go of a Shift key that the user holds (Shift+Enter in the tree), so
+// that it does not reach the program in front with the keystroke.
+void LetGoOfShift()
+{
+    SendKeyUp(VK_SHIFT);
+}
+
+} // namespace
+
+bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
+                        MultiplePastingContolDataPtr choices)
+{
+    if (!mainFrame)
+        return false;
+    // The yields below let hot keys and timers in: a second paste started
+    // there would put its clip between this one's put and keystroke.
+    if (mainFrame->pasteRunning) {
+        wxLogInfo(_("A paste is still under way: the new one was not started."));
+        return false;
+    }
+    if (!choices && (!clip || clip->formats.empty()))
+        return false;
+    PasteRunning running(mainFrame->pasteRunning);
+    bool pasted = false;
+    {
+        MainFrame::CaptureGateHold gate(mainFrame);
+        mainFrame->IncreaseUseCounter(false);
+        if (!keepWindow)
+            mainFrame->MinimizeToTray();
+
+        MCContentDataBasePtr saved;
+        if (mainFrame->restoreClipboard)
+            saved = SaveClipboardForRestore();
+
+        mainFrame->BringPasteTargetToFront(!keepWindow);
+
+        // A keystroke sent while the user still holds Ctrl or Shift reaches
+        // the program as another combination: the paste waits for them, for
+        // a while, and is given up after that.
+        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
+                                        _("the paste"))) {
+            try {
+                pasted = !choices && PutClipAndSendPaste(*clip);
+            } catch (const std::exception& e) {
+                wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
+            }
+        }
+
+        if (saved) {
+            // Failures of the restore are not reported.
+            wxLogNull quiet;
+            mainFrame->lastClipboardChangeTick = GetTickCount();
+            MyClipboardBase clipboard(this, true);
+            if (clipboard.opened) {
+                saved->PutToClipboard(&clipboard, mainFrame->addCVIFormatWhenRestoring);
+                clipboard.Close();
+            }
+        }
+        // The notices of our own writes come while the gate is still closed.
+        YieldOnce();
+    }
+    if (!keepWindow && !mainFrame->hideWindowAfter)
+        mainFrame->ShowWindow(false);
+    return pasted;
+}
+
+MCContentDataBasePtr CHFrame::SaveClipboardForRestore()
+{
+    SavedClipboardFilter filter(mainFrame ? mainFrame->pBaseFormatFilter.get() : nullptr);
+    FilterScope scope(&filter);
+    auto saved = std::make_shared<MCContentDataBase>();
+    MyClipboardBase clipboard(this, false);
+    clipboard.limitTextSize = false;
+    if (!clipboard.GetClipboardContent(saved.get(), nullptr, nullptr, nullptr))
+        return nullptr;
+    return saved;
+}
+
+bool CHFrame::PutClipAndSendPaste(MCContentDataBase& clip)
+{
+    uint64_t serial = 0;
+    {
+        MyClipboardBase clipboard(this, true);
+        if (!clipboard.opened)
+            return false;
+        const bool put = clip.PutToClipboard(&clipboard, mainFrame->addCVIFormatWhenPasting);
+        const bool closed = clipboard.Close();
+        if (!put || !closed) {
+            wxLogError(_("The clip could not be put on the clipboard: nothing was pasted."));
+            return false;
+        }
+        serial = clipboard.writtenSerial;
+    }
+    Sleep(mainFrame->pasteSleep);
+    YieldOnce();
+    // Another program that took the clipboard since would have its contents
+    // pasted, which may be anything (a password).
+    if (!OwnsClipboard(serial)) {
+        wxLogError(_("Another program took the clipboard before the paste: nothing was pasted."));
+        return false;
+    }
+    const uint64_t fetchedBefore = ClipboardFetchCount(serial);
+    mainFrame->SendPasteKeystroke();
+    // The target fetches the clip in its own time; the clipboard must not
+    // change under it before then.
+    if (!WaitForClipboardFetch(serial, fetchedBefore, std::chrono::milliseconds(pasteFetchWaitMs)))
+        wxLogDebug("The program in front did not fetch the pasted clip in time.");
+    YieldOnce();
+    if (mainFrame->pTutorialWizard)
+        YieldOnce();
+    Sleep(mainFrame->pasteSleep);
+    return true;
+}
+
+bool CHFrame::PasteSelectedClips(bool plainText)
+{
+    // Shift+Enter in the tree asks for plain text.
+    if (platform::HeldModifiers() & platform::HOTKEY_MOD_SHIFT) {
+        LetGoOfShift();
+        plainText = true;
+    }
+    if (!pTree || !pDataProvider)
+        return false;
+    wxArrayTreeItemIds selection;
+    const size_t selected = pTree->GetSelections(selection);
+    if (selected <= 1) {
+        const int id = pTree->GetMyItemId(pTree->GetFocusedItem());
+        if (id == 0)
+            return false;
+        MCContentDataBasePtr clip = pDataProvider->GetClipboardContentDataBase(id);
+        if (!clip)
+            return false;
+        if (plainText)
+            ToPlainText(clip);
+        // A picture has no text: nothing is pasted, and the clipboard keeps
+        // what it holds.
+        if (!clip || clip->formats.empty())
+            return false;
+        const bool pasted = PasteClip(clip, false, nullptr);
+        if (pasted)
+            HighlightPastedItem(wxTreeItemId());
+        return pasted;
+    }
+
+    MultiplePastingTextBuilder builder(pTree);
+    builder.isTexts = true;
+    builder.isImages = false;
+    builder.isFiles = false;
+    // Oldest clip first, whichever end of the list the newest is at.
+    builder.isReverse = pTree->newestAtTop;
+    builder.separator = "\r\n\r\n";
+    const wxString text = builder.Build();
+    if (text.empty())
+        return false;
+    const bool pasted = PasteClip(MakeTextContent(text), false, nullptr);
+    if (pasted && mainFrame && mainFrame->highlightPastedItems) {
+        for (const wxTreeItemId item : builder.selection)
+            HighlightPastedItem(item);
+    }
+    return pasted;
+}
+
+void CHFrame::OnPasteClick(wxCommandEvent&)
+{
+    PasteSelectedClips(false);
+}
+
+void CHFrame::OnPastePlainClick(wxCommandEvent&)
+{
+    PasteSelectedClips(true);
+}
+
+void CHFrame::OnMultiplePastingUpdateUI(wxUpdateUIEvent& event)
+{
+    // Pasting clip by clip comes with the multiple-pasting steps.
+    event.Enable(false);
+}
+
+void CHFrame::OnTreeItemActivated(wxTreeEvent&)
+{
+    wxArrayTreeItemIds selection;
+    if (pTree->GetSelections(selection) > 1)
+        vetoNextSelectionChange = true;
+    wxSafeYield(nullptr, true);
+    wxMilliSleep(25);
+    const int id = mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+}
+
+void CHFrame::OnTreeSelChanging(wxTreeEvent& event)
+{
+    if (vetoNextSelectionChange) {
+        vetoNextSelectionChange = false;
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}

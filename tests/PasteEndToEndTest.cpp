@@ -1,0 +1,304 @@
+// Recall and paste as a user does it: the real program, started with a
+// private HOME on a display with a window manager, captures three texts that
+// another program copies; the user types in a receiving program whose
+// clipboard holds a large text, calls the main window with its hot key, picks
+// a clip with the arrow key and Enter, and the clip lands in that program,
+// whose clipboard is then the large text again, byte for byte, with nothing
+// new captured. Quick Copy and the plain-text paste by their hot keys.
+#include "ClipboardTestHelpers.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "FixtureProcess.h"
+#include "ProgramProcess.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using fixtures::FixtureProcess;
+using fixtures::StartsWith;
+
+std::string Output(const std::string& command)
+{
+    std::string out = testsupport::CommandOutput(command);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::string ActiveWindowName()
+{
+    return Output("xdotool getactivewindow getwindowname 2>/dev/null");
+}
+
+std::string ClipboardText()
+{
+    return testsupport::CommandOutput("xclip -selection clipboard -o 2>/dev/null");
+}
+
+bool Keys(const std::string& keys)
+{
+    return testsupport::RunCommand("xdotool key --clearmodifiers " + keys) == 0;
+}
+
+// The titles stored in the history file; none while it is busy or missing.
+std::vector<std::string> StoredTitles(const fs::path& file)
+{
+    std::vector<std::string> titles;
+    if (!fs::exists(file))
+        return titles;
+    try {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(file.string()));
+        SqlResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0).utf8_string());
+    } catch (const SqlException&) {
+        titles.clear();
+    }
+    return titles;
+}
+
+// A receiving fixture, in front with the keyboard focus.
+class Receiver
+{
+public:
+    explicit Receiver(const std::vector<std::string>& argv) : process(argv)
+    {
+        if (process.WaitForLine(StartsWith("ready "), 10s))
+            window = fixtures::ReadyWindow(process);
+    }
+
+    bool Activate()
+    {
+        return window != 0 && testsupport::RunCommand("xdotool windowactivate --sync " +
+                                                      std::to_string(window) + " >/dev/null") == 0;
+    }
+
+    size_t LineCount()
+    {
+        process.Poll();
+        return process.Lines().size();
+    }
+
+    bool WaitForLine(const std::string& want, size_t from, std::chrono::milliseconds timeout = 15s)
+    {
+        return process.WaitForLine([&](const std::string& line) { return line == want; }, timeout,
+                                   from) != nullptr;
+    }
+
+    std::string Report()
+    {
+        process.Poll();
+        std::string text;
+        for (const std::string& line : process.Lines())
+            text += line.substr(0, 200) + "\n";
+        return text;
+    }
+
+    FixtureProcess process;
+    unsigned long window = 0;
+};
+
+class PasteEndToEnd : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterUnicodeExtension(); }
+
+    void TearDown() override
+    {
+        Stop();
+        owner.reset();
+        if (HasFailure())
+            std::cerr << "program output:\n" << testsupport::ReadFile(sandbox.Path() / "log");
+    }
+
+    fs::path DataDir() const { return home / ".local/share/Kestrilog"; }
+
+    // Starts the program hidden (it has been set up before), with `options`
+    // as "key=value" lines under [Options].
+    void Start(const std::string& options)
+    {
+        fs::create_directories(DataDir());
+        std::ofstream(DataDir() / "kestrilog.cfg")
+            << "[Options]\nConfigOK=1\nCatchBufferDelayCompensator=149\n"
+            << options << "[Stat]\nWizard=1\n";
+        pid = testsupport::SpawnProgram({KESTRILOG_EXE,
+                                         {},
+                                         home,
+                                         sandbox.Path() / "log",
+                                         {"KESTRILOG_TEST_TREE_FILE=" + TreeFile().string()},
+                                         {}});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(TreeFile()); }, 20s));
+    }
+
+    void Stop()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+    fs::path TreeFile() const { return home / "tree.txt"; }
+    std::vector<std::string> Stored() const { return StoredTitles(DataDir() / "kestri.db"); }
+
+    // Another program copies each text in turn; each is stored before the
+    // next comes (an offer repeated while the program was busy is taken the
+    // next time).
+    bool Capture(const std::vector<std::string>& texts)
+    {
+        for (const std::string& text : texts) {
+            bool stored = false;
+            for (int attempt = 0; attempt < 10 && !stored; ++attempt) {
+                owner = std::make_unique<cliptest::ClipOwner>(
+                    std::vector<std::string>{"UTF8_STRING=" + text});
+                if (!owner->Ready())
+                    return false;
+                stored = testsupport::WaitFor(
+                    [&] {
+                        const auto titles = Stored();
+                        return !titles.empty() && titles.back() == text;
+                    },
+                    2s);
+            }
+            if (!stored)
+                return false;
+        }
+        return testsupport::WaitFor([&] {
+            return testsupport::ReadFile(TreeFile()).find(texts.back()) != std::string::npos;
+        });
+    }
+
+    // The user's own clipboard: a large text held by xclip.
+    void OwnLargeClipboard()
+    {
+        bigText.clear();
+        for (int i = 0; bigText.size() < 400 * 1024; ++i)
+            bigText += "line " + std::to_string(i) + " of the user's large clipboard\n";
+        testsupport::WriteFile(sandbox.Path() / "big.txt", bigText);
+        owner.reset();
+        xclip = std::make_unique<cliptest::XclipOwner>((sandbox.Path() / "big.txt").string());
+        ASSERT_TRUE(xclip->Ready());
+    }
+
+    bool MainWindowVisible()
+    {
+        return !Output("xdotool search --onlyvisible --name '^Kestrilog' 2>/dev/null").empty();
+    }
+
+    testsupport::Sandbox sandbox;
+    fs::path home = sandbox.Path() / "home";
+    pid_t pid = -1;
+    std::unique_ptr<cliptest::ClipOwner> owner;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+    std::string bigText;
+};
+
+} // namespace
+
+TEST_F(PasteEndToEnd, APickedClipLandsInTheProgramInFrontWhichGetsItsClipboardBack)
+{
+    const struct
+    {
+        const char* name;
+        const char* options;
+        const char* receiver;
+        std::string expected;
+    } cases[] = {
+        {"GTK field, Shift+Insert", "", TEXT_ENTRY_RECEIVER_PATH, "text the second clip"},
+        {"terminal, Shift+Insert", "", PASTE_RECEIVER_PATH, "paste PRIMARY the second clip"},
+        {"GTK field, Ctrl+V", "PasteWithCtrlV=1\n", TEXT_ENTRY_RECEIVER_PATH,
+         "text the second clip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.options);
+        ASSERT_TRUE(Capture({"the first clip", "the second clip", "the third clip"}));
+        Receiver receiver({c.receiver, "--title", "Receiver"});
+        ASSERT_TRUE(receiver.Activate());
+        OwnLargeClipboard();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }, 10s));
+
+        ASSERT_TRUE(Keys("ctrl+d"));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [] { return ActiveWindowName().rfind("Kestrilog", 0) == 0; }, 10s));
+        const size_t from = receiver.LineCount();
+        // The newest clip is the selected one; the one above it is picked.
+        ASSERT_TRUE(Keys("Up"));
+        ASSERT_TRUE(Keys("Return"));
+        EXPECT_TRUE(receiver.WaitForLine(c.expected, from)) << receiver.Report();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return !MainWindowVisible(); }, 10s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }, 10s))
+            << ClipboardText().size();
+        EXPECT_EQ(Stored(), (std::vector<std::string>{"the first clip", "the second clip",
+                                                      "the third clip"}));
+        Stop();
+        xclip.reset();
+        fs::remove_all(home);
+    }
+}
+
+TEST_F(PasteEndToEnd, QuickCopyAndThePlainTextPasteByTheirHotKeys)
+{
+    Start("");
+    ASSERT_TRUE(Capture({"clip one", "clip two", "clip three"}));
+    Receiver terminal({PASTE_RECEIVER_PATH, "--title", "Terminal"});
+    ASSERT_TRUE(terminal.Activate());
+
+    // Each step puts its clip and, the keys let go, pastes it (Shift+Insert:
+    // the terminal reads PRIMARY).
+    const struct
+    {
+        const char* keys;
+        const char* clip;
+    } steps[] = {
+        {"ctrl+shift+Up", "clip two"},
+        {"ctrl+shift+Up", "clip one"},
+        {"ctrl+shift+Up", "clip one"},
+        {"ctrl+shift+Down", "clip two"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.keys) + " -> " + step.clip);
+        const size_t from = terminal.LineCount();
+        ASSERT_TRUE(Keys(step.keys));
+        EXPECT_TRUE(terminal.WaitForLine(std::string("paste PRIMARY ") + step.clip, from))
+            << terminal.Report();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == step.clip; }));
+    }
+
+    // Rich text pasted as plain text; the clipboard keeps its HTML.
+    const std::string html = "<p>Some <b>bold</b> words</p>";
+    owner = std::make_unique<cliptest::ClipOwner>(
+        std::vector<std::string>{"text/html=" + html, "UTF8_STRING=Some bold words"});
+    ASSERT_TRUE(owner->Ready());
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const auto titles = Stored();
+        return !titles.empty() && titles.back() == "Some bold words";
+    }));
+    const size_t from = terminal.LineCount();
+    ASSERT_TRUE(Keys("ctrl+shift+v"));
+    EXPECT_TRUE(terminal.WaitForLine("paste PRIMARY Some bold words", from)) << terminal.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::CommandOutput(
+                   "xclip -selection clipboard -o -t text/html 2>/dev/null") == html;
+    }));
+    EXPECT_EQ(Stored().size(), 4u);
+}

@@ -1,0 +1,490 @@
+// The history tab's paste engine, Quick Copy and the plain-text paste, on a
+// private display with a window manager: clips of the history pasted into a
+// GTK text field and a terminal-like window brought to the front by the
+// engine itself, the user's clipboard given back afterwards, multiple pasting
+// with every separator, Quick Copy stepping through the whole history, and
+// the ways a paste must not go through (a clipboard taken back at once, keys
+// still held, a picture as text, a second paste inside the first).
+#include "CHFrame.h"
+#include "ClipboardTestHelpers.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/ClipFormatNames.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlStatement.h"
+#include "FixtureProcess.h"
+#include "HistoryFixture.h"
+#include "HotKeyTestHelpers.h"
+#include "MainFrame.h"
+#include "MainFrameFixture.h"
+#include "Platform/Activation.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/TrackingTooltip.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/treectrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using fixtures::FixtureProcess;
+using fixtures::StartsWith;
+
+namespace {
+
+std::string Output(const std::string& command)
+{
+    std::string out = testsupport::CommandOutput(command);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+unsigned long ActiveWindow()
+{
+    const std::string id = Output("xdotool getactivewindow 2>/dev/null");
+    return id.empty() ? 0 : std::stoul(id);
+}
+
+std::string ClipboardText(const std::string& target = "UTF8_STRING")
+{
+    return testsupport::CommandOutput("xclip -selection clipboard -o -t '" + target +
+                                      "' 2>/dev/null");
+}
+
+// A receiving fixture with the keyboard focus.
+class Receiver
+{
+public:
+    explicit Receiver(const std::vector<std::string>& argv) : process(argv)
+    {
+        if (process.WaitForLine(StartsWith("ready "), 10s))
+            window = fixtures::ReadyWindow(process);
+        Activate();
+    }
+
+    bool Activate()
+    {
+        return window != 0 &&
+               testsupport::RunCommand("xdotool windowactivate --sync " + std::to_string(window) +
+                                       " >/dev/null 2>&1") == 0 &&
+               testsupport::WaitFor([&] { return ActiveWindow() == window; });
+    }
+
+    size_t LineCount()
+    {
+        process.Poll();
+        return process.Lines().size();
+    }
+
+    // The last line starting with `prefix` after the first `from`, once one
+    // equal to `want` came (running the event loop meanwhile); "" when none
+    // came by the deadline.
+    bool WaitForLine(const std::string& want, size_t from, std::chrono::milliseconds timeout = 10s)
+    {
+        return testsupport::WaitFor(
+            [&] {
+                process.Poll();
+                return process.FindLine([&](const std::string& line) { return line == want; },
+                                        from) != nullptr;
+            },
+            timeout);
+    }
+
+    // The lines after the first `from` that start with `prefix`.
+    std::vector<std::string> Lines(const std::string& prefix, size_t from)
+    {
+        process.Poll();
+        std::vector<std::string> lines;
+        for (size_t i = from; i < process.Lines().size(); ++i)
+            if (process.Lines()[i].rfind(prefix, 0) == 0)
+                lines.push_back(process.Lines()[i]);
+        return lines;
+    }
+
+    std::string Report()
+    {
+        process.Poll();
+        std::string text;
+        for (const std::string& line : process.Lines())
+            text += line + "\n";
+        return text;
+    }
+
+    FixtureProcess process;
+    unsigned long window = 0;
+};
+
+// The receivers' escapes, for the expected lines.
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out;
+}
+
+class PasteTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        // Short compatibility pauses keep the many pastes quick; the paste
+        // waits for its target's fetch whatever they are.
+        Config().Write("/Options/Sleep", 10L);
+    }
+
+    MainFrame* StartWithClips(const std::vector<std::string>& texts)
+    {
+        MainFrame* frame = Start();
+        // What the tests copy themselves stays out of the history.
+        frame->monitorClipBoard = false;
+        history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+        EXPECT_TRUE(history && history->pDataProvider && history->pDataProvider->IsOpen());
+        for (const std::string& text : texts) {
+            historytest::FixtureClip clip;
+            clip.title = wxString::FromUTF8(text);
+            ids.push_back(historytest::Insert(*history->pDataProvider, clip));
+        }
+        history->RefreshTree();
+        if (!ids.empty()) {
+            history->quickCopyId = ids.back();
+            history->quickCopyPosition = 1;
+        }
+        // The window manager gives the new window the focus when it maps it:
+        // once that is done, it takes no receiver's focus away later.
+        const platform::XWindowId ours = platform::GetNativeWindow(frame);
+        EXPECT_TRUE(testsupport::WaitFor(
+            [frame, ours] { return frame->IsShown() && ActiveWindow() == ours; }, 10s));
+        return frame;
+    }
+
+    // The main window comes up in front of the receiver, as the user calls
+    // it from there; the receiver becomes the paste's target.
+    bool ShowOverReceiver(Receiver& receiver)
+    {
+        if (!receiver.Activate())
+            return false;
+        mainFrame->ShowWindow(false);
+        const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
+        return testsupport::WaitFor([ours] { return ActiveWindow() == ours; }) &&
+               mainFrame->pasteTargetWindow == receiver.window;
+    }
+
+    void Select(const std::vector<int>& clipIds)
+    {
+        CHTreeCtrl* tree = history->pTree;
+        tree->UnselectAll();
+        for (int id : clipIds) {
+            const wxTreeItemId item = tree->FindItemById(id);
+            ASSERT_TRUE(item.IsOk()) << id;
+            tree->SelectItem(item, true);
+            tree->SetFocusedItem(item);
+        }
+    }
+
+    // Another program owning the clipboard with a text, as the user copied it.
+    void OwnClipboard(const std::string& text)
+    {
+        const std::string file = sandbox.File("clipboard-" + std::to_string(++files));
+        testsupport::WriteFile(file, text);
+        xclip = std::make_unique<cliptest::XclipOwner>(file);
+        ASSERT_TRUE(xclip->Ready());
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == text; }));
+    }
+
+    CHFrame* history = nullptr;
+    std::vector<int> ids;
+    std::unique_ptr<cliptest::XclipOwner> xclip;
+    int files = 0;
+};
+
+} // namespace
+
+TEST_F(PasteTest, TheFocusedClipReachesTheProgramInFrontAndTheClipboardComesBack)
+{
+    MainFrame* frame = StartWithClips({"first clip", "second clip", "Grüße ✓ third"});
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    Receiver terminal({PASTE_RECEIVER_PATH, "--title", "Terminal-like"});
+    ASSERT_NE(field.window, 0u);
+    ASSERT_NE(terminal.window, 0u);
+    // Without pauses the clipboard is given back as soon as the target has
+    // fetched the clip, never before.
+    const struct
+    {
+        const char* name;
+        Receiver* receiver;
+        bool ctrlV;
+        bool hideAfter;
+        long sleep;
+        int clip;
+        std::string expected;
+    } cases[] = {
+        {"GTK, Shift+Insert", &field, false, true, 10, 2, "text Grüße ✓ third"},
+        {"GTK, Ctrl+V, shown again", &field, true, false, 10, 0, "text Grüße ✓ thirdfirst clip"},
+        {"terminal, Ctrl+V", &terminal, true, true, 0, 1, "paste CLIPBOARD second clip"},
+        {"terminal, Shift+Insert", &terminal, false, false, 0, 2, "paste PRIMARY Grüße ✓ third"},
+        {"GTK, Ctrl+V, no pause", &field, true, true, 0, 1,
+         "text Grüße ✓ thirdfirst clipsecond clip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnClipboard(std::string("what the user copied before ") + c.name);
+        frame->pasteWithCtrlV = c.ctrlV;
+        frame->hideWindowAfter = c.hideAfter;
+        frame->pasteSleep = c.sleep;
+        ASSERT_TRUE(ShowOverReceiver(*c.receiver));
+        Select({ids[c.clip]});
+        const size_t from = c.receiver->LineCount();
+        EXPECT_TRUE(history->PasteSelectedClips(false));
+        EXPECT_TRUE(c.receiver->WaitForLine(c.expected, from)) << c.receiver->Report();
+        EXPECT_EQ(ClipboardText(), std::string("what the user copied before ") + c.name);
+        EXPECT_EQ(frame->IsShown(), !c.hideAfter)
+            << frame->CanComeBackWhenHidden() << frame->IsIconized() << frame->modalDialogOpen;
+        EXPECT_TRUE(frame->clipboardMonitorGate);
+    }
+}
+
+TEST_F(PasteTest, TheClipboardOfAProgramWhoseChangesAreNotCapturedComesBackToo)
+{
+    // xclip is a problem program: its changes are never stored, yet what it
+    // holds is the user's clipboard, which a paste must give back.
+    Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
+    MainFrame* frame = StartWithClips({"the clip"});
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    OwnClipboard("held by a problem program");
+    frame->hideWindowAfter = true;
+    ASSERT_TRUE(ShowOverReceiver(field));
+    Select({ids[0]});
+    const size_t from = field.LineCount();
+    EXPECT_TRUE(history->PasteSelectedClips(false));
+    EXPECT_TRUE(field.WaitForLine("text the clip", from)) << field.Report();
+    EXPECT_EQ(ClipboardText(), "held by a problem program");
+}
+
+TEST_F(PasteTest, SeveralSelectedClipsArePastedAsOneTextOldestFirst)
+{
+    StartWithClips({"alpha", "beta", "gamma"});
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
+    for (bool newestAtTop : {false, true}) {
+        SCOPED_TRACE(newestAtTop ? "newest at the top" : "newest at the bottom");
+        history->pTree->newestAtTop = newestAtTop;
+        history->RefreshTree();
+        ASSERT_TRUE(field.Activate());
+        const size_t cleared = field.LineCount();
+        field.process.Send("clear");
+        ASSERT_TRUE(field.WaitForLine("text ", cleared));
+        ASSERT_TRUE(ShowOverReceiver(field));
+        Select({ids[2], ids[0]});
+        const size_t from = field.LineCount();
+        EXPECT_TRUE(history->PasteSelectedClips(true));
+        // The text view takes the line breaks "\r\n" as "\n".
+        EXPECT_TRUE(field.WaitForLine("text " + Escaped("alpha\n\ngamma\n\n"), from))
+            << field.Report();
+    }
+}
+
+TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
+{
+    MainFrame* frame = StartWithClips({"the clip"});
+    frame->hideWindowAfter = true;
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    // A tool that takes the clipboard back whenever someone else takes it:
+    // a keystroke would paste its contents instead of the clip.
+    cliptest::ClipOwner thief({"--take-back", "UTF8_STRING=private"});
+    ASSERT_TRUE(thief.Ready());
+    ASSERT_TRUE(ShowOverReceiver(field));
+    Select({ids[0]});
+    const size_t from = field.LineCount();
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(history->PasteSelectedClips(false));
+    }
+    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_FALSE(frame->pasteRunning);
+    // Typed after the paste returned: the only text the field gets.
+    ASSERT_TRUE(field.Activate());
+    ASSERT_TRUE(hotkeytest::PressKeys("x"));
+    EXPECT_TRUE(field.WaitForLine("text x", from)) << field.Report();
+    EXPECT_EQ(field.Lines("text ", from), std::vector<std::string>{"text x"});
+}
+
+TEST_F(PasteTest, AHeldModifierGivesThePasteUpAfterItsBound)
+{
+    MainFrame* frame = StartWithClips({"the clip"});
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    OwnClipboard("held keys");
+    ASSERT_TRUE(field.Activate());
+    const size_t from = field.LineCount();
+    ASSERT_EQ(testsupport::RunCommand("xdotool keydown shift"), 0);
+    hotkeytest::LogRecorder log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(history->PasteClipboardAsPlainText());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(testsupport::RunCommand("xdotool keyup shift"), 0);
+    EXPECT_GE(waited, 4900ms);
+    EXPECT_LT(waited, 30s);
+    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_FALSE(history->plainPasteRunning);
+    // The clipboard is the user's still, and only the marker reaches the field.
+    EXPECT_EQ(ClipboardText(), "held keys");
+    ASSERT_TRUE(hotkeytest::PressKeys("x"));
+    EXPECT_TRUE(field.WaitForLine("text x", from)) << field.Report();
+    EXPECT_EQ(field.Lines("text ", from), std::vector<std::string>{"text x"});
+}
+
+TEST_F(PasteTest, APictureAsPlainTextPastesNothing)
+{
+    MainFrame* frame = StartWithClips({"text"});
+    frame->hideWindowAfter = false;
+    historytest::FixtureClip picture;
+    picture.title = "Picture 2x1";
+    picture.type = 5;
+    // The blob of a clip with one picture format and no text.
+    auto content = std::make_shared<MCContentDataBase>();
+    auto dib = std::make_shared<MCFormatData>();
+    const unsigned char bytes[48] = {40};
+    dib->data.AppendData(bytes, sizeof bytes);
+    dib->SetFormat(CF_DIB);
+    content->AddFormat(dib);
+    const int id = historytest::Insert(*history->pDataProvider, picture);
+    SqlStatement update = history->pDataProvider->GetDatabase()->PrepareStatement(
+        "UPDATE log SET data = ? WHERE id = ?;");
+    update.Bind(1, MakeClipBlob(*content));
+    update.Bind(2, id);
+    update.ExecuteUpdate();
+    history->RefreshTree();
+    OwnClipboard("kept as it is");
+    Select({id});
+    const unsigned long countPaste = static_cast<unsigned long>(frame->countPaste);
+    EXPECT_FALSE(history->PasteSelectedClips(true));
+    EXPECT_EQ(ClipboardText(), "kept as it is");
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(static_cast<unsigned long>(frame->countPaste), countPaste);
+}
+
+TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
+{
+    MainFrame* frame = StartWithClips({"one", "two"});
+    OwnClipboard("untouched");
+    frame->pasteRunning = true;
+    {
+        wxLogNull quiet;
+        EXPECT_FALSE(history->PasteClip(MakeTextContent("inner"), true, nullptr));
+        history->QuickCopyStep(false);
+        EXPECT_FALSE(history->PasteClipboardAsPlainText());
+    }
+    frame->pasteRunning = false;
+    EXPECT_EQ(ClipboardText(), "untouched");
+    EXPECT_EQ(history->quickCopyId, ids.back());
+
+    ASSERT_TRUE(frame->clipboardMonitorGate);
+    {
+        MainFrame::CaptureGateHold outer(frame);
+        {
+            MainFrame::CaptureGateHold inner(frame);
+            EXPECT_FALSE(frame->clipboardMonitorGate);
+        }
+        EXPECT_FALSE(frame->clipboardMonitorGate);
+    }
+    EXPECT_TRUE(frame->clipboardMonitorGate);
+}
+
+TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
+{
+    MainFrame* frame = StartWithClips({"oldest", "middle", "newest"});
+    frame->automaticalyPasteClipAtQuickCopy = false;
+    frame->titleForQuickCopy = "Clip %Position% (%Position%)";
+    // A view that lists one clip only: Quick Copy goes by the whole history.
+    Select({ids[2]});
+    const struct
+    {
+        bool next;
+        const char* text;
+        int position;
+    } steps[] = {
+        {true, "newest", 1}, {false, "middle", 2}, {false, "oldest", 3}, {false, "oldest", 3},
+        {true, "middle", 2}, {true, "newest", 1},  {true, "newest", 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.next ? "next -> " : "previous -> ") + step.text);
+        history->QuickCopyStep(step.next);
+        EXPECT_EQ(ClipboardText(), step.text);
+        EXPECT_EQ(history->quickCopyPosition, step.position);
+        const wxString header = wxString::Format("Clip %d (%d)", step.position, step.position);
+        EXPECT_TRUE(frame->tooltipWindow->GetTipText().StartsWith(header))
+            << frame->tooltipWindow->GetTipText();
+        EXPECT_TRUE(frame->clipboardMonitorGate);
+    }
+    // Nothing held: the run ends at the next poll, counting a copy.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !history->pQuickCopyTimer->IsRunning(); }));
+    EXPECT_GE(frame->countCopy, 1);
+
+    // Every clip gone: nothing is put, the place stays.
+    history->pDataProvider->GetDatabase()->ExecuteUpdate("DELETE FROM log;");
+    OwnClipboard("after the history went");
+    history->QuickCopyStep(false);
+    EXPECT_EQ(ClipboardText(), "after the history went");
+    EXPECT_EQ(history->quickCopyPosition, 1);
+    EXPECT_FALSE(history->pQuickCopyTimer->IsRunning());
+}
+
+TEST_F(PasteTest, QuickCopyPastesWhenTheKeysAreLetGo)
+{
+    MainFrame* frame = StartWithClips({"oldest", "older", "newer"});
+    frame->automaticalyPasteClipAtQuickCopy = true;
+    frame->pasteWithCtrlV = true;
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    ASSERT_TRUE(field.Activate());
+    const size_t from = field.LineCount();
+    const long pastes = frame->countPaste;
+    // While Ctrl is held the steps are one run; letting go pastes the clip
+    // of the last step, once.
+    ASSERT_EQ(testsupport::RunCommand("xdotool keydown ctrl"), 0);
+    history->QuickCopyStep(false);
+    EXPECT_EQ(ClipboardText(), "older");
+    const wxPoint place = frame->tooltipWindow->GetPosition();
+    history->QuickCopyStep(false);
+    EXPECT_EQ(ClipboardText(), "oldest");
+    EXPECT_EQ(frame->tooltipWindow->GetPosition(), place);
+    EXPECT_TRUE(history->pQuickCopyTimer->IsRunning());
+    ASSERT_EQ(testsupport::RunCommand("xdotool keyup ctrl"), 0);
+    EXPECT_TRUE(field.WaitForLine("text oldest", from)) << field.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !history->pQuickCopyTimer->IsRunning(); }));
+    EXPECT_EQ(frame->countPaste, pastes + 1);
+    EXPECT_EQ(field.Lines("text ", from), std::vector<std::string>{"text oldest"});
+}
+
+TEST_F(PasteTest, PlainTextPasteOfRichTextGivesOnlyTheTextAndTheClipboardBack)
+{
+    MainFrame* frame = StartWithClips({});
+    Receiver terminal({PASTE_RECEIVER_PATH, "--title", "Terminal-like"});
+    frame->pasteWithCtrlV = true;
+    const std::string html = "<p>Some <b>bold</b> words</p>";
+    cliptest::ClipOwner owner({"text/html=" + html, "UTF8_STRING=Some bold words"});
+    ASSERT_TRUE(owner.Ready());
+    ASSERT_TRUE(terminal.Activate());
+    const size_t from = terminal.LineCount();
+    EXPECT_TRUE(history->PasteClipboardAsPlainText());
+    EXPECT_TRUE(terminal.WaitForLine("paste CLIPBOARD Some bold words", from)) << terminal.Report();
+    // The HTML came back with the rest of the saved clipboard.
+    EXPECT_EQ(ClipboardText("text/html"), html);
+    EXPECT_EQ(ClipboardText(), "Some bold words");
+    EXPECT_FALSE(history->plainPasteRunning);
+}
