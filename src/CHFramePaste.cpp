@@ -149,6 +149,11 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
     }
     if (!keepWindow && !mainFrame->hideWindowAfter)
         mainFrame->ShowWindow(false);
+    else if (!keepWindow && mainFrame->IsShown())
+        // A map notice of the window, on its way when it was hidden, marks it
+        // shown again in the toolkit: it goes once more, so that the toolkit
+        // and the screen agree (and hot key 1 brings it up, not down).
+        mainFrame->MinimizeToTray();
     return pasted;
 }
 

@@ -21,6 +21,7 @@
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/TrackingTooltip.h"
+#include "Platform/Windows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -255,8 +256,11 @@ TEST_F(PasteTest, TheFocusedClipReachesTheProgramInFrontAndTheClipboardComesBack
         EXPECT_TRUE(history->PasteSelectedClips(false));
         EXPECT_TRUE(c.receiver->WaitForLine(c.expected, from)) << c.receiver->Report();
         EXPECT_EQ(ClipboardText(), std::string("what the user copied before ") + c.name);
-        EXPECT_EQ(frame->IsShown(), !c.hideAfter)
-            << frame->CanComeBackWhenHidden() << frame->IsIconized() << frame->modalDialogOpen;
+        EXPECT_EQ(frame->IsShown(), !c.hideAfter);
+        // On screen as well.
+        const platform::XWindowId ours = platform::GetNativeWindow(frame);
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return platform::IsWindowViewable(ours) == !c.hideAfter; }));
         EXPECT_TRUE(frame->clipboardMonitorGate);
     }
 }
