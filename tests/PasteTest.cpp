@@ -492,3 +492,53 @@ TEST_F(PasteTest, PlainTextPasteOfRichTextGivesOnlyTheTextAndTheClipboardBack)
     EXPECT_EQ(ClipboardText(), "Some bold words");
     EXPECT_FALSE(history->plainPasteRunning);
 }
+
+TEST_F(PasteTest, TheQuickOptionsOfTheMenusFlipTheirValues)
+{
+    MainFrame* frame = StartWithClips({"a clip"});
+    auto command = [frame](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    auto updateUi = [frame](int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        return event;
+    };
+    const struct
+    {
+        const char* name;
+        int id;
+        bool MainFrameOptions::*field;
+        const char* key; // written at once; null: only when the program ends
+    } toggles[] = {
+        {"monitor", MainFrame::ID_MONITOR_CLIPBOARD, &MainFrameOptions::monitorClipBoard,
+         "/Options/MonitorClipBoard"},
+        {"Smart Capture menu", MainFrame::ID_SHOW_SMART_CAPTURE_MENU,
+         &MainFrameOptions::autoShowSmartCaptureMenu, "/Options/AutoShowSmartCaptureMenu"},
+        {"hide after", MainFrame::ID_HIDE_AFTER_COPY_PASTE, &MainFrameOptions::hideWindowAfter,
+         nullptr},
+    };
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.name);
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool before = frame->*toggle.field;
+            command(toggle.id);
+            EXPECT_EQ(frame->*toggle.field, !before);
+            if (toggle.key) {
+                EXPECT_EQ(Config().ReadBool(toggle.key, before), !before);
+            }
+            const wxUpdateUIEvent state = updateUi(toggle.id);
+            EXPECT_TRUE(state.GetSetChecked());
+            EXPECT_EQ(state.GetChecked(), !before);
+        }
+    }
+    // A plain history: nothing to lock. The first-run wizard is not there.
+    for (int id : {int(MainFrame::ID_LOCK_ALL_DATABASES), int(MainFrame::ID_RUN_TUTORIAL)}) {
+        const wxUpdateUIEvent state = updateUi(id);
+        EXPECT_TRUE(state.GetSetEnabled());
+        EXPECT_FALSE(state.GetEnabled()) << id;
+    }
+}
