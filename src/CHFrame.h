@@ -285,8 +285,11 @@ private:
     // format the base filter keeps, however large its text and whoever
     // owns it. Null when nothing was read.
     MCContentDataBasePtr SaveClipboardForRestore();
+    // The multiple-pasting choices carried out on the tree's selection.
+    bool PasteSelectionOneByOne(const MultiplePastingContolData& choices);
     void OnPasteClick(wxCommandEvent& event);
     void OnPastePlainClick(wxCommandEvent& event);
+    void OnMultiplePastingClick(wxCommandEvent& event);
     void OnMultiplePastingUpdateUI(wxUpdateUIEvent& event);
     void OnTreeItemActivated(wxTreeEvent& event);
     void OnTreeSelChanging(wxTreeEvent& event);

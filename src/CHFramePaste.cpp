@@ -128,7 +128,7 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
         if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
                                         _("the paste"))) {
             try {
-                pasted = !choices && PutClipAndSendPaste(*clip);
+                pasted = choices ? PasteSelectionOneByOne(*choices) : PutClipAndSendPaste(*clip);
             } catch (const std::exception& e) {
                 wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
             }
@@ -261,12 +261,6 @@ void CHFrame::OnPasteClick(wxCommandEvent&)
 void CHFrame::OnPastePlainClick(wxCommandEvent&)
 {
     PasteSelectedClips(true);
-}
-
-void CHFrame::OnMultiplePastingUpdateUI(wxUpdateUIEvent& event)
-{
-    // Pasting clip by clip comes with the multiple-pasting steps.
-    event.Enable(false);
 }
 
 void CHFrame::OnTreeItemActivated(wxTreeEvent&)

@@ -304,6 +304,66 @@ TEST_F(PasteTest, SeveralSelectedClipsArePastedAsOneTextOldestFirst)
     }
 }
 
+TEST_F(PasteTest, MultiplePastingClipByClipWithEachSeparator)
+{
+    MainFrame* frame = StartWithClips({"one", "two", "three"});
+    frame->hideWindowAfter = true;
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
+    ASSERT_NE(field.window, 0u);
+    const struct
+    {
+        const char* name;
+        int separatorType;
+        const char* custom;
+        bool reverse;
+        std::string expected;
+    } cases[] = {
+        {"Enter", 0, "", false, "one\ntwo\nthree\n"},
+        {"two Enters", 1, "", false, "one\n\ntwo\n\nthree\n\n"},
+        {"Tab", 2, "", false, "one\ttwo\tthree\t"},
+        {"custom", 3, " | ", false, "one | two | three | "},
+        {"custom, empty", 3, "", false, "onetwothree"},
+        {"Enter, reversed", 0, "", true, "three\ntwo\none\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(field.Activate());
+        const size_t cleared = field.LineCount();
+        field.process.Send("clear");
+        ASSERT_TRUE(field.WaitForLine("text ", cleared));
+        ASSERT_TRUE(ShowOverReceiver(field));
+        Select({ids[0], ids[1], ids[2]});
+        auto choices = std::make_shared<MultiplePastingContolData>();
+        choices->asPlainText = false;
+        choices->separatorType = c.separatorType;
+        choices->separator = wxString::FromUTF8(c.custom);
+        choices->isReverse = c.reverse;
+        const size_t from = field.LineCount();
+        EXPECT_TRUE(history->PasteClip(nullptr, false, choices));
+        EXPECT_TRUE(field.WaitForLine("text " + Escaped(c.expected), from)) << field.Report();
+    }
+}
+
+TEST_F(PasteTest, AClipThatCannotBeReadIsLeftOutWithItsSeparator)
+{
+    MainFrame* frame = StartWithClips({"one", "two", "three"});
+    frame->hideWindowAfter = true;
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
+    ASSERT_TRUE(ShowOverReceiver(field));
+    Select({ids[0], ids[1], ids[2]});
+    // Gone from the database while the tree still lists it.
+    history->pDataProvider->GetDatabase()->ExecuteUpdate(
+        wxString::Format("DELETE FROM log WHERE id = %d;", ids[1]));
+    auto choices = std::make_shared<MultiplePastingContolData>();
+    choices->asPlainText = false;
+    choices->separatorType = MultiplePastingContolData::ST_ENTER;
+    hotkeytest::LogRecorder log;
+    const size_t from = field.LineCount();
+    EXPECT_TRUE(history->PasteClip(nullptr, false, choices));
+    EXPECT_TRUE(field.WaitForLine("text " + Escaped("one\nthree\n"), from)) << field.Report();
+    EXPECT_FALSE(log.Errors().empty());
+}
+
 TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
 {
     MainFrame* frame = StartWithClips({"the clip"});
