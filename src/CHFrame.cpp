@@ -26,12 +26,63 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
 
-// Commands whose work is not done by this tab yet have no entry: their menu
-// items and tools exist and do nothing.
+// In the order of the tab's command table; the paste commands, the tree's
+// activation and multiple pasting belong to the paste engine.
 wxBEGIN_EVENT_TABLE(CHFrame, MyTabFrameBase)
     EVT_KEY_DOWN(CHFrame::OnKeyDown)
+    EVT_MENU(CHFrame::ID_COPY, CHFrame::OnCopyClick)
+    EVT_MENU(CHFrame::ID_COPY_PLAIN, CHFrame::OnCopyPlainClick)
+    EVT_MENU(CHFrame::ID_RENAME, CHFrame::OnRenameClick)
+    EVT_MENU(CHFrame::ID_DELETE, CHFrame::OnDeleteClick)
+    EVT_UPDATE_UI_RANGE(CHFrame::ID_PASTE, CHFrame::ID_COPY_PLAIN, CHFrame::OnHasClipsUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_RENAME, CHFrame::OnOneSelectedUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_DELETE, CHFrame::OnHasClipsUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_SAVE_TO_FILE, CHFrame::OnHasClipsUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_OPEN_IN_BROWSER, CHFrame::OnOneSelectedUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_OPEN_URL, CHFrame::OnOpenUrlUpdateUI)
+    EVT_MENU(CHFrame::ID_ADVANCED_SEARCH, CHFrame::OnAdvancedSearchClick)
+    EVT_UPDATE_UI(CHFrame::ID_ADVANCED_SEARCH, CHFrame::OnAdvancedSearchUpdateUI)
+    EVT_MENU(CHFrame::ID_INCREMENTAL_SEARCH, CHFrame::OnIncrementalSearchClick)
+    EVT_UPDATE_UI(CHFrame::ID_INCREMENTAL_SEARCH, CHFrame::OnIncrementalSearchUpdateUI)
+    EVT_MENU(CHFrame::ID_SAVE_TO_FILE, CHFrame::OnSaveToFileClick)
+    EVT_MENU(CHFrame::ID_OPEN_IN_BROWSER, CHFrame::OnOpenInBrowserClick)
+    EVT_MENU(CHFrame::ID_OPEN_URL, CHFrame::OnOpenUrlClick)
+    EVT_MENU(CHFrame::ID_VIEW_CLIP, CHFrame::OnViewClipClick)
+    EVT_UPDATE_UI(CHFrame::ID_VIEW_CLIP, CHFrame::OnViewClipUpdateUI)
+    EVT_MENU(CHFrame::ID_ADD_STAR, CHFrame::OnAddStarClick)
+    EVT_UPDATE_UI(CHFrame::ID_ADD_STAR, CHFrame::OnAddStarUpdateUI)
+    EVT_MENU(CHFrame::ID_REMOVE_STAR, CHFrame::OnRemoveStarClick)
+    EVT_UPDATE_UI(CHFrame::ID_REMOVE_STAR, CHFrame::OnRemoveStarUpdateUI)
+    EVT_MENU_RANGE(CHFrame::ID_REMOVE_ALL_LABELS, CHFrame::ID_REMOVE_LABEL_LAST,
+                   CHFrame::OnRemoveLabelClick)
+    EVT_MENU(CHFrame::ID_MANAGE_LABELS, CHFrame::OnManageLabelsClick)
+    EVT_MENU_RANGE(CHFrame::ID_ADD_LABEL_FIRST, CHFrame::ID_ADD_LABEL_LAST,
+                   CHFrame::OnAddLabelClick)
     EVT_MENU_RANGE(CHFrame::ID_VIEW_ALL, CHFrame::ID_VIEW_LABEL_LAST, CHFrame::OnViewStarredClick)
+    EVT_TREE_SEL_CHANGED(CHFrame::ID_CH_TREE, CHFrame::OnTreeSelChanged)
     EVT_TIMER(CHFrame::ID_TIMER_VACUUM, CHFrame::OnVacuumTimer)
+    EVT_TIMER(CHFrame::ID_TIMER_SEARCH, CHFrame::OnSearchTimer)
+    EVT_TIMER(CHFrame::ID_TIMER_ITEM_TOOLTIP, CHFrame::OnTooltipTimer)
+    EVT_BUTTON(CHFrame::ID_SEARCH_BUTTON, CHFrame::OnSearchClick)
+    EVT_BUTTON(CHFrame::ID_RESET_FILTER_BUTTON, CHFrame::OnResetFilterClick)
+    EVT_BUTTON(CHFrame::ID_RESET_KEEP_SELECTION_BUTTON, CHFrame::OnResetFilterKeepSelectionClick)
+    EVT_TEXT(CHFrame::ID_SEARCH_TEXT, CHFrame::OnSearchTextChanged)
+    EVT_TEXT_ENTER(CHFrame::ID_SEARCH_TEXT, CHFrame::OnSearchTextEnter)
+    EVT_TEXT_ENTER(CHFrame::ID_APP_NAME_TEXT, CHFrame::OnSearchTextEnter)
+    EVT_TEXT_ENTER(CHFrame::ID_TITLE_URL_TEXT, CHFrame::OnSearchTextEnter)
+    EVT_TEXT(CHFrame::ID_APP_NAME_TEXT, CHFrame::OnSearchTextChanged)
+    EVT_TEXT(CHFrame::ID_TITLE_URL_TEXT, CHFrame::OnSearchTextChanged)
+    EVT_COMBOBOX(CHFrame::ID_FORMAT_CHOICE, CHFrame::OnSearchTimer)
+    EVT_TREE_ITEM_MENU(CHFrame::ID_CH_TREE, CHFrame::OnTreeItemMenu)
+    EVT_CONTEXT_MENU(CHFrame::OnContextMenu)
+    EVT_UPDATE_UI(CHFrame::ID_MOVE_DOWN, CHFrame::OnHasClipsUpdateUI)
+    EVT_UPDATE_UI(CHFrame::ID_MOVE_UP, CHFrame::OnHasClipsUpdateUI)
+    EVT_MENU(CHFrame::ID_MOVE_DOWN, CHFrame::OnMoveDownClick)
+    EVT_MENU(CHFrame::ID_MOVE_UP, CHFrame::OnMoveUpClick)
+    EVT_UPDATE_UI(CHFrame::ID_CREATE_TEXT_SNIPPET, CHFrame::OnHasClipsUpdateUI)
+    EVT_MENU(CHFrame::ID_CREATE_TEXT_SNIPPET, CHFrame::OnCreateTextSnippetClick)
+    EVT_UPDATE_UI(CHFrame::ID_CREATE_SNIPPET, CHFrame::OnHasClipsUpdateUI)
+    EVT_MENU(CHFrame::ID_CREATE_SNIPPET, CHFrame::OnCreateSnippetClick)
     EVT_UPDATE_UI(CHFrame::ID_LOCK_DATABASE, CHFrame::OnLockDatabaseUpdateUI)
     EVT_MENU(CHFrame::ID_LOCK_DATABASE, CHFrame::LockDatabase)
     EVT_MENU(CHFrame::ID_PASTE, CHFrame::OnPasteClick)
@@ -41,6 +92,8 @@ wxBEGIN_EVENT_TABLE(CHFrame, MyTabFrameBase)
     EVT_TREE_ITEM_ACTIVATED(CHFrame::ID_CH_TREE, CHFrame::OnTreeItemActivated)
     EVT_TREE_SEL_CHANGING(CHFrame::ID_CH_TREE, CHFrame::OnTreeSelChanging)
     EVT_TIMER(CHFrame::ID_TIMER_QUICK_COPY, CHFrame::OnQuickCopyTimer)
+    EVT_MENU(CHFrame::ID_DATABASE_OPTIONS, CHFrame::OnDatabaseOptionsClick)
+    EVT_MENU_RANGE(CHFrame::ID_SHOW_LESS, CHFrame::ID_SHOW_ALL, CHFrame::OnDisplayCountClick)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -189,12 +242,17 @@ void CHFrame::CreateControls()
     // panel comes after this on purpose: its keys are its own.
     ConnectToAllChildren(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(CHFrame::OnKeyDown),
                          this);
+    pTree->Bind(wxEVT_CHAR, &CHFrame::OnTreeChar, this);
 
     pPasswordPanel =
         new PasswordFrame(this, wxID_ANY, wxDefaultPosition,
                           wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND, 0);
+    // Until the notebook gives the tab its place, the tab is as small as
+    // its controls allow, never smaller: laid out smaller, they would be
+    // squeezed below the sizes this toolkit can draw.
+    SetSize(GetBestSize());
 }
 
 void CHFrame::ActivatePanel(bool active)
@@ -214,11 +272,6 @@ void CHFrame::ActivatePanel(bool active)
     if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
         CallAfter(&CHFrame::ShowTooltipForCurrentItem);
     mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
-}
-
-void CHFrame::ShowTooltipForCurrentItem()
-{
-    // The tooltip of the selected clip is not shown by this tab yet.
 }
 
 void CHFrame::StartWork()
@@ -275,11 +328,4 @@ void CHFrame::UpdateControlsByDatabaseState()
     else
         pPasswordPanel->SetFocus();
     Layout();
-}
-
-void CHFrame::OnKeyDown(wxKeyEvent& event)
-{
-    // The tab's own keys are not handled yet: every key goes on to the
-    // control that has the focus.
-    event.Skip();
 }

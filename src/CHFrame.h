@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CHTreeCtrl;
 class DuplicateCheckList;
@@ -28,6 +29,7 @@ class PasswordFrame;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxComboBox;
+class wxContextMenuEvent;
 class wxMenu;
 class wxMenuBar;
 class wxMenuItem;
@@ -141,11 +143,44 @@ public:
 
     // Views and search.
     void ApplySearchFilter();
+    // Refills the tree through the filter and display limit; only the newest
+    // clip is selected afterwards.
     void RefreshTree();
+    // RefreshTree, then the main window is shown again where it was.
+    void RefreshTreeAndShowWindow();
+    void SetNewestAtTop(bool newestAtTop);
     void BuildLabelMenus();
     void UpdateLessMenuLabel(bool apply);
     void UpdateMoreMenuLabel(bool apply);
     void OnViewStarredClick(wxCommandEvent& event);
+    // The most labels the menus list: each of the id ranges of the label
+    // items, label views and remove-label items holds this many.
+    static constexpr int maxLabelItems = ID_ADD_LABEL_LAST - ID_ADD_LABEL_FIRST + 1;
+    static constexpr int maxRemoveLabelItems = ID_REMOVE_LABEL_LAST - ID_REMOVE_LABEL_FIRST;
+
+    // Clip commands.
+    // Puts the clip with this id on the clipboard, or with id -1 the joined
+    // text of the selected clips; true when the clipboard was written.
+    bool CopyItemToClipboard(int id, bool plainText);
+    // Stars or unstars the selected clips (or the clip of a Smart Capture),
+    // adding the label when one is given.
+    void SetStarredForSelection(bool starred, const wxString& label);
+    // The address that searches the web for `text`: `searchAddress` with its
+    // first "{SelectedText}" replaced by the text, cut to at most
+    // maxSearchQueryLength characters once percent-encoded as a query value.
+    static wxString MakeWebSearchAddress(const wxString& searchAddress, const wxString& text);
+    static constexpr size_t maxSearchQueryLength = 2000;
+    // The first word of the text that is a link the browser may open (http,
+    // https or ftp), rebuilt; empty when there is none.
+    static wxString FindWebLink(const wxString& text);
+    // Whether an address may be handed to the browser: http, https or ftp.
+    static bool IsWebAddress(const wxString& address);
+
+    // Item tooltips and statistics.
+    void ShowTooltipForItem(wxTreeItemId item);
+    void ShowStatistics();
+    // What the statistics box says about the focused clip; empty without one.
+    wxString GetStatisticsText();
 
     // A menu label followed by its shortcut text ("\tCtrl+F4" or a hint such
     // as "\t Enter \\ Space"), in the form this toolkit can show.
@@ -262,6 +297,21 @@ public:
     unsigned displayLimit = 0;
 
 private:
+    // Sets `refreshing` for a scope (the tab changes its tree itself), and
+    // puts back what it was on every way out.
+    class RefreshingScope
+    {
+    public:
+        explicit RefreshingScope(bool& flag) : flag(flag), before(flag) { flag = true; }
+        ~RefreshingScope() { flag = before; }
+        RefreshingScope(const RefreshingScope&) = delete;
+        RefreshingScope& operator=(const RefreshingScope&) = delete;
+
+    private:
+        bool& flag;
+        bool before;
+    };
+
     void Init();
     void CreateControls();
     void CreateMenuAndToolBar();
@@ -294,11 +344,103 @@ private:
     void OnTreeItemActivated(wxTreeEvent& event);
     void OnTreeSelChanging(wxTreeEvent& event);
     void OnQuickCopyTimer(wxTimerEvent& event);
+    // Whether the tree lists at least one clip.
+    bool HasClips() const;
+    // The clip ids of the selected items, top to bottom.
+    std::vector<int> SelectedIds() const;
+    // Hides the text tooltip and the picture preview.
+    void HideTooltips();
+    // Gives the Labels menu `menu` (the menu bar's, or the context menu's
+    // copy) the check marks and enabled states of its label items.
+    void UpdateLabelItems(wxMenu* menu, size_t selected, const wxString& tags);
+    // Fills the "Remove label" submenu with the labels of the selected clips.
+    void BuildRemoveLabelMenu(wxMenu* menu, const wxString& tags);
+    // A copy of the Labels menu for the context menu, with the same items.
+    wxMenu* CopyLabelsMenu();
+    // Deletes the clips, or gives up quietly when none is left to delete.
+    void DeleteItems(const std::vector<wxTreeItemId>& items);
+    // Moves the selected clips one place up (-1) or down (1) on screen.
+    void MoveSelection(int direction);
+    // Hands a snippet made of the focused clip to the snippets tab.
+    void CreateSnippetFromFocusedClip(bool textOnly);
+    void SendCommand(int id);
+    void PressButton(wxBitmapButton* button);
 
     void OnKeyDown(wxKeyEvent& event);
+    void OnTreeChar(wxKeyEvent& event);
     void OnVacuumTimer(wxTimerEvent& event);
     void OnLockDatabaseUpdateUI(wxUpdateUIEvent& event);
     void LockDatabase(wxCommandEvent& event);
+
+    // Search and views.
+    void OnSearchClick(wxCommandEvent& event);
+    void OnSearchTimer(wxTimerEvent& event);
+    void OnSearchTimer(wxCommandEvent& event);
+    void OnSearchTextEnter(wxCommandEvent& event);
+    void OnSearchTextChanged(wxCommandEvent& event);
+    void OnResetFilterClick(wxCommandEvent& event);
+    void OnResetFilterKeepSelectionClick(wxCommandEvent& event);
+    void OnAdvancedSearchClick(wxCommandEvent& event);
+    void OnAdvancedSearchUpdateUI(wxUpdateUIEvent& event);
+    void OnIncrementalSearchClick(wxCommandEvent& event);
+    void OnIncrementalSearchUpdateUI(wxUpdateUIEvent& event);
+    void OnDisplayCountClick(wxCommandEvent& event);
+    // Starts the search now: the search timer's work.
+    void SearchNow();
+    // Empties the search fields, chooses "Any format" and rebuilds the filter.
+    void ClearSearchFields();
+
+    // What the commands need of the main window and the desktop.
+    // Brings the main window up again where it was.
+    void ShowMainWindow();
+    // Hides the main window to the tray (the "hide after copying" option).
+    void HideMainWindow();
+    // Counts a copy (true) or a paste made for the user.
+    void CountUse(bool copy);
+    // Lets go of a Shift key the user holds, in the program in front too.
+    void ReleaseShiftKey();
+    // Opens a web address in the user's browser, in a new window.
+    void OpenInBrowser(const wxString& address);
+    // Runs the history database's options dialog; its result.
+    int RunDatabaseOptionsDialog();
+    // Copy of the focused clip, or of the joined selected clips.
+    void CopySelection(bool plainText);
+
+    // Clip commands and their update-UI rules.
+    void OnCopyClick(wxCommandEvent& event);
+    void OnCopyPlainClick(wxCommandEvent& event);
+    void OnRenameClick(wxCommandEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnHasClipsUpdateUI(wxUpdateUIEvent& event);
+    void OnOneSelectedUpdateUI(wxUpdateUIEvent& event);
+    void OnOpenUrlUpdateUI(wxUpdateUIEvent& event);
+    void OnSaveToFileClick(wxCommandEvent& event);
+    void OnOpenInBrowserClick(wxCommandEvent& event);
+    void OnOpenUrlClick(wxCommandEvent& event);
+    void OnViewClipClick(wxCommandEvent& event);
+    void OnViewClipUpdateUI(wxUpdateUIEvent& event);
+    void OnAddStarClick(wxCommandEvent& event);
+    void OnAddStarUpdateUI(wxUpdateUIEvent& event);
+    void OnRemoveStarClick(wxCommandEvent& event);
+    void OnRemoveStarUpdateUI(wxUpdateUIEvent& event);
+    void OnRemoveLabelClick(wxCommandEvent& event);
+    void OnManageLabelsClick(wxCommandEvent& event);
+    void OnAddLabelClick(wxCommandEvent& event);
+    void OnMoveUpClick(wxCommandEvent& event);
+    void OnMoveDownClick(wxCommandEvent& event);
+    void OnCreateSnippetClick(wxCommandEvent& event);
+    void OnCreateTextSnippetClick(wxCommandEvent& event);
+    void OnDatabaseOptionsClick(wxCommandEvent& event);
+
+    // Keys, the context menu and the item tooltip.
+    void OnTreeItemMenu(wxTreeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnTreeSelChanged(wxTreeEvent& event);
+    void OnTooltipTimer(wxTimerEvent& event);
+
+    // The copy of the Labels menu while the context menu is shown, else null.
+    wxMenu* pContextLabelsMenu = nullptr;
+    wxMenuItem* pContextRemoveLabelItem = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CHFrame);
     wxDECLARE_EVENT_TABLE();

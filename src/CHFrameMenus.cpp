@@ -234,6 +234,8 @@ void CHFrame::CreateToolBar()
                           wxString());
     }
     pToolBar->Realize();
+    // Its own size until the main window lays it out.
+    pToolBar->SetSize(pToolBar->GetBestSize());
     pToolBar->Hide();
     if (wxSizer* sizer = mainFrame->GetSizer())
         sizer->Insert(0, pToolBar, 0, wxEXPAND);
@@ -281,12 +283,21 @@ void CHFrame::BuildLabelMenus()
     labelList = pDataProvider ? pDataProvider->ReadOptionsString("tags") : wxString();
     // Every label of the stored list, shown with any "&" as itself rather
     // than as a mnemonic.
+    const wxArrayString labels = SplitLabels(labelList);
     int i = 0;
-    for (wxString label : SplitLabels(labelList)) {
+    for (wxString label : labels) {
         label.Replace("&", "&&");
         const int id = ID_ADD_LABEL_FIRST + i;
-        if (id > ID_ADD_LABEL_LAST)
-            break; // the id ranges hold 101 labels
+        if (i == maxLabelItems) {
+            // The id ranges end here (the next ids are other commands): the
+            // menus say that the list goes on.
+            const unsigned long rest = static_cast<unsigned long>(labels.size()) - i;
+            const wxString more =
+                wxString::Format(wxPLURAL("(%lu more label)", "(%lu more labels)", rest), rest);
+            for (wxMenu* menu : {pLabelsMenu, viewMenu, pSmartCaptureMenu.get()})
+                menu->Append(wxID_ANY, more)->Enable(false);
+            break;
+        }
         // Alt/Ctrl+4 to +9 for the first six labels, +0 for the seventh.
         wxString digit;
         if (i < 6)

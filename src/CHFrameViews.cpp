@@ -5,16 +5,19 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
+#include "MainFrameOptions.h"
 #include "Utility/TestHooks.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
+#include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
@@ -80,16 +83,236 @@ void CHFrame::ApplySearchFilter()
 
 void CHFrame::RefreshTree()
 {
+    HideTooltips();
+    {
+        wxWindowUpdateLocker frozen(this);
+        RefreshingScope scope(refreshing);
+        tooltipItem = wxTreeItemId();
+        pTree->DeleteAllItems();
+        if (pDataProvider && pDataProvider->IsOpen())
+            pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
+    }
+    pTree->SelectNewestItem();
+    ReportTreeForTests(*pTree);
+}
+
+void CHFrame::RefreshTreeAndShowWindow()
+{
+    RefreshTree();
+    ShowMainWindow();
+}
+
+void CHFrame::SetNewestAtTop(bool newestAtTop)
+{
+    pTree->newestAtTop = newestAtTop;
+    RefreshTree();
+}
+
+void CHFrame::HideTooltips()
+{
     if (mainFrame)
         mainFrame->HideTooltip();
-    wxWindowUpdateLocker frozen(this);
-    refreshing = true;
-    tooltipItem = wxTreeItemId();
-    pTree->DeleteAllItems();
-    if (pDataProvider && pDataProvider->IsOpen())
-        pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
-    refreshing = false;
-    pTree->SelectNewestItem();
+}
+
+void CHFrame::OnSearchClick(wxCommandEvent&)
+{
+    // The button is enabled while there is input that was not searched yet;
+    // a key that presses it while it is disabled does nothing.
+    if (!pSearchButton->IsEnabled())
+        return;
+    searchTimer.Stop();
+    ApplySearchFilter();
+    RefreshTree();
+}
+
+void CHFrame::SearchNow()
+{
+    pSearchButton->Enable();
+    wxCommandEvent search(wxEVT_BUTTON, ID_SEARCH_BUTTON);
+    OnSearchClick(search);
+}
+
+void CHFrame::OnSearchTimer(wxTimerEvent&)
+{
+    SearchNow();
+}
+
+void CHFrame::OnSearchTimer(wxCommandEvent&)
+{
+    // A format chosen in the advanced row searches at once.
+    SearchNow();
+}
+
+void CHFrame::OnSearchTextEnter(wxCommandEvent& event)
+{
+    const bool incremental = mainFrame && mainFrame->incrementalSearch;
+    // Input typed just before Enter is searched first: the clip Enter acts
+    // on must be one of the list the user asked for, not of the list before.
+    if (incremental && searchTimer.IsRunning()) {
+        SearchNow();
+        return;
+    }
+    if (incremental && pResetButton->IsEnabled()) {
+        // The list is already filtered: Enter acts on the selected clip.
+        SendCommand(mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY);
+        return;
+    }
+    OnSearchClick(event);
+}
+
+void CHFrame::OnSearchTextChanged(wxCommandEvent& event)
+{
+    wxTextCtrl* field = nullptr;
+    for (wxTextCtrl* candidate : {pSearchText, pTitleUrlText, pAppNameText}) {
+        if (candidate && candidate->GetId() == event.GetId())
+            field = candidate;
+    }
+    if (!field)
+        return;
+    bool allEmpty = pFormatChoice->GetSelection() <= 0;
+    for (const wxTextCtrl* other : {pSearchText, pTitleUrlText, pAppNameText})
+        allEmpty = allEmpty && other->IsEmpty();
+
+    const auto resetKeepingFocus = [&] {
+        wxCommandEvent reset(wxEVT_BUTTON, ID_RESET_FILTER_BUTTON);
+        OnResetFilterClick(reset);
+        field->SetFocus();
+    };
+
+    if (mainFrame && mainFrame->incrementalSearch) {
+        // Searching starts from this many characters while no search is
+        // active; a setting below 1 starts from the first.
+        const size_t startAfter =
+            static_cast<size_t>(std::max<long>(mainFrame->incrementalSearchStartAfter, 1));
+        if (field->GetValue().length() < startAfter && !pResetButton->IsEnabled()) {
+            pSearchButton->Enable();
+            return;
+        }
+        if (allEmpty) {
+            resetKeepingFocus();
+            return;
+        }
+        // Restarted by every change: the search runs once typing pauses.
+        searchTimer.StartOnce(
+            static_cast<int>(std::max<long>(mainFrame->incrementalSearchDelay, 1)));
+        return;
+    }
+    if (allEmpty)
+        resetKeepingFocus();
+    pSearchButton->Enable(!allEmpty);
+}
+
+void CHFrame::ClearSearchFields()
+{
+    searchTimer.Stop();
+    for (wxTextCtrl* field : {pSearchText, pAppNameText, pTitleUrlText})
+        field->ChangeValue(wxString());
+    pFormatChoice->SetSelection(0);
+    ApplySearchFilter();
+}
+
+void CHFrame::OnResetFilterClick(wxCommandEvent&)
+{
+    if (!pResetButton->IsEnabled())
+        return;
+    ClearSearchFields();
+    RefreshTree();
+    pTree->SetFocus();
+}
+
+void CHFrame::OnResetFilterKeepSelectionClick(wxCommandEvent&)
+{
+    if (!pResetKeepSelectionButton->IsEnabled())
+        return;
+    ClearSearchFields();
+    const int id = pTree->GetMyItemId(pTree->GetFocusedItem());
+    RefreshTree();
+    if (id != 0) {
+        // Beyond the display limit the clip is not listed: the newest stays
+        // selected.
+        const wxTreeItemId item = pTree->FindItemById(id);
+        if (item.IsOk())
+            pTree->SelectAndShowItem(item, true);
+    }
+    pTree->SetFocus();
+}
+
+void CHFrame::OnAdvancedSearchClick(wxCommandEvent&)
+{
+    if (!mainFrame)
+        return;
+    mainFrame->advancedSearch = !mainFrame->advancedSearch;
+    // The filter stays as it is: conditions of the advanced row hold until
+    // the next search.
+    ShowAdvancedSearch(mainFrame->advancedSearch);
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        config->Write("/Options/AdvancedSearch", mainFrame->advancedSearch);
+        config->Flush();
+    }
+}
+
+void CHFrame::OnAdvancedSearchUpdateUI(wxUpdateUIEvent& event)
+{
+    event.Check(mainFrame && mainFrame->advancedSearch);
+}
+
+void CHFrame::OnIncrementalSearchClick(wxCommandEvent&)
+{
+    // Saved with the main window's options at the end.
+    if (mainFrame)
+        mainFrame->incrementalSearch = !mainFrame->incrementalSearch;
+}
+
+void CHFrame::OnIncrementalSearchUpdateUI(wxUpdateUIEvent& event)
+{
+    event.Check(mainFrame && mainFrame->incrementalSearch);
+}
+
+void CHFrame::OnDisplayCountClick(wxCommandEvent& event)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    switch (event.GetId()) {
+    case ID_SHOW_LESS:
+        pMenuBar->Check(ID_SHOW_LESS, true);
+        displayLimit = static_cast<unsigned>(ReadNumberOption("/Options/countLastClipsToShowLess"));
+        if (config)
+            config->Write("/Options/countClipsToShowMode", 1L);
+        break;
+    case ID_SHOW_MORE:
+        pMenuBar->Check(ID_SHOW_MORE, true);
+        displayLimit = static_cast<unsigned>(ReadNumberOption("/Options/countLastClipsToShowMore"));
+        if (config)
+            config->Write("/Options/countClipsToShowMode", 2L);
+        break;
+    default:
+        // Not remembered: the next start shows the newest clips again.
+        pMenuBar->Check(ID_SHOW_ALL, true);
+        displayLimit = 0;
+        break;
+    }
+    if (!IsDatabaseOpen())
+        return;
+
+    const unsigned shown = static_cast<unsigned>(pTree->GetCount());
+    if (displayLimit == 0 || shown == 0 || shown >= displayLimit) {
+        RefreshTree();
+        return;
+    }
+    // The list grows: only the missing older clips are read, and the
+    // selection stays.
+    HideTooltips();
+    {
+        wxWindowUpdateLocker frozen(this);
+        RefreshingScope scope(refreshing);
+        pDataProvider->FillTreeWithFewItem(pTree, pFilter,
+                                           pTree->GetMyItemId(pTree->GetOldestItem()), false,
+                                           static_cast<int>(displayLimit - shown));
+    }
+    const wxTreeItemId focused = pTree->GetFocusedItem();
+    if (!focused.IsOk())
+        pTree->SelectNewestItem();
+    else if (!pTree->IsVisible(focused))
+        pTree->EnsureVisible(focused);
     ReportTreeForTests(*pTree);
 }
 
