@@ -700,9 +700,9 @@ wxString CHFrame::MakeWebSearchAddress(const wxString& searchAddress, const wxSt
     wxString query;
     for (const wxUniChar c : text) {
         wxString encoded;
-        const wxScopedCharBuffer utf8 = wxString(c).utf8_str();
-        for (size_t i = 0; i < utf8.length(); ++i) {
-            const auto byte = static_cast<unsigned char>(utf8.data()[i]);
+        const std::string utf8 = wxString(c).utf8_string();
+        for (const char ch : utf8) {
+            const auto byte = static_cast<unsigned char>(ch);
             if (IsUnreserved(byte))
                 encoded += static_cast<char>(byte);
             else

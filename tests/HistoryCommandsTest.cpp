@@ -1,0 +1,733 @@
+// The history tab's clip commands, run as a user runs them (the menu's
+// command, its keys through the X server, the context menu) in the real tab
+// over a clip database, each checked in the database afterwards; the rules
+// that enable their items; moving clips when the database fails; the
+// context menu, the item tooltip and the statistics.
+#include "Core/CHTreeCtrl.h"
+#include "Core/CaptureGate.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/TickCount.h"
+#include "GUI/ClipViewerDlg.h"
+#include "HistoryTabFixture.h"
+#include "Platform/TrackingTooltip.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using historytest::FixtureClip;
+using historytest::StoredClip;
+
+class HistoryCommandsTest : public historytest::HistoryTabFixture
+{
+protected:
+    // Runs `action` once, when the tab's context menu has opened.
+    void WhenMenuOpens(std::function<void()> action)
+    {
+        auto once = std::make_shared<bool>(false);
+        tab->Bind(wxEVT_MENU_OPEN, [once, action](wxMenuEvent& event) {
+            event.Skip();
+            if (*once)
+                return;
+            *once = true;
+            action();
+        });
+    }
+
+    // Opens the context menu with Shift+F10 and chooses from it with `keys`
+    // (mnemonics); the choice has run when `done` holds.
+    bool ChooseFromContextMenu(const std::string& keys, const std::function<bool()>& done)
+    {
+        WhenMenuOpens([keys] { historytest::RunInBackground("xdotool key --delay 150 " + keys); });
+        return Keys("shift+F10") && testsupport::WaitFor(done, std::chrono::seconds(10));
+    }
+
+    // Focuses the list and waits until it has the focus, for keys.
+    void FocusList()
+    {
+        tab->pTree->SetFocus();
+        ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    }
+
+    StoredClip Row(int id)
+    {
+        for (const StoredClip& row : Stored()) {
+            if (row.id == id)
+                return row;
+        }
+        return {0, wxString(), -1, wxString()};
+    }
+
+    bool Exists(int id) { return Row(id).id == id; }
+};
+
+// One way to give a command: its menu command, a key, or the context menu.
+struct Way
+{
+    const char* name;
+    int menuId;              // the command itself, or 0
+    const char* keys;        // keys in the list, or null
+    const char* contextKeys; // mnemonics in the context menu, or null
+};
+
+TEST_F(HistoryCommandsTest, EachCommandWorksFromItsMenuItsKeysAndTheContextMenu)
+{
+    std::vector<FixtureClip> clips;
+    for (int i = 0; i < 40; ++i)
+        clips.push_back(Clip(wxString::Format("clip %02d", i).utf8_str()));
+    const std::vector<int> ids = PrepareDatabase(clips, ",Work,Home,");
+    ASSERT_TRUE(Start());
+    Command(CHFrame::ID_SHOW_ALL);
+    mainFrame->pastingClipIsDefaultAction = false;
+    // Copies made here are not captured again; the listener's own tests
+    // cover that.
+    mainFrame->captureClipboardChange = [] {
+    };
+
+    // Each command, the ways to give it, and what each does to a clip of
+    // its own (target), checked in the database.
+    struct Case
+    {
+        const char* command;
+        std::vector<Way> ways;
+        std::function<void(int target)> prepare;
+        std::function<bool(int target)> done;
+    };
+    const auto starred = [this](int id) {
+        return Row(id).starred == 1;
+    };
+    const std::vector<Case> cases = {
+        {"delete",
+         {{"menu", CHFrame::ID_DELETE, nullptr, nullptr},
+          {"Ctrl+Delete", 0, "ctrl+Delete", nullptr},
+          {"Ctrl+KP_Delete", 0, "ctrl+KP_Delete", nullptr},
+          {"context", 0, nullptr, "d"}},
+         nullptr,
+         [this](int id) {
+             return !Exists(id);
+         }},
+        {"add star",
+         {{"menu", CHFrame::ID_ADD_STAR, nullptr, nullptr},
+          {"Alt+1", 0, "alt+1", nullptr},
+          {"context", 0, nullptr, "l a"}},
+         nullptr,
+         starred},
+        {"remove star",
+         {{"menu", CHFrame::ID_REMOVE_STAR, nullptr, nullptr},
+          {"Alt+2", 0, "alt+2", nullptr},
+          {"context", 0, nullptr, "l r"}},
+         [this](int id) { tab->pDataProvider->SetStarredFlag({id}, true, "Work"); },
+         [this](int id) {
+             return Row(id).starred == 0 && Row(id).tags == ",";
+         }},
+        {"label",
+         {{"menu", CHFrame::ID_ADD_LABEL_FIRST + 1, nullptr, nullptr},
+          {"Alt+5", 0, "alt+5", nullptr}},
+         nullptr,
+         [this](int id) {
+             return Row(id).starred == 1 && Row(id).tags == ",Home,";
+         }},
+        {"copy",
+         {{"menu", CHFrame::ID_COPY, nullptr, nullptr},
+          {"Ctrl+C", 0, "ctrl+c", nullptr},
+          {"Ctrl+Insert", 0, "ctrl+Insert", nullptr},
+          {"Left", 0, "Left", nullptr},
+          {"context", 0, nullptr, "c"}},
+         nullptr,
+         [this](int id) {
+             return ClipboardText() == Row(id).title.utf8_string();
+         }},
+        {"copy as plain text",
+         {{"menu", CHFrame::ID_COPY_PLAIN, nullptr, nullptr},
+          {"Ctrl+Shift+C", 0, "ctrl+shift+c", nullptr},
+          {"Ctrl+Shift+Insert", 0, "ctrl+shift+Insert", nullptr},
+          {"Shift+Enter", 0, "shift+Return", nullptr},
+          {"context", 0, nullptr, "o"}},
+         nullptr,
+         [this](int id) {
+             return ClipboardText() == Row(id).title.utf8_string();
+         }},
+    };
+
+    size_t next = 0;
+    for (const Case& c : cases) {
+        for (const Way& way : c.ways) {
+            SCOPED_TRACE(std::string(c.command) + " by " + way.name);
+            // A clip of its own, selected alone in the focused list.
+            ASSERT_LT(next, ids.size());
+            const int target = ids[next++];
+            if (c.prepare)
+                c.prepare(target);
+            Command(CHFrame::ID_SHOW_ALL);
+            Select({target});
+            FocusList();
+            const std::vector<StoredClip> before = Stored();
+            if (way.menuId != 0) {
+                Command(way.menuId);
+                EXPECT_TRUE(c.done(target));
+            } else if (way.keys) {
+                ASSERT_TRUE(Keys(way.keys));
+                EXPECT_TRUE(testsupport::WaitFor([&] { return c.done(target); }));
+            } else {
+                EXPECT_TRUE(ChooseFromContextMenu(way.contextKeys, [&] { return c.done(target); }));
+            }
+            // Only the target changed (copies change no row).
+            std::vector<StoredClip> after = Stored();
+            std::vector<StoredClip> others = before;
+            std::erase_if(others, [target](const StoredClip& row) { return row.id == target; });
+            std::erase_if(after, [target](const StoredClip& row) { return row.id == target; });
+            EXPECT_EQ(after, others);
+        }
+    }
+}
+
+TEST_F(HistoryCommandsTest, RenameByF2AndTheContextMenuKeepsBlanksAndRefusesABlankTitle)
+{
+    const std::vector<int> ids = PrepareDatabase({Clip("old one"), Clip("old two")});
+    ASSERT_TRUE(Start());
+    const wxString caption = wxTheApp->GetAppDisplayName();
+
+    struct Rename
+    {
+        const char* typed;
+        const char* stored;
+        bool byContextMenu;
+    };
+    const Rename renames[] = {
+        {" spaced ", " spaced ", false},
+        {"   ", " spaced ", false},
+        {"from the menu", "from the menu", true},
+    };
+    for (const Rename& rename : renames) {
+        SCOPED_TRACE(rename.typed);
+        Select({ids[0]});
+        FocusList();
+        // Typed into the dialog once it is up, over its whole text.
+        const std::string typed = rename.typed;
+        historytest::WhenWindowShows dialog(caption, [typed] {
+            historytest::RunInBackground(
+                "xdotool key --delay 60 ctrl+a && xdotool type --delay 40 '" + typed +
+                "' && xdotool key Return");
+        });
+        if (rename.byContextMenu) {
+            WhenMenuOpens([] { historytest::RunInBackground("xdotool key --delay 150 r"); });
+            ASSERT_TRUE(Keys("shift+F10"));
+        } else {
+            ASSERT_TRUE(Keys("F2"));
+        }
+        ASSERT_TRUE(testsupport::WaitFor([&] { return dialog.Done(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return Row(ids[0]).title == rename.stored; }));
+        EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->FindItemById(ids[0])), rename.stored);
+    }
+    EXPECT_EQ(Row(ids[1]).title, "old two");
+    EXPECT_FALSE(mainFrame->modalDialogOpen);
+}
+
+TEST_F(HistoryCommandsTest, ItemsAreEnabledExactlyWhenTheirRulesSay)
+{
+    FixtureClip picture = Clip("a picture");
+    picture.type = 5;
+    FixtureClip linked = Clip("a page");
+    linked.type = 3;
+    linked.url = "https://example.org/page";
+    const std::vector<int> ids = PrepareDatabase(
+        {Clip("plain"), Clip("starred", 1, ",Work,"), picture, linked, Clip("another")},
+        ",Work,Home,");
+    ASSERT_TRUE(Start());
+
+    // What each selection enables, command by command.
+    const int commands[] = {
+        CHFrame::ID_PASTE,
+        CHFrame::ID_COPY,
+        CHFrame::ID_PASTE_PLAIN,
+        CHFrame::ID_COPY_PLAIN,
+        CHFrame::ID_RENAME,
+        CHFrame::ID_DELETE,
+        CHFrame::ID_SAVE_TO_FILE,
+        CHFrame::ID_MULTIPLE_PASTING,
+        CHFrame::ID_OPEN_IN_BROWSER,
+        CHFrame::ID_OPEN_URL,
+        CHFrame::ID_VIEW_CLIP,
+        CHFrame::ID_MOVE_UP,
+        CHFrame::ID_MOVE_DOWN,
+        CHFrame::ID_ADD_STAR,
+        CHFrame::ID_REMOVE_STAR,
+        CHFrame::ID_CREATE_SNIPPET,
+        CHFrame::ID_CREATE_TEXT_SNIPPET,
+    };
+    struct Selection
+    {
+        const char* name;
+        std::vector<int> selected;
+        const char* enabled; // one letter per command above: 1 enabled, 0 not
+    };
+    const Selection selections[] = {
+        {"none", {}, "11110110000110011"},
+        {"one text", {ids[0]}, "11111110100111011"},
+        {"several", {ids[0], ids[4]}, "11110111000111011"},
+        {"a picture", {ids[2]}, "11111110101111011"},
+        {"a clip with a URL", {ids[3]}, "11111110110111011"},
+        {"a starred clip", {ids[1]}, "11111110100110111"},
+        {"starred and not", {ids[1], ids[4]}, "11110111000111111"},
+    };
+    for (const Selection& selection : selections) {
+        SCOPED_TRACE(selection.name);
+        Select(selection.selected);
+        if (selection.selected.empty())
+            tab->pTree->ClearFocusedItem();
+        std::string states;
+        for (int id : commands)
+            states += UiState(id).enabled ? '1' : '0';
+        EXPECT_EQ(states, selection.enabled);
+    }
+
+    // An empty list enables none of the clip commands.
+    Command(CHFrame::ID_VIEW_LABEL_FIRST + 1);
+    ASSERT_TRUE(TreeIds().empty());
+    for (int id : {CHFrame::ID_COPY, CHFrame::ID_DELETE, CHFrame::ID_MOVE_UP,
+                   CHFrame::ID_SAVE_TO_FILE, CHFrame::ID_CREATE_SNIPPET})
+        EXPECT_FALSE(UiState(id).enabled) << id;
+    EXPECT_TRUE(UiState(CHFrame::ID_MANAGE_LABELS).enabled);
+    EXPECT_TRUE(UiState(CHFrame::ID_DATABASE_OPTIONS).enabled);
+}
+
+TEST_F(HistoryCommandsTest, LabelItemsShowTheLabelsOfTheSelectionAndRemoveExactlyOne)
+{
+    const std::vector<int> ids = PrepareDatabase(
+        {Clip("both", 1, ",Work,R&D,"), Clip("one", 1, ",R&D,"), Clip("none")}, ",Work,R&D,Home,");
+    ASSERT_TRUE(Start());
+    wxMenuBar& bar = *tab->pMenuBar;
+    const auto checks = [&] {
+        std::string marks;
+        for (int i = 0; i < 3; ++i) {
+            const wxMenuItem* item = bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST + i);
+            marks += !item->IsEnabled() ? '-' : item->IsChecked() ? 'x' : 'o';
+        }
+        return marks;
+    };
+    const auto removeItems = [&] {
+        std::vector<std::pair<int, wxString>> items;
+        for (const wxMenuItem* item : tab->pRemoveLabelItem->GetSubMenu()->GetMenuItems()) {
+            if (!item->IsSeparator())
+                items.emplace_back(item->GetId(), item->GetItemLabel());
+        }
+        return items;
+    };
+
+    Select({ids[0]});
+    UiState(CHFrame::ID_ADD_STAR);
+    EXPECT_EQ(checks(), "xxo");
+    UiState(CHFrame::ID_REMOVE_STAR);
+    EXPECT_TRUE(tab->pRemoveLabelItem->IsEnabled());
+    using Items = std::vector<std::pair<int, wxString>>;
+    EXPECT_EQ(removeItems(), (Items{{CHFrame::ID_REMOVE_ALL_LABELS, "Remove a&ll"},
+                                    {CHFrame::ID_REMOVE_LABEL_FIRST + 1, "Work"},
+                                    {CHFrame::ID_REMOVE_LABEL_FIRST + 2, "R&&D"}}));
+
+    // Several selected: enabled, never checked.
+    Select({ids[0], ids[1]});
+    UiState(CHFrame::ID_ADD_STAR);
+    EXPECT_EQ(checks(), "ooo");
+    // The ampersand label goes from both clips, the other label stays.
+    UiState(CHFrame::ID_REMOVE_STAR);
+    Command(CHFrame::ID_REMOVE_LABEL_FIRST + 2);
+    EXPECT_EQ(Row(ids[0]).tags, ",Work,");
+    EXPECT_EQ(Row(ids[1]).tags, ",");
+    EXPECT_EQ(Row(ids[1]).starred, 1) << "the star stays";
+
+    // Nothing selected: the label items are disabled.
+    Select({});
+    UiState(CHFrame::ID_ADD_STAR);
+    EXPECT_EQ(checks(), "---");
+    UiState(CHFrame::ID_REMOVE_STAR);
+    EXPECT_FALSE(tab->pRemoveLabelItem->IsEnabled());
+}
+
+TEST_F(HistoryCommandsTest, MoreLabelsThanTheIdRangesHoldAreCountedNotMisrouted)
+{
+    wxString labels = ",";
+    for (int i = 0; i < 105; ++i)
+        labels += wxString::Format("L%03d,", i);
+    const std::vector<int> ids =
+        PrepareDatabase({Clip("all labels", 1, labels.utf8_str())}, labels);
+    ASSERT_TRUE(Start());
+    wxMenuBar& bar = *tab->pMenuBar;
+    // 101 label items and views; the menus say that four more exist.
+    EXPECT_EQ(tab->pLabelsMenu->GetMenuItemCount(), 5u + 101u + 1u);
+    EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 5u + 101u + 1u);
+    EXPECT_EQ(tab->pSmartCaptureMenu->GetMenuItemCount(), 2u + 101u + 1u);
+    EXPECT_EQ(tab->pLabelsMenu->FindItemByPosition(106)->GetItemLabelText(), "(4 more labels)");
+    EXPECT_FALSE(tab->pLabelsMenu->FindItemByPosition(106)->IsEnabled());
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_VIEW_LABEL_LAST)->GetItemLabelText(), "L100");
+    // The command after the last view is still the one it is.
+    EXPECT_EQ(bar.FindItem(CHFrame::ID_CREATE_SNIPPET), bar.FindItem(11339));
+
+    // Remove label lists the first hundred (its ids end before the label
+    // manager's) and says how many more there are.
+    Select({ids[0]});
+    UiState(CHFrame::ID_REMOVE_STAR);
+    wxMenu* remove = tab->pRemoveLabelItem->GetSubMenu();
+    EXPECT_EQ(remove->GetMenuItemCount(), 2u + 100u + 1u);
+    EXPECT_EQ(remove->FindItemByPosition(101)->GetId(), CHFrame::ID_REMOVE_LABEL_LAST);
+    EXPECT_EQ(remove->FindItemByPosition(102)->GetItemLabelText(), "(5 more)");
+    EXPECT_EQ(remove->FindItem(CHFrame::ID_MANAGE_LABELS), nullptr);
+}
+
+TEST_F(HistoryCommandsTest, MovingExchangesContentsAndAFailureLeavesListAndDatabaseAlike)
+{
+    const std::vector<int> ids =
+        PrepareDatabase({Clip("a"), Clip("b"), Clip("poison"), Clip("c"), Clip("d")});
+    ASSERT_TRUE(Start());
+    const auto titles = [this] {
+        std::vector<wxString> stored;
+        for (const StoredClip& row : Stored())
+            stored.push_back(row.title);
+        return stored;
+    };
+    using Titles = std::vector<wxString>;
+
+    // Two adjacent clips move down together and stay selected; the ids keep
+    // their places.
+    Select({ids[0], ids[1]});
+    Command(CHFrame::ID_MOVE_DOWN);
+    EXPECT_EQ(titles(), (Titles{"poison", "a", "b", "c", "d"}));
+    EXPECT_EQ(TreeTitles(), titles());
+    EXPECT_EQ(TreeIds(), ids);
+    EXPECT_EQ(SelectedIds(), (std::vector<int>{ids[1], ids[2]}));
+    // With the first clip selected, up does nothing (and by its key too).
+    Select({ids[0], ids[3]});
+    FocusList();
+    ASSERT_TRUE(Keys("ctrl+Up"));
+    wxTheApp->Yield();
+    Command(CHFrame::ID_MOVE_UP);
+    EXPECT_EQ(titles(), (Titles{"poison", "a", "b", "c", "d"}));
+    // Ctrl+Down from the search field moves the list's selection.
+    Select({ids[3]});
+    tab->pSearchText->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pSearchText; }));
+    ASSERT_TRUE(Keys("ctrl+Down"));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return titles() == Titles{"poison", "a", "b", "d", "c"};
+    }));
+    EXPECT_EQ(TreeTitles(), titles());
+
+    // A failure in the middle (the database refuses the second exchange)
+    // undoes the first too, and the list shows the database's order with
+    // the same clips selected.
+    {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(DatabaseFile()));
+        db.ExecuteUpdate("CREATE TRIGGER refuse BEFORE UPDATE OF title ON log WHEN NEW.title = "
+                         "'poison' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+    const Titles before = titles();
+    ASSERT_EQ(before, (Titles{"poison", "a", "b", "d", "c"}));
+    // Down, bottom first: "b" and "d" change places, then "poison" would
+    // go where "a" is.
+    Select({ids[0], ids[2]});
+    Command(CHFrame::ID_MOVE_DOWN);
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(TreeTitles(), before);
+    EXPECT_EQ(SelectedIds(), (std::vector<int>{ids[0], ids[2]}));
+    EXPECT_FALSE(tab->IsFrozen());
+    EXPECT_FALSE(tab->refreshing);
+
+    // A commit that cannot take place (another program reads the history
+    // meanwhile) leaves everything as it was too.
+    {
+        SqlDatabase reader;
+        reader.Open(wxString::FromUTF8(DatabaseFile()));
+        reader.ExecuteUpdate("BEGIN;");
+        reader.ExecuteScalar("SELECT count(*) FROM log;");
+        Select({ids[3]});
+        Command(CHFrame::ID_MOVE_DOWN);
+        reader.ExecuteUpdate("COMMIT;");
+    }
+    EXPECT_EQ(titles(), before);
+    EXPECT_EQ(TreeTitles(), before);
+    EXPECT_FALSE(tab->IsFrozen());
+    // ... and the next move works.
+    Select({ids[3]});
+    Command(CHFrame::ID_MOVE_DOWN);
+    EXPECT_EQ(titles(), (Titles{"poison", "a", "b", "c", "d"}));
+    EXPECT_EQ(TreeTitles(), titles());
+}
+
+TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
+{
+    Config().Write("/Options/countLastClipsToShowLess", 4L);
+    const std::vector<int> ids = PrepareDatabase(
+        {Clip("1"), Clip("2"), Clip("3"), Clip("4", 1), Clip("5"), Clip("6"), Clip("7", 1)});
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(TreeIds(), (std::vector<int>{ids[3], ids[4], ids[5], ids[6]}));
+
+    // A mixed selection: only the unstarred clips go, without a word, and
+    // older clips take their places.
+    Select({ids[4], ids[6]});
+    Command(CHFrame::ID_DELETE);
+    EXPECT_FALSE(Exists(ids[4]));
+    EXPECT_TRUE(Exists(ids[6]));
+    EXPECT_EQ(TreeIds(), (std::vector<int>{ids[2], ids[3], ids[5], ids[6]}));
+
+    // Starred clips alone: a message, nothing deleted.
+    Select({ids[3], ids[6]});
+    historytest::WhenWindowShows message(
+        "", [] { historytest::RunInBackground("xdotool key Return"); });
+    Command(CHFrame::ID_DELETE);
+    EXPECT_TRUE(message.Done());
+    EXPECT_TRUE(Exists(ids[3]) && Exists(ids[6]));
+
+    // Every clip of the list: listed again from the database.
+    Command(CHFrame::ID_VIEW_UNSTARRED);
+    ASSERT_EQ(TreeIds(), (std::vector<int>{ids[0], ids[1], ids[2], ids[5]}));
+    tab->pTree->SelectChildren(tab->pTree->GetRootItem());
+    Command(CHFrame::ID_DELETE);
+    EXPECT_TRUE(TreeIds().empty());
+    EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAPictureIsNone)
+{
+    std::vector<int> ids = PrepareDatabase({Clip("first"), Clip("second")});
+    ids.push_back(AddPicture("a picture"));
+    ids.push_back(PrepareDatabase({Clip("third")}).front());
+    ASSERT_TRUE(Start());
+    mainFrame->captureClipboardChange = [] {
+    };
+
+    for (bool newestAtTop : {false, true}) {
+        SCOPED_TRACE(newestAtTop);
+        tab->SetNewestAtTop(newestAtTop);
+        Select({ids[3], ids[0], ids[1]});
+        Command(CHFrame::ID_COPY);
+        EXPECT_EQ(ClipboardText(), "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
+    }
+    // A picture has no plain text: the clipboard keeps what it holds.
+    Select({ids[2]});
+    EXPECT_FALSE(tab->CopyItemToClipboard(ids[2], true));
+    EXPECT_EQ(ClipboardText(), "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
+    // Nor do pictures alone make a joined text.
+    tab->SetNewestAtTop(false);
+    Select({ids[2], ids[2]});
+    EXPECT_FALSE(tab->CopyItemToClipboard(-1, false));
+    EXPECT_FALSE(tab->CopyItemToClipboard(12345, false)) << "no such clip";
+    EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+}
+
+TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
+{
+    const std::vector<int> ids = PrepareDatabase({Clip("older"), Clip("newest")});
+    ASSERT_TRUE(Start());
+    mainFrame->monitorClipBoard = true;
+    Command(CHFrame::ID_SHOW_ALL);
+
+    struct Mode
+    {
+        long mode;
+        size_t rowsAfter; // after the copy of "older" and a marker text
+    };
+    // Mode 1: "older" is among the newest clips, so the duplicate check
+    // refuses it; 0: stored again all the same; 2: never captured.
+    const Mode modes[] = {{1, 3}, {0, 5}, {2, 6}};
+    int marker = 0;
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        mainFrame->catchDataCopiedFromKestrilog = mode.mode;
+        // Changes within the quiet window after a capture are taken as one
+        // burst: the copy comes after it.
+        ASSERT_TRUE(testsupport::WaitFor([] {
+            return GetTickCount() - mainFrame->lastClipboardChangeTick > CaptureGate::quietWindowMs;
+        }));
+        Select({ids[0]});
+        Command(CHFrame::ID_COPY);
+        // Another program's copy after it: once that is stored, the notice
+        // of ours has been dealt with.
+        const std::string text = "marker " + std::to_string(++marker);
+        testsupport::RunCommand("printf '%s' '" + text + "' | xclip -selection clipboard");
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return !Stored().empty() && Stored().back().title == text; },
+                                 std::chrono::seconds(10)));
+        EXPECT_EQ(Stored().size(), mode.rowsAfter);
+    }
+}
+
+TEST_F(HistoryCommandsTest, TheViewerDeletesTheClipWhenAskedAndTheDialogFlagsFollowTheDialogs)
+{
+    std::vector<int> ids = PrepareDatabase({Clip("text")});
+    ids.push_back(AddPicture("a picture"));
+    ASSERT_TRUE(Start());
+    Select({ids[1]});
+    bool flagWhileShown = false;
+    historytest::WhenWindowShows viewer("Clip Viewer", [&flagWhileShown] {
+        flagWhileShown = mainFrame->modalDialogOpen;
+        auto* dialog =
+            dynamic_cast<ClipViewerDlg*>(wxWindow::FindWindowById(ClipViewerDlg::ID_DIALOG));
+        ASSERT_TRUE(dialog);
+        wxCommandEvent press(wxEVT_BUTTON, ClipViewerDlg::ID_DELETE);
+        dialog->ProcessWindowEvent(press);
+    });
+    Command(CHFrame::ID_VIEW_CLIP);
+    EXPECT_TRUE(viewer.Done());
+    EXPECT_TRUE(flagWhileShown);
+    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(Exists(ids[1]));
+    EXPECT_TRUE(Exists(ids[0]));
+}
+
+TEST_F(HistoryCommandsTest, WebLinksOpenOnlyAsWebPagesAndSearchesAreEncodedAndBounded)
+{
+    struct Link
+    {
+        const char* text;
+        const char* link;
+    };
+    const Link links[] = {
+        {"see https://example.org/a?b=1 now", "https://example.org/a?b=1"},
+        {"two lines\nftp://files.example.org/x", "ftp://files.example.org/x"},
+        {"javascript:alert(1) file:///etc/passwd", ""},
+        {"mailto:someone@example.org", ""},
+        {"http: nothing", ""},
+        {"plain words only", ""},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.text);
+        EXPECT_EQ(CHFrame::FindWebLink(wxString::FromUTF8(link.text)), link.link);
+    }
+
+    const wxString address = "https://search.example/?q={SelectedText}&again={SelectedText}";
+    struct Search
+    {
+        const char* text;
+        const char* query;
+    };
+    const Search searches[] = {
+        {"three plain words", "three%20plain%20words"},
+        {"a&b#c?d=e+f%g/h", "a%26b%23c%3Fd%3De%2Bf%25g%2Fh"},
+        {"Müller", "M%C3%BCller"},
+    };
+    for (const Search& search : searches) {
+        SCOPED_TRACE(search.text);
+        EXPECT_EQ(CHFrame::MakeWebSearchAddress(address, wxString::FromUTF8(search.text)),
+                  wxString("https://search.example/?q=") + search.query + "&again={SelectedText}");
+    }
+    // A long text is cut, never in the middle of a character.
+    const wxString long_text = wxString::FromUTF8("ü") + wxString('x', 5000);
+    const wxString query = CHFrame::MakeWebSearchAddress("{SelectedText}", long_text);
+    EXPECT_LE(query.length(), CHFrame::maxSearchQueryLength);
+    EXPECT_GE(query.length(), CHFrame::maxSearchQueryLength - 3);
+    EXPECT_TRUE(query.StartsWith("%C3%BCxxx"));
+}
+
+TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheViews)
+{
+    std::vector<FixtureClip> clips;
+    for (int i = 0; i < 10; ++i)
+        clips.push_back(Clip(wxString::Format(i < 3 ? "found %d" : "other %d", i).utf8_str()));
+    const std::vector<int> ids = PrepareDatabase(clips);
+    ASSERT_TRUE(Start());
+    mainFrame->showTooltipInMainWindow = true;
+    const auto tracking = [] {
+        return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
+    };
+
+    // Moving through the list: hidden at once, shown for where it rests.
+    FocusList();
+    ASSERT_TRUE(Keys("Up Up"));
+    EXPECT_TRUE(testsupport::WaitFor(tracking));
+    EXPECT_EQ(FocusedId(), ids[7]);
+    // Ctrl+Left hides it, Ctrl+Right shows it again.
+    ASSERT_TRUE(Keys("ctrl+Left"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !tracking(); }));
+    ASSERT_TRUE(Keys("ctrl+Right"));
+    EXPECT_TRUE(testsupport::WaitFor(tracking));
+    // A refill hides it at once.
+    tab->RefreshTree();
+    EXPECT_FALSE(tracking());
+
+    // Option off: nothing shows.
+    mainFrame->showTooltipInMainWindow = false;
+    ASSERT_TRUE(Keys("Up"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return FocusedId() == ids[8]; }));
+    EXPECT_FALSE(tab->tooltipDelayTimer.IsRunning());
+    EXPECT_FALSE(tracking());
+
+    // Statistics: 10 stored, 3 found, 3 listed, 2 selected, then the trace.
+    tab->pSearchText->ChangeValue("found");
+    tab->pSearchButton->Enable();
+    wxCommandEvent search(wxEVT_BUTTON, CHFrame::ID_SEARCH_BUTTON);
+    tab->ProcessWindowEvent(search);
+    Select({ids[1], ids[2]});
+    const wxString text = tab->GetStatisticsText();
+    EXPECT_TRUE(text.StartsWith("Number of clips in the database -  10\nFor current filter -  3\n"
+                                "In the list -  3\nSelected -  2\n\nThere are 1 formats"))
+        << text;
+    // Alt+F12 shows it in a message box.
+    historytest::WhenWindowShows box("",
+                                     [] { historytest::RunInBackground("xdotool key Return"); });
+    FocusList();
+    ASSERT_TRUE(Keys("alt+F12"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return box.Done(); }, std::chrono::seconds(10)));
+    // An empty list has none.
+    Command(CHFrame::ID_VIEW_STARRED);
+    EXPECT_TRUE(tab->GetStatisticsText().empty());
+}
+
+TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
+{
+    std::vector<FixtureClip> clips = historytest::StandardClips();
+    PrepareDatabase(clips, ",Work,Home,");
+    ASSERT_TRUE(Start());
+    mainFrame->showTooltipInMainWindow = true;
+    mainFrame->incrementalSearch = true;
+    mainFrame->incrementalSearchStartAfter = 1;
+    const size_t menuItems = tab->pClipMenu->GetMenuItemCount();
+    const size_t labelItems = tab->pLabelsMenu->GetMenuItemCount();
+
+    // A search typed in the list, a clip selected with its tooltip, and
+    // the context menu, looked at on a screenshot.
+    ASSERT_TRUE(Type("a"));
+    ASSERT_TRUE(testsupport::WaitFor([this] { return tab->pResetButton->IsEnabled(); }));
+    FocusList();
+    ASSERT_TRUE(Keys("Up"));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [] { return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking(); }));
+    const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
+    const std::filesystem::path shots = folder ? std::filesystem::path(folder) : sandbox.Path();
+    const std::string tooltipShot = shots / "history-tab-tooltip.png";
+    const std::string shot = shots / "history-tab-context-menu.png";
+    EXPECT_EQ(testsupport::RunCommand("import -window root '" + tooltipShot + "'"), 0);
+    std::vector<wxString> shownLabels;
+    WhenMenuOpens([&] {
+        // The menu holds "Labels" just above "Advanced".
+        const size_t count = tab->pClipMenu->GetMenuItemCount();
+        shownLabels.push_back(tab->pClipMenu->FindItemByPosition(count - 2)->GetItemLabelText());
+        shownLabels.push_back(tab->pClipMenu->FindItemByPosition(count - 1)->GetItemLabelText());
+        // The picture once the menu has been drawn.
+        historytest::RunInBackground("sleep 0.5; import -window root '" + shot +
+                                     "'; xdotool key Escape");
+    });
+    ASSERT_TRUE(Keys("shift+F10"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return shownLabels.size() == 2; }));
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; }, std::chrono::seconds(10)));
+    EXPECT_EQ(shownLabels, (std::vector<wxString>{"Labels", "Advanced"}));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+
+    // Afterwards the menu bar's Labels menu is whole and still works.
+    EXPECT_EQ(tab->pLabelsMenu->GetMenuItemCount(), labelItems);
+    EXPECT_EQ(tab->pMenuBar->GetMenu(3), tab->pLabelsMenu);
+    const int focused = FocusedId();
+    Command(CHFrame::ID_ADD_LABEL_FIRST + 1);
+    EXPECT_EQ(Row(focused).tags.Contains(",Home,"), true);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "HistoryTabFixture.h"
+
+#include "Core/CHTreeCtrl.h"
+#include "Core/MCContentDataBase.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlResultSet.h"
+#include "Core/UnicodeFunctions.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/Dib.h"
+#include "Platform/Windows.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace historytest {
+
+WhenWindowShows::WhenWindowShows(const wxString& title, std::function<void()> action)
+    : title(title), action(std::move(action)),
+      deadline(std::chrono::steady_clock::now() + std::chrono::seconds(30))
+{
+    timer.Bind(wxEVT_TIMER, &WhenWindowShows::OnTimer, this);
+    timer.Start(50);
+}
+
+WhenWindowShows::~WhenWindowShows()
+{
+    timer.Stop();
+}
+
+void WhenWindowShows::OnTimer(wxTimerEvent&)
+{
+    if (done)
+        return;
+    // Asked of the X server by another client: the dialog runs a loop of
+    // its own meanwhile.
+    int status = -1;
+    wxString active = wxString::FromUTF8(
+        testsupport::CommandOutput("xdotool getactivewindow getwindowname 2>/dev/null", &status));
+    active.Trim();
+    const bool late = std::chrono::steady_clock::now() > deadline;
+    if (!late && (status != 0 || active != title))
+        return;
+    // Past the deadline the action runs all the same, so that a dialog that
+    // was missed does not hold the test for ever; the test then fails.
+    timedOut = late;
+    done = !late;
+    timer.Stop();
+    action();
+}
+
+void RunInBackground(const std::string& command)
+{
+    // The shell returns at once; the command runs on.
+    testsupport::RunCommand("(" + command + ") >/dev/null 2>&1 &");
+}
+
+void HistoryTabFixture::SetUp()
+{
+    RegisterUnicodeExtension();
+    wxLogNull noBackupYet;
+    static const bool handlersAdded = [] {
+        wxImage::AddHandler(new wxPNGHandler);
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        return true;
+    }();
+    EXPECT_TRUE(handlersAdded);
+    resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
+    programDir = dataDir;
+    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
+                                       "Kestrilog", "QuellmarDorvent"));
+    // Shown at once, with no first-run wizard.
+    Config().Write("/Stat/Wizard", 1L);
+    Config().Write("/Options/MinimizeOnRun", false);
+    // What the display's clipboard holds (left by an earlier test) is not
+    // captured at opening; the tests that capture turn monitoring on.
+    Config().Write("/Options/MonitorClipBoard", false);
+}
+
+void HistoryTabFixture::TearDown()
+{
+    Close();
+    CloseConfigStore(true);
+}
+
+std::vector<int> HistoryTabFixture::PrepareDatabase(const std::vector<FixtureClip>& clips,
+                                                    const wxString& labels)
+{
+    MyDataProvider provider;
+    EXPECT_TRUE(provider.Open(wxString::FromUTF8(DatabaseFile()), wxString()));
+    if (!labels.empty())
+        provider.WriteOptionsString("tags", labels);
+    std::vector<int> ids;
+    for (const FixtureClip& clip : clips)
+        ids.push_back(Insert(provider, clip));
+    return ids;
+}
+
+int HistoryTabFixture::AddPicture(const char* title)
+{
+    wxImage image(5, 4);
+    image.SetRGB(wxRect(0, 0, 5, 4), 10, 200, 30);
+    const wxMemoryBuffer dib = platform::EncodeDib(image);
+    MCContentDataBase picture;
+    auto format = std::make_shared<MCFormatData>();
+    format->data.AppendData(dib.GetData(), dib.GetDataLen());
+    format->SetFormat(CF_DIB);
+    picture.AddFormat(format);
+    const wxMemoryBuffer blob = MakeClipBlob(picture);
+
+    MyDataProvider provider;
+    EXPECT_TRUE(provider.Open(wxString::FromUTF8(DatabaseFile()), wxString()));
+    SqlDatabase& db = *provider.GetDatabase();
+    SqlStatement insert = db.PrepareStatement(
+        "INSERT INTO log (title, type, description, data, datasize, appname) VALUES (?, 5, ?, ?, "
+        "?, 'gimp');");
+    insert.Bind(1, wxString::FromUTF8(title));
+    insert.Bind(2, wxString::FromUTF8(title));
+    insert.Bind(3, blob);
+    insert.Bind(4, static_cast<int>(blob.GetDataLen()));
+    insert.ExecuteUpdate();
+    return static_cast<int>(db.GetLastRowId());
+}
+
+FixtureClip HistoryTabFixture::Clip(const char* title, int starred, const char* tags)
+{
+    FixtureClip clip;
+    clip.title = wxString::FromUTF8(title);
+    clip.starred = starred;
+    clip.tags = tags;
+    return clip;
+}
+
+CHFrame* HistoryTabFixture::Start()
+{
+    mainFrame = new MainFrame();
+    EXPECT_TRUE(mainFrame->Create(nullptr));
+    tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    EXPECT_NE(tab, nullptr);
+    if (!tab)
+        return nullptr;
+    // Keys go to the window the X server gives them to: wait until that is
+    // ours, with the focus in the list.
+    EXPECT_TRUE(testsupport::WaitFor(
+        [] {
+            return mainFrame->IsActive() &&
+                   platform::GetWindowTitle(platform::GetActiveWindow()).StartsWith("Kestrilog");
+        },
+        std::chrono::seconds(20)));
+    tab->pTree->SetFocus();
+    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    return tab;
+}
+
+void HistoryTabFixture::Close()
+{
+    if (!mainFrame)
+        return;
+    mainFrame->Destroy();
+    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+    tab = nullptr;
+}
+
+bool HistoryTabFixture::Keys(const std::string& keys)
+{
+    return testsupport::RunCommand("xdotool key --delay 40 " + keys) == 0;
+}
+
+bool HistoryTabFixture::Type(const std::string& text)
+{
+    return testsupport::RunCommand("xdotool type --delay 60 '" + text + "'") == 0;
+}
+
+std::vector<wxString> HistoryTabFixture::TreeTitles() const
+{
+    std::vector<wxString> titles;
+    const wxTreeItemId root = tab->pTree->GetRootItem();
+    if (!root.IsOk())
+        return titles;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+         item = tab->pTree->GetNextChild(root, cookie))
+        titles.push_back(tab->pTree->GetItemText(item));
+    return titles;
+}
+
+std::vector<int> HistoryTabFixture::TreeIds() const
+{
+    std::vector<int> ids;
+    const wxTreeItemId root = tab->pTree->GetRootItem();
+    if (!root.IsOk())
+        return ids;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+         item = tab->pTree->GetNextChild(root, cookie))
+        ids.push_back(tab->pTree->GetMyItemId(item));
+    return ids;
+}
+
+std::vector<int> HistoryTabFixture::SelectedIds() const
+{
+    wxArrayTreeItemIds selection;
+    tab->pTree->GetSelections(selection);
+    std::vector<int> ids;
+    for (const wxTreeItemId item : selection)
+        ids.push_back(tab->pTree->GetMyItemId(item));
+    return ids;
+}
+
+int HistoryTabFixture::FocusedId() const
+{
+    return tab->pTree->GetMyItemId(tab->pTree->GetFocusedItem());
+}
+
+void HistoryTabFixture::Select(const std::vector<int>& ids)
+{
+    tab->pTree->UnselectAll();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const wxTreeItemId item = tab->pTree->FindItemById(ids[i]);
+        ASSERT_TRUE(item.IsOk()) << ids[i];
+        tab->pTree->SelectItem(item, true);
+    }
+    if (!ids.empty())
+        tab->pTree->SetFocusedItem(tab->pTree->FindItemById(ids.front()));
+}
+
+std::vector<StoredClip> HistoryTabFixture::Stored() const
+{
+    std::vector<StoredClip> rows;
+    SqlResultSet result = tab->pDataProvider->GetDatabase()->ExecuteQuery(
+        "SELECT id, title, starred, tags FROM log ORDER BY id;");
+    while (result.NextRow())
+        rows.push_back(
+            {result.GetInt(0), result.GetAsString(1), result.GetInt(2), result.GetAsString(3)});
+    return rows;
+}
+
+std::vector<int> HistoryTabFixture::IdsWhere(const wxString& where) const
+{
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(DatabaseFile()));
+    std::vector<int> ids;
+    SqlResultSet rows = db.ExecuteQuery("SELECT id FROM log WHERE " + where + " ORDER BY id DESC;");
+    while (rows.NextRow())
+        ids.push_back(rows.GetInt(0));
+    return ids;
+}
+
+std::vector<int> HistoryTabFixture::NewestFirst(std::vector<int> ids)
+{
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+void HistoryTabFixture::Command(int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(tab);
+    tab->ProcessWindowEvent(command);
+}
+
+HistoryTabFixture::ItemState HistoryTabFixture::UiState(int id)
+{
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(tab);
+    tab->ProcessWindowEvent(update);
+    return {!update.GetSetEnabled() || update.GetEnabled(),
+            update.GetSetChecked() && update.GetChecked()};
+}
+
+std::string HistoryTabFixture::ClipboardText()
+{
+    return testsupport::CommandOutput("xclip -o -selection clipboard 2>/dev/null");
+}
+
+} // namespace historytest
