@@ -77,6 +77,11 @@ void CHFrame::ApplySearchFilter()
 
     pSearchButton->Disable();
     const bool searching = pFilter->GetFilterText().length() > base;
+    // A search over all clips or the unstarred ones reads the narrow copy
+    // of the rows that the list index is; the starred views are few rows,
+    // which the engine finds through the star flag.
+    if (searching && (viewMode == LM_ALL || viewMode == LM_UNSTARRED))
+        pFilter->indexHint = MyDataProvider::listIndex;
     pResetButton->Enable(searching);
     pResetKeepSelectionButton->Enable(searching);
 }

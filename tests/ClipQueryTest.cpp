@@ -375,3 +375,84 @@ TEST(ClipQueryClosed, EveryOperationFailsWithoutTouchingAnything)
         EXPECT_NE(message.Find("Database should be opened"), wxNOT_FOUND) << message;
     EXPECT_TRUE(reports.Errors().empty());
 }
+
+TEST_F(ClipQueryTest, SearchesReadTheListIndexAndSelectTheSameRows)
+{
+    // Opening made the indexes; the table is as other programs know it.
+    ASSERT_TRUE(provider.HasListIndex());
+    EXPECT_EQ(provider.GetDatabase()->ExecuteScalar(
+                  "SELECT count(*) FROM sqlite_schema WHERE name IN ('kestrilog_list', "
+                  "'kestrilog_starred');"),
+              2);
+    const std::function<void(FilterHelper&)> searches[] = {
+        [](FilterHelper& f) {
+            f.SetListMode(LM_ALL, "");
+            f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
+            f.AddStringParam("%A%");
+            f.AddStringParam("%A%");
+        },
+        [](FilterHelper& f) {
+            f.SetListMode(LM_UNSTARRED, "");
+            f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
+            f.AddStringParam("%e%");
+            f.AddStringParam("%e%");
+        },
+        [](FilterHelper& f) {
+            f.SetListMode(LM_ALL, "");
+            f.AddCondition("appname LIKE ?", true);
+            f.AddStringParam("%KATE%");
+            f.AddCondition("(apptitle LIKE ? OR url LIKE ?)", true);
+            f.AddStringParam("%%");
+            f.AddStringParam("%%");
+            f.AddCondition("type IN(?, ?, ?)", true);
+            f.AddIntParam(1);
+            f.AddIntParam(3);
+            f.AddIntParam(2);
+        },
+    };
+    for (const auto& build : searches) {
+        const FilterHelperPtr plain = Make(build);
+        const FilterHelperPtr indexed = Make(build);
+        indexed->indexHint = MyDataProvider::listIndex;
+        const int count = provider.GetCountClipInDatabase(plain);
+        EXPECT_GT(count, 0);
+        EXPECT_EQ(provider.GetCountClipInDatabase(indexed), count);
+        // The index holds every column a search or view asks about: the
+        // engine reads no row of the table for it.
+        SqlStatement plan = provider.GetDatabase()->PrepareStatement(
+            "EXPLAIN QUERY PLAN SELECT id, title, type, starred, url FROM log INDEXED BY "
+            "kestrilog_list WHERE " +
+            indexed->GetFilterText() + " ORDER BY id DESC LIMIT 100;");
+        indexed->BindParams(plan);
+        SqlResultSet steps = plan.ExecuteQuery();
+        ASSERT_TRUE(steps.NextRow());
+        EXPECT_TRUE(steps.GetAsString(3).Contains("COVERING INDEX kestrilog_list"))
+            << steps.GetAsString(3);
+    }
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST(ClipQueryIndexes, AFileWithoutTheIndexesGetsThemWhenOpened)
+{
+    PrepareEngine();
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    const wxString file = wxString::FromUTF8(sandbox.File("older.db"));
+    {
+        MyDataProvider first;
+        ASSERT_TRUE(first.Open(file, wxEmptyString));
+        InsertStandard(first);
+        // As an older file, or one that another program cleaned up.
+        first.GetDatabase()->ExecuteUpdate("DROP INDEX kestrilog_list;");
+        first.GetDatabase()->ExecuteUpdate("DROP INDEX kestrilog_starred;");
+    }
+    MyDataProvider provider;
+    ASSERT_TRUE(provider.Open(file, wxEmptyString));
+    EXPECT_TRUE(provider.HasListIndex());
+    auto search = std::make_shared<FilterHelper>();
+    search->AddCondition("(description LIKE ? OR title LIKE ?)", true);
+    search->AddStringParam("%a%");
+    search->AddStringParam("%a%");
+    search->indexHint = MyDataProvider::listIndex;
+    EXPECT_EQ(provider.GetCountClipInDatabase(search), 8);
+}

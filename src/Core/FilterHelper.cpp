@@ -17,6 +17,7 @@ constexpr int unknownParamTypeCode = 103;
 
 void FilterHelper::Clear()
 {
+    indexHint.clear();
     filterText.clear();
     paramTypes.clear();
     paramValues.clear();

@@ -62,6 +62,13 @@ public:
     // unknown type, code 1000 for a date-time or integer that does not parse.
     void BindParams(SqlStatement& statement) const;
 
+    // The index through which the history lists and counts the clips of
+    // this filter (MyDataProvider::listIndex), or empty for the engine's
+    // choice. A text search over every clip reads the narrow copy of the
+    // rows that the index is, instead of the rows with their clip data;
+    // the views of starred clips read the engine's choice.
+    wxString indexHint;
+
     // The condition text; its users may replace it as a whole (the clean-up
     // wizard turns it into a statement).
     wxString filterText;

@@ -56,14 +56,15 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
         password = key;
         if (!db->TableExists("log")) {
             CreateTables();
-            return true;
+        } else {
+            if (!db->TableExists("options"))
+                UpgradeFirstForm();
+            if (CountLogColumns() == secondFormColumns) {
+                db->ExecuteUpdate("Alter table log add url TEXT not null default '';");
+                ProcessDatabaseAndFillUrlField();
+            }
         }
-        if (!db->TableExists("options"))
-            UpgradeFirstForm();
-        if (CountLogColumns() == secondFormColumns) {
-            db->ExecuteUpdate("Alter table log add url TEXT not null default '';");
-            ProcessDatabaseAndFillUrlField();
-        }
+        CreateListIndexes();
         return true;
     } catch (const SqlException& e) {
         if (PrimaryCode(e) != notADatabase)
@@ -73,6 +74,37 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
         password.clear();
         return false;
     }
+}
+
+void MyDataProvider::CreateListIndexes()
+{
+    try {
+        db->ExecuteUpdate(wxString::Format(
+            "CREATE INDEX IF NOT EXISTS %s ON log(id, starred, type, title, url, tags, appname, "
+            "apptitle, description);",
+            listIndex));
+        db->ExecuteUpdate(
+            wxString::Format("CREATE INDEX IF NOT EXISTS %s ON log(starred);", starredIndex));
+    } catch (const SqlException& e) {
+        // Listing works without them, only slower.
+        wxLogDebug("The clip history's list indexes cannot be made: %s", e.GetMessage());
+    }
+    try {
+        SqlStatement query =
+            db->PrepareStatement("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                                 "name = ? AND tbl_name = 'log';");
+        query.Bind(1, wxString(listIndex));
+        listIndexReady = query.ExecuteScalar() > 0;
+    } catch (const SqlException&) {
+        listIndexReady = false;
+    }
+}
+
+wxString MyDataProvider::FromLog(const FilterHelperPtr& filter) const
+{
+    if (filter && filter->indexHint == listIndex && listIndexReady)
+        return wxString(" FROM log INDEXED BY ") + listIndex + " ";
+    return " FROM log ";
 }
 
 void MyDataProvider::CreateTables()

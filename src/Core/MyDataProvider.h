@@ -156,6 +156,15 @@ public:
     // Clip rows deleted since the database was last compacted.
     wxUint32 deletedCount = 0;
 
+    // The indexes the history is listed through, made when the database
+    // opens (the tables stay as other programs and older files know them):
+    // every column but the clip data, in id order, which a text search
+    // reads instead of the whole rows; and the star flag, for the views.
+    static constexpr const char* listIndex = "kestrilog_list";
+    static constexpr const char* starredIndex = "kestrilog_starred";
+    // Whether the list index exists in the open database.
+    bool HasListIndex() const { return listIndexReady; }
+
 private:
     // The most ids bound into one "id IN (...)" list, well below the engine's
     // limit on the parameters of one statement.
@@ -176,9 +185,17 @@ private:
     // Reloads the duplicate list when a clip it holds is no longer stored.
     void DropDeletedFromDuplicateList(DuplicateCheckList* pDuplicateCheck);
 
+    // Makes the list indexes when they are missing; a database that cannot
+    // take them (read-only) is listed without them.
+    void CreateListIndexes();
+    // " FROM log", naming the filter's index when the database has it.
+    wxString FromLog(const FilterHelperPtr& filter) const;
+
     void CreateTables();
     void UpgradeFirstForm();
     int CountLogColumns();
+
+    bool listIndexReady = false;
     // The value of an options row; throws SqlException on failure.
     wxString QueryOptionsString(const wxString& key);
 

@@ -23,8 +23,8 @@ int MyDataProvider::GetCountClipInDatabase(FilterHelperPtr filter)
     try {
         if (!filter || !filter->IsSet())
             return db->ExecuteScalar("SELECT count(id) FROM log;");
-        SqlStatement count =
-            db->PrepareStatement("SELECT count(id) FROM log WHERE " + filter->GetFilterText());
+        SqlStatement count = db->PrepareStatement("SELECT count(id)" + FromLog(filter) + "WHERE " +
+                                                  filter->GetFilterText());
         filter->BindParams(count);
         return count.ExecuteScalar();
     } catch (const SqlException& e) {

@@ -55,7 +55,7 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
     wxCHECK_MSG(tree, false, "tree is invalid");
     tree->AddRootItem("Clip List", 0);
     const auto prepare = [&] {
-        wxString sql = "SELECT id, title, type, starred, url FROM log ";
+        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter);
         if (filter && filter->IsSet())
             sql += "WHERE " + filter->GetFilterText();
         sql += " ORDER BY id DESC";
@@ -83,7 +83,7 @@ bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filte
     const auto prepare = [&] {
         // The filter's condition comes first so that its parameters keep
         // their numbers; the id and the limit are the last two.
-        wxString sql = "SELECT id, title, type, starred, url FROM log WHERE ";
+        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter) + "WHERE ";
         if (filter && filter->IsSet())
             sql += "( " + filter->GetFilterText() + " ) AND ";
         sql += newer ? "id > ?" : "id < ?";
