@@ -15,6 +15,7 @@
 #include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
+#include "UsageStats.h"
 #include "Utility/Helpers.h"
 #include "Utility/TestHooks.h"
 
@@ -771,7 +772,7 @@ void CHFrame::ReleaseShiftKey()
 
 void CHFrame::OpenInBrowser(const wxString& address)
 {
-    wxLaunchDefaultBrowser(address, wxBROWSER_NEW_WINDOW);
+    OpenWebPage(address);
 }
 
 int CHFrame::RunDatabaseOptionsDialog()

@@ -3,6 +3,7 @@
 // over a clip database, each checked in the database afterwards; the rules
 // that enable their items; moving clips when the database fails; the
 // context menu, the item tooltip and the statistics.
+#include "BrowserRecorder.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/CaptureGate.h"
 #include "Core/MyDataProvider.h"
@@ -404,10 +405,11 @@ TEST_F(HistoryCommandsTest, MovingExchangesContentsAndAFailureLeavesListAndDatab
     EXPECT_EQ(TreeIds(), ids);
     EXPECT_EQ(SelectedIds(), (std::vector<int>{ids[1], ids[2]}));
     // With the first clip selected, up does nothing (and by its key too).
+    historytest::CommandWatcher commands;
     Select({ids[0], ids[3]});
     FocusList();
     ASSERT_TRUE(Keys("ctrl+Up"));
-    wxTheApp->Yield();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return commands.Count(CHFrame::ID_MOVE_UP) > 0; }));
     Command(CHFrame::ID_MOVE_UP);
     EXPECT_EQ(titles(), (Titles{"poison", "a", "b", "c", "d"}));
     // Ctrl+Down from the search field moves the list's selection.
@@ -625,6 +627,46 @@ TEST_F(HistoryCommandsTest, WebLinksOpenOnlyAsWebPagesAndSearchesAreEncodedAndBo
     EXPECT_LE(query.length(), CHFrame::maxSearchQueryLength);
     EXPECT_GE(query.length(), CHFrame::maxSearchQueryLength - 3);
     EXPECT_TRUE(query.StartsWith("%C3%BCxxx"));
+}
+
+TEST_F(HistoryCommandsTest, CtrlGOpensTheSourcePageAndAltGALinkOrAWebSearch)
+{
+    FixtureClip page = Clip("a page");
+    page.type = 3;
+    page.url = "https://example.org/source";
+    FixtureClip script = Clip("a script page");
+    script.type = 3;
+    script.url = "javascript:alert(1)";
+    FixtureClip link = Clip("read this");
+    link.description = "read this:\nhttps://example.org/linked?a=1 soon";
+    FixtureClip words = Clip("café & crème");
+    const std::vector<int> ids = PrepareDatabase({page, script, link, words});
+    BrowserRecorder browser{sandbox.Path()};
+    ASSERT_TRUE(Start());
+    mainFrame->searchString = "https://search.example/?q={SelectedText}";
+
+    // Another program's source address opens only when it is a web page.
+    historytest::CommandWatcher commands;
+    Select({ids[1]});
+    FocusList();
+    EXPECT_TRUE(UiState(CHFrame::ID_OPEN_URL).enabled);
+    ASSERT_TRUE(Keys("ctrl+g"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return commands.Count(CHFrame::ID_OPEN_URL) > 0; }));
+    Select({ids[0]});
+    FocusList();
+    ASSERT_TRUE(Keys("ctrl+g"));
+    EXPECT_TRUE(browser.WaitForPage("https://example.org/source"));
+    // A link in the clip's text, else a search for the text.
+    Select({ids[2]});
+    FocusList();
+    ASSERT_TRUE(Keys("alt+g"));
+    EXPECT_TRUE(browser.WaitForPage("https://example.org/linked?a=1"));
+    Select({ids[3]});
+    Command(CHFrame::ID_OPEN_IN_BROWSER);
+    EXPECT_TRUE(browser.WaitForPage("https://search.example/?q=caf%C3%A9%20%26%20cr%C3%A8me"));
+    EXPECT_EQ(browser.Pages(), (std::vector<std::string>{
+                                   "https://example.org/source", "https://example.org/linked?a=1",
+                                   "https://search.example/?q=caf%C3%A9%20%26%20cr%C3%A8me"}));
 }
 
 TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheViews)

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/config.h>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,29 @@ private:
 // Runs a shell command without waiting for it (an xdotool that types into a
 // menu or dialog that is about to run its own loop).
 void RunInBackground(const std::string& command);
+
+// Counts the command events the program handles, by id: how a test knows
+// that a key it sent has been acted on when the command shows no effect.
+class CommandWatcher : public wxEventFilter
+{
+public:
+    CommandWatcher() { wxEvtHandler::AddFilter(this); }
+    ~CommandWatcher() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU)
+            ++counts[event.GetId()];
+        return Event_Skip;
+    }
+    int Count(int id) const
+    {
+        const auto found = counts.find(id);
+        return found == counts.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<int, int> counts;
+};
 
 class HistoryTabFixture : public testing::Test
 {
