@@ -46,7 +46,11 @@ void CHFrame::ShowTooltipForItem(wxTreeItemId item)
         pTree->SetFocus();
         return;
     }
-    mainFrame->ShowTextTooltip(pDataProvider->GetToolTipForItem(id), x, y, xLimit, ms);
+    // A clip the database cannot give now (another program holds it) has
+    // no tooltip rather than an empty one.
+    const wxString text = pDataProvider->GetToolTipForItem(id);
+    if (!text.empty())
+        mainFrame->ShowTextTooltip(text, x, y, xLimit, ms);
 }
 
 void CHFrame::OnTreeSelChanged(wxTreeEvent& event)
@@ -59,6 +63,10 @@ void CHFrame::OnTreeSelChanged(wxTreeEvent& event)
         // where the selection rests gets its tooltip.
         tooltipItem = event.GetItem();
         tooltipDelayTimer.StartOnce(tooltipDelayMs);
+    } else {
+        // Switched off since the last change: what that change asked for
+        // no longer shows.
+        tooltipDelayTimer.Stop();
     }
 }
 

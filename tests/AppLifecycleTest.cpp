@@ -267,6 +267,44 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
     }
 }
 
+TEST(Start, TheToolkitHasNothingToSayAboutTheLayoutOfTheWindow)
+{
+    // The first start, then one with the advanced search row shown: the
+    // window is laid out and drawn without a warning of the toolkit's (a
+    // control given less room than it can be drawn in is one).
+    testsupport::Sandbox sandbox;
+    Program program(sandbox, "bin", "kestrilog");
+    for (bool advancedSearch : {false, true}) {
+        SCOPED_TRACE(advancedSearch ? "advanced search row" : "first start");
+        if (advancedSearch) {
+            const fs::path cfgFile = program.UserDataDir() / "kestrilog.cfg";
+            std::string cfg = testsupport::ReadFile(cfgFile);
+            // Written only when the user switches the row.
+            const auto at = cfg.find("[Options]\n");
+            ASSERT_NE(at, std::string::npos) << cfg;
+            cfg.insert(at + 10, "AdvancedSearch=1\n");
+            std::ofstream(cfgFile) << cfg;
+        }
+        program.Start({});
+        const std::string window = program.WaitForMainWindow();
+        ASSERT_FALSE(window.empty()) << program.Log();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const testsupport::ScreenWindow shown = testsupport::FindScreenWindow(mainWindowTitle);
+            return shown.framed && shown.frameWidth > 0;
+        }));
+        // Drawn: a picture of the window can be taken once it has been.
+        testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
+        EXPECT_EQ(testsupport::RunCommand("import -window " + window + " '" +
+                                          (sandbox.Path() / "window.png").string() + "'"),
+                  0);
+        kill(program.Pid(), SIGTERM);
+        EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+        const std::string log = program.Log();
+        EXPECT_EQ(log.find("Gtk-"), std::string::npos) << log;
+        EXPECT_EQ(log.find("GLib-"), std::string::npos) << log;
+    }
+}
+
 TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
 {
     testsupport::Sandbox sandbox;

@@ -691,9 +691,10 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
     EXPECT_TRUE(testsupport::WaitFor([&] { return !tracking(); }));
     ASSERT_TRUE(Keys("ctrl+Right"));
     EXPECT_TRUE(testsupport::WaitFor(tracking));
-    // A refill hides it at once.
+    // A refill hides it at once; the newest clip it selects shows its own.
     tab->RefreshTree();
     EXPECT_FALSE(tracking());
+    EXPECT_TRUE(testsupport::WaitFor(tracking));
 
     // Option off: nothing shows.
     mainFrame->showTooltipInMainWindow = false;

@@ -7,11 +7,15 @@
 #include "Core/Sql/SqlException.h"
 
 #include <wx/debug.h>
+#include <wx/log.h>
 
 namespace {
 
 // Code of the failure when no clip has the id asked for.
 constexpr int noTooltipRowCode = 110;
+// Another program holds the database: a passing state, not a fault.
+constexpr int busyCode = 5;
+constexpr int lockedCode = 6;
 
 } // namespace
 
@@ -37,9 +41,14 @@ wxString MyDataProvider::GetToolTipForItem(int id)
         const ClipTooltipLayout layout = CurrentClipTooltipLayout();
         return MakeClipTooltipText(clip, layout.clipInfoAtTop, layout.useOwnWordWrap);
     } catch (const SqlException& e) {
+        const int code = PrimaryCode(e);
+        if (code == busyCode || code == lockedCode) {
+            wxLogDebug("No tooltip while the clip history is locked: %s", e.GetMessage());
+            return wxString();
+        }
         // No tooltip is no news for the user: only the assertion handler hears.
-        wxFAIL_MSG(wxString::Format("Can't get ToolTip for item.\n Error (%d): %s", PrimaryCode(e),
-                                    e.GetMessage()));
+        wxFAIL_MSG(
+            wxString::Format("Can't get ToolTip for item.\n Error (%d): %s", code, e.GetMessage()));
         return wxString();
     }
 }

@@ -6,7 +6,19 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <string>
+
 namespace {
+
+// An assertion of the toolkit or of ours fails the running test: its dialog
+// would wait for an answer nobody gives until the run's deadline.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& cond,
+                  const wxString& message)
+{
+    const std::string where = file.utf8_string();
+    ADD_FAILURE_AT(where.c_str(), line)
+        << "assertion in " << function << "(): " << cond << " " << message;
+}
 
 class TestApp : public wxApp
 {
@@ -15,6 +27,7 @@ public:
     {
         // Modal log boxes would block a test run: log to stderr instead.
         delete wxLog::SetActiveTarget(new wxLogStderr());
+        wxSetAssertHandler(FailOnAssert);
         return true;
     }
 };
