@@ -436,6 +436,7 @@ private:
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnTreeSelChanged(wxTreeEvent& event);
+    void OnTreeItemDeleted(wxTreeEvent& event);
     void OnTooltipTimer(wxTimerEvent& event);
 
     // The copy of the Labels menu while the context menu is shown, else null.

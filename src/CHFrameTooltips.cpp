@@ -70,6 +70,18 @@ void CHFrame::OnTreeSelChanged(wxTreeEvent& event)
     }
 }
 
+void CHFrame::OnTreeItemDeleted(wxTreeEvent& event)
+{
+    // Deleted while its tooltip waited for the selection to rest (a delete
+    // of the clip just selected, or the oldest item dropped by a capture):
+    // the item would be gone by the time the delay ends.
+    if (event.GetItem() == tooltipItem) {
+        tooltipItem = wxTreeItemId();
+        tooltipDelayTimer.Stop();
+    }
+    event.Skip();
+}
+
 void CHFrame::OnTooltipTimer(wxTimerEvent&)
 {
     // A refill since the timer started has cleared the item.

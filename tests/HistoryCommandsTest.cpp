@@ -473,9 +473,18 @@ TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
     ASSERT_EQ(TreeIds(), (std::vector<int>{ids[3], ids[4], ids[5], ids[6]}));
 
     // A mixed selection: only the unstarred clips go, without a word, and
-    // older clips take their places.
+    // older clips take their places. The tooltip waiting for the selection
+    // to rest is not shown for an item that has gone.
+    mainFrame->showTooltipInMainWindow = true;
     Select({ids[4], ids[6]});
+    ASSERT_TRUE(tab->tooltipDelayTimer.IsRunning());
+    ASSERT_TRUE(tab->tooltipItem.IsOk());
+    ASSERT_EQ(tab->pTree->GetMyItemId(tab->tooltipItem), ids[6]);
+    Select({ids[6], ids[4]});
+    ASSERT_EQ(tab->pTree->GetMyItemId(tab->tooltipItem), ids[4]);
     Command(CHFrame::ID_DELETE);
+    EXPECT_FALSE(tab->tooltipItem.IsOk());
+    EXPECT_FALSE(tab->tooltipDelayTimer.IsRunning());
     EXPECT_FALSE(Exists(ids[4]));
     EXPECT_TRUE(Exists(ids[6]));
     EXPECT_EQ(TreeIds(), (std::vector<int>{ids[2], ids[3], ids[5], ids[6]}));
