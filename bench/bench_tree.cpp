@@ -1,10 +1,16 @@
-// Filling the history tree from a history of 100,000 clips: the newest 100,
-// the newest 1,000 and all of them, and the search filter with a common, a
-// rare and an absent term, into the real tree on a display. Prints the
-// median of several runs for the query with the items added, and separately
-// for the tree's layout and first paint that follow. The same on a plain and
-// on an encrypted database.
-//   tests/run-on-xvfb -- build/bench/bench_tree [folder]
+// The history as the user feels it, at 10,000, 100,000 and 1,000,000 clips,
+// each on a plain and on an encrypted database, through the real main window
+// and history tab: opening the history with the newest 100 shown (the first
+// opening, which makes the list indexes, apart), one incremental-search
+// keystroke with a common, a rare and an absent term, switching to the
+// starred view, and deleting 1,000 selected clips. Each figure stands beside
+// the same operation done with plain SQL on the same file (the floor). Then
+// the older figures: filling the tree from 100,000 clips, the newest 100, the
+// newest 1,000 and all of them, and the search filter, for the query with
+// the items added and for the layout and first paint that follow.
+//   tests/run-on-xvfb -- build/bench/bench_tree [--sizes=10000,100000]
+//                        [--interactive-only] [folder]
+#include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/FilterHelper.h"
 #include "Core/MCContentData.h"
@@ -13,13 +19,23 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
+#include "MainFrame.h"
 #include "MyTabFrameBase.h"
+#include "Utility/AppFolders.h"
+#include "Utility/ConfigStore.h"
 
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +44,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,7 +99,7 @@ wxMemoryBuffer CompressedText(const std::string& text)
 // Writes the history in one transaction: distinct descriptions and titles,
 // blobs of a few hundred bytes to a few kilobytes from a pool (the list never
 // reads them, but they make the rows as long as real ones).
-void FillHistory(MyDataProvider& provider)
+void FillHistory(SqlDatabase& db, int count)
 {
     std::mt19937 random(7);
     std::vector<wxMemoryBuffer> blobs;
@@ -92,12 +109,11 @@ void FillHistory(MyDataProvider& provider)
     std::uniform_int_distribution<int> kind(0, 99);
     std::uniform_int_distribution<size_t> descriptionWords(8, 60);
 
-    SqlDatabase& db = *provider.GetDatabase();
     SqlTransaction transaction(db);
     SqlStatement insert = db.PrepareStatement(
         "INSERT INTO log (created, title, type, description, data, datasize, appname, apptitle, "
         "starred) VALUES (datetime('2020-01-01', ? || ' minutes'), ?, ?, ?, ?, ?, ?, ?, ?);");
-    for (int n = 1; n <= clipCount; ++n) {
+    for (int n = 1; n <= count; ++n) {
         std::string description = Words(descriptionWords(random), random);
         if (n % rareEvery == 0)
             description += std::string(" ") + rareTerm;
@@ -227,16 +243,316 @@ bool OpenAndFill(MyDataProvider& provider, const std::string& path, const wxStri
     if (!provider.Open(wxString::FromUTF8(path), key))
         return false;
     const auto start = Clock::now();
-    FillHistory(provider);
+    FillHistory(*provider.GetDatabase(), clipCount);
     std::printf("(%s: written in %.1f s, %.1f MiB)\n", key.empty() ? "plain" : "encrypted",
                 Milliseconds(Clock::now() - start) / 1000,
                 static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024));
     return true;
 }
 
-int Run(const std::filesystem::path& folder)
+// ---- The history as the user feels it, through the real window ----
+
+constexpr int interactiveRuns = 5;
+const char* const benchKey = "bench key";
+
+template <class F>
+double TimeOf(F&& work)
 {
-    RegisterUnicodeExtension();
+    const auto start = Clock::now();
+    work();
+    return Milliseconds(Clock::now() - start);
+}
+
+template <class F>
+double MedianTime(F&& work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < interactiveRuns; ++run)
+        times.push_back(TimeOf(work));
+    return Median(times);
+}
+
+// What the user waits for includes the window drawing what changed.
+void Settle()
+{
+    wxTheApp->ProcessIdle();
+    if (mainFrame)
+        mainFrame->Update();
+}
+
+// The floor of a listing: the rows the tree shows, read with plain SQL.
+size_t FloorList(SqlDatabase& db, const FilterHelper* filter, int limit)
+{
+    wxString sql = "SELECT id, title, type, starred, url FROM log ";
+    if (filter && filter->IsSet())
+        sql += "WHERE " + filter->GetFilterText();
+    sql += " ORDER BY id DESC";
+    if (limit > 0)
+        sql += wxString::Format(" LIMIT %d", limit);
+    SqlStatement statement = db.PrepareStatement(sql);
+    if (filter)
+        filter->BindParams(statement);
+    SqlResultSet rows = statement.ExecuteQuery();
+    size_t count = 0;
+    while (rows.NextRow()) {
+        rows.GetAsString(1);
+        ++count;
+    }
+    return count;
+}
+
+FilterHelper ViewFilter(int mode, const char* term)
+{
+    FilterHelper filter;
+    filter.SetListMode(mode, wxString());
+    if (term) {
+        filter.AddCondition("(description LIKE ? OR title LIKE ?)", true);
+        const wxString pattern = wxString("%") + term + "%";
+        filter.AddStringParam(pattern);
+        filter.AddStringParam(pattern);
+    }
+    return filter;
+}
+
+void Send(int type, int id)
+{
+    wxCommandEvent event(type, id);
+    mainFrame->pHistoryTab->ProcessWindowEvent(event);
+}
+
+CHFrame& Tab()
+{
+    return *static_cast<CHFrame*>(mainFrame->pHistoryTab);
+}
+
+struct Figure
+{
+    std::string what;
+    double program = 0;
+    double floor = 0;
+    size_t rows = 0;
+};
+
+void PrintFigure(const Figure& figure)
+{
+    std::printf("    %-44s %6zu rows  program %9.2f ms  plain SQL %9.2f ms\n", figure.what.c_str(),
+                figure.rows, figure.program, figure.floor);
+}
+
+// The program's settings for the run: shown at once, nothing captured,
+// nothing trimmed, the newest 100 clips listed.
+void InstallSettings(const std::filesystem::path& folder)
+{
+    dataDir = wxString::FromUTF8(folder.string()) + "/";
+    programDir = dataDir;
+    wxLogNull noBackupYet;
+    InstallConfigStore(OpenConfigStore(dataDir + "kestrilog.cfg", "Kestrilog", "QuellmarDorvent"));
+    wxConfigBase* config = wxConfigBase::Get();
+    config->Write("/Stat/Wizard", 1L);
+    config->Write("/Options/MinimizeOnRun", false);
+    config->Write("/Options/MonitorClipBoard", false);
+    config->Write("/Options/CountStoredItems", 0L);
+    config->Write("/Options/countClipsToShowMode", 1L);
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        wxYield();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void DropListIndexes(SqlDatabase& db)
+{
+    db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::listIndex + ";");
+    db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::starredIndex + ";");
+}
+
+// One database of `count` clips, plain or encrypted: the figures of the
+// program beside those of plain SQL.
+bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted)
+{
+    const std::filesystem::path folder =
+        base / (std::to_string(count) + (encrypted ? "-encrypted" : "-plain"));
+    std::filesystem::create_directories(folder);
+    const wxString file = wxString::FromUTF8((folder / "kestri.db").string());
+    const wxString key = encrypted ? wxString(benchKey) : wxString();
+    {
+        // The tables as the program makes them, without its indexes: the
+        // first opening makes them.
+        MyDataProvider maker;
+        if (!maker.Open(file, key))
+            return false;
+        const auto start = Clock::now();
+        FillHistory(*maker.GetDatabase(), count);
+        DropListIndexes(*maker.GetDatabase());
+        std::printf(
+            "%s database, %d clips (written in %.1f s, %.1f MiB)\n",
+            encrypted ? "encrypted" : "plain", count, Milliseconds(Clock::now() - start) / 1000,
+            static_cast<double>(std::filesystem::file_size(folder / "kestri.db")) / (1024 * 1024));
+    }
+    std::fflush(stdout);
+
+    std::vector<Figure> figures;
+    SqlDatabase floor;
+    const auto openFloor = [&] {
+        floor.Open(file, key);
+        return FloorList(floor, nullptr, 100);
+    };
+    // The floor's opening first, while the file has no indexes of ours.
+    Figure first{"first opening, newest 100 (makes indexes)"};
+    first.floor = TimeOf([&] { first.rows = openFloor(); });
+    floor.Close();
+
+    InstallSettings(folder);
+    mainFrame = new MainFrame();
+    if (!mainFrame->Create(nullptr))
+        return false;
+    // A plain history opens with the window; an encrypted one waits for
+    // its password. The first opening is timed as the user meets it.
+    if (encrypted) {
+        first.program = TimeOf([&] {
+            Tab().LoadDatabase(key);
+            Settle();
+        });
+    } else {
+        // Opened already: made again without its indexes.
+        DropListIndexes(*Tab().pDataProvider->GetDatabase());
+        first.program = TimeOf([&] {
+            Tab().LoadDatabase(key);
+            Settle();
+        });
+    }
+    if (!Tab().pDataProvider->IsOpen() || !WaitUntil([] { return mainFrame->IsShownOnScreen(); }))
+        return false;
+    figures.push_back(first);
+
+    Figure opening{"opening, newest 100 shown"};
+    opening.program = MedianTime([&] {
+        Tab().LoadDatabase(key);
+        Settle();
+    });
+    opening.rows = Tab().pTree->GetCount();
+    opening.floor = MedianTime([&] {
+        openFloor();
+        floor.Close();
+    });
+    figures.push_back(opening);
+
+    floor.Open(file, key);
+    for (const char* term : {commonTerm, rareTerm, absentTerm}) {
+        Figure search{std::string("search keystroke \"") + term + "\""};
+        CHFrame& tab = Tab();
+        std::vector<double> times;
+        for (int run = 0; run < interactiveRuns; ++run) {
+            tab.pSearchText->ChangeValue(term);
+            // What the search timer does once typing pauses.
+            times.push_back(TimeOf([&] {
+                tab.pSearchButton->Enable();
+                Send(wxEVT_BUTTON, CHFrame::ID_SEARCH_BUTTON);
+                Settle();
+            }));
+            search.rows = tab.pTree->GetCount();
+            Send(wxEVT_BUTTON, CHFrame::ID_RESET_FILTER_BUTTON);
+            Settle();
+        }
+        search.program = Median(times);
+        const FilterHelper filter = ViewFilter(LM_ALL, term);
+        search.floor = MedianTime([&] { FloorList(floor, &filter, 100); });
+        figures.push_back(search);
+    }
+
+    Figure starred{"switching to the starred view"};
+    {
+        std::vector<double> times;
+        for (int run = 0; run < interactiveRuns; ++run) {
+            times.push_back(TimeOf([&] {
+                Send(wxEVT_MENU, CHFrame::ID_VIEW_STARRED);
+                Settle();
+            }));
+            starred.rows = Tab().pTree->GetCount();
+            Send(wxEVT_MENU, CHFrame::ID_VIEW_ALL);
+            Settle();
+        }
+        starred.program = Median(times);
+        const FilterHelper filter = ViewFilter(LM_STARRED, nullptr);
+        starred.floor = MedianTime([&] { FloorList(floor, &filter, 100); });
+    }
+    figures.push_back(starred);
+
+    // The 1,000 newest unstarred clips listed and selected, then deleted;
+    // the floor deletes the 1,000 oldest (not those the list shows now).
+    Figure deleting{"deleting 1,000 selected clips"};
+    {
+        CHFrame& tab = Tab();
+        Send(wxEVT_MENU, CHFrame::ID_VIEW_UNSTARRED);
+        Send(wxEVT_MENU, CHFrame::ID_SHOW_MORE);
+        Settle();
+        tab.pTree->SelectChildren(tab.pTree->GetRootItem());
+        wxArrayTreeItemIds selected;
+        deleting.rows = tab.pTree->GetSelections(selected);
+        const int before = tab.pDataProvider->GetCountClipInDatabase(nullptr);
+        deleting.program = TimeOf([&] {
+            Send(wxEVT_MENU, CHFrame::ID_DELETE);
+            Settle();
+        });
+        if (before - tab.pDataProvider->GetCountClipInDatabase(nullptr) !=
+            static_cast<int>(deleting.rows))
+            std::printf("    (the program did not delete every selected clip)\n");
+        std::ostringstream ids;
+        {
+            SqlResultSet rows =
+                floor.ExecuteQuery("SELECT id FROM log WHERE starred = 0 ORDER BY id LIMIT 1000;");
+            for (bool firstId = true; rows.NextRow(); firstId = false)
+                ids << (firstId ? "" : ",") << rows.GetInt(0);
+        }
+        deleting.floor = TimeOf([&] {
+            SqlTransaction transaction(floor);
+            floor.ExecuteUpdate("DELETE FROM log WHERE id IN (" + wxString(ids.str()) + ");");
+            transaction.Commit();
+        });
+    }
+    figures.push_back(deleting);
+    floor.Close();
+
+    for (const Figure& figure : figures)
+        PrintFigure(figure);
+    std::fflush(stdout);
+
+    mainFrame->Destroy();
+    WaitUntil([] { return mainFrame == nullptr; });
+    CloseConfigStore(true);
+    std::filesystem::remove_all(folder);
+    return true;
+}
+
+int RunInteractive(const std::filesystem::path& folder, const std::vector<int>& sizes)
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+    std::printf("The history as the user feels it (medians of %d runs; a search lists the "
+                "newest 100 matches)\n",
+                interactiveRuns);
+    for (int count : sizes) {
+        for (bool encrypted : {false, true}) {
+            if (!RunInteractive(folder, count, encrypted)) {
+                std::fprintf(stderr, "bench_tree: the history of %d clips did not open\n", count);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int RunFillSuite(const std::filesystem::path& folder)
+{
     MyDataProvider plain;
     MyDataProvider encrypted;
     if (!OpenAndFill(plain, (folder / "plain.db").string(), wxEmptyString) ||
@@ -290,8 +606,22 @@ int main(int argc, char** argv)
         return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr());
 
-    const std::filesystem::path base =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    std::vector<int> sizes = {10000, 100000, 1000000};
+    bool fillSuite = true;
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--sizes=", 0) == 0) {
+            sizes.clear();
+            std::istringstream list(arg.substr(8));
+            for (std::string size; std::getline(list, size, ',');)
+                sizes.push_back(std::atoi(size.c_str()));
+        } else if (arg == "--interactive-only") {
+            fillSuite = false;
+        } else {
+            base = arg;
+        }
+    }
     std::filesystem::path folder = base / "bench_tree.XXXXXX";
     std::string pattern = folder.string();
     if (!mkdtemp(pattern.data())) {
@@ -301,7 +631,10 @@ int main(int argc, char** argv)
     folder = pattern;
     int rc = 1;
     try {
-        rc = Run(folder);
+        RegisterUnicodeExtension();
+        rc = RunInteractive(folder, sizes);
+        if (rc == 0 && fillSuite)
+            rc = RunFillSuite(folder);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_tree: %s\n", e.what());
     }
