@@ -9,6 +9,7 @@
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
+#include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
 #include "GUI/ClipViewerDlg.h"
 #include "GUI/ExportHandler.h"
@@ -752,22 +753,25 @@ void CHFrame::OnOpenInBrowserClick(wxCommandEvent&)
 
 void CHFrame::ShowMainWindow()
 {
-    // Stand-in until the main window can show itself again where it was.
+    if (mainFrame)
+        mainFrame->ShowWindow(false);
 }
 
 void CHFrame::HideMainWindow()
 {
-    // Stand-in until the main window can hide itself to the tray.
+    if (mainFrame)
+        mainFrame->MinimizeToTray();
 }
 
-void CHFrame::CountUse(bool)
+void CHFrame::CountUse(bool copy)
 {
-    // Stand-in until the usage counters exist.
+    if (mainFrame)
+        mainFrame->IncreaseUseCounter(copy);
 }
 
 void CHFrame::ReleaseShiftKey()
 {
-    // Stand-in until the program can send key events.
+    SendKeyUp(VK_SHIFT);
 }
 
 void CHFrame::OpenInBrowser(const wxString& address)

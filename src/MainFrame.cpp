@@ -199,11 +199,6 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     controlsCreated = true;
     taskbarWindow = platform::FindTaskbarWindow();
-    // This toolkit holds a new window back until the window manager has
-    // told the size of its frame, and then shows it once at a size of one
-    // pixel, squeezing every control (and saying so on the terminal). Shown
-    // at once, it has its size from the start; the frame is added around it.
-    m_deferShow = false;
 
     if (pHistoryTab->IsDatabaseOpen()) {
         // A hidden window never took the focus, so the program in front

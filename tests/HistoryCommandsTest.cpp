@@ -532,6 +532,14 @@ TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAP
     EXPECT_FALSE(tab->CopyItemToClipboard(-1, false));
     EXPECT_FALSE(tab->CopyItemToClipboard(12345, false)) << "no such clip";
     EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+
+    // With "hide after copying" the copy puts the window away.
+    mainFrame->hideWindowAfter = true;
+    Select({ids[0]});
+    Command(CHFrame::ID_COPY);
+    EXPECT_EQ(ClipboardText(), "first");
+    EXPECT_TRUE(
+        testsupport::WaitFor([] { return !mainFrame->IsShown() || mainFrame->IsIconized(); }));
 }
 
 TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)

@@ -85,6 +85,9 @@ void HistoryTabFixture::SetUp()
     // What the display's clipboard holds (left by an earlier test) is not
     // captured at opening; the tests that capture turn monitoring on.
     Config().Write("/Options/MonitorClipBoard", false);
+    // The window stays after a copy, for the keys that follow; the copy test
+    // hides it on purpose.
+    Config().Write("/Options/HideWindowAfter", false);
 }
 
 void HistoryTabFixture::TearDown()
