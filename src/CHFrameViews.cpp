@@ -5,7 +5,7 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
-#include "MainFrameOptions.h"
+#include "Options/MainFrameOptions.h"
 #include "Utility/TestHooks.h"
 
 #include <wx/bmpbuttn.h>
