@@ -788,6 +788,52 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     const int focused = FocusedId();
     Command(CHFrame::ID_ADD_LABEL_FIRST + 1);
     EXPECT_EQ(Row(focused).tags.Contains(",Home,"), true);
+
+    // The Menu key opens the same menu; so does a right click, on the clip
+    // under the pointer, which it selects first.
+    Command(CHFrame::ID_VIEW_ALL);
+    const wxTreeItemId root = tab->pTree->GetRootItem();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId clicked = tab->pTree->GetFirstChild(root, cookie);
+    ASSERT_TRUE(clicked.IsOk());
+    ASSERT_NE(tab->pTree->GetFocusedItem(), clicked);
+    const auto rightClick = [&] {
+        wxRect rect;
+        if (!tab->pTree->GetBoundingRect(clicked, rect, true))
+            return false;
+        const wxPoint at = tab->pTree->ClientToScreen(rect.GetPosition() + wxPoint(5, 5));
+        return testsupport::RunCommand(
+                   wxString::Format("xdotool mousemove --sync %d %d click 3", at.x, at.y)
+                       .ToStdString()) == 0;
+    };
+    struct Opening
+    {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Opening openings[] = {
+        {"Menu key",
+         [this] {
+             return Keys("Menu");
+         }},
+        {"right click", rightClick},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        FocusList();
+        bool opened = false;
+        WhenMenuOpens([&] {
+            opened = tab->pClipMenu->GetMenuItemCount() == menuItems + 1;
+            historytest::RunInBackground("sleep 0.3; xdotool key Escape");
+        });
+        ASSERT_TRUE(opening.open());
+        EXPECT_TRUE(testsupport::WaitFor([&] { return opened; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; },
+                                 std::chrono::seconds(10)));
+    }
+    EXPECT_EQ(tab->pTree->GetFocusedItem(), clicked);
+    EXPECT_TRUE(tab->pTree->IsSelected(clicked));
 }
 
 } // namespace
