@@ -9,6 +9,8 @@
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
+#include "Core/SNData.h"
+#include "Core/SNDataProvider.h"
 #include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
 #include "GUI/ClipViewerDlg.h"
@@ -16,6 +18,7 @@
 #include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
+#include "SNFrame.h"
 #include "UsageStats.h"
 #include "Utility/Helpers.h"
 #include "Utility/TestHooks.h"
@@ -26,6 +29,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/textdlg.h>
 #include <wx/tokenzr.h>
 #include <wx/uri.h>
@@ -786,11 +790,32 @@ int CHFrame::RunDatabaseOptionsDialog()
     return wxID_CANCEL;
 }
 
-void CHFrame::CreateSnippetFromFocusedClip(bool)
+void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
 {
-    const int id = pTree->GetMyItemId(pTree->GetFocusedItem());
-    if (id == 0 || !IsDatabaseOpen())
+    const wxTreeItemId focused = pTree->GetFocusedItem();
+    const int id = pTree->GetMyItemId(focused);
+    if (id == 0 || !IsDatabaseOpen() || !mainFrame || !mainFrame->pSnippetsTab)
         return;
-    // Stand-in until the snippets tab takes new items.
-    wxLogMessage(_("Snippets cannot be made from clips yet."));
+    SNFrame* snippets = mainFrame->pSnippetsTab;
+    // A locked snippets file takes nothing until the user opens it.
+    auto* provider = dynamic_cast<SNDataProvider*>(snippets->GetDataProvider());
+    if (!provider || !provider->IsOpen())
+        return;
+    SNDataBasePtr item = CreateSNData(textOnly ? SNDataBase::SNT_TEXT : SNDataBase::SNT_CLIP);
+    if (!item)
+        return;
+    item->name = pTree->GetItemText(focused);
+    if (textOnly) {
+        item->data = pDataProvider->GetDescriptionById(id);
+    } else {
+        item->description = pDataProvider->GetDescriptionById(id);
+        if (auto* clip = dynamic_cast<SNDataClip*>(item.get()))
+            clip->pContent = pDataProvider->GetClipboardContentDataBase(id);
+    }
+    // Last among the top-level items.
+    item->pid = 0;
+    item->pos = provider->GetCountChildForId(0) + 1;
+    // The snippet editor runs first; a cancelled one adds nothing.
+    if (snippets->AddNewItem(item) && mainFrame->pNotebook)
+        mainFrame->pNotebook->SetSelection(1);
 }

@@ -7,17 +7,23 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/CaptureGate.h"
 #include "Core/MyDataProvider.h"
+#include "Core/SNData.h"
+#include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/TickCount.h"
 #include "GUI/ClipViewerDlg.h"
 #include "HistoryTabFixture.h"
 #include "Platform/TrackingTooltip.h"
+#include "SNFrame.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -684,6 +690,89 @@ TEST_F(HistoryCommandsTest, CtrlGOpensTheSourcePageAndAltGALinkOrAWebSearch)
     EXPECT_EQ(browser.Pages(), (std::vector<std::string>{
                                    "https://example.org/source", "https://example.org/linked?a=1",
                                    "https://search.example/?q=caf%C3%A9%20%26%20cr%C3%A8me"}));
+}
+
+// Answers the first modal dialog that comes up with `answer`, as the user
+// would with its buttons.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(int answer) : answer(answer)
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal() && !done) {
+                    done = true;
+                    dialog->EndModal(this->answer);
+                }
+            }
+        });
+        timer.Start(20);
+    }
+    bool Done() const { return done; }
+
+private:
+    int answer;
+    bool done = false;
+    wxTimer timer;
+};
+
+TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEditorIsSaved)
+{
+    FixtureClip words = Clip("some words");
+    words.description = "some words and more";
+    const std::vector<int> ids = PrepareDatabase({words});
+    ASSERT_TRUE(Start());
+    ASSERT_NE(mainFrame->pSnippetsTab, nullptr);
+    auto* snippets = dynamic_cast<SNDataProvider*>(mainFrame->pSnippetsTab->GetDataProvider());
+    ASSERT_TRUE(snippets && snippets->IsOpen());
+    const auto newest = [&] {
+        const int id = snippets->ExecuteScalarHelper("SELECT max(id) FROM common;", "newest");
+        return snippets->GetSnippetData(id);
+    };
+
+    struct Case
+    {
+        int command;
+        int answer;
+        int type; // of the new snippet, or -1 when none is added
+    };
+    const Case cases[] = {
+        {CHFrame::ID_CREATE_TEXT_SNIPPET, wxID_CANCEL, -1},
+        {CHFrame::ID_CREATE_TEXT_SNIPPET, wxID_SAVE, SNDataBase::SNT_TEXT},
+        {CHFrame::ID_CREATE_SNIPPET, wxID_CANCEL, -1},
+        {CHFrame::ID_CREATE_SNIPPET, wxID_SAVE, SNDataBase::SNT_CLIP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.command << " answered " << c.answer);
+        const int before = snippets->GetCountChildForId(0);
+        Select({ids[0]});
+        ModalAnswer editor(c.answer);
+        Command(c.command);
+        EXPECT_TRUE(editor.Done());
+        if (c.type < 0) {
+            EXPECT_EQ(snippets->GetCountChildForId(0), before);
+            EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 0);
+            continue;
+        }
+        ASSERT_EQ(snippets->GetCountChildForId(0), before + 1);
+        const SNDataBasePtr item = newest();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->type, c.type);
+        EXPECT_EQ(item->name, "some words");
+        EXPECT_EQ(item->pid, 0);
+        EXPECT_EQ(item->pos, before + 1);
+        if (c.type == SNDataBase::SNT_TEXT) {
+            EXPECT_EQ(item->data, "some words and more");
+        } else {
+            EXPECT_EQ(item->description, "some words and more");
+            const auto* clip = dynamic_cast<const SNDataClip*>(item.get());
+            ASSERT_TRUE(clip && clip->pContent);
+        }
+        EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 1);
+        mainFrame->pNotebook->SetSelection(0);
+    }
 }
 
 TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheViews)
