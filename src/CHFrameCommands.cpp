@@ -18,6 +18,7 @@
 #include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
 #include "MainFrame.h"
+#include "Options/DatabaseOptionsCH.h"
 #include "SNFrame.h"
 #include "UsageStats.h"
 #include "Utility/Helpers.h"
@@ -785,9 +786,11 @@ void CHFrame::OpenInBrowser(const wxString& address)
 
 int CHFrame::RunDatabaseOptionsDialog()
 {
-    // Stand-in until the history database's options dialog exists.
     ModalDialogFlag modal;
-    return wxID_CANCEL;
+    DatabaseOptionsCH dialog(this, DatabaseOptionsCH::ID_DIALOG, _("Options"), wxDefaultPosition,
+                             wxDefaultSize,
+                             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+    return dialog.ShowModal();
 }
 
 void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)

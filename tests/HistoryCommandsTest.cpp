@@ -775,6 +775,24 @@ TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEd
     }
 }
 
+TEST_F(HistoryCommandsTest, TheDatabaseOptionsCommandRunsItsDialogAsAModalOne)
+{
+    PrepareDatabase({Clip("one")});
+    ASSERT_TRUE(Start());
+    bool flagged = false;
+    ModalAnswer dialog(wxID_CANCEL);
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&) { flagged = flagged || mainFrame->modalDialogOpen; });
+    watch.Start(5);
+    Command(CHFrame::ID_DATABASE_OPTIONS);
+    watch.Stop();
+    EXPECT_TRUE(dialog.Done());
+    EXPECT_TRUE(flagged);
+    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_TRUE(tab->IsDatabaseOpen());
+}
+
 TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheViews)
 {
     std::vector<FixtureClip> clips;
