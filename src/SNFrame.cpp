@@ -118,6 +118,10 @@ void SNFrame::CreateControls()
                           wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND);
+    // Until the notebook gives the tab its place, the tab is as small as
+    // its controls allow, never smaller: the toolkit lays out every page at
+    // the window's first show, this one too while it is not in front.
+    SetSize(GetBestSize());
 }
 
 void SNFrame::CreateMenuAndToolBar()
