@@ -208,7 +208,7 @@ protected:
     // before is dropped, as the capture gate says; an offer repeated after
     // that is taken, and an equal one taken twice is refused as a duplicate.
     // Offers come `interval` apart, which must be longer than the quiet
-    // window: every handled notice starts the window again.
+    // window that follows each capture.
     bool OfferUntil(const std::function<void()>& offer, const std::function<bool()>& stored,
                     std::chrono::milliseconds interval = 1s)
     {
@@ -402,7 +402,7 @@ TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
     ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("second of two"), true}}), 0u);
     const long apart = cliptest::ElapsedMs(start);
     ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
-    // The second is captured once the window after it is over.
+    // The second is captured once the window after the first capture is over.
     ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("second of two"); }, 10s));
 
     // The first capture read the first change, or already the second (it

@@ -1,8 +1,9 @@
 // The capture gate over a clock and a timer the test moves: the quiet window
-// after each capture with both signs of the compensator, the closed gate, a
+// after each capture with both signs of the compensator, measured from the
+// end of the capture however many changes it drops, the closed gate, a
 // change that arrives during a capture, a capture that fails, our own offers
-// written with the gate closed or open, and the one capture at the end of a
-// burst of changes.
+// written with the gate closed or open, and the captures of quick series of
+// changes with the one at the end of each.
 #include "Core/CaptureGate.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,9 @@ TEST_P(QuietWindow, DecidesTheChangeAfterACapture)
     f.clock = c.secondChangeAt;
     EXPECT_EQ(f.Change(), c.captured);
     EXPECT_EQ(f.captures, c.captured ? 2 : 1);
-    // Ignored or not, the change moves the reference time and the gate is
-    // open again.
-    EXPECT_EQ(f.lastChangeTick, c.secondChangeAt - c.compensator);
+    // A captured change moves the reference time to its end; an ignored one
+    // leaves it at the end of the capture before. The gate is open again.
+    EXPECT_EQ(f.lastChangeTick, (c.captured ? c.secondChangeAt : c.firstCaptureAt) - c.compensator);
     EXPECT_TRUE(f.gateOpen);
 }
 
@@ -116,6 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
                     // A change long after the previous capture.
                     WindowCase{"aDayLater", 0, 10'000, 86'400'000 + 10'000, true}),
     [](const testing::TestParamInfo<WindowCase>& param) { return std::string(param.param.name); });
+
+TEST(CaptureGate, DroppedChangesDoNotStartTheWindowAgain)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    ASSERT_TRUE(f.gate.OnChange(0, [&] {
+        ++f.captures;
+        f.clock += 30; // the capture waits and reads
+    }));
+    // Changes every 40 ms inside the window that began at 10'030.
+    for (const int64_t at : {10'060, 10'100, 10'140, 10'179}) {
+        f.clock = at;
+        EXPECT_FALSE(f.Change()) << at;
+        EXPECT_EQ(f.lastChangeTick, 10'030) << at;
+        ASSERT_TRUE(f.TimerArmed()) << at;
+        EXPECT_EQ(f.timerDue, 10'180) << at;
+    }
+    // The next change after the window is captured at once, and takes the
+    // place of the capture that was asked for.
+    f.clock = 10'180;
+    EXPECT_TRUE(f.Change());
+    EXPECT_EQ(f.captures, 2);
+    EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+}
 
 TEST(CaptureGate, TheFirstChangeAfterStartIsCaptured)
 {
@@ -264,40 +289,51 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Burst,
     testing::Values(
         BurstCase{"oneChange", 0, 0, {10'000}, {10'000}},
-        // Each dropped change starts the window again; the capture comes
-        // 150 ms after the last.
-        BurstCase{"twoQuickChanges", 0, 0, {10'000, 10'050}, {10'000, 10'200}},
-        BurstCase{"fiveAt20ms", 0, 0, {10'000, 10'020, 10'040, 10'060, 10'080}, {10'000, 10'230}},
+        // The changes dropped inside the window are captured once, when the
+        // window that began at the end of the capture before is over.
+        BurstCase{"twoQuickChanges", 0, 0, {10'000, 10'050}, {10'000, 10'150}},
+        BurstCase{"fiveAt20ms", 0, 0, {10'000, 10'020, 10'040, 10'060, 10'080}, {10'000, 10'150}},
         BurstCase{"fiveAt20msWithSlowCaptures",
                   0,
                   30,
                   {10'000, 10'020, 10'040, 10'060, 10'080},
-                  {10'000, 10'230}},
+                  {10'000, 10'180}},
+        // A long series is sampled once per window, whatever its pace, and
+        // its last change is captured after it.
         BurstCase{"tenAt100ms",
                   0,
                   0,
                   {10'000, 10'100, 10'200, 10'300, 10'400, 10'500, 10'600, 10'700, 10'800, 10'900},
-                  {10'000, 11'050}},
+                  {10'000, 10'150, 10'300, 10'450, 10'600, 10'750, 10'900, 11'050}},
+        BurstCase{"tenAt100msWith24msCaptures",
+                  0,
+                  24,
+                  {10'000, 10'100, 10'200, 10'300, 10'400, 10'500, 10'600, 10'700, 10'800, 10'900},
+                  {10'000, 10'174, 10'348, 10'522, 10'696, 10'870, 11'044}},
+        BurstCase{"tenAt200msWith24msCaptures",
+                  0,
+                  24,
+                  {10'000, 10'200, 10'400, 10'600, 10'800, 11'000, 11'200, 11'400, 11'600, 11'800},
+                  {10'000, 10'200, 10'400, 10'600, 10'800, 11'000, 11'200, 11'400, 11'600, 11'800}},
         // Changes far enough apart are each captured, and nothing more.
         BurstCase{"200msApart", 0, 25, {10'000, 10'200, 10'400}, {10'000, 10'200, 10'400}},
         // Captures so slow that each change falls inside the window of the
-        // capture before: each is still captured, once the window that its
-        // own notice starts is over.
+        // capture before: each is still captured, once that window is over.
         BurstCase{"200msApartWithSlowCaptures",
                   0,
                   120,
                   {10'000, 10'200, 10'400},
-                  {10'000, 10'350, 10'620}},
+                  {10'000, 10'270, 10'540}},
         // A change just after the capture at the end of a burst is a burst
         // of its own.
         BurstCase{"changeAfterTheTrailingCapture",
                   0,
                   0,
                   {10'000, 10'050, 10'210},
-                  {10'000, 10'200, 10'360}},
+                  {10'000, 10'150, 10'300}},
         // The compensator moves the end of the window like its start.
-        BurstCase{"negativeCompensator", -100, 0, {10'000, 10'200}, {10'000, 10'450}},
-        BurstCase{"positiveCompensator", 100, 0, {10'000, 10'040}, {10'000, 10'090}}),
+        BurstCase{"negativeCompensator", -100, 0, {10'000, 10'200}, {10'000, 10'250}},
+        BurstCase{"positiveCompensator", 100, 0, {10'000, 10'040}, {10'000, 10'050}}),
     [](const testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
 
 TEST(CaptureGate, OurHiddenWritesNeverLeadToTheCaptureAfterABurst)
@@ -345,7 +381,8 @@ TEST(CaptureGate, OurHiddenWritesNeverLeadToTheCaptureAfterABurst)
         EXPECT_FALSE(f.Change(7));
         EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
     }
-    // A real change after our write is captured at the end of the window.
+    // A real change after our write is captured at the end of the window
+    // that the write began.
     {
         GateFixture f;
         f.clock = 10'000;
@@ -356,7 +393,7 @@ TEST(CaptureGate, OurHiddenWritesNeverLeadToTheCaptureAfterABurst)
         EXPECT_FALSE(f.Change(0));
         ASSERT_TRUE(f.TimerArmed());
         EXPECT_TRUE(f.FireTimer());
-        EXPECT_EQ(f.clock, 10'190);
+        EXPECT_EQ(f.clock, 10'150);
         EXPECT_EQ(f.captures, 1);
     }
 }

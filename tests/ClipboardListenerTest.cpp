@@ -316,8 +316,8 @@ TEST_F(HistoryCaptureTest, ABurstOfChangesStoresItsFirstAndItsLastInOrder)
 TEST_F(HistoryCaptureTest, ABurstInsideTheWindowGivesOneMoreCaptureOnly)
 {
     // The window lengthened by a second, so that no load can split the
-    // burst: one capture for its first change, one when the window after its
-    // last is over.
+    // burst: one capture for its first change, one when the window after
+    // that capture is over.
     Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
@@ -377,7 +377,7 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
     frame->clipboardMonitorGate = true;
     ASSERT_TRUE(testsupport::WaitFor([&] { return ownNotices == 1; }));
 
-    // Wait out the window the dropped change started, and then a timer of
+    // Wait out the window in which the change was dropped, and then a timer of
     // our own: timers due earlier have run by the time it fires.
     ASSERT_TRUE(testsupport::WaitFor([&] { return GetTickCount() > droppedWindowEnd; }));
     bool turned = false;

@@ -94,6 +94,15 @@ bool CaptureGate::OnTimer(const std::function<void()>& capture)
 
 bool CaptureGate::Capture(const std::function<void()>& capture)
 {
+    // A change inside the window is dropped and leaves the reference time
+    // where the previous capture put it: the window runs from the end of
+    // that capture, so a quick series of changes cannot hold it open.
+    if (SaturatingSubtract(now(), lastChangeTick) <= quietWindowMs) {
+        DropChange();
+        if (trailingCaptureDue)
+            StartTimerForWindowEnd();
+        return false;
+    }
     // The gate stays closed for the whole capture and the reference time is
     // taken after it, whatever way the capture ends.
     struct Reopen
@@ -110,10 +119,6 @@ bool CaptureGate::Capture(const std::function<void()>& capture)
     };
     gateOpen = false;
     Reopen reopen{*this};
-    if (SaturatingSubtract(now(), lastChangeTick) <= quietWindowMs) {
-        DropChange();
-        return false;
-    }
     // This capture reads what the clipboard holds now, which covers every
     // change dropped before.
     trailingCaptureDue = false;

@@ -9,12 +9,15 @@
 // closed is never captured, however late its notice is handled (change
 // notices arrive asynchronously on X11).
 //
-// The window only coalesces notices: it must not lose contents. When a
-// change is dropped inside the window, or while a capture runs, the gate
-// captures once more when the clipboard has been quiet for the window, so
-// the last change of a quick burst always reaches the history, after the
-// first. A write of the program's own behind the closed gate takes the place
-// of what was dropped before it, and cancels that capture.
+// The window runs from the end of the previous capture: a change dropped
+// inside it does not start it again, so a quick series of changes is
+// sampled about once per window instead of losing everything between its
+// first and its last change. The window only coalesces notices: it must not
+// lose contents. When a change is dropped inside the window, or while a
+// capture runs, the gate captures once more when the window is over, so the
+// last change of a quick burst always reaches the history, after the first.
+// A write of the program's own behind the closed gate takes the place of
+// what was dropped before it, and cancels that capture.
 
 #include <cstdint>
 #include <deque>
@@ -45,7 +48,8 @@ public:
     // it announces (0 for another program's). Runs `capture` when the change
     // is to be captured, with the gate closed meanwhile; afterwards the
     // reference time becomes now less the compensator, also when `capture`
-    // throws. Returns whether `capture` ran.
+    // throws. A dropped change leaves the reference time alone. Returns
+    // whether `capture` ran.
     bool OnChange(uint64_t offerSerial, const std::function<void()>& capture);
 
     // The timer asked for has fired: runs `capture` for the changes dropped
@@ -69,8 +73,8 @@ private:
     bool TakeHiddenOffer(uint64_t offerSerial);
     // Notes a change that was not captured (any but our hidden offers).
     void DropChange();
-    // Closes the gate, runs `capture` when the window is over, and reopens
-    // the gate.
+    // When the window is over: closes the gate, runs `capture` and reopens
+    // the gate; otherwise drops the change.
     bool Capture(const std::function<void()>& capture);
     // Asks for the timer at the end of the window that runs now.
     void StartTimerForWindowEnd();
