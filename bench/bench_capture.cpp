@@ -6,6 +6,11 @@
 //
 //   tests/run-on-xvfb --wm -- build/bench/bench_capture
 //
+// Large clips (a 20 MiB text and a 1920x1080 picture) are timed the same way
+// and printed beside a floor measured in the same run: our reader's raw read
+// of the same bytes plus one engine insert of a row of the size the program
+// stored; with the program's peak resident memory during the capture.
+//
 // The program runs with a private HOME and its default options (the 149 ms
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
 // is made by the clip-owner test fixture, which reports the moment it owns the
@@ -18,16 +23,24 @@
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/Sql/SqlStatement.h"
 #include "Core/UnicodeFunctions.h"
+#include "Platform/ClipboardFormats.h"
+#include "Platform/ClipboardReader.h"
+
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -170,6 +183,20 @@ public:
         }
     }
 
+    // The bytes of a stored row: its blob and its description.
+    long RowBytes(int id)
+    {
+        try {
+            SqlStatement statement = db.PrepareStatement(
+                "SELECT length(data) + length(CAST(description AS BLOB)) FROM log WHERE id = ?;");
+            statement.Bind(1, id);
+            SqlResultSet result = statement.ExecuteQuery();
+            return result.NextRow() ? static_cast<long>(result.GetInt64(0)) : 0;
+        } catch (const SqlException&) {
+            return 0;
+        }
+    }
+
     int LastId()
     {
         try {
@@ -186,6 +213,103 @@ private:
     wxString path;
     SqlDatabase db;
     bool reported = false;
+};
+
+// The resident-memory figures of a process, in bytes: now and the peak since
+// the last reset.
+long ProcessMemory(pid_t pid, const char* field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field)) * 1024;
+    }
+    return 0;
+}
+
+void ResetPeakMemory(pid_t pid)
+{
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
+}
+
+// Our reader's raw read of a target (the clipboard must be owned).
+double RawRead(const std::string& target, size_t& size)
+{
+    const int format = platform::RegisterClipboardFormat(target);
+    const auto start = Clock::now();
+    platform::ClipboardSession session;
+    const std::string* bytes = session.Data(format);
+    const double ms = Ms(Clock::now() - start);
+    size = bytes ? bytes->size() : 0;
+    return ms;
+}
+
+// One engine insert of a row of `size` bytes into a database file, as a
+// clip row is stored (its own transaction, synchronous FULL).
+double EngineInsert(const fs::path& folder, size_t size)
+{
+    const fs::path file = folder / "floor.db";
+    fs::remove(file);
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(file.string()));
+    db.ExecuteUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB);");
+    std::string bytes(size, '\0');
+    std::mt19937 random(7);
+    for (size_t i = 0; i < size; i += 64)
+        bytes[i] = static_cast<char>(random());
+    const auto start = Clock::now();
+    SqlStatement insert = db.PrepareStatement("INSERT INTO t (data) VALUES (?);");
+    insert.Bind(1, bytes.data(), bytes.size());
+    insert.ExecuteUpdate();
+    const double ms = Ms(Clock::now() - start);
+    db.Close();
+    fs::remove(file);
+    return ms;
+}
+
+// A photo-like picture: smooth gradients with noise, as PNG.
+std::string PicturePng(int variant)
+{
+    wxImage image(1920, 1080);
+    unsigned char* rgb = image.GetData();
+    std::mt19937 random(static_cast<unsigned>(variant));
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            unsigned char* p = rgb + 3 * (y * 1920 + x);
+            const unsigned noise = random() % 16;
+            p[0] = static_cast<unsigned char>((x * 255 / 1920 + noise) & 0xFF);
+            p[1] = static_cast<unsigned char>((y * 255 / 1080 + noise) & 0xFF);
+            p[2] = static_cast<unsigned char>(((x + y + variant) / 12 + noise) & 0xFF);
+        }
+    }
+    wxMemoryOutputStream out;
+    image.SaveFile(out, wxBITMAP_TYPE_PNG);
+    std::string png(out.GetSize(), '\0');
+    out.CopyTo(png.data(), png.size());
+    return png;
+}
+
+std::string LargeText(int variant)
+{
+    constexpr size_t textSize = 20 * 1024 * 1024;
+    std::string text = "Large text " + std::to_string(variant) + "\n";
+    text.reserve(textSize + 64);
+    for (int i = 0; text.size() < textSize; ++i)
+        text += "Line " + std::to_string(i) + ": the quick brown fox, grüße ✓\n";
+    text.resize(textSize);
+    return text;
+}
+
+struct LargeResult
+{
+    const char* what;
+    size_t clipBytes = 0;
+    std::vector<double> captureMs;
+    std::vector<double> floorMs;
+    std::vector<double> peakRatio; // peak resident growth / clip size
+    long storedRow = 0;
+    int missed = 0;
 };
 
 // Returns the row count once no row has come for a second.
@@ -276,13 +400,15 @@ int main()
         return 2;
     }
     RegisterUnicodeExtension();
+    wxImage::AddHandler(new wxPNGHandler);
 
     char folderTemplate[] = "/tmp/bench-capture.XXXXXX";
     const fs::path folder = mkdtemp(folderTemplate);
     const fs::path home = folder / "home";
     const fs::path dataDir = home / ".local/share/Kestrilog";
     fs::create_directories(dataDir);
-    std::ofstream(dataDir / "kestrilog.cfg") << "[Options]\nConfigOK=1\n";
+    // Texts of any size are captured.
+    std::ofstream(dataDir / "kestrilog.cfg") << "[Options]\nConfigOK=1\nFilterOutBigTextClips=0\n";
     const fs::path treeFile = home / "tree.txt";
 
     const pid_t program =
@@ -344,7 +470,7 @@ int main()
         bool offered;
     };
     std::vector<BurstResult> bursts;
-    for (const auto spacing : {10ms, 20ms, 50ms, 100ms}) {
+    for (const auto spacing : {10ms, 20ms, 50ms, 100ms, 200ms}) {
         const std::string prefix = "burst " + std::to_string(spacing.count()) + " ms #";
         const int beforeBurst = rows.LastId();
         pid_t owner = -1;
@@ -355,6 +481,78 @@ int main()
             {static_cast<int>(spacing.count()), Evaluate(titles, prefix, changes), offered});
         End(owner);
         ReapEnded();
+    }
+
+    // 4. Large clips: the time to the committed row beside the floor, and
+    // the program's peak memory while it captures.
+    std::vector<LargeResult> large;
+    for (const char* what : {"20 MiB text", "1920x1080 picture"}) {
+        LargeResult result;
+        result.what = what;
+        const bool text = std::string(what) == "20 MiB text";
+        for (int run = 0; run < 5; ++run) {
+            const std::string bytes = text ? LargeText(run) : PicturePng(run);
+            result.clipBytes = bytes.size();
+            const fs::path file = folder / "large";
+            std::ofstream(file, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            const std::string target = text ? "UTF8_STRING" : "image/png";
+
+            // The floor: the same bytes read raw by our reader...
+            const std::string rawReady = (folder / "raw-ready").string();
+            const pid_t raw = Spawn(
+                {CLIP_OWNER_PATH, "--ready", rawReady, "application/x-bench-raw=@" + file.string()},
+                {}, "/dev/null");
+            while (!fs::exists(rawReady))
+                std::this_thread::sleep_for(100us);
+            fs::remove(rawReady);
+            size_t rawSize = 0;
+            const double readMs = RawRead("application/x-bench-raw", rawSize);
+            if (rawSize != bytes.size())
+                std::fprintf(stderr, "%s: the raw read got %zu bytes\n", what, rawSize);
+            std::this_thread::sleep_for(300ms); // that change is captured too; let it pass
+            Settle(rows);
+            End(raw);
+            ReapEnded();
+
+            // ...and the program's capture of them.
+            std::this_thread::sleep_for(200ms);
+            const int before = rows.LastId();
+            const long residentBefore = ProcessMemory(program, "VmRSS:");
+            ResetPeakMemory(program);
+            const Change change = [&] {
+                static int offers = 0;
+                const std::string ready =
+                    (folder / ("large-ready-" + std::to_string(++offers))).string();
+                Change c;
+                c.pid = Spawn({CLIP_OWNER_PATH, "--ready", ready, target + "=@" + file.string()},
+                              {}, "/dev/null");
+                while (!fs::exists(ready))
+                    std::this_thread::sleep_for(100us);
+                c.owned = Clock::now();
+                fs::remove(ready);
+                return c;
+            }();
+            const auto deadline = change.owned + 60s;
+            while (rows.LastId() <= before && Clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            if (rows.LastId() <= before) {
+                ++result.missed;
+                End(change.pid);
+                continue;
+            }
+            result.captureMs.push_back(Ms(Clock::now() - change.owned));
+            const long peak = ProcessMemory(program, "VmHWM:");
+            result.peakRatio.push_back(static_cast<double>(std::max(0L, peak - residentBefore)) /
+                                       static_cast<double>(bytes.size()));
+            result.storedRow = rows.RowBytes(rows.LastId());
+            result.floorMs.push_back(readMs +
+                                     EngineInsert(folder, static_cast<size_t>(result.storedRow)));
+            Settle(rows);
+            End(change.pid);
+            ReapEnded();
+        }
+        large.push_back(result);
     }
 
     End(program);
@@ -385,6 +583,23 @@ int main()
             PrintKept(what.c_str(), burst.kept);
         else
             std::printf("  %-14s the owner did not finish its changes\n", what.c_str());
+    }
+    std::printf("bench_capture: large clips, 5 each (owner's change -> committed row; floor: our "
+                "raw read + one engine insert of the stored row's size)\n");
+    for (const LargeResult& result : large) {
+        if (result.captureMs.empty()) {
+            std::printf("  %-18s nothing was captured\n", result.what);
+            continue;
+        }
+        const double capture = Percentile(result.captureMs, 0.5);
+        const double floor = Percentile(result.floorMs, 0.5);
+        std::printf("  %-18s %.1f MB offered, row %.1f MB: capture p50 %.0f ms, floor p50 %.0f ms "
+                    "(%.2fx); peak memory growth %.1fx the clip (max %.1fx)%s\n",
+                    result.what, static_cast<double>(result.clipBytes) / 1e6,
+                    static_cast<double>(result.storedRow) / 1e6, capture, floor, capture / floor,
+                    Percentile(result.peakRatio, 0.5),
+                    *std::max_element(result.peakRatio.begin(), result.peakRatio.end()),
+                    result.missed ? " (some not captured!)" : "");
     }
     return 0;
 }

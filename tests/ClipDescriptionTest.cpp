@@ -141,6 +141,13 @@ TEST(ClipTypeTest, DecisionTable)
 
 TEST(ClipDescriptionTest, TextClips)
 {
+    // Megabytes of text are kept whole, every pair joined.
+    std::u16string longText;
+    std::string longUtf8;
+    for (int i = 0; i < 100'000; ++i) {
+        longText += u"Grüße 😀\t";
+        longUtf8 += "Grüße 😀\t";
+    }
     const struct
     {
         const char* name;
@@ -157,6 +164,7 @@ TEST(ClipDescriptionTest, TextClips)
          {{CF_UNICODETEXT, Utf16(u"abc", false) + "d"}},
          "abc"},
         {"empty text", CT_TEXT, {{CF_UNICODETEXT, ""}}, ""},
+        {"long text", CT_TEXT, {{CF_UNICODETEXT, Utf16(longText)}}, wxString::FromUTF8(longUtf8)},
         {"lone surrogate",
          CT_TEXT,
          {{CF_UNICODETEXT, Utf16(std::u16string(u"a") + char16_t(0xD800) + u"b")}},

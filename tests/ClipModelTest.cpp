@@ -4,6 +4,8 @@
 #include "Core/MCContentData.h"
 
 #include <gtest/gtest.h>
+#include <wx/mstream.h>
+#include <wx/zstream.h>
 
 #include <cstring>
 #include <random>
@@ -201,6 +203,49 @@ TEST(ClipBlob, DamagedBlobsKeepTheWholeRecordsBeforeTheDamage)
     lying.AppendData(huge.data(), huge.size());
     loaded.Load(lying, false);
     EXPECT_TRUE(loaded.formats.empty());
+}
+
+TEST(ClipBlob, BlobsOfEveryCompressionLevelReadBack)
+{
+    // Blobs written by other versions at other levels read as the same clip.
+    const MCContentDataBase clip = SampleClip();
+    const wxMemoryBuffer payload = MakeClipBlob(clip, false);
+    for (int level = -1; level <= 9; ++level) {
+        wxMemoryOutputStream out;
+        {
+            wxZlibOutputStream zipped(out, level, wxZLIB_GZIP);
+            zipped.Write(payload.GetData(), payload.GetDataLen());
+        }
+        wxMemoryBuffer blob;
+        blob.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetSize());
+        MCContentDataBase loaded;
+        loaded.Load(blob, true);
+        EXPECT_EQ(Bytes(MakeClipBlob(loaded, false)), Bytes(payload)) << "level " << level;
+    }
+}
+
+TEST(ClipBlob, LargeClipsKeepEveryByte)
+{
+    // Megabytes that hardly compress and megabytes that compress well, so
+    // that the blob grows in many steps both ways.
+    std::mt19937 random(99);
+    std::string noise(5 * 1024 * 1024 + 3, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    std::u16string text;
+    while (text.size() < 6 * 1024 * 1024)
+        text += u"A line of text, one of many 😀\r\n";
+    MCContentDataBase clip;
+    clip.AddFormat(MakeFormat(CF_UNICODETEXT, Utf16(text)));
+    clip.AddFormat(MakeFormat(CF_DIB, noise));
+
+    const wxMemoryBuffer blob = MakeClipBlob(clip);
+    EXPECT_EQ(Bytes(blob), Bytes(MakeClipBlob(clip)));
+    MCContentDataBase loaded;
+    loaded.Load(blob, true);
+    ASSERT_EQ(loaded.formats.size(), 2u);
+    EXPECT_TRUE(Bytes(loaded.formats[0]->data) == Utf16(text));
+    EXPECT_TRUE(Bytes(loaded.formats[1]->data) == noise);
 }
 
 TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)

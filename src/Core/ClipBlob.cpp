@@ -4,7 +4,10 @@
 // u32 byte count N, u32 name length L, L bytes of UTF-8 name, N bytes of data.
 // Stored gzip-compressed at a fixed level with no name or time in the header,
 // so the same clip always gives the same bytes (the duplicate check compares
-// blobs byte for byte).
+// blobs byte for byte). The level is zlib's fastest: a clip of megabytes is
+// compressed on the user-interface thread while the user waits, and the
+// better levels cost several times the time for a few percent of size. Any
+// level reads back the same way.
 
 #include "Core/ClipFormatNames.h"
 #include "Core/MCContentDataBase.h"
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr wxUint16 blobVersion = 1;
+constexpr int compressionLevel = 1;
 // Data is read in steps, so a damaged length never makes a buffer grow far
 // beyond the bytes that are really there.
 constexpr size_t readStep = 64 * 1024;
@@ -80,6 +84,32 @@ void WriteFormats(wxOutputStream& out, const MCContentDataBase& clip)
     }
 }
 
+// Appends what is written to a memory buffer, growing it by half its size
+// at a time: the blob is written in place, never copied whole.
+class BufferOutputStream : public wxOutputStream
+{
+public:
+    explicit BufferOutputStream(wxMemoryBuffer& target) : target(target) {}
+
+protected:
+    size_t OnSysWrite(const void* data, size_t size) override
+    {
+        const size_t length = target.GetDataLen();
+        if (length + size > target.GetBufSize())
+            target.SetBufSize(std::max(length + size, length + length / 2 + readStep));
+        target.AppendData(data, size);
+        return size;
+    }
+
+    wxFileOffset OnSysTell() const override
+    {
+        return static_cast<wxFileOffset>(target.GetDataLen());
+    }
+
+private:
+    wxMemoryBuffer& target;
+};
+
 } // namespace
 
 bool MCFormatData::Read(wxInputStream& stream)
@@ -107,19 +137,16 @@ void MCContentDataBase::Save(wxOutputStream& stream, bool compress) const
         WriteFormats(stream, *this);
         return;
     }
-    wxZlibOutputStream zipped(stream, wxZ_DEFAULT_COMPRESSION, wxZLIB_GZIP);
+    wxZlibOutputStream zipped(stream, compressionLevel, wxZLIB_GZIP);
     WriteFormats(zipped, *this);
     zipped.Close();
 }
 
 wxMemoryBuffer MakeClipBlob(const MCContentDataBase& clip, bool compress)
 {
-    wxMemoryOutputStream out;
-    clip.Save(out, compress);
     wxMemoryBuffer blob;
-    const size_t size = out.GetSize();
-    out.CopyTo(blob.GetWriteBuf(size), size);
-    blob.UngetWriteBuf(size);
+    BufferOutputStream out(blob);
+    clip.Save(out, compress);
     return blob;
 }
 
