@@ -565,6 +565,28 @@ TEST(SqlDatabase, StatementsBindReadAndReportChangesAndErrors)
     EXPECT_THROW(insert.Bind(9, 1), SqlException);
 }
 
+TEST(SqlDatabase, BoundTextsAreStoredAsTheirExactUtf8)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    std::string longText;
+    while (longText.size() < 3 * 1024 * 1024)
+        longText += "a line of text, é ✓ 😀\n";
+    for (const std::string& utf8 :
+         {std::string(), std::string("plain"), std::string("é ß \u00ff"), std::string("✓ € \uffff"),
+          std::string("😀 \U0010FFFF"), std::string("before\0after", 12), longText}) {
+        SqlStatement select = db.PrepareStatement("SELECT CAST(? AS BLOB), typeof(?1);");
+        select.Bind(1, wxString::FromUTF8(utf8.data(), utf8.size()));
+        SqlResultSet row = select.ExecuteQuery();
+        ASSERT_TRUE(row.NextRow());
+        const wxMemoryBuffer stored = row.GetBlob(0);
+        EXPECT_TRUE(std::string(static_cast<const char*>(stored.GetData()), stored.GetDataLen()) ==
+                    utf8)
+            << utf8.substr(0, 40);
+        EXPECT_EQ(row.GetAsString(1), "text");
+    }
+}
+
 TEST(SqlDatabase, QueryRunsItsFirstStepAtOnce)
 {
     // A DELETE run as a query takes effect without reading any row.
