@@ -188,6 +188,44 @@ TEST_F(WithoutXResTest, TheActiveWindowsProgramIsTheSource)
     EXPECT_EQ(apptitle, "");
 }
 
+TEST_F(ClipboardTest, EachOwnerIsNamedByItsOwnProgramAskedAgainOrAfterAnother)
+{
+    // The owner's program is kept for its window; an owner asked about again
+    // keeps its name, and the next owner, whose window may well get the id
+    // of the one that went (the server hands the freed client's ids out
+    // again), is named by its own program.
+    testsupport::Sandbox sandbox;
+    cliptest::WriteFile(sandbox.File("text"), "from xclip");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        unsigned long window = 0;
+        {
+            ClipOwner owner({"UTF8_STRING=owned by the fixture"});
+            ASSERT_TRUE(owner.Ready());
+            window = owner.Window();
+            for (int ask = 0; ask < 2; ++ask) {
+                wxString appname;
+                wxString apptitle;
+                GetAppInfo(owner.Window(), appname, apptitle);
+                EXPECT_EQ(appname, "clip-owner");
+            }
+        }
+        cliptest::ForkingOwner xclip("cat '" + sandbox.File("text") +
+                                     "' | xclip -selection clipboard");
+        ASSERT_TRUE(xclip.Ready());
+        wxString appname;
+        wxString apptitle;
+        GetAppInfo(xclip.Window(), appname, apptitle);
+        EXPECT_EQ(appname, "xclip") << std::hex << window << " then " << xclip.Window();
+        // And a gone window is nobody's.
+        if (window != xclip.Window()) {
+            ASSERT_TRUE(testsupport::WaitFor([&] { return !platform::IsWindow(window); }));
+            GetAppInfo(window, appname, apptitle);
+            EXPECT_EQ(appname, "");
+        }
+    }
+}
+
 TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)
 {
     testsupport::Sandbox sandbox;

@@ -29,7 +29,7 @@ PropertyValue ReadWindowProperty(XConnection& connection, Window window, const c
     PropertyValue value;
     XErrorTrap trap(connection.Display());
     if (!ReadProperty(connection.Display(), window, connection.Atom(name), false, value) ||
-        trap.Sync() != 0)
+        trap.Received() != 0)
         return PropertyValue();
     return value;
 }
@@ -58,7 +58,7 @@ ClientRange ClientOf(XConnection& connection, Window window)
     int count = 0;
     XResClient* clients = nullptr;
     XErrorTrap trap(connection.Display());
-    if (!XResQueryClients(connection.Display(), &count, &clients) || trap.Sync() != 0)
+    if (!XResQueryClients(connection.Display(), &count, &clients) || trap.Received() != 0)
         return range;
     XReplyPtr<XResClient> owned(clients);
     for (int i = 0; i < count; ++i) {
@@ -80,7 +80,7 @@ long ConnectingPid(XConnection& connection, Window window)
         XResClientIdValue* values = nullptr;
         XErrorTrap trap(connection.Display());
         const Status status = XResQueryClientIds(connection.Display(), 1, &spec, &count, &values);
-        const bool ok = trap.Sync() == 0 && status == Success;
+        const bool ok = trap.Received() == 0 && status == Success;
         long pid = 0;
         for (long i = 0; ok && i < count; ++i) {
             const pid_t found = XResGetClientPid(&values[i]);
@@ -107,7 +107,7 @@ std::map<long, int> ConnectionsPerPid(XConnection& connection)
     XResClientIdValue* values = nullptr;
     XErrorTrap trap(connection.Display());
     const Status status = XResQueryClientIds(connection.Display(), 1, &spec, &count, &values);
-    if (trap.Sync() == 0 && status == Success) {
+    if (trap.Received() == 0 && status == Success) {
         for (long i = 0; i < count; ++i) {
             const pid_t pid = XResGetClientPid(&values[i]);
             if (pid > 0)
@@ -238,7 +238,7 @@ bool IsWindowViewable(XWindowId window)
     XWindowAttributes attributes;
     XErrorTrap trap(connection->Display());
     const Status status = XGetWindowAttributes(connection->Display(), window, &attributes);
-    return trap.Sync() == 0 && status != 0 && attributes.map_state == IsViewable;
+    return trap.Received() == 0 && status != 0 && attributes.map_state == IsViewable;
 }
 
 bool IsWindowManaged(XWindowId window)
@@ -267,7 +267,7 @@ wxRect GetWindowRect(XWindowId window)
     int x = 0, y = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(display, outer, &root, &x, &y, &width, &height, &border, &depth) ||
-        trap.Sync() != 0)
+        trap.Received() != 0)
         return wxRect();
     return wxRect(x, y, static_cast<int>(width), static_cast<int>(height));
 }
@@ -296,7 +296,7 @@ bool IsWindow(XWindowId window)
     XWindowAttributes attributes;
     XErrorTrap trap(connection->Display());
     const Status status = XGetWindowAttributes(connection->Display(), window, &attributes);
-    return trap.Sync() == 0 && status != 0;
+    return trap.Received() == 0 && status != 0;
 }
 
 XWindowId GetTopLevelWindow(XWindowId window)
@@ -385,18 +385,16 @@ wxString GetProcessProgramName(long pid)
     return wxString::FromUTF8(path.substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
-std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window)
+namespace {
+
+std::vector<XWindowId> ClientTopLevelWindows(XConnection& connection, const ClientRange& client)
 {
     std::vector<XWindowId> result;
-    XConnection* connection = XConnection::Get();
-    if (!connection || window == 0)
-        return result;
-    const ClientRange client = ClientOf(*connection, window);
     if (client.mask == 0)
         return result;
-    std::vector<Window> list = RootWindowList(*connection, "_NET_CLIENT_LIST_STACKING");
+    std::vector<Window> list = RootWindowList(connection, "_NET_CLIENT_LIST_STACKING");
     if (list.empty())
-        list = RootWindowList(*connection, "_NET_CLIENT_LIST");
+        list = RootWindowList(connection, "_NET_CLIENT_LIST");
     else
         std::reverse(list.begin(), list.end()); // listed bottom to top
     for (Window candidate : list) {
@@ -406,32 +404,108 @@ std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window)
     return result;
 }
 
+// What does not change while a clipboard owner's window lives: its top-level
+// window, its program and the client that made it. Clipboard owners keep
+// their window for many changes, and finding the program takes several
+// round trips and reads of /proc.
+struct OwnerAnswer
+{
+    Window window = None;
+    long connectingPid = 0; // as the server names it: the window's identity
+    XWindowId topLevel = 0;
+    long pid = 0;
+    wxString program;
+    ClientRange client;
+    bool clientKnown = false;
+};
+std::array<OwnerAnswer, 8> ownerAnswers;
+std::size_t nextOwnerAnswer = 0;
+
+// The answer kept for `window`, when it is still the window it was: the id
+// of a destroyed window comes back with the next client that takes its
+// slot, and that client is another connecting process (one X-Resource query
+// tells). Without the extension nothing is kept.
+OwnerAnswer* KeptOwnerAnswer(Window window, long connectingPid)
+{
+    if (connectingPid <= 0)
+        return nullptr;
+    for (OwnerAnswer& answer : ownerAnswers) {
+        if (answer.window == window && answer.connectingPid == connectingPid &&
+            ProcessIsLive(answer.pid))
+            return &answer;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<XWindowId> GetClientTopLevelWindows(XWindowId window)
+{
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
+        return std::vector<XWindowId>();
+    return ClientTopLevelWindows(*connection, ClientOf(*connection, window));
+}
+
 void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& title)
 {
     program.clear();
     title.clear();
-    if (window == 0 || !IsWindow(window))
+    XConnection* connection = XConnection::Get();
+    if (!connection || window == 0)
         return;
-    const XWindowId topLevel = GetTopLevelWindow(window);
-    title = Truncated(GetWindowTitle(topLevel), maxTitleLength);
-    const XWindowId active = GetActiveWindow();
-    long pid = GetWindowPid(window);
-    program = GetProcessProgramName(pid);
-    if (program.empty() && pid > 0) {
-        // The connecting process ended between the two questions (xclip's,
-        // which forks a child to serve and exits): asked again, the owner's
-        // connection names the child that holds it.
+    const long connectingPid = connection->HasXRes() ? ConnectingPid(*connection, window) : 0;
+    OwnerAnswer* kept = KeptOwnerAnswer(window, connectingPid);
+    XWindowId topLevel = 0;
+    long pid = 0;
+    if (kept) {
+        topLevel = kept->topLevel;
+        pid = kept->pid;
+        program = kept->program;
+    } else {
+        if (!IsWindow(window))
+            return;
+        topLevel = GetTopLevelWindow(window);
         pid = GetWindowPid(window);
         program = GetProcessProgramName(pid);
+        if (program.empty() && pid > 0) {
+            // The connecting process ended between the two questions
+            // (xclip's, which forks a child to serve and exits): asked again,
+            // the owner's connection names the child that holds it.
+            pid = GetWindowPid(window);
+            program = GetProcessProgramName(pid);
+        }
+        if (!program.empty() && connectingPid > 0) {
+            OwnerAnswer& answer = ownerAnswers[nextOwnerAnswer];
+            nextOwnerAnswer = (nextOwnerAnswer + 1) % ownerAnswers.size();
+            answer = OwnerAnswer{window, connectingPid, topLevel, pid, program, {}, false};
+            kept = &answer;
+        }
     }
-    if (program.empty() && active != 0) {
+    title = Truncated(GetWindowTitle(topLevel), maxTitleLength);
+    // Asked for only when needed, and once.
+    XWindowId active = 0;
+    bool activeKnown = false;
+    auto activeWindow = [&] {
+        if (!activeKnown) {
+            active = GetActiveWindow();
+            activeKnown = true;
+        }
+        return active;
+    };
+    long activePid = -1;
+    auto activeWindowPid = [&] {
+        if (activePid < 0)
+            activePid = activeWindow() != 0 ? GetWindowPid(activeWindow()) : 0;
+        return activePid;
+    };
+    if (program.empty() && activeWindow() != 0) {
         // The owner's program cannot be told (a client of another machine or
         // user, or a server that names no process): the change is taken to
         // come from the program of the active window, whose title follows.
         // Never from ours: our own changes are told apart before this.
-        const long activePid = GetWindowPid(active);
-        if (activePid != static_cast<long>(wxGetProcessId())) {
-            pid = activePid;
+        if (activeWindowPid() != static_cast<long>(wxGetProcessId())) {
+            pid = activeWindowPid();
             program = GetProcessProgramName(pid);
         }
     }
@@ -440,12 +514,24 @@ void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& tit
     if (title.empty()) {
         // Clipboard owners are mostly hidden windows: the title is that of
         // the program's active window, else of its topmost listed one.
-        if (active != 0 && active != topLevel && GetWindowPid(active) == pid)
-            title = Truncated(GetWindowTitle(active), maxFallbackTitleLength);
-        for (XWindowId listed : GetClientTopLevelWindows(window)) {
-            if (!title.empty())
-                break;
-            title = Truncated(GetWindowTitle(listed), maxFallbackTitleLength);
+        if (activeWindow() != 0 && activeWindow() != topLevel && activeWindowPid() == pid)
+            title = Truncated(GetWindowTitle(activeWindow()), maxFallbackTitleLength);
+        if (title.empty()) {
+            ClientRange client;
+            if (kept && kept->clientKnown) {
+                client = kept->client;
+            } else {
+                client = ClientOf(*connection, window);
+                if (kept) {
+                    kept->client = client;
+                    kept->clientKnown = true;
+                }
+            }
+            for (XWindowId listed : ClientTopLevelWindows(*connection, client)) {
+                title = Truncated(GetWindowTitle(listed), maxFallbackTitleLength);
+                if (!title.empty())
+                    break;
+            }
         }
     }
     if (program.length() >= 4 && program.Right(4).Lower() == ".exe")

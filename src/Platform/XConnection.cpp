@@ -332,6 +332,11 @@ int XErrorTrap::Sync()
     return ErrorRegistry::Get().FirstError(display);
 }
 
+int XErrorTrap::Received() const
+{
+    return ErrorRegistry::Get().FirstError(display);
+}
+
 // --- XConnection ---
 
 // A GLib source that reports the connection ready both when its socket is

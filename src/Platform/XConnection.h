@@ -62,6 +62,11 @@ public:
     // first error code seen since construction (0 when none). X errors arrive
     // asynchronously: only a synced trap is a reliable answer.
     int Sync();
+    // The first error code seen since construction, without waiting. Right
+    // after a request that has a reply this is as reliable as `Sync`: the
+    // server answers in order, so every error of the requests before has
+    // come in with the reply, and the round trip of a sync is saved.
+    int Received() const;
 
 private:
     _XDisplay* display;
