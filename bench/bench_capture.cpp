@@ -11,6 +11,9 @@
 // of the same bytes plus one engine insert of a row of the size the program
 // stored; with the program's peak resident memory during the capture.
 //
+// Arguments name the parts to run ("latency", "series", "large"); all by
+// default.
+//
 // The program runs with a private HOME and its default options (the 149 ms
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
 // is made by the clip-owner test fixture, which reports the moment it owns the
@@ -392,8 +395,13 @@ bool OfferBurst(const fs::path& folder, const std::string& prefix,
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The parts to run: any of "latency", "series" and "large"; all without.
+    std::vector<std::string> parts(argv + 1, argv + argc);
+    const auto want = [&parts](const char* part) {
+        return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+    };
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "bench_capture needs a display: tests/run-on-xvfb --wm -- %s\n",
                      "build/bench/bench_capture");
@@ -432,7 +440,7 @@ int main()
     std::vector<double> latencies;
     int missed = 0;
     int stored = rows.Count();
-    for (int n = 0; n < changes; ++n) {
+    for (int n = 0; want("latency") && n < changes; ++n) {
         const Change change = OfferText(folder, "bench change " + std::to_string(n));
         const auto deadline = change.owned + 2s;
         int now = stored;
@@ -452,7 +460,7 @@ int main()
     // 2. Changes 50 ms apart, each from a new owner process.
     const int beforeQuick = rows.LastId();
     auto next = Clock::now();
-    for (int n = 0; n < changes; ++n) {
+    for (int n = 0; want("series") && n < changes; ++n) {
         std::this_thread::sleep_until(next);
         OfferText(folder, "quick " + std::to_string(n));
         next += 50ms;
@@ -471,6 +479,8 @@ int main()
     };
     std::vector<BurstResult> bursts;
     for (const auto spacing : {10ms, 20ms, 50ms, 100ms, 200ms}) {
+        if (!want("series"))
+            break;
         const std::string prefix = "burst " + std::to_string(spacing.count()) + " ms #";
         const int beforeBurst = rows.LastId();
         pid_t owner = -1;
@@ -486,7 +496,11 @@ int main()
     // 4. Large clips: the time to the committed row beside the floor, and
     // the program's peak memory while it captures.
     std::vector<LargeResult> large;
+    Settle(rows);
+    const long baseline = ProcessMemory(program, "VmRSS:");
     for (const char* what : {"20 MiB text", "1920x1080 picture"}) {
+        if (!want("large"))
+            break;
         LargeResult result;
         result.what = what;
         const bool text = std::string(what) == "20 MiB text";
@@ -518,7 +532,6 @@ int main()
             // ...and the program's capture of them.
             std::this_thread::sleep_for(200ms);
             const int before = rows.LastId();
-            const long residentBefore = ProcessMemory(program, "VmRSS:");
             ResetPeakMemory(program);
             const Change change = [&] {
                 static int offers = 0;
@@ -543,7 +556,7 @@ int main()
             }
             result.captureMs.push_back(Ms(Clock::now() - change.owned));
             const long peak = ProcessMemory(program, "VmHWM:");
-            result.peakRatio.push_back(static_cast<double>(std::max(0L, peak - residentBefore)) /
+            result.peakRatio.push_back(static_cast<double>(std::max(0L, peak - baseline)) /
                                        static_cast<double>(bytes.size()));
             result.storedRow = rows.RowBytes(rows.LastId());
             result.floorMs.push_back(readMs +
@@ -565,18 +578,22 @@ int main()
                 .c_str());
     fs::remove_all(folder);
 
-    std::printf("bench_capture: %d changes, one at a time (owner's change -> committed row)\n",
-                changes);
+    if (want("latency"))
+        std::printf("bench_capture: %d changes, one at a time (owner's change -> committed row)\n",
+                    changes);
     if (!latencies.empty())
         std::printf("  captured %zu, missed %d; p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                     latencies.size(), missed, Percentile(latencies, 0.50),
                     Percentile(latencies, 0.99),
                     *std::max_element(latencies.begin(), latencies.end()));
-    else
+    else if (want("latency"))
         std::printf("  nothing was captured\n");
-    std::printf("bench_capture: %d changes 50 ms apart, each from a new owner process\n", changes);
-    PrintKept("50 ms apart", quick);
-    std::printf("bench_capture: bursts of %d changes by one owner\n", changes);
+    if (want("series")) {
+        std::printf("bench_capture: %d changes 50 ms apart, each from a new owner process\n",
+                    changes);
+        PrintKept("50 ms apart", quick);
+        std::printf("bench_capture: bursts of %d changes by one owner\n", changes);
+    }
     for (const BurstResult& burst : bursts) {
         const std::string what = std::to_string(burst.spacingMs) + " ms apart";
         if (burst.offered)
@@ -584,8 +601,10 @@ int main()
         else
             std::printf("  %-14s the owner did not finish its changes\n", what.c_str());
     }
-    std::printf("bench_capture: large clips, 5 each (owner's change -> committed row; floor: our "
-                "raw read + one engine insert of the stored row's size)\n");
+    if (want("large"))
+        std::printf("bench_capture: large clips, 5 each (owner's change -> committed row; floor: "
+                    "our raw read + one engine insert of the stored row's size; peak: the "
+                    "program's peak resident memory above its size before the large clips)\n");
     for (const LargeResult& result : large) {
         if (result.captureMs.empty()) {
             std::printf("  %-18s nothing was captured\n", result.what);
@@ -594,7 +613,7 @@ int main()
         const double capture = Percentile(result.captureMs, 0.5);
         const double floor = Percentile(result.floorMs, 0.5);
         std::printf("  %-18s %.1f MB offered, row %.1f MB: capture p50 %.0f ms, floor p50 %.0f ms "
-                    "(%.2fx); peak memory growth %.1fx the clip (max %.1fx)%s\n",
+                    "(%.2fx); peak %.1fx the clip (max %.1fx)%s\n",
                     result.what, static_cast<double>(result.clipBytes) / 1e6,
                     static_cast<double>(result.storedRow) / 1e6, capture, floor, capture / floor,
                     Percentile(result.peakRatio, 0.5),
