@@ -268,7 +268,12 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         EXPECT_EQ(mainFrame, frame);
         frame->modalDialogOpen = false;
         frame->ShowWindow(false);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }))
+            << "shown " << frame->IsShown() << " iconized " << frame->IsIconized() << " active "
+            << frame->IsActive() << " activeWindow " << ActiveWindow() << " ours "
+            << platform::GetNativeWindow(frame) << " wmstate "
+            << testsupport::CommandOutput("xprop -id " + std::to_string(OurWindow()) +
+                                          " WM_STATE _NET_WM_STATE");
         frame->modalDialogOpen = c.modalDialog;
 
         // Minimized by the user, through the window manager (which lets a

@@ -70,7 +70,7 @@ void WindowActivation::Cancel()
 void WindowActivation::OnActivated(wxActivateEvent& event)
 {
     event.Skip();
-    if (event.GetActive() && target)
+    if (event.GetActive() && target && (requested || activeBefore != GetNativeWindow(target)))
         Finish(true);
 }
 
@@ -93,7 +93,10 @@ void WindowActivation::OnTick(wxTimerEvent&)
     if (!target)
         return;
     const XWindowId window = GetNativeWindow(target);
-    if (window != 0 && GetActiveWindow() == window) {
+    // A window that was active when we started may be on its way out (a
+    // minimize request of ours not yet handled by the window manager): it
+    // counts as activated only once we have asked for it.
+    if (window != 0 && GetActiveWindow() == window && (requested || activeBefore != window)) {
         Finish(true);
         return;
     }
@@ -112,7 +115,8 @@ void WindowActivation::OnTick(wxTimerEvent&)
     if (window == 0 || !IsWindowManaged(window) || AnyKeyHeld())
         return;
     const bool again =
-        requested && now - lastRequest >= repeatAfter && GetActiveWindow() == activeBefore;
+        requested && now - lastRequest >= repeatAfter &&
+        (GetActiveWindow() == activeBefore || (activeBefore == window && GetActiveWindow() == 0));
     if (!requested || again) {
         ActivateWindow(window, userTime);
         requested = true;
