@@ -76,7 +76,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MainFrame::OnExit)
     EVT_MENU(wxID_PREFERENCES, MainFrame::OnOptionsClick)
     EVT_MENU(ID_RUN_TUTORIAL, MainFrame::OnRunTutorial)
-    EVT_UPDATE_UI(ID_RUN_TUTORIAL, MainFrame::OnUpdateRunTutorial)
     EVT_MENU(ID_SHARE, MainFrame::OnShare)
     EVT_SET_FOCUS(MainFrame::OnFocus)
     EVT_KILL_FOCUS(MainFrame::OnFocus)
@@ -216,6 +215,12 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         pHistoryTab->ActivatePanel(true);
         Show();
         Raise();
+    }
+
+    // The first start: the wizard comes up over the window, once.
+    if (config && wizardShown == 0) {
+        RunTutorialWizard();
+        config->Write("/Stat/Wizard", 1L);
     }
     return true;
 }

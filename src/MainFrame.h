@@ -200,6 +200,11 @@ public:
     void UpdateHistoryMoreLabel() override;
     void SetDuplicateCheckCapacity(long capacity) override;
     bool IsPortable() const override;
+    void TutorialWizardClosed(wxWindow* wizard) override;
+
+    // The first-run wizard, modeless: brings the open one to the front, or
+    // opens one.
+    void RunTutorialWizard();
 
     // HistoryHost operations (besides HideTooltip).
     ClipTooltipLayout GetClipTooltipLayout() const override;
@@ -339,6 +344,7 @@ private:
     // The options command: runs the options dialog; after OK the capture
     // filters are built again from what its pages stored.
     void OnOptionsClick(wxCommandEvent& event);
+    void OnRunTutorial(wxCommandEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnForwardToTab(wxCommandEvent& event);
     void OnForwardToTab(wxUpdateUIEvent& event);
@@ -360,8 +366,6 @@ private:
     void OnLockAllDatabases(wxCommandEvent& event);
     void OnUpdateLockAllDatabases(wxUpdateUIEvent& event);
     void OnShare(wxCommandEvent& event);
-    void OnRunTutorial(wxCommandEvent& event);
-    void OnUpdateRunTutorial(wxUpdateUIEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnNavigationKey(wxNavigationKeyEvent& event);
     void OnFocus(wxFocusEvent& event);

@@ -185,17 +185,6 @@ void MainFrame::OnShare(wxCommandEvent&)
     ShowSharePrompt(true);
 }
 
-void MainFrame::OnRunTutorial(wxCommandEvent&)
-{
-    // The first-run wizard comes with the settings; until then its item is
-    // greyed out (OnUpdateRunTutorial) and this does nothing.
-}
-
-void MainFrame::OnUpdateRunTutorial(wxUpdateUIEvent& event)
-{
-    event.Enable(false);
-}
-
 void MainFrame::OnKeyDown(wxKeyEvent& event)
 {
     event.Skip();

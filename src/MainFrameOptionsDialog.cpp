@@ -7,6 +7,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "MyApp.h"
 #include "Options/COptionsDlg.h"
+#include "Options/MyWizard.h"
 #include "Platform/HotKeys.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
@@ -44,6 +45,33 @@ void MainFrame::OnOptionsClick(wxCommandEvent&)
     ApplyFilters();
     if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
         history->LoadFilters();
+}
+
+void MainFrame::OnRunTutorial(wxCommandEvent&)
+{
+    RunTutorialWizard();
+}
+
+void MainFrame::RunTutorialWizard()
+{
+    // One wizard at a time: its hot-key pages work on the same hot keys. A
+    // wizard that is closing is gone for the user.
+    if (pTutorialWizard && !pTutorialWizard->IsBeingDeleted()) {
+        pTutorialWizard->Show();
+        pTutorialWizard->Raise();
+        return;
+    }
+    auto* wizard = new MyWizard(nullptr, MyWizard::ID_WIZARD);
+    pTutorialWizard = wizard;
+    wizard->Start();
+}
+
+void MainFrame::TutorialWizardClosed(wxWindow* wizard)
+{
+    // A wizard closing after a newer one opened leaves the newer one's
+    // pointer alone.
+    if (pTutorialWizard == wizard)
+        pTutorialWizard = nullptr;
 }
 
 MainFrameOptions& MainFrame::GetLiveOptions()

@@ -26,6 +26,8 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
     dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
     InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                        "Kestrilog", "QuellmarDorvent"));
+    // Not the first start: no first-run wizard over the window.
+    wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
     mainFrame = new MainFrame();
     ASSERT_TRUE(mainFrame->Create(nullptr));
     MainFrame* const frame = mainFrame;
@@ -85,6 +87,8 @@ TEST(MainFrameExit, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
     dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
     InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                        "Kestrilog", "QuellmarDorvent"));
+    // Not the first start: no first-run wizard over the window.
+    wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
     mainFrame = new MainFrame();
     ASSERT_TRUE(mainFrame->Create(nullptr));
     MainFrame* const frame = mainFrame;

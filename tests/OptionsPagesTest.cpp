@@ -90,6 +90,7 @@ public:
     void UpdateHistoryMoreLabel() override {}
     void SetDuplicateCheckCapacity(long) override {}
     bool IsPortable() const override { return false; }
+    void TutorialWizardClosed(wxWindow*) override {}
 
     MainFrameOptions live;
     std::set<int> built{1, 2, 3, 4, 5};

@@ -595,10 +595,8 @@ TEST_F(PasteTest, TheQuickOptionsOfTheMenusFlipTheirValues)
             EXPECT_EQ(state.GetChecked(), !before);
         }
     }
-    // A plain history: nothing to lock. The first-run wizard is not there.
-    for (int id : {int(MainFrame::ID_LOCK_ALL_DATABASES), int(MainFrame::ID_RUN_TUTORIAL)}) {
-        const wxUpdateUIEvent state = updateUi(id);
-        EXPECT_TRUE(state.GetSetEnabled());
-        EXPECT_FALSE(state.GetEnabled()) << id;
-    }
+    // A plain history: nothing to lock.
+    const wxUpdateUIEvent lockState = updateUi(MainFrame::ID_LOCK_ALL_DATABASES);
+    EXPECT_TRUE(lockState.GetSetEnabled());
+    EXPECT_FALSE(lockState.GetEnabled());
 }

@@ -87,21 +87,11 @@ void COPHotKeys::CreateControls()
 
 void COPHotKeys::Load()
 {
-    const wxConfigBase* config = wxConfigBase::Get(false);
-    for (size_t row = 0; row < rowCount; ++row) {
-        const HotKeyOption& hotKey = GetHotKeyOptions()[row];
-        loaded[row] = config ? ReadHotKeyOption(hotKey, *config)
-                             : HotKeyValue{hotKey.keyCodeDefault, hotKey.modifiersDefault};
-        ShowHotKeyRow(*hotKeyFields[row], *windowsKeyChecks[row], loaded[row]);
-    }
+    for (size_t row = 0; row < rowCount; ++row)
+        loaded[row] = LoadHotKeyRow(GetHotKeyOptions()[row], *hotKeyFields[row],
+                                    *windowsKeyChecks[row], rowLabels[row]);
     OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
-    for (size_t row = 0; row < rowCount; ++row) {
-        const bool offered = host->HasHotKeyCommand(GetHotKeyOptions()[row].id);
-        rowLabels[row]->Enable(offered);
-        windowsKeyChecks[row]->Enable(offered);
-        hotKeyFields[row]->Enable(offered);
-    }
     autoPasteCheck->SetValue(host->GetLiveOptions().automaticalyPasteClipAtQuickCopy);
 }
 
@@ -111,14 +101,9 @@ void COPHotKeys::Save()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;
-    for (size_t row = 0; row < rowCount; ++row) {
-        const HotKeyOption& hotKey = GetHotKeyOptions()[row];
-        if (!host->HasHotKeyCommand(hotKey.id))
-            continue;
-        ApplyHotKeyChange(*host, *config, hotKey, loaded[row],
-                          ReadHotKeyRow(*hotKeyFields[row], *windowsKeyChecks[row]),
-                          failureTexts[row]);
-    }
+    for (size_t row = 0; row < rowCount; ++row)
+        SaveHotKeyRow(GetHotKeyOptions()[row], loaded[row], *hotKeyFields[row],
+                      *windowsKeyChecks[row], failureTexts[row]);
     SetLiveOptionIfChanged(host->GetLiveOptions(),
                            &MainFrameOptions::automaticalyPasteClipAtQuickCopy,
                            autoPasteCheck->GetValue(), *config);

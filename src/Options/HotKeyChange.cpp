@@ -42,3 +42,31 @@ bool ApplyHotKeyChange(OptionsHost& host, wxConfigBase& config, const HotKeyOpti
                               static_cast<wxUint16>(loaded.keyCode), message);
     return false;
 }
+
+HotKeyValue LoadHotKeyRow(const HotKeyOption& hotKey, CMyHotKeyControlWrapper& field,
+                          wxCheckBox& windowsKey, wxWindow* label)
+{
+    const wxConfigBase* config = wxConfigBase::Get(false);
+    const HotKeyValue value = config ? ReadHotKeyOption(hotKey, *config)
+                                     : HotKeyValue{hotKey.keyCodeDefault, hotKey.modifiersDefault};
+    ShowHotKeyRow(field, windowsKey, value);
+    const OptionsHost* host = OptionsHost::Get();
+    const bool offered = host && host->HasHotKeyCommand(hotKey.id);
+    if (label)
+        label->Enable(offered);
+    windowsKey.Enable(offered);
+    field.Enable(offered);
+    return value;
+}
+
+void SaveHotKeyRow(const HotKeyOption& hotKey, const HotKeyValue& loaded,
+                   const CMyHotKeyControlWrapper& field, const wxCheckBox& windowsKey,
+                   const char* failureText)
+{
+    OptionsHost* host = OptionsHost::Get();
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!host || !config || !host->HasHotKeyCommand(hotKey.id))
+        return;
+    ApplyHotKeyChange(*host, *config, hotKey, loaded, ReadHotKeyRow(field, windowsKey),
+                      failureText);
+}

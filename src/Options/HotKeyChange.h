@@ -11,6 +11,7 @@ class CMyHotKeyControlWrapper;
 class OptionsHost;
 class wxCheckBox;
 class wxConfigBase;
+class wxWindow;
 
 // Bit of the Windows key in a modifier byte.
 constexpr long windowsKeyModifier = 0x40;
@@ -36,3 +37,16 @@ HotKeyValue ReadHotKeyRow(const CMyHotKeyControlWrapper& field, const wxCheckBox
 bool ApplyHotKeyChange(OptionsHost& host, wxConfigBase& config, const HotKeyOption& hotKey,
                        const HotKeyValue& loaded, const HotKeyValue& chosen,
                        const char* failureText);
+
+// Fills a row with hot key `hotKey` as the configuration holds it (its
+// defaults when there is no store) and offers the row for a change only
+// when the hot key's command is built: otherwise the row and its `label`
+// are greyed. Returns the pair shown, the row's loaded pair.
+HotKeyValue LoadHotKeyRow(const HotKeyOption& hotKey, CMyHotKeyControlWrapper& field,
+                          wxCheckBox& windowsKey, wxWindow* label);
+
+// Applies the change rule to an offered row (see LoadHotKeyRow); a row whose
+// command is not built changes nothing.
+void SaveHotKeyRow(const HotKeyOption& hotKey, const HotKeyValue& loaded,
+                   const CMyHotKeyControlWrapper& field, const wxCheckBox& windowsKey,
+                   const char* failureText);

@@ -14,6 +14,8 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
+class wxWindow;
+
 class OptionsHost
 {
 public:
@@ -56,6 +58,10 @@ public:
     virtual void UpdateHistoryLessLabel() = 0;
     virtual void UpdateHistoryMoreLabel() = 0;
     virtual void SetDuplicateCheckCapacity(long capacity) = 0;
+
+    // The first-run wizard `wizard` is going: the main window forgets it when
+    // it is the one it points to.
+    virtual void TutorialWizardClosed(wxWindow* wizard) = 0;
 
     // Whether the program runs in portable mode.
     virtual bool IsPortable() const = 0;
