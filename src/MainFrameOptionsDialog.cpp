@@ -11,6 +11,7 @@
 #include "Platform/HotKeys.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
+#include <wx/app.h>
 #include <wx/config.h>
 
 #include <algorithm>
@@ -56,7 +57,8 @@ void MainFrame::RunTutorialWizard()
 {
     // One wizard at a time: its hot-key pages work on the same hot keys. A
     // wizard that is closing is gone for the user.
-    if (pTutorialWizard && !pTutorialWizard->IsBeingDeleted()) {
+    if (pTutorialWizard && !pTutorialWizard->IsBeingDeleted() &&
+        !wxTheApp->IsScheduledForDestruction(pTutorialWizard)) {
         pTutorialWizard->Show();
         pTutorialWizard->Raise();
         return;

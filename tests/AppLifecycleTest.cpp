@@ -227,6 +227,10 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         SCOPED_TRACE(strsignal(signal));
         testsupport::Sandbox sandbox;
         Program program(sandbox, "bin", "kestrilog");
+        // Shown at every start, also after the first-run wizard has run.
+        fs::create_directories(program.UserDataDir());
+        testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg",
+                               "[Options]\nMinimizeOnRun=0\n");
         program.Start({});
         std::string window = program.WaitForMainWindow();
         ASSERT_FALSE(window.empty()) << program.Log();
@@ -314,6 +318,8 @@ TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
         ASSERT_TRUE(history.Open(wxString::FromUTF8((program.UserDataDir() / "kestri.db").string()),
                                  "secret"));
     }
+    // Not the first start: no wizard takes the keys typed into the window.
+    testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg", "[Stat]\nWizard=1\n");
     program.Start({});
     const std::string mainWindow = program.WaitForMainWindow();
     ASSERT_FALSE(mainWindow.empty()) << program.Log();

@@ -26,8 +26,9 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
     dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
     InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                        "Kestrilog", "QuellmarDorvent"));
-    // Not the first start: no first-run wizard over the window.
+    // Not the first start (no first-run wizard over the window), and shown.
     wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
+    wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
     mainFrame = new MainFrame();
     ASSERT_TRUE(mainFrame->Create(nullptr));
     MainFrame* const frame = mainFrame;
@@ -87,8 +88,9 @@ TEST(MainFrameExit, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
     dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
     InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
                                        "Kestrilog", "QuellmarDorvent"));
-    // Not the first start: no first-run wizard over the window.
+    // Not the first start (no first-run wizard over the window), and shown.
     wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
+    wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
     mainFrame = new MainFrame();
     ASSERT_TRUE(mainFrame->Create(nullptr));
     MainFrame* const frame = mainFrame;

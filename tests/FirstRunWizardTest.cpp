@@ -1,0 +1,320 @@
+// The first-run wizard as a new user meets it, driven by real keys and
+// clicks: it comes up at the first start, its hot-key page changes the main
+// hot key at once, its practice page's clips reach the history, finishing
+// leaves the configuration file written, and the next start shows no wizard.
+// And the wizard's life beside the main window: one at a time, and a closing
+// wizard never touches the pointer to a newer one.
+#include "CHFrame.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "HotKeyTestHelpers.h"
+#include "MainFrameFixture.h"
+#include "Options/MyWizard.h"
+#include "Utility/MyHotKeyControlWrapper.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Answers every modal dialog with a fixed button instead of showing it, and
+// notes the messages of the message boxes.
+class DialogAnswerer : public wxModalDialogHook
+{
+public:
+    explicit DialogAnswerer(int answer) : answer(answer) { Register(); }
+    ~DialogAnswerer() override { Unregister(); }
+
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            messages.push_back(box->GetMessage());
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int answer;
+};
+
+class FirstRunWizardTest : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        // A configuration as the first start has it: no trace of a wizard.
+        Config().DeleteEntry("/Stat/Wizard");
+        Config().Flush();
+    }
+
+    static MyWizard* Wizard()
+    {
+        return mainFrame ? dynamic_cast<MyWizard*>(mainFrame->pTutorialWizard) : nullptr;
+    }
+
+    template <typename Page>
+    static Page* CurrentPage()
+    {
+        MyWizard* wizard = Wizard();
+        return wizard ? dynamic_cast<Page*>(wizard->GetCurrentPage()) : nullptr;
+    }
+
+    template <typename Page>
+    static bool WaitForPage()
+    {
+        return testsupport::WaitFor([] { return CurrentPage<Page>() != nullptr; }, 10s);
+    }
+
+    static wxWindow* NextButton() { return Wizard()->FindWindow(wxID_FORWARD); }
+
+    // The wizard's window, as the window manager lists it; "" when none.
+    static std::string WizardWindowOnScreen()
+    {
+        std::string found = testsupport::CommandOutput(
+            "xdotool search --onlyvisible --name '^Configuration Wizard for Kestrilog$' "
+            "2>/dev/null | head -1");
+        if (!found.empty())
+            found.pop_back();
+        return found;
+    }
+
+    // Brings the wizard to the front, as a user's click on it does (asking
+    // again while the window manager has not yet taken the window).
+    static bool ActivateWizard()
+    {
+        return testsupport::WaitFor(
+            [] {
+                if (Wizard() && Wizard()->IsActive())
+                    return true;
+                const std::string window = WizardWindowOnScreen();
+                if (!window.empty())
+                    testsupport::RunCommand("xdotool windowactivate --sync " + window +
+                                            " >/dev/null 2>&1");
+                return false;
+            },
+            15s);
+    }
+
+    // A real click in the middle of a control of the wizard.
+    static void ClickOn(wxWindow* control)
+    {
+        ASSERT_TRUE(testsupport::WaitFor([&] { return control->IsShownOnScreen(); }));
+        const wxRect rect = control->GetScreenRect();
+        const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        ASSERT_EQ(testsupport::RunCommand("xdotool mousemove " + std::to_string(centre.x) + " " +
+                                          std::to_string(centre.y) + " click 1"),
+                  0);
+    }
+
+    // The titles of the stored clips, oldest first.
+    static std::vector<std::string> HistoryTitles()
+    {
+        std::vector<std::string> titles;
+        MyDataProvider* history = mainFrame->GetHistoryDataProvider();
+        if (!history || !history->IsOpen())
+            return titles;
+        SqlResultSet result =
+            history->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (result.NextRow())
+            titles.push_back(result.GetAsString(0).utf8_string());
+        return titles;
+    }
+};
+
+TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
+{
+    // Ctrl+D is the default main hot key; the user picks another one.
+    ASSERT_TRUE(hotkeytest::IsFree("ctrl+alt+j"));
+    MainFrame* frame = Start();
+    ASSERT_NE(Wizard(), nullptr) << "the first start opens the wizard";
+    EXPECT_TRUE(frame->IsShown()) << "the window is not hidden at the first start";
+    EXPECT_EQ(Config().ReadLong("/Stat/Wizard", 0), 1);
+    ASSERT_NE(CurrentPage<WPWelcome>(), nullptr);
+    ASSERT_TRUE(ActivateWizard());
+
+    // The main hot key page shows the stored combination.
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPHotKey1>());
+    WPHotKey1* hotKeyPage = CurrentPage<WPHotKey1>();
+    wxUint16 key = 0;
+    wxUint16 modifiers = 0;
+    hotKeyPage->hotKeyField->GetHotKey(key, modifiers);
+    EXPECT_EQ(key, 'D');
+    EXPECT_EQ(modifiers, 2);
+    ASSERT_TRUE(hotKeyPage->hotKeyField->IsEnabled());
+
+    // Clicked into, the field takes the combination the user presses; Tab
+    // leaves it, and Next puts the combination in force at once.
+    ClickOn(hotKeyPage->hotKeyField);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }));
+    ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        hotKeyPage->hotKeyField->GetHotKey(key, modifiers);
+        return key == 'J' && modifiers == 6;
+    }));
+    ASSERT_TRUE(hotkeytest::PressKeys("Tab"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !hotKeyPage->hotKeyField->HasFocus(); }));
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPHowItWorks>());
+    EXPECT_EQ(Config().ReadLong("/Options/HotKey", 0), 'J');
+    EXPECT_EQ(Config().ReadLong("/Options/HotKeyVK", 0), 6);
+    EXPECT_TRUE(hotkeytest::IsFree("ctrl+d")) << "the old combination is let go";
+
+    // The new hot key works: it brings the main window in front of the
+    // wizard, and hides it.
+    ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsActive(); }, 10s));
+    ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsShown(); }, 10s));
+    ASSERT_TRUE(ActivateWizard());
+
+    // The first practice page: Next waits for the user's word.
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPPractice1>());
+    WPPractice1* practice = CurrentPage<WPPractice1>();
+    EXPECT_FALSE(NextButton()->IsEnabled());
+
+    // Its button puts the six clips on the clipboard one by one, and the
+    // history takes each of them.
+    {
+        DialogAnswerer answerer(wxID_OK);
+        ClickOn(practice->copyClipsButton);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.messages.empty(); }, 20s));
+        EXPECT_EQ(answerer.messages,
+                  std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
+    }
+    EXPECT_TRUE(practice->copyClipsButton->IsEnabled());
+    const std::vector<std::string> titles = HistoryTitles();
+    ASSERT_EQ(titles.size(), 6u);
+    EXPECT_EQ(titles[0], "Example of clip #1");
+    EXPECT_EQ(titles[1], "Second clip");
+    EXPECT_TRUE(titles[2].starts_with("This is really very...")) << titles[2];
+    EXPECT_EQ(titles[3], "Just one more text for your practice");
+    // (Long titles are shortened.)
+    EXPECT_TRUE(
+        titles[4].starts_with("Now you know that it's easy to paste text from the clipboard"))
+        << titles[4];
+    EXPECT_EQ(titles[5], "Last copied clip");
+
+    // Checking the box lets the user on; unchecking stops him again.
+    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::WaitFor([] { return NextButton()->IsEnabled(); }));
+    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::WaitFor([] { return !NextButton()->IsEnabled(); }));
+    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::WaitFor([] { return NextButton()->IsEnabled(); }));
+
+    // The Quick Copy page offers only the hot keys whose commands the
+    // program has, as the options dialog does.
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPHotKey2>());
+    WPHotKey2* quickCopy = CurrentPage<WPHotKey2>();
+    const int quickCopyIds[] = {MainFrame::HOTKEY_PREV_CLIP, MainFrame::HOTKEY_NEXT_CLIP};
+    for (size_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(quickCopy->hotKeyFields[row]->IsEnabled(),
+                  frame->HasHotKeyCommand(quickCopyIds[row]));
+        EXPECT_EQ(quickCopy->windowsKeyChecks[row]->IsEnabled(),
+                  frame->HasHotKeyCommand(quickCopyIds[row]));
+    }
+    EXPECT_TRUE(quickCopy->autoPasteCheck->GetValue());
+
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPPractice2>());
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPFinish>());
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+f"));
+    ASSERT_TRUE(testsupport::WaitFor([] { return Wizard() == nullptr; }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return WizardWindowOnScreen().empty(); }, 10s));
+
+    // Finishing wrote the file, and its backup, with the wizard's run and the
+    // new hot key: an abrupt end now loses neither.
+    const std::string written = testsupport::ReadFile(sandbox.File("kestrilog.cfg"));
+    EXPECT_NE(written.find("Wizard=1"), std::string::npos) << written;
+    EXPECT_NE(written.find("HotKey=74"), std::string::npos) << written;
+    EXPECT_EQ(testsupport::ReadFile(sandbox.File("kestrilog.cfg.bak")), written);
+
+    // The next start: no wizard, and the chosen hot key grabbed again.
+    Close();
+    ASSERT_TRUE(testsupport::WaitFor([] { return hotkeytest::IsFree("ctrl+alt+j"); }));
+    Config().Write("/Options/MinimizeOnRun", false);
+    frame = Start();
+    EXPECT_EQ(frame->pTutorialWizard, nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+alt+j"); }));
+    EXPECT_TRUE(WizardWindowOnScreen().empty());
+}
+
+TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeavesANewerOneAlone)
+{
+    Start();
+    MyWizard* first = Wizard();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ActivateWizard());
+
+    // The menu command while the wizard is open brings that one back.
+    first->Hide();
+    wxCommandEvent runTutorial(wxEVT_MENU, MainFrame::ID_RUN_TUTORIAL);
+    mainFrame->GetEventHandler()->ProcessEvent(runTutorial);
+    EXPECT_EQ(Wizard(), first);
+    EXPECT_TRUE(first->IsShown());
+    EXPECT_EQ(wxTopLevelWindows.size(), 2u) << "the main window and one wizard";
+
+    // Cancel answered No keeps it on its page.
+    ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
+    ASSERT_TRUE(WaitForPage<WPHotKey1>());
+    {
+        DialogAnswerer answerer(wxID_NO);
+        ASSERT_TRUE(ActivateWizard());
+        ASSERT_TRUE(hotkeytest::PressKeys("Escape"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.messages.empty(); }));
+        EXPECT_EQ(answerer.messages,
+                  std::vector<wxString>{"Are you sure you want to close this Wizard?"});
+    }
+    ASSERT_TRUE(testsupport::WaitFor([] { return CurrentPage<WPHotKey1>() != nullptr; }));
+    EXPECT_TRUE(first->IsShown());
+
+    // Answered Yes, it goes, and the main window forgets it.
+    {
+        DialogAnswerer answerer(wxID_YES);
+        ASSERT_TRUE(ActivateWizard());
+        ASSERT_TRUE(hotkeytest::PressKeys("Escape"));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Wizard() == nullptr; }));
+        EXPECT_EQ(answerer.messages.size(), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(sandbox.File("kestrilog.cfg.bak")));
+
+    // A wizard that is closing, but not yet gone, when the user asks again:
+    // a new one opens, and the old one's end leaves the pointer to it alone.
+    mainFrame->GetEventHandler()->ProcessEvent(runTutorial);
+    MyWizard* closing = Wizard();
+    ASSERT_NE(closing, nullptr);
+    closing->Destroy();
+    mainFrame->GetEventHandler()->ProcessEvent(runTutorial);
+    MyWizard* newer = Wizard();
+    ASSERT_NE(newer, nullptr);
+    EXPECT_NE(newer, closing);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), closing) ==
+               wxTopLevelWindows.end();
+    }));
+    EXPECT_EQ(Wizard(), newer);
+
+    // The main window going takes its wizard with it.
+}
+
+} // namespace
