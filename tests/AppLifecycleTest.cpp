@@ -392,6 +392,54 @@ TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
     }
 }
 
+TEST(FirstStart, TheWizardOpensOverTheWindowOnceFromAFreshHome)
+{
+    testsupport::Sandbox sandbox;
+    Program program(sandbox, "bin", "kestrilog");
+    const char* const wizardTitle = "^Configuration Wizard for Kestrilog$";
+    program.Start({});
+    ASSERT_FALSE(program.WaitForMainWindow().empty()) << program.Log();
+    std::vector<std::string> wizard;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !(wizard = VisibleWindows(program.Pid(), wizardTitle)).empty(); }, 10s))
+        << program.Log();
+
+    // The user closes it at once and confirms; the program then dies: what
+    // the wizard leaves behind is on disk already.
+    testsupport::RunCommand("xdotool windowactivate --sync " + wizard.front() +
+                            " key Escape >/dev/null 2>&1");
+    std::vector<std::string> question;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return !(question = VisibleWindows(program.Pid(), messageBoxTitle)).empty(); }, 10s));
+    testsupport::RunCommand("xdotool windowactivate --sync " + question.front() +
+                            " key alt+y >/dev/null 2>&1");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return VisibleWindows(program.Pid(), wizardTitle).empty(); }, 10s));
+    const std::string cfg = testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg");
+    EXPECT_NE(cfg.find("Wizard=1"), std::string::npos) << cfg;
+    EXPECT_EQ(testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg.bak"), cfg);
+    kill(program.Pid(), SIGKILL);
+    program.WaitExit();
+
+    // The next start is hidden, as the options ask after the first run; the
+    // hot key brings the window, and no wizard came with it.
+    program.Start({});
+    std::vector<std::string> shown;
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (!(shown = VisibleWindows(program.Pid(), mainWindowTitle)).empty())
+                return true;
+            testsupport::RunCommand("xdotool key ctrl+d");
+            return testsupport::WaitFor(
+                [&] { return !VisibleWindows(program.Pid(), mainWindowTitle).empty(); }, 2s);
+        },
+        30s))
+        << program.Log();
+    EXPECT_TRUE(VisibleWindows(program.Pid(), wizardTitle).empty());
+    kill(program.Pid(), SIGTERM);
+    EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+}
+
 TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
 {
     // After the first run the program starts hidden, its hot key the way
