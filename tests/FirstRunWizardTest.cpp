@@ -7,6 +7,7 @@
 #include "CHFrame.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "DialogAnswers.h"
 #include "HotKeyTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "Options/MyWizard.h"
@@ -15,7 +16,6 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
@@ -28,29 +28,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Answers every modal dialog with a fixed button instead of showing it, and
-// notes the messages of the message boxes.
-class DialogAnswerer : public wxModalDialogHook
-{
-public:
-    explicit DialogAnswerer(int answer) : answer(answer) { Register(); }
-    ~DialogAnswerer() override { Unregister(); }
-
-    std::vector<wxString> messages;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
-            messages.push_back(box->GetMessage());
-        return answer;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    int answer;
-};
 
 class FirstRunWizardTest : public MainFrameFixture
 {
@@ -193,10 +170,11 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     // Its button puts the six clips on the clipboard one by one, and the
     // history takes each of them.
     {
-        DialogAnswerer answerer(wxID_OK);
+        DialogAnswers answers;
+        answers.Message(wxID_OK);
         ClickOn(practice->copyClipsButton);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.messages.empty(); }, 20s));
-        EXPECT_EQ(answerer.messages,
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 20s));
+        EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
     }
     EXPECT_TRUE(practice->copyClipsButton->IsEnabled());
@@ -278,11 +256,12 @@ TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeaves
     ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPHotKey1>());
     {
-        DialogAnswerer answerer(wxID_NO);
+        DialogAnswers answers;
+        answers.Message(wxID_NO);
         ASSERT_TRUE(ActivateWizard());
         ASSERT_TRUE(hotkeytest::PressKeys("Escape"));
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.messages.empty(); }));
-        EXPECT_EQ(answerer.messages,
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
+        EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"Are you sure you want to close this Wizard?"});
     }
     ASSERT_TRUE(testsupport::WaitFor([] { return CurrentPage<WPHotKey1>() != nullptr; }));
@@ -290,11 +269,12 @@ TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeaves
 
     // Answered Yes, it goes, and the main window forgets it.
     {
-        DialogAnswerer answerer(wxID_YES);
+        DialogAnswers answers;
+        answers.Message(wxID_YES);
         ASSERT_TRUE(ActivateWizard());
         ASSERT_TRUE(hotkeytest::PressKeys("Escape"));
         ASSERT_TRUE(testsupport::WaitFor([&] { return Wizard() == nullptr; }));
-        EXPECT_EQ(answerer.messages.size(), 1u);
+        EXPECT_EQ(answers.Shown().size(), 1u);
     }
     EXPECT_TRUE(std::filesystem::exists(sandbox.File("kestrilog.cfg.bak")));
 
