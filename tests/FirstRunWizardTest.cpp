@@ -124,10 +124,14 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     EXPECT_EQ(Config().ReadLong("/Stat/Wizard", 0), 1);
     ASSERT_NE(CurrentPage<WPWelcome>(), nullptr);
     ASSERT_TRUE(ActivateWizard());
+    // Nothing comes before the first page: Back does nothing there (a click
+    // on it is taken before the keys that follow).
+    ClickOn(Wizard()->FindWindow(wxID_BACKWARD));
 
     // The main hot key page shows the stored combination.
     ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPHotKey1>());
+    ASSERT_TRUE(Wizard()->IsShown());
     WPHotKey1* hotKeyPage = CurrentPage<WPHotKey1>();
     wxUint16 key = 0;
     wxUint16 modifiers = 0;

@@ -81,6 +81,10 @@ void MyWizard::CreateControls()
 
 void MyWizard::Start()
 {
+    // The toolkit offers Back on every page but the one a wizard was run
+    // from, and Back there would end the wizard: a modeless one starts from
+    // its first page all the same.
+    m_firstpage = firstPage;
     ShowPage(firstPage, true);
     Show();
 }
