@@ -257,6 +257,7 @@ TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeaves
     EXPECT_EQ(wxTopLevelWindows.size(), 2u) << "the main window and one wizard";
 
     // Cancel answered No keeps it on its page.
+    ASSERT_TRUE(ActivateWizard());
     ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPHotKey1>());
     {
