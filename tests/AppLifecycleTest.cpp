@@ -284,10 +284,11 @@ TEST(Start, TheToolkitHasNothingToSayAboutTheHistoryTabsControls)
         if (advancedSearch) {
             const fs::path cfgFile = program.UserDataDir() / "kestrilog.cfg";
             std::string cfg = testsupport::ReadFile(cfgFile);
-            // Written only when the user switches the row.
+            // Written only when the user switches the row. (After the first
+            // start the window would start hidden.)
             const auto at = cfg.find("[Options]\n");
             ASSERT_NE(at, std::string::npos) << cfg;
-            cfg.insert(at + 10, "AdvancedSearch=1\n");
+            cfg.insert(at + 10, "AdvancedSearch=1\nMinimizeOnRun=0\n");
             std::ofstream(cfgFile) << cfg;
         }
         program.Start({});
