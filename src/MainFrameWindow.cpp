@@ -52,7 +52,9 @@ void MainFrame::ShowWindow(bool atMouse)
     // The last modal dialog of ours gets the focus instead of the tree.
     wxDialog* modal = nullptr;
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        // The language's own cast: the toolkit's macro is undefined behaviour on a
+        // window that is not a dialog.
+        auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog && dialog->IsModal())
             modal = dialog;
     }
