@@ -14,8 +14,10 @@
 #include "Core/TickCount.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
+#include "Platform/Windows.h"
 #include "Utility/TestHooks.h"
 
+#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -197,8 +199,31 @@ void CHFrame::AddClipToTree(int id)
 
 void CHFrame::ShowSmartCaptureMenu()
 {
-    // Popping the menu up at the caret of the program in front, and giving
-    // the focus back to it afterwards, comes with Smart Capture itself.
+    if (!mainFrame || !mainFrame->autoShowSmartCaptureMenu || !pSmartCaptureMenu)
+        return;
+    const wxPoint point = GetCaretScreenPosition(true);
+    const platform::XWindowId previous = platform::GetActiveWindow();
+
+    // A pop-up menu opens from a window on screen, and ours is usually
+    // hidden: a one-pixel borderless window at the point stands in for it and
+    // hands the menu's events on to the tab, whose commands act on the clip.
+    wxFrame* anchor =
+        new wxFrame(nullptr, wxID_ANY, wxString(), point, wxSize(1, 1),
+                    wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxBORDER_NONE);
+    const auto forward = [this](wxEvent& event) {
+        ProcessWindowEvent(event);
+    };
+    anchor->Bind(wxEVT_MENU, forward);
+    anchor->Bind(wxEVT_UPDATE_UI, forward);
+    anchor->Bind(wxEVT_MENU_OPEN, forward);
+    anchor->Bind(wxEVT_MENU_CLOSE, forward);
+    anchor->Show();
+    anchor->Raise();
+    anchor->PopupMenu(pSmartCaptureMenu.get(), 0, 0); // returns once the menu is closed
+    anchor->Destroy();
+
+    if (previous != 0 && platform::IsWindow(previous))
+        platform::ActivateWindow(previous, 0);
 }
 
 void CHFrame::HighlightPastedItem(wxTreeItemId item)

@@ -14,7 +14,9 @@
 #include "Core/TickCount.h"
 #include "GUI/ClipViewerDlg.h"
 #include "HistoryTabFixture.h"
+#include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
+#include "Platform/Windows.h"
 #include "SNFrame.h"
 
 #include <wx/app.h>
@@ -583,6 +585,55 @@ TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
                                  std::chrono::seconds(10)));
         EXPECT_EQ(Stored().size(), mode.rowsAfter);
     }
+}
+
+TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTheFocusBack)
+{
+    PrepareDatabase({Clip("older")});
+    ASSERT_TRUE(Start());
+    mainFrame->monitorClipBoard = false;
+    const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
+    ASSERT_TRUE(testsupport::WaitFor([ours] { return platform::GetActiveWindow() == ours; }));
+
+    // What the test types once the menu is up.
+    std::string keys;
+    int opened = 0;
+    tab->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        ++opened;
+        historytest::RunInBackground("xdotool key --delay 150 " + keys);
+    });
+
+    struct Case
+    {
+        bool showMenu;
+        const char* keys;
+        bool starred;
+    };
+    const Case cases[] = {{true, "1", true}, {true, "Escape", false}, {false, "", false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string text = "smart " + std::to_string(++n);
+        SCOPED_TRACE(text);
+        mainFrame->autoShowSmartCaptureMenu = c.showMenu;
+        keys = c.keys;
+        opened = 0;
+        testsupport::RunCommand("printf '%s' '" + text + "' | xclip -selection clipboard");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == text; }));
+
+        tab->smartCapturePending = true;
+        tab->smartCaptureTick = GetTickCount();
+        tab->OnClipboardChange(); // returns once the menu has closed
+
+        EXPECT_EQ(opened, c.showMenu ? 1 : 0);
+        ASSERT_FALSE(Stored().empty());
+        EXPECT_EQ(Stored().back().title, text);
+        EXPECT_EQ(Stored().back().starred != 0, c.starred);
+        EXPECT_EQ(tab->smartCaptureClipId, 0);
+        EXPECT_TRUE(testsupport::WaitFor([ours] { return platform::GetActiveWindow() == ours; }))
+            << "the window in front before the menu has the focus again";
+    }
+    EXPECT_EQ(Stored().front().starred, 0) << "the tree's selection is left alone";
 }
 
 TEST_F(HistoryCommandsTest, TheViewerDeletesTheClipWhenAskedAndTheDialogFlagsFollowTheDialogs)
