@@ -595,13 +595,31 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
     const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
     ASSERT_TRUE(testsupport::WaitFor([ours] { return platform::GetActiveWindow() == ours; }));
 
-    // What the test types once the menu is up.
+    // What the test types once the menu is up; typed again while it stays
+    // up (a key that comes before the menu holds the keyboard is lost).
     std::string keys;
     int opened = 0;
+    bool open = false;
+    int tries = 0;
+    wxTimer retype;
+    retype.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (open && ++tries < 40)
+            historytest::RunInBackground("xdotool key " + keys);
+        else
+            retype.Stop();
+    });
     tab->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
         event.Skip();
         ++opened;
-        historytest::RunInBackground("xdotool key --delay 150 " + keys);
+        open = true;
+        tries = 0;
+        historytest::RunInBackground("xdotool key " + keys);
+        retype.Start(500);
+    });
+    tab->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
+        event.Skip();
+        open = false;
+        retype.Stop();
     });
 
     struct Case

@@ -679,6 +679,7 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
     // A Smart Capture request counts for 1000 ms, also with monitoring off,
     // and is used up by the first capture call.
     mainFrame->monitorClipBoard = false;
+    mainFrame->autoShowSmartCaptureMenu = false; // its menu has a test of its own
     frame->smartCapturePending = true;
     frame->smartCaptureTick = GetTickCount() - 900;
     frame->OnClipboardChange();
