@@ -264,7 +264,12 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         frame->modalDialogOpen = c.modalDialog;
 
         EXPECT_FALSE(frame->Close()) << "the close box never destroys the window";
-        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() == !c.closedHides; }));
+        // Until the close box's effect is complete, as the user would see it:
+        // without a way back the window manager has minimized the window.
+        const bool closedMinimizes = !c.closedHides && !c.modalDialog;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return frame->IsShown() == !c.closedHides && (!closedMinimizes || frame->IsIconized());
+        }));
         EXPECT_EQ(mainFrame, frame);
         frame->modalDialogOpen = false;
         frame->ShowWindow(false);
