@@ -185,7 +185,10 @@ TEST_F(HistoryCommandsTest, EachCommandWorksFromItsMenuItsKeysAndTheContextMenu)
                 EXPECT_TRUE(c.done(target));
             } else if (way.keys) {
                 ASSERT_TRUE(Keys(way.keys));
-                EXPECT_TRUE(testsupport::WaitFor([&] { return c.done(target); }));
+                // A copy waits for the user's modifiers to be released first,
+                // which a loaded machine may take seconds to report.
+                EXPECT_TRUE(
+                    testsupport::WaitFor([&] { return c.done(target); }, std::chrono::seconds(20)));
             } else {
                 EXPECT_TRUE(ChooseFromContextMenu(way.contextKeys, [&] { return c.done(target); }));
             }
