@@ -450,7 +450,7 @@ public:
     {
         timer.Bind(wxEVT_TIMER, [this, dontAskAgain](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = wxDynamicCast(window, ShareDlg);
+                auto* dialog = dynamic_cast<ShareDlg*>(window);
                 if (!dialog || !dialog->IsModal())
                     continue;
                 ++shown;
