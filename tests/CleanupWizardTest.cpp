@@ -10,14 +10,12 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "Core/UnicodeFunctions.h"
 #include "DialogAnswers.h"
 #include "HistoryFixture.h"
 #include "MainFrame.h"
+#include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "TestSupport.h"
-#include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -60,33 +58,15 @@ const Clip clips[] = {
     {"copy", 1, 0, "browser", 0, "the same text again", 0},
 };
 
-class CleanupWizardTest : public testing::Test
+class CleanupWizardTest : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterUnicodeExtension();
-        wxLogNull noBackupYet;
-        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-        programDir = dataDir;
-        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                           "Kestrilog", "QuellmarDorvent"));
-        Config().Write("/Stat/Wizard", 1L);
-        Config().Write("/Options/MinimizeOnRun", false);
+        MainFrameFixture::SetUp();
         Config().Write("/Options/NumberOfDuplicateCheck", 20L);
         WriteHistory();
     }
-
-    void TearDown() override
-    {
-        if (mainFrame) {
-            mainFrame->Destroy();
-            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
-        }
-        CloseConfigStore(true);
-    }
-
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
 
     void WriteHistory()
     {
@@ -197,7 +177,6 @@ protected:
         return titles;
     }
 
-    testsupport::Sandbox sandbox;
     CHFrame* tab = nullptr;
 };
 

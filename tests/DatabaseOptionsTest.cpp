@@ -10,18 +10,16 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
-#include "Core/UnicodeFunctions.h"
 #include "DialogAnswers.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/SetPasswordDlg.h"
 #include "GUI/ShareDlg.h"
 #include "HistoryFixture.h"
 #include "MainFrame.h"
+#include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "SNFrame.h"
 #include "TestSupport.h"
-#include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -60,37 +58,14 @@ private:
     wxLog* previous;
 };
 
-class DatabaseOptionsTest : public testing::Test
+class DatabaseOptionsTest : public MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterUnicodeExtension();
-        wxLogNull noBackupYet;
-        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-        programDir = dataDir;
-        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                           "Kestrilog", "QuellmarDorvent"));
-        Config().Write("/Stat/Wizard", 1L);
-        Config().Write("/Options/MinimizeOnRun", false);
-    }
-
-    void TearDown() override
-    {
-        if (mainFrame) {
-            mainFrame->Destroy();
-            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
-        }
-        CloseConfigStore(true);
-    }
-
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
     std::string HistoryFile() const { return sandbox.File("kestri.db"); }
 
     CHFrame* Start()
     {
-        mainFrame = new MainFrame();
-        EXPECT_TRUE(mainFrame->Create(nullptr));
+        MainFrameFixture::Start();
         mainFrame->clipboardMonitorGate = false;
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
         EXPECT_NE(tab, nullptr);
@@ -195,7 +170,6 @@ protected:
         field->GetEventHandler()->ProcessEvent(enter);
     }
 
-    testsupport::Sandbox sandbox;
     CHFrame* tab = nullptr;
 };
 

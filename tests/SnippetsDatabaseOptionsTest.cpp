@@ -11,14 +11,12 @@
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "Core/UnicodeFunctions.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/SetPasswordDlg.h"
 #include "MainFrame.h"
+#include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsSN.h"
 #include "SNFrame.h"
-#include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +40,12 @@ struct PasswordChange
     wxString repeat;
 };
 
-class SnippetsDatabaseOptionsTest : public testing::Test
+class SnippetsDatabaseOptionsTest : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterUnicodeExtension();
-        wxLogNull noBackupYet;
-        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-        programDir = dataDir;
-        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                           "Kestrilog", "QuellmarDorvent"));
-        Config().Write("/Stat/Wizard", 1L);
-        Config().Write("/Options/MinimizeOnRun", false);
+        MainFrameFixture::SetUp();
         Config().Write("/Options/DBPath", wxString::FromUTF8(historyFile));
         Config().Write("/Options/SnippetsPath", wxString::FromUTF8(snippetsFile));
         MakeFile(snippetsFile, "",
@@ -66,17 +57,6 @@ protected:
         tab = mainFrame->pSnippetsTab;
         ASSERT_TRUE(tab->IsDatabaseOpen());
     }
-
-    void TearDown() override
-    {
-        if (mainFrame) {
-            mainFrame->Destroy();
-            EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
-        }
-        CloseConfigStore(true);
-    }
-
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
 
     // Runs the options dialog as the tab's command does; `act` runs inside
     // its modal loop, and a dialog it leaves open is cancelled.
@@ -161,7 +141,6 @@ protected:
         ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(item));
     }
 
-    testsupport::Sandbox sandbox;
     std::string historyFile = sandbox.File("kestri.db");
     std::string snippetsFile = sandbox.File("notes.sdb");
     SNFrame* tab = nullptr;
