@@ -254,12 +254,6 @@ wxPGProperty* MakeProperty(const Row& row)
     return nullptr;
 }
 
-// The stored value of a display count.
-long StoredCount(const char* key)
-{
-    return ReadNumberOption(key);
-}
-
 // The grid's first size; it also sets how large the page asks to be (a grid
 // made at no size at all lays out its description box at a negative width).
 wxSize GridSize(const wxWindow* page)
@@ -345,7 +339,7 @@ void COPAdvanced::Load()
             continue;
         case Rule::LessCount:
         case Rule::MoreCount:
-            grid.SetPropertyValue(row.name, StoredCount(KeyOf(row)));
+            grid.SetPropertyValue(row.name, ReadNumberOption(KeyOf(row)));
             continue;
         case Rule::DuplicateCount:
             grid.SetPropertyValue(row.name,
@@ -396,7 +390,7 @@ void COPAdvanced::Save()
         }
         case Rule::LessCount:
         case Rule::MoreCount:
-            if (number >= 1 && number != StoredCount(KeyOf(row))) {
+            if (number >= 1 && number != ReadNumberOption(KeyOf(row))) {
                 for (const NumberOption& option : GetNumberOptionTable()) {
                     if (wxString(option.key) == KeyOf(row))
                         config->Write(option.key, HoldInRange(option.number, number));
