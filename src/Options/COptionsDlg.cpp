@@ -99,7 +99,6 @@ wxBEGIN_EVENT_TABLE(COptionsDlg, wxDialog)
     EVT_TREE_SEL_CHANGING(ID_PAGE_TREE, COptionsDlg::OnPageTreeSelChanging)
     EVT_TREE_SEL_CHANGED(ID_PAGE_TREE, COptionsDlg::OnPageTreeSelChanged)
     EVT_BUTTON(wxID_OK, COptionsDlg::OnOkClick)
-    EVT_BUTTON(wxID_CANCEL, COptionsDlg::OnCancelClick)
 wxEND_EVENT_TABLE()
 
 COptionsDlg::COptionsDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
@@ -320,10 +319,5 @@ void COptionsDlg::OnOkClick(wxCommandEvent& event)
     pFProblemFormats->Save();
     pFHotKeyInApplication->Save();
     pAdvanced->Save();
-    event.Skip();
-}
-
-void COptionsDlg::OnCancelClick(wxCommandEvent& event)
-{
     event.Skip();
 }

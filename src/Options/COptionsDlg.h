@@ -104,7 +104,6 @@ private:
     void OnPageTreeSelChanging(wxTreeEvent& event);
     void OnPageTreeSelChanged(wxTreeEvent& event);
     void OnOkClick(wxCommandEvent& event);
-    void OnCancelClick(wxCommandEvent& event);
 
     wxDECLARE_CLASS(COptionsDlg);
     wxDECLARE_EVENT_TABLE();

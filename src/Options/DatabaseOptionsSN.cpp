@@ -46,7 +46,6 @@ bool CopyFileWhole(const wxString& from, const wxString& to)
 wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsSN, wxDialog);
 
 wxBEGIN_EVENT_TABLE(DatabaseOptionsSN, wxDialog)
-    EVT_BUTTON(wxID_OK, DatabaseOptionsSN::OnOkClick)
     EVT_BUTTON(DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::OnSwitchClick)
     EVT_BUTTON(DatabaseOptionsSN::ID_CLONE, DatabaseOptionsSN::OnCloneClick)
     EVT_BUTTON(DatabaseOptionsSN::ID_OPEN_FOLDER, DatabaseOptionsSN::OnOpenFolderClick)
@@ -133,11 +132,6 @@ void DatabaseOptionsSN::LoadValues()
     HistoryHost* host = HistoryHost::Get();
     const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
     pPathText->SetValue(host ? host->MakePortablePath(path) : path);
-}
-
-void DatabaseOptionsSN::OnOkClick(wxCommandEvent& event)
-{
-    event.Skip();
 }
 
 wxString DatabaseOptionsSN::AskForFile(long style)

@@ -53,7 +53,6 @@ private:
     // with an empty password; then ends as OK.
     void SwitchToDatabase(const wxString& path);
 
-    void OnOkClick(wxCommandEvent& event);
     void OnSwitchClick(wxCommandEvent& event);
     void OnCloneClick(wxCommandEvent& event);
     void OnOpenFolderClick(wxCommandEvent& event);
