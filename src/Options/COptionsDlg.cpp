@@ -188,52 +188,40 @@ void COptionsDlg::CreatePagesAndFillTree()
     const wxSize size = wxDefaultSize;
     const wxPoint pos = wxDefaultPosition;
 
-    // Makes one page of the table and its item; false when the page could
-    // not be made.
-    const auto add = [&](auto& member, auto* page, const char* memberName, const char* text,
-                         Place place) {
+    // Makes one page of the table and its item.
+    const auto add = [&](auto& member, auto* page, const char* text, Place place) {
         member.reset(page);
-        if (!member) {
-            wxFAIL_MSG(wxString("CreatePagesAndFillTree: ") + memberName + " is NULL");
-            return false;
-        }
         AddPage(member.get(), largest);
         const wxTreeItemId parent = place == Place::underFolder ? folder : root;
         const wxTreeItemId item = pageTree->AppendItem(parent, wxGetTranslation(text), -1, -1,
                                                        new wxOPTreeItemData(member.get()));
         if (place == Place::folder)
             folder = item;
-        return true;
     };
 
     const long style = wxTAB_TRAVERSAL;
-    // clang-format off
-    const bool made =
-        add(pGeneral, new COPGeneral(this, ID_PAGE, pos, size, style), "pGeneral",
-            wxTRANSLATE("General"), Place::top) &&
-        add(pHotKey, new COPHotKeys(this, ID_HOT_KEY_PAGE, pos, size, style), "pHotKey",
-            wxTRANSLATE("Hot keys"), Place::top) &&
-        add(pSmartCapture, new COPSmartCapture(this, ID_HOT_KEY_PAGE, pos, size, style),
-            "pSmartCapture", wxTRANSLATE("Smart Capture"), Place::top) &&
-        add(pMouse, new COPMouse(this, ID_HOT_KEY_PAGE, pos, size, style), "pMouse",
-            wxTRANSLATE("Mouse"), Place::top) &&
-        add(pInterface, new COPInterface(this, ID_PAGE, pos, size, style), "pInterface",
-            wxTRANSLATE("Interface"), Place::top) &&
-        add(pPaste, new COPPaste(this, ID_PASTE_PAGE, pos, size, style), "pPaste",
-            wxTRANSLATE("Paste options"), Place::top) &&
-        add(pFiltering, new COPDummyFolder(this, ID_FOLDER_PAGE, pos, size, style), "pFiltering",
-            wxTRANSLATE("Filtering"), Place::folder) &&
-        add(pFProblemApplication, new COPFProblemApplication(this, ID_PAGE, pos, size, style),
-            "pFProblemApplication", wxTRANSLATE("Problem applications"), Place::underFolder) &&
-        add(pFProblemFormats, new COPFProblemFormats(this, ID_PAGE, pos, size, style),
-            "pFProblemFormats", wxTRANSLATE("Problem formats"), Place::underFolder) &&
-        add(pFHotKeyInApplication, new COPFHotKeyInApplication(this, ID_PAGE, pos, size, style),
-            "pFHotKeyInApplication", wxTRANSLATE("Hot keys"), Place::underFolder) &&
-        add(pAdvanced, new COPAdvanced(this, ID_PAGE, pos, size, style), "pAdvanced",
-            wxTRANSLATE("Advanced"), Place::top);
-    // clang-format on
-    if (!made)
-        return;
+    add(pGeneral, new COPGeneral(this, ID_PAGE, pos, size, style), wxTRANSLATE("General"),
+        Place::top);
+    add(pHotKey, new COPHotKeys(this, ID_HOT_KEY_PAGE, pos, size, style), wxTRANSLATE("Hot keys"),
+        Place::top);
+    add(pSmartCapture, new COPSmartCapture(this, ID_HOT_KEY_PAGE, pos, size, style),
+        wxTRANSLATE("Smart Capture"), Place::top);
+    add(pMouse, new COPMouse(this, ID_HOT_KEY_PAGE, pos, size, style), wxTRANSLATE("Mouse"),
+        Place::top);
+    add(pInterface, new COPInterface(this, ID_PAGE, pos, size, style), wxTRANSLATE("Interface"),
+        Place::top);
+    add(pPaste, new COPPaste(this, ID_PASTE_PAGE, pos, size, style), wxTRANSLATE("Paste options"),
+        Place::top);
+    add(pFiltering, new COPDummyFolder(this, ID_FOLDER_PAGE, pos, size, style),
+        wxTRANSLATE("Filtering"), Place::folder);
+    add(pFProblemApplication, new COPFProblemApplication(this, ID_PAGE, pos, size, style),
+        wxTRANSLATE("Problem applications"), Place::underFolder);
+    add(pFProblemFormats, new COPFProblemFormats(this, ID_PAGE, pos, size, style),
+        wxTRANSLATE("Problem formats"), Place::underFolder);
+    add(pFHotKeyInApplication, new COPFHotKeyInApplication(this, ID_PAGE, pos, size, style),
+        wxTRANSLATE("Hot keys"), Place::underFolder);
+    add(pAdvanced, new COPAdvanced(this, ID_PAGE, pos, size, style), wxTRANSLATE("Advanced"),
+        Place::top);
 
     pageHolder->SetMinSize(largest + wxSize(60, 30));
     // Every page's item in sight, none of their texts cut (translations are
