@@ -219,11 +219,6 @@ void DatabaseOptionsCH::UpdateStatistics()
         _("Database size - %s, count of clips - %i, starred - %i"), sizeText, clips, starred));
 }
 
-void DatabaseOptionsCH::EndAsOk()
-{
-    EndDialogAsOk(this);
-}
-
 void DatabaseOptionsCH::OnOkClick(wxCommandEvent& event)
 {
     if (HistoryHost* host = HistoryHost::Get())
@@ -270,7 +265,7 @@ void DatabaseOptionsCH::OnInMemoryClick(wxCommandEvent&)
         config->Write("/Options/InMemoryDB", inMemory);
     tab->SetPathToDBFile(inMemory ? wxString(inMemoryPath) : tab->GetPathToDBFileFromOptions());
     tab->LoadDatabase(wxString());
-    EndAsOk();
+    EndDialogAsOk(this);
 }
 
 wxString DatabaseOptionsCH::AskForDatabaseFile(const wxString& folderOf, long style)
@@ -347,7 +342,7 @@ void DatabaseOptionsCH::SwitchToDatabase(const wxString& path)
     tab->SetPathToDBFile(path);
     StoreDatabasePath(path, "/Options/PortableDBPath", "/Options/DBPath");
     tab->LoadDatabase(wxString());
-    EndAsOk();
+    EndDialogAsOk(this);
 }
 
 void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
@@ -371,12 +366,12 @@ void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
         if (history)
             history->LoadDatabase(wxString());
     }
-    EndAsOk();
+    EndDialogAsOk(this);
 }
 
 void DatabaseOptionsCH::OnCleanupClick(wxCommandEvent&)
 {
-    EndAsOk();
+    EndDialogAsOk(this);
     if (HistoryHost* host = HistoryHost::Get())
         host->OpenCleanupWizard();
 }

@@ -67,8 +67,6 @@ private:
     // The history tab: the parent; null when the dialog was opened otherwise.
     DatabaseTab* GetTab() const;
     MyDataProvider* GetProvider() const;
-    // Ends the dialog through its own OK handling, as a click on OK would.
-    void EndAsOk();
     // Makes `path` the history's database file: in the tab, in the options,
     // opened with an empty password; then ends as OK.
     void SwitchToDatabase(const wxString& path);
