@@ -111,10 +111,7 @@ void ExportWizard::CreateControls()
 
 bool ExportWizard::Run()
 {
-    for (wxWindow* child : GetChildren())
-        if (auto* page = dynamic_cast<wxWizardPage*>(child))
-            return RunWizard(page);
-    return false;
+    return pTypePage && RunWizard(pTypePage);
 }
 
 // WPType
