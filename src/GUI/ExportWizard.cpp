@@ -55,6 +55,12 @@ wxStaticBoxSizer* AddRow(wxWindow* page, wxSizer* sizer, const wxString& label, 
     return box;
 }
 
+// The field's text without white space at either end; empty without a field.
+wxString TrimmedValue(const wxTextCtrl* field)
+{
+    return field ? field->GetValue().Trim(false).Trim(true) : wxString();
+}
+
 // Hands a local file or folder to the program the desktop opens it with.
 void OpenLocal(const wxString& path)
 {
@@ -268,12 +274,12 @@ void WPPath::CreateControls()
 
 wxString WPPath::GetName() const
 {
-    return pNameText ? wxString(pNameText->GetValue()).Trim(false).Trim(true) : wxString();
+    return TrimmedValue(pNameText);
 }
 
 wxString WPPath::GetFolder() const
 {
-    return pFolderText ? wxString(pFolderText->GetValue()).Trim(false).Trim(true) : wxString();
+    return TrimmedValue(pFolderText);
 }
 
 void WPPath::OnPageChanged(wxWizardEvent& event)
