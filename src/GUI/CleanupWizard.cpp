@@ -225,7 +225,7 @@ CleanupWizard::~CleanupWizard()
 
 bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
 {
-    startFileSize = 0;
+    startFileSize = DatabaseFileSize();
     startClipCount = CountAllClips();
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxWizard::Create(parent, id, _("Cleanup database wizard"), wxBitmapBundle(), pos,
@@ -333,7 +333,6 @@ void WelcomePage::CreateControls(CleanupWizard* wizard)
     HistoryHost* host = HistoryHost::Get();
     DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
     MyDataProvider* provider = CleanupWizard::Provider();
-    wizard->startFileSize = CleanupWizard::DatabaseFileSize();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
