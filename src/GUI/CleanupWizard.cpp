@@ -71,6 +71,14 @@ void SetResultNow(wxStaticText* line, const wxString& text)
     line->Update();
 }
 
+// The path of the history's database file; empty without a history.
+wxString DatabasePath()
+{
+    HistoryHost* host = HistoryHost::Get();
+    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    return history ? history->GetPathToDBFile() : wxString();
+}
+
 // The number of the given clips (all clips for an empty filter).
 int Count(const FilterHelperPtr& filter)
 {
@@ -289,9 +297,7 @@ int CleanupWizard::CountAllClips()
 
 wxULongLong CleanupWizard::DatabaseFileSize()
 {
-    HistoryHost* host = HistoryHost::Get();
-    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
-    const wxString path = history ? history->GetPathToDBFile() : wxString();
+    const wxString path = DatabasePath();
     if (path.empty() || path == ":memory:")
         return wxInvalidSize;
     return wxFileName::GetSize(path);
@@ -330,8 +336,6 @@ bool WelcomePage::Create(CleanupWizard* parent)
 
 void WelcomePage::CreateControls(CleanupWizard* wizard)
 {
-    HistoryHost* host = HistoryHost::Get();
-    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
     MyDataProvider* provider = CleanupWizard::Provider();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -350,7 +354,7 @@ void WelcomePage::CreateControls(CleanupWizard* wizard)
         "\n\n" +
         wxString::Format(_("It's impossible to restore deleted clips. You can copy databases by "
                            "hand. Use the lower button to copy file %s anywhere."),
-                         history ? history->GetPathToDBFile() : wxString()) +
+                         DatabasePath()) +
         "\n\n" +
         wxString::Format(_("Database size - %s, count of clips - %i, starred - %i"),
                          CleanupWizard::SizeText(wizard->startFileSize), wizard->startClipCount,
@@ -362,10 +366,8 @@ void WelcomePage::CreateControls(CleanupWizard* wizard)
 
 void WelcomePage::OnOpenFolderClick(wxCommandEvent&)
 {
-    HistoryHost* host = HistoryHost::Get();
-    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
     // A history in memory has no folder to open.
-    const wxString folder = history ? wxPathOnly(history->GetPathToDBFile()) : wxString();
+    const wxString folder = wxPathOnly(DatabasePath());
     if (!folder.empty())
         wxLaunchDefaultApplication(folder);
 }
