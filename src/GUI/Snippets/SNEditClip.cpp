@@ -85,13 +85,7 @@ void SNEditClip::CreateControls()
                            wxTE_NOHIDESEL | wxWANTS_CHARS | wxTE_DONTWRAP);
     previewBox->Add(pPreviewText, 1, wxEXPAND | wxALL, 15);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    pSaveButton = new wxButton(this, wxID_SAVE);
-    pSaveButton->SetDefault();
-    buttons->AddButton(pSaveButton);
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    pSaveButton = snippetdialogs::AddSaveAndCancel(this, sizer);
 
     SetTitle(_("Snippet") + " (" + _("Clip") + ")");
 }

@@ -56,13 +56,7 @@ void SNEditText::CreateControls()
                            wxSize(Scaled(this, 500), Scaled(this, 200)), wxTE_MULTILINE);
     textBox->Add(pText, 1, wxEXPAND | wxALL, 15);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    pSaveButton = new wxButton(this, wxID_SAVE);
-    pSaveButton->SetDefault();
-    buttons->AddButton(pSaveButton);
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    pSaveButton = snippetdialogs::AddSaveAndCancel(this, sizer);
 
     SetTitle(_("Snippet") + " (" + _("Text") + ")");
 }

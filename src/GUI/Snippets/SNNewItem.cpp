@@ -80,13 +80,7 @@ void SNNewItem::CreateControls()
     pChildItem = new wxCheckBox(this, ID_CHILD_ITEM, _("Child item"));
     sizer->Add(pChildItem, 0, wxEXPAND | wxALL, 15);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    pSaveButton = new wxButton(this, wxID_SAVE);
-    pSaveButton->SetDefault();
-    buttons->AddButton(pSaveButton);
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    pSaveButton = snippetdialogs::AddSaveAndCancel(this, sizer);
 
     SetTitle(wxTheApp->GetAppDisplayName() + " : " + _("Snippet"));
 

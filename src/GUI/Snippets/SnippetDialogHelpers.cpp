@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/math.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 namespace snippetdialogs {
@@ -13,6 +14,18 @@ namespace snippetdialogs {
 int Scaled(const wxWindow* window, int size)
 {
     return wxRound(size * window->GetContentScaleFactor());
+}
+
+wxButton* AddSaveAndCancel(wxWindow* dialog, wxSizer* sizer)
+{
+    auto* buttons = new wxStdDialogButtonSizer();
+    buttons->AddButton(new wxButton(dialog, wxID_CANCEL));
+    auto* save = new wxButton(dialog, wxID_SAVE);
+    save->SetDefault();
+    buttons->AddButton(save);
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    return save;
 }
 
 void UpdateSaveButton(const wxTextCtrl* title, wxButton* save)
