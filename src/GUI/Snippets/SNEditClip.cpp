@@ -97,8 +97,7 @@ void SNEditClip::SetData(SNDataClip* item)
     pTitleText->SetFocus();
     pTitleText->SetInsertionPoint(0);
     if (item->id == -1 && item->pContent->formats.empty()) {
-        wxCommandEvent replace(wxEVT_BUTTON, ID_REPLACE_FROM_CLIPBOARD);
-        OnReplaceFromClipboard(replace);
+        ReplaceFromClipboard();
         return;
     }
     pDescriptionText->SetValue(item->description);
@@ -111,6 +110,11 @@ void SNEditClip::RefreshPreview()
 }
 
 void SNEditClip::OnReplaceFromClipboard(wxCommandEvent&)
+{
+    ReplaceFromClipboard();
+}
+
+void SNEditClip::ReplaceFromClipboard()
 {
     if (!pItem)
         return;

@@ -49,6 +49,8 @@ public:
 private:
     void CreateControls();
     void RefreshPreview();
+    // The clipboard's contents become the item's clip.
+    void ReplaceFromClipboard();
 
     void OnReplaceFromClipboard(wxCommandEvent& event);
     void OnUpdateDescription(wxCommandEvent& event);
