@@ -206,39 +206,18 @@ void CHFrame::CreateToolBar()
 {
     if (!mainFrame || mainFrame->toolbarSettings == 0)
         return;
-    pToolBar = new wxToolBar(mainFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, "toolbar");
-    const bool small = mainFrame->toolbarSettings == 1;
-    const int side = static_cast<int>((small ? 16 : 32) * GetContentScaleFactor());
-    pToolBar->SetToolBitmapSize(wxSize(side, side));
-
-    const ToolEntry tools[] = {
-        {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
-         " (Enter \\ Space \\ Arrow Right)"},
-        {ID_COPY, "copy_clipboard", wxTRANSLATE("&Copy to clipboard"), " (Ctrl + C \\ Arrow Left)"},
-        {wxID_SEPARATOR, nullptr, nullptr, nullptr},
-        {ID_MOVE_UP, "up", wxTRANSLATE("Move up"), " (Ctrl + Arrow Up)"},
-        {ID_MOVE_DOWN, "down", wxTRANSLATE("Move down"), " (Ctrl + Arrow Down)"},
-        {ID_DELETE, "delete", wxTRANSLATE("&Delete"), " (Ctrl + Delete)"},
-    };
-    for (const ToolEntry& tool : tools) {
-        if (!tool.picture) {
-            pToolBar->AddSeparator();
-            continue;
-        }
-        const wxString name = wxString(tool.picture) + (small ? "" : "_32");
-        // The labels are the menu items' own; a tooltip shows no mnemonic.
-        const wxString tip =
-            wxStripMenuCodes(wxGetTranslation(tool.label), wxStrip_Mnemonics) + tool.keys;
-        pToolBar->AddTool(tool.id, wxString(), MenuPicture(name), wxNullBitmap, wxITEM_NORMAL, tip,
-                          wxString());
-    }
-    pToolBar->Realize();
-    // Its own size until the main window lays it out.
-    pToolBar->SetSize(pToolBar->GetBestSize());
-    pToolBar->Hide();
-    if (wxSizer* sizer = mainFrame->GetSizer())
-        sizer->Insert(0, pToolBar, 0, wxEXPAND);
+    pToolBar = CreateTabToolBar(
+        mainFrame, mainFrame->toolbarSettings == 1,
+        {
+            {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
+             " (Enter \\ Space \\ Arrow Right)"},
+            {ID_COPY, "copy_clipboard", wxTRANSLATE("&Copy to clipboard"),
+             " (Ctrl + C \\ Arrow Left)"},
+            {wxID_SEPARATOR, nullptr, nullptr, nullptr},
+            {ID_MOVE_UP, "up", wxTRANSLATE("Move up"), " (Ctrl + Arrow Up)"},
+            {ID_MOVE_DOWN, "down", wxTRANSLATE("Move down"), " (Ctrl + Arrow Down)"},
+            {ID_DELETE, "delete", wxTRANSLATE("&Delete"), " (Ctrl + Delete)"},
+        });
 }
 
 void CHFrame::UpdateLessMenuLabel(bool apply)
