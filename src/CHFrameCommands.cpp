@@ -38,6 +38,7 @@
 #include <wx/wupdlock.h>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -146,8 +147,9 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
 
     const long mode = mainFrame ? mainFrame->catchDataCopiedFromKestrilog
                                 : static_cast<long>(CATCH_OWN_COPY_AS_ANY);
+    std::optional<MainFrame::CaptureGateHold> gate;
     if (mode == CATCH_OWN_COPY_NEVER && mainFrame) {
-        mainFrame->clipboardMonitorGate = false;
+        gate.emplace(mainFrame);
     } else if (mode == CATCH_OWN_COPY_AS_NEW) {
         ownCopyPending = true;
         ownCopyTick = GetTickCount();
@@ -165,8 +167,6 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
     // The notice of this change arrives while the gate is in the state the
     // mode asks for.
     wxSafeYield(nullptr, false);
-    if (mainFrame)
-        mainFrame->clipboardMonitorGate = true;
     return result;
 }
 
