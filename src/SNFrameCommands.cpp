@@ -295,49 +295,50 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
 {
     if (!snippet)
         return;
-    if (mainFrame)
-        mainFrame->clipboardMonitorGate = false;
-    CountUse(false);
-    HideMainWindow();
+    {
+        // Our own writes of the clipboard are not captured.
+        MainFrame::CaptureGateHold gate(mainFrame);
+        CountUse(false);
+        HideMainWindow();
 
-    MCContentDataBasePtr saved;
-    if (mainFrame && mainFrame->restoreClipboard) {
-        currentFormatFilter = mainFrame->pBaseFormatFilter.get();
-        auto content = std::make_shared<MCContentDataBase>();
-        MyClipboardBase clipboard(this, true);
-        if (clipboard.opened &&
-            clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr) &&
-            !content->formats.empty())
-            saved = content;
+        MCContentDataBasePtr saved;
+        if (mainFrame && mainFrame->restoreClipboard) {
+            currentFormatFilter = mainFrame->pBaseFormatFilter.get();
+            auto content = std::make_shared<MCContentDataBase>();
+            MyClipboardBase clipboard(this, true);
+            if (clipboard.opened &&
+                clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr) &&
+                !content->formats.empty())
+                saved = content;
+        }
+
+        // From the taskbar the paste goes to the program that was in front.
+        if (mainFrame && mainFrame->taskbarWindow != 0 &&
+            platform::GetActiveWindow() == mainFrame->taskbarWindow &&
+            mainFrame->pasteTargetWindow != 0) {
+            platform::ActivateWindow(mainFrame->pasteTargetWindow, 0);
+            wxMilliSleep(15);
+        }
+
+        // Ctrl or Shift still down would turn the paste keystroke into another.
+        const auto deadline = std::chrono::steady_clock::now() + modifierReleaseLimit;
+        while ((wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT)) &&
+               std::chrono::steady_clock::now() < deadline)
+            wxMilliSleep(15);
+
+        snippet->Paste();
+
+        if (saved) {
+            wxLogNull quiet;
+            if (mainFrame)
+                mainFrame->lastClipboardChangeTick = GetTickCount();
+            MyClipboardBase clipboard(this, true);
+            if (clipboard.opened)
+                saved->PutToClipboard(&clipboard,
+                                      mainFrame && mainFrame->addCVIFormatWhenRestoring);
+        }
+        wxMilliSleep(0);
     }
-
-    // From the taskbar the paste goes to the program that was in front.
-    if (mainFrame && mainFrame->taskbarWindow != 0 &&
-        platform::GetActiveWindow() == mainFrame->taskbarWindow &&
-        mainFrame->pasteTargetWindow != 0) {
-        platform::ActivateWindow(mainFrame->pasteTargetWindow, 0);
-        wxMilliSleep(15);
-    }
-
-    // Ctrl or Shift still down would turn the paste keystroke into another.
-    const auto deadline = std::chrono::steady_clock::now() + modifierReleaseLimit;
-    while ((wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT)) &&
-           std::chrono::steady_clock::now() < deadline)
-        wxMilliSleep(15);
-
-    snippet->Paste();
-
-    if (saved) {
-        wxLogNull quiet;
-        if (mainFrame)
-            mainFrame->lastClipboardChangeTick = GetTickCount();
-        MyClipboardBase clipboard(this, true);
-        if (clipboard.opened)
-            saved->PutToClipboard(&clipboard, mainFrame && mainFrame->addCVIFormatWhenRestoring);
-    }
-    wxMilliSleep(0);
-    if (mainFrame)
-        mainFrame->clipboardMonitorGate = true;
     if (mainFrame && mainFrame->collapseTreeAfterPasting) {
         wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
         OnClearFilterClick(collapse);
