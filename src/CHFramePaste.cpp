@@ -12,6 +12,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
+#include "FlagScope.h"
 #include "MainFrame.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
@@ -42,19 +43,6 @@ public:
     }
     bool IsApplicationAllowed(const wxString&) override { return true; }
     bool WantsApplicationInfo() override { return false; }
-};
-
-// Sets the main window's paste flag for a scope.
-class PasteRunning
-{
-public:
-    explicit PasteRunning(bool& flag) : flag(flag) { flag = true; }
-    ~PasteRunning() { flag = false; }
-    PasteRunning(const PasteRunning&) = delete;
-    PasteRunning& operator=(const PasteRunning&) = delete;
-
-private:
-    bool& flag;
 };
 
 // Sets the reader's filter for a scope, and puts back the one before.
@@ -108,7 +96,7 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
     }
     if (!choices && (!clip || clip->formats.empty()))
         return false;
-    PasteRunning running(mainFrame->pasteRunning);
+    FlagScope running(mainFrame->pasteRunning);
     bool pasted = false;
     {
         MainFrame::CaptureGateHold gate(mainFrame);

@@ -12,6 +12,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/TickCount.h"
+#include "FlagScope.h"
 #include "MainFrame.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
@@ -28,19 +29,6 @@ wxPoint quickCopyTooltipPoint;
 
 // The key-release poll of a Quick Copy run.
 constexpr int quickCopyPollMs = 100;
-
-// Sets a flag for a scope.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // web pages and the update check.
 #include "MainFrame.h"
 
+#include "FlagScope.h"
 #include "GUI/ShareDlg.h"
 #include "GUI/ShowHtmlBox.h"
 #include "UsageStats.h"
@@ -34,19 +35,6 @@ wxString AsHtmlAttribute(wxString address)
     address.Replace(">", "&gt;");
     return address;
 }
-
-// Sets a flag for as long as it lives.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
+#include "FlagScope.h"
 #include "MyApp.h"
 #include "Options/COptionsDlg.h"
 #include "Options/MyWizard.h"
@@ -16,29 +17,12 @@
 
 #include <algorithm>
 
-namespace {
-
-// Sets the main window's modal-dialog flag while it lives.
-class ModalDialogScope
-{
-public:
-    explicit ModalDialogScope(bool& flag) : flag(flag) { flag = true; }
-    ~ModalDialogScope() { flag = false; }
-    ModalDialogScope(const ModalDialogScope&) = delete;
-    ModalDialogScope& operator=(const ModalDialogScope&) = delete;
-
-private:
-    bool& flag;
-};
-
-} // namespace
-
 void MainFrame::OnOptionsClick(wxCommandEvent&)
 {
     COptionsDlg dialog(this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
     int result = wxID_CANCEL;
     {
-        ModalDialogScope modal(modalDialogOpen);
+        FlagScope modal(modalDialogOpen);
         result = dialog.ShowModal();
     }
     if (result != wxID_OK)

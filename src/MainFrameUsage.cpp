@@ -4,6 +4,7 @@
 
 #include "CTrayIcon.h"
 #include "Core/SynthesizedInput.h"
+#include "FlagScope.h"
 #include "GUI/ShareDlg.h"
 #include "Platform/ClipboardReader.h"
 
@@ -24,19 +25,6 @@ constexpr long quickBalloonMs = 7000;
 
 // Counters are kept as 32-bit numbers; they stop at the top.
 constexpr long counterTop = 2147483647;
-
-// Marks a modal dialog of the program as running for as long as it lives.
-class ModalDialogFlag
-{
-public:
-    explicit ModalDialogFlag(bool& flag) : flag(flag) { flag = true; }
-    ~ModalDialogFlag() { flag = false; }
-    ModalDialogFlag(const ModalDialogFlag&) = delete;
-    ModalDialogFlag& operator=(const ModalDialogFlag&) = delete;
-
-private:
-    bool& flag;
-};
 
 } // namespace
 
@@ -112,7 +100,7 @@ long MainFrame::NextShareThreshold(long count, long current)
 void MainFrame::ShowSharePrompt(bool fromMenu)
 {
     ShowWindow(false);
-    const ModalDialogFlag modal(modalDialogOpen);
+    const FlagScope modal(modalDialogOpen);
     const long count = countCopy + countPaste;
     {
         ShareDlg dialog(this, static_cast<int>(count), ShareDlg::ID_DIALOG,
