@@ -227,9 +227,6 @@ public:
     // Pastes the focused clip, or the selected clips joined as one text;
     // false when nothing was pasted.
     bool PasteSelectedClips(bool plainText);
-    // How long a paste waits at most for its target to fetch what was put
-    // before the clipboard changes again (the next clip, or the restore).
-    static constexpr int pasteFetchWaitMs = 1000;
 
     // Quick Copy and the plain-text paste (CHFrameQuickCopy.cpp).
     // One Quick Copy step: the next newer clip (`next`) or the next older
@@ -327,14 +324,6 @@ private:
     // waits for the database (then any clip stored meanwhile is in the tree).
     int StoreCapturedClip(MCContentData& clip, bool checkDuplicates);
 
-    // Puts one clip on the clipboard and types the paste keystroke; false
-    // (and no keystroke) when the clip did not reach the clipboard or
-    // another program took it before the keystroke.
-    bool PutClipAndSendPaste(MCContentDataBase& clip);
-    // The clipboard as it is now, to be given back after a paste: every
-    // format the base filter keeps, however large its text and whoever
-    // owns it. Null when nothing was read.
-    MCContentDataBasePtr SaveClipboardForRestore();
     // The multiple-pasting choices carried out on the tree's selection.
     bool PasteSelectionOneByOne(const MultiplePastingContolData& choices);
     void OnPasteClick(wxCommandEvent& event);

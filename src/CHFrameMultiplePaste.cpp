@@ -52,7 +52,7 @@ bool CHFrame::PasteSelectionOneByOne(const MultiplePastingContolData& choices)
             }
             // A clip that did not reach the clipboard ends the run: what
             // follows would land in the wrong place.
-            if (!PutClipAndSendPaste(*clip))
+            if (!mainFrame->PutClipAndSendPaste(*clip))
                 return pasted;
             pasted = true;
             break;
@@ -60,7 +60,7 @@ bool CHFrame::PasteSelectionOneByOne(const MultiplePastingContolData& choices)
         case MultiplePasteStep::PASTE_TEXT:
             if (skipping)
                 break;
-            if (!PutClipAndSendPaste(*MakeTextContent(step.text)))
+            if (!mainFrame->PutClipAndSendPaste(*MakeTextContent(step.text)))
                 return pasted;
             pasted = true;
             break;

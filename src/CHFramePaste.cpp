@@ -8,7 +8,6 @@
 #include "Core/CHTreeCtrl.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
-#include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
@@ -23,49 +22,9 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <exception>
 
 namespace {
-
-// Reads the clipboard to give it back after a paste: the formats the base
-// filter keeps, whatever program owns the clipboard (the user's clipboard
-// must come back also when its owner is one whose changes are not captured).
-class SavedClipboardFilter : public MyClipboardBaseFormatFilter
-{
-public:
-    explicit SavedClipboardFilter(const MyClipboardBaseFormatFilter* base)
-    {
-        if (base) {
-            excludedFormats = base->excludedFormats;
-            oneBitmapOnly = base->oneBitmapOnly;
-        }
-    }
-    bool IsApplicationAllowed(const wxString&) override { return true; }
-    bool WantsApplicationInfo() override { return false; }
-};
-
-// Sets the reader's filter for a scope, and puts back the one before.
-class FilterScope
-{
-public:
-    explicit FilterScope(MyClipboardBaseFormatFilter* filter) : before(currentFormatFilter)
-    {
-        currentFormatFilter = filter;
-    }
-    ~FilterScope() { currentFormatFilter = before; }
-    FilterScope(const FilterScope&) = delete;
-    FilterScope& operator=(const FilterScope&) = delete;
-
-private:
-    MyClipboardBaseFormatFilter* before;
-};
-
-void Sleep(long ms)
-{
-    if (ms > 0)
-        wxMilliSleep(static_cast<unsigned long>(ms));
-}
 
 // Handles what came meanwhile, once; never from inside another yield.
 void YieldOnce()
@@ -106,7 +65,7 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
 
         MCContentDataBasePtr saved;
         if (mainFrame->restoreClipboard)
-            saved = SaveClipboardForRestore();
+            saved = mainFrame->SaveClipboardForRestore();
 
         mainFrame->BringPasteTargetToFront(!keepWindow);
 
@@ -116,7 +75,8 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
         if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
                                         _("the paste"))) {
             try {
-                pasted = choices ? PasteSelectionOneByOne(*choices) : PutClipAndSendPaste(*clip);
+                pasted = choices ? PasteSelectionOneByOne(*choices)
+                                 : mainFrame->PutClipAndSendPaste(*clip);
             } catch (const std::exception& e) {
                 wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
             }
@@ -143,54 +103,6 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
         // and the screen agree (and hot key 1 brings it up, not down).
         mainFrame->MinimizeToTray();
     return pasted;
-}
-
-MCContentDataBasePtr CHFrame::SaveClipboardForRestore()
-{
-    SavedClipboardFilter filter(mainFrame ? mainFrame->pBaseFormatFilter.get() : nullptr);
-    FilterScope scope(&filter);
-    auto saved = std::make_shared<MCContentDataBase>();
-    MyClipboardBase clipboard(this, false);
-    clipboard.limitTextSize = false;
-    if (!clipboard.GetClipboardContent(saved.get(), nullptr, nullptr, nullptr))
-        return nullptr;
-    return saved;
-}
-
-bool CHFrame::PutClipAndSendPaste(MCContentDataBase& clip)
-{
-    uint64_t serial = 0;
-    {
-        MyClipboardBase clipboard(this, true);
-        if (!clipboard.opened)
-            return false;
-        const bool put = clip.PutToClipboard(&clipboard, mainFrame->addCVIFormatWhenPasting);
-        const bool closed = clipboard.Close();
-        if (!put || !closed) {
-            wxLogError(_("The clip could not be put on the clipboard: nothing was pasted."));
-            return false;
-        }
-        serial = clipboard.writtenSerial;
-    }
-    Sleep(mainFrame->pasteSleep);
-    YieldOnce();
-    // Another program that took the clipboard since would have its contents
-    // pasted, which may be anything (a password).
-    if (!OwnsClipboard(serial)) {
-        wxLogError(_("Another program took the clipboard before the paste: nothing was pasted."));
-        return false;
-    }
-    const uint64_t fetchedBefore = ClipboardFetchCount(serial);
-    mainFrame->SendPasteKeystroke();
-    // The target fetches the clip in its own time; the clipboard must not
-    // change under it before then.
-    if (!WaitForClipboardFetch(serial, fetchedBefore, std::chrono::milliseconds(pasteFetchWaitMs)))
-        wxLogDebug("The program in front did not fetch the pasted clip in time.");
-    YieldOnce();
-    if (mainFrame->pTutorialWizard)
-        YieldOnce();
-    Sleep(mainFrame->pasteSleep);
-    return true;
 }
 
 bool CHFrame::PasteSelectedClips(bool plainText)

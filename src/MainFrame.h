@@ -25,6 +25,7 @@
 class CHFrame;
 class CaptureGate;
 class CTrayIcon;
+class MCContentDataBase;
 class MyClipboardBaseFormatFilter;
 class MyImageToolTip;
 class MyTabFrameBase;
@@ -154,6 +155,17 @@ public:
     // paste PRIMARY: PRIMARY then offers the clipboard's contents too until
     // the program has fetched them, and gets its own back afterwards.
     void SendPasteKeystroke();
+    // Puts one clip on the clipboard and types the paste keystroke; false
+    // (and no keystroke) when the clip did not reach the clipboard or
+    // another program took it before the keystroke.
+    bool PutClipAndSendPaste(MCContentDataBase& clip);
+    // How long a paste waits at most for its target to fetch what was put
+    // before the clipboard changes again (the next clip, or the restore).
+    static constexpr int pasteFetchWaitMs = 1000;
+    // The clipboard as it is now, to be given back after a paste: every
+    // format the base filter keeps, however large its text and whoever
+    // owns it. Null when nothing was read.
+    std::shared_ptr<MCContentDataBase> SaveClipboardForRestore();
     // Counts a copy (true) or a paste made for the user; from the share
     // threshold on, each shows the achievement balloon.
     void IncreaseUseCounter(bool copy);

@@ -358,26 +358,9 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
 
 void SNFrame::PasteContent(MCContentDataBasePtr content)
 {
-    if (!content)
-        return;
-    {
-        MyClipboardBase clipboard(mainFrame, true);
-        content->PutToClipboard(&clipboard, mainFrame && mainFrame->addCVIFormatWhenPasting);
-    }
-    const long sleep = mainFrame ? mainFrame->pasteSleep : 0;
-    wxMilliSleep(0);
-    wxMilliSleep(static_cast<unsigned long>(sleep));
-    wxMilliSleep(0);
-    wxTheApp->Yield();
-    if (mainFrame)
-        mainFrame->SendPasteKeystroke();
-    wxMilliSleep(0);
-    wxTheApp->Yield();
-    // The first-run wizard's practice fields are windows of this thread: the
-    // paste reaches them only while their events are processed.
-    if (mainFrame && mainFrame->pTutorialWizard)
-        wxTheApp->Yield();
-    wxMilliSleep(static_cast<unsigned long>(sleep));
+    // An empty clip has nothing to paste: the clipboard keeps what it holds.
+    if (content && !content->formats.empty() && mainFrame)
+        mainFrame->PutClipAndSendPaste(*content);
 }
 
 wxWindow* SNFrame::GetMainWindow()

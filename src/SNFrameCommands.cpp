@@ -4,14 +4,14 @@
 #include "SNFrame.h"
 
 #include "Core/MyClipboardBase.h"
-#include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
+#include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsSN.h"
-#include "Platform/Windows.h"
+#include "Platform/HotKeys.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -21,8 +21,6 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
-
-#include <chrono>
 
 wxBEGIN_EVENT_TABLE(SNFrame, MyTabFrameBase)
     EVT_KEY_DOWN(SNFrame::OnKeyDown)
@@ -58,10 +56,6 @@ wxBEGIN_EVENT_TABLE(SNFrame, MyTabFrameBase)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-// How long the paste waits for the user to let go of Ctrl and Shift, which
-// would turn the paste keystroke into another one.
-constexpr auto modifierReleaseLimit = std::chrono::seconds(5);
 
 bool IsSnippet(const SNTreeCtrl::MyItemData* data)
 {
@@ -303,30 +297,22 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
 
         MCContentDataBasePtr saved;
         if (mainFrame && mainFrame->restoreClipboard) {
-            currentFormatFilter = mainFrame->pBaseFormatFilter.get();
-            auto content = std::make_shared<MCContentDataBase>();
-            MyClipboardBase clipboard(this, true);
-            if (clipboard.opened &&
-                clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr) &&
-                !content->formats.empty())
-                saved = content;
+            saved = mainFrame->SaveClipboardForRestore();
+            if (saved && saved->formats.empty())
+                saved = nullptr;
         }
 
-        // From the taskbar the paste goes to the program that was in front.
-        if (mainFrame && mainFrame->taskbarWindow != 0 &&
-            platform::GetActiveWindow() == mainFrame->taskbarWindow &&
-            mainFrame->pasteTargetWindow != 0) {
-            platform::ActivateWindow(mainFrame->pasteTargetWindow, 0);
-            wxMilliSleep(15);
-        }
+        // From the window or the taskbar the paste goes to the program that
+        // was in front.
+        if (mainFrame)
+            mainFrame->BringPasteTargetToFront(true);
 
-        // Ctrl or Shift still down would turn the paste keystroke into another.
-        const auto deadline = std::chrono::steady_clock::now() + modifierReleaseLimit;
-        while ((wxGetKeyState(WXK_CONTROL) || wxGetKeyState(WXK_SHIFT)) &&
-               std::chrono::steady_clock::now() < deadline)
-            wxMilliSleep(15);
-
-        snippet->Paste();
+        // Ctrl or Shift still down would turn the paste keystroke into
+        // another: the paste waits for them, for a while, and is given up
+        // after that.
+        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
+                                        _("the paste")))
+            snippet->Paste();
 
         if (saved) {
             wxLogNull quiet;
@@ -337,7 +323,6 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
                 saved->PutToClipboard(&clipboard,
                                       mainFrame && mainFrame->addCVIFormatWhenRestoring);
         }
-        wxMilliSleep(0);
     }
     if (mainFrame && mainFrame->collapseTreeAfterPasting) {
         wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
@@ -380,9 +365,7 @@ void SNFrame::OnTreeItemActivated(wxTreeEvent& event)
         return;
     }
     wxSafeYield(nullptr, true);
-    wxMilliSleep(0);
     wxMilliSleep(25);
-    wxMilliSleep(0);
     PostCommand(mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_SN_PASTE : ID_SN_COPY);
 }
 
