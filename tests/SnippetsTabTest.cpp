@@ -634,3 +634,41 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
     EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "Kind regards,\nJürgen ✓"; }))
         << receiver.Text();
 }
+
+// The tab's paste command gives the clipboard back afterwards, whole, also
+// when a program whose changes are not captured holds it: it is the user's
+// clipboard all the same.
+TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
+{
+    Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
+    SNFrame* tab = StartOnSnippets();
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
+    text->name = "Address";
+    text->data = "12 Harbour Road";
+    text->pid = 0;
+    text->pos = 1;
+    ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(text));
+
+    const std::string held = sandbox.File("held.txt");
+    testsupport::WriteFile(held, "held by a problem program");
+    XclipOwner owner(held);
+    ASSERT_TRUE(owner.Ready());
+    const auto clipboardText = [] {
+        return testsupport::CommandOutput("xclip -o -selection clipboard");
+    };
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return clipboardText() == "held by a problem program"; }));
+
+    TextReceiver receiver;
+    ASSERT_TRUE(receiver.Clear());
+    ASSERT_TRUE(receiver.Activate());
+    mainFrame->restoreClipboard = true;
+    mainFrame->hideWindowAfter = true;
+    const size_t from = receiver.LineCount();
+    tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "12 Harbour Road"; }))
+        << receiver.WaitFor("text ", from);
+    EXPECT_EQ(clipboardText(), "held by a problem program");
+    EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+}
