@@ -18,6 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -36,34 +37,27 @@ wxArrayString SoundFolders()
     return folders;
 }
 
-// The interface languages whose catalogs lie in the "Languages" folder beside
-// the program (one subfolder per language, named by its canonical name),
-// English first: the program's own texts are English, so it is always there.
+// The interface languages whose catalogs are installed, English first: the
+// program's own texts are English, so it is always there. The others follow
+// in the order of their folders' names.
 void InstalledLanguages(wxArrayString& names, wxArrayInt& ids)
 {
     names.clear();
     ids.clear();
     names.Add(wxLocale::GetLanguageName(englishLanguage));
     ids.Add(englishLanguage);
-    const wxString folder = programDir + "Languages";
-    wxDir languages(folder);
-    if (!wxDirExists(folder) || !languages.IsOpened())
-        return;
-    std::set<wxString> found;
-    wxString name;
-    for (bool more = languages.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
-         more = languages.GetNext(&name))
-        found.insert(name);
-    for (const wxString& entry : found) {
-        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(entry);
-        if (!info || ids.Index(info->Language) != wxNOT_FOUND)
+    std::vector<InstalledLanguage> installed = ListInstalledLanguages();
+    std::sort(
+        installed.begin(), installed.end(),
+        [](const InstalledLanguage& a, const InstalledLanguage& b) { return a.name < b.name; });
+    for (const InstalledLanguage& language : installed) {
+        // Two folders may name one language ("de" and "German"); only a
+        // folder that holds a catalog offers one.
+        if (ids.Index(language.info->Language) != wxNOT_FOUND ||
+            wxDir::FindFirst(language.path, "*.mo").empty())
             continue;
-        // Only a folder that holds a catalog offers a language.
-        wxArrayString catalogs;
-        if (wxDir::GetAllFiles(folder + "/" + entry, &catalogs, "*.mo") == 0)
-            continue;
-        names.Add(info->Description);
-        ids.Add(info->Language);
+        names.Add(language.info->Description);
+        ids.Add(language.info->Language);
     }
 }
 

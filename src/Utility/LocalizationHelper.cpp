@@ -91,22 +91,31 @@ wxString GetLanguagesFolder()
     return beside + wxFileName::GetPathSeparator();
 }
 
-void GetInstalledLanguages(wxArrayString& names, wxArrayInt& ids)
+std::vector<InstalledLanguage> ListInstalledLanguages()
 {
-    names.clear();
-    ids.clear();
+    std::vector<InstalledLanguage> languages;
     wxLogNull quiet;
-    wxDir folder(GetLanguagesFolder());
+    const wxString path = GetLanguagesFolder();
+    wxDir folder(path);
     if (!folder.IsOpened())
-        return;
+        return languages;
     wxString name;
     // Without wxDIR_HIDDEN, hidden folders are not listed.
     for (bool found = folder.GetFirst(&name, wxString(), wxDIR_DIRS); found;
          found = folder.GetNext(&name)) {
-        if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(name)) {
-            names.Add(info->Description);
-            ids.Add(info->Language);
-        }
+        if (const wxLanguageInfo* info = wxUILocale::FindLanguageInfo(name))
+            languages.push_back({name, path + name, info});
+    }
+    return languages;
+}
+
+void GetInstalledLanguages(wxArrayString& names, wxArrayInt& ids)
+{
+    names.clear();
+    ids.clear();
+    for (const InstalledLanguage& language : ListInstalledLanguages()) {
+        names.Add(language.info->Description);
+        ids.Add(language.info->Language);
     }
 }
 

@@ -15,7 +15,10 @@
 #include <wx/event.h>
 #include <wx/language.h>
 
+#include <vector>
+
 class wxTranslations;
+struct wxLanguageInfo;
 
 // The language of the program's own texts, the fallback everywhere; stored
 // as "en_GB".
@@ -48,11 +51,22 @@ public:
 // ending in a separator.
 wxString GetLanguagesFolder();
 
-// The installed translations, in the order in which the folder lists them:
-// for each subfolder named by a language the toolkit knows (its canonical
-// name such as "ru" or "pt_BR", or its English description, in any case), the
-// description and the language number. Hidden folders and other names are
-// skipped; both lists are cleared first and stay empty without the folder.
+// A subfolder of the "Languages" folder named by a language the toolkit
+// knows (its canonical name such as "ru" or "pt_BR", or its English
+// description, in any case).
+struct InstalledLanguage
+{
+    wxString name; // the subfolder's name
+    wxString path; // its full path
+    const wxLanguageInfo* info = nullptr;
+};
+
+// The installed translations, in the order in which the folder lists them.
+// Hidden folders and other names are skipped; empty without the folder.
+std::vector<InstalledLanguage> ListInstalledLanguages();
+
+// The same as descriptions and language numbers. Both lists are cleared
+// first.
 void GetInstalledLanguages(wxArrayString& names, wxArrayInt& ids);
 
 // The stored language ("/Options/Localization/LanguageStr") when it names
