@@ -351,19 +351,28 @@ wxString GetWindowTitle(XWindowId window)
     return Latin1ToString(name.bytes);
 }
 
+namespace {
+
+// The process of `window`, made by the client whose connecting process is
+// `pid`. A live connecting process is taken as it is: its id could only
+// belong to another process by now after the ids had gone all the way round.
+// One that is ending has let go of its program already, before it is
+// reported ended.
+long WindowPid(XConnection& connection, Window window, long pid)
+{
+    if (pid <= 0 || (ProcessIsLive(pid) && !GetProcessProgramName(pid).empty()))
+        return pid;
+    return CachedConnectionHolder(connection, window, pid);
+}
+
+} // namespace
+
 long GetWindowPid(XWindowId window)
 {
     XConnection* connection = XConnection::Get();
     if (!connection || window == 0)
         return 0;
-    // A live connecting process is taken as it is: its id could only belong
-    // to another process by now after the ids had gone all the way round.
-    // One that is ending has let go of its program already, before it is
-    // reported ended.
-    const long pid = ConnectingPid(*connection, window);
-    if (pid <= 0 || (ProcessIsLive(pid) && !GetProcessProgramName(pid).empty()))
-        return pid;
-    return CachedConnectionHolder(*connection, window, pid);
+    return WindowPid(*connection, window, ConnectingPid(*connection, window));
 }
 
 wxString GetProcessProgramName(long pid)
@@ -466,13 +475,16 @@ void GetWindowProgramAndTitle(XWindowId window, wxString& program, wxString& tit
         if (!IsWindow(window))
             return;
         topLevel = GetTopLevelWindow(window);
-        pid = GetWindowPid(window);
+        // The server's answer of above serves here too.
+        const long connecting =
+            connection->HasXRes() ? connectingPid : ConnectingPid(*connection, window);
+        pid = WindowPid(*connection, window, connecting);
         program = GetProcessProgramName(pid);
         if (program.empty() && pid > 0) {
             // The connecting process ended between the two questions
             // (xclip's, which forks a child to serve and exits): asked again,
             // the owner's connection names the child that holds it.
-            pid = GetWindowPid(window);
+            pid = WindowPid(*connection, window, connecting);
             program = GetProcessProgramName(pid);
         }
         if (!program.empty() && connectingPid > 0) {
