@@ -7,14 +7,12 @@
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
 #include <wx/dnd.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
 
-#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -28,16 +26,6 @@ constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
     "unknown", "text",    "rtf",       "html",   "file",  "bitmap", "unknown", "unknown",
     "unknown", "unknown", "s-unknown", "s-text", "s-rtf", "s-html", "s-file",  "s-bitmap",
 };
-
-// A fully transparent picture, standing in for one missing from the archive
-// so that the indexes of the others stay right.
-wxBitmap EmptyImage()
-{
-    wxImage image(imageSize, imageSize);
-    image.InitAlpha();
-    std::memset(image.GetAlpha(), 0, imageSize * imageSize);
-    return wxBitmap(image);
-}
 
 } // namespace
 
@@ -61,16 +49,7 @@ CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 void CHTreeCtrl::CreateImageList()
 {
-    auto images = std::make_unique<wxImageList>(imageSize, imageSize, true, imageCount);
-    for (const char* name : imageNames) {
-        const wxImage image = LoadImageFromResourceZip(
-            resourceZipUrl, wxString("icons\\cliptype\\") + name + ".png", wxBITMAP_TYPE_PNG);
-        if (image.IsOk() && image.GetWidth() == imageSize && image.GetHeight() == imageSize)
-            images->Add(wxBitmap(image));
-        else
-            images->Add(EmptyImage());
-    }
-    AssignImageList(images.release());
+    AssignImageList(LoadClipTypeImageList(imageNames, imageCount, imageSize));
 }
 
 void CHTreeCtrl::DeleteAllItems()

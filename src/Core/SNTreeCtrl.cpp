@@ -3,7 +3,6 @@
 #include "Core/ClipDragData.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SnippetsTab.h"
-#include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
 #include <wx/imaglist.h>
@@ -22,16 +21,6 @@ constexpr int imageSize = 16;
 
 // The image index of an item is its snippet type.
 constexpr const char* imageNames[] = {"file", "unknown", "text", "unknown", "clip"};
-
-// A transparent picture in place of one missing from the archive, so that
-// the indexes of the others stay right.
-wxBitmap EmptyImage()
-{
-    wxImage image(imageSize, imageSize);
-    image.InitAlpha();
-    std::memset(image.GetAlpha(), 0, imageSize * imageSize);
-    return wxBitmap(image);
-}
 
 } // namespace
 
@@ -65,16 +54,7 @@ bool SNTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
 
 void SNTreeCtrl::CreateImageList()
 {
-    auto images = std::make_unique<wxImageList>(imageSize, imageSize, true, WXSIZEOF(imageNames));
-    for (const char* name : imageNames) {
-        const wxImage image = LoadImageFromResourceZip(
-            resourceZipUrl, wxString("icons\\cliptype\\") + name + ".png", wxBITMAP_TYPE_PNG);
-        if (image.IsOk() && image.GetWidth() == imageSize && image.GetHeight() == imageSize)
-            images->Add(wxBitmap(image));
-        else
-            images->Add(EmptyImage());
-    }
-    AssignImageList(images.release());
+    AssignImageList(LoadClipTypeImageList(imageNames, WXSIZEOF(imageNames), imageSize));
 }
 
 void SNTreeCtrl::DeleteAllItems()

@@ -10,12 +10,14 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/treectrl.h>
 #include <wx/window.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +77,24 @@ wxImage LoadImageFromResourceZip(const wxString& archiveUrl, const wxString& ent
     if (file && file->GetStream())
         image.LoadFile(*file->GetStream(), type);
     return image;
+}
+
+wxImageList* LoadClipTypeImageList(const char* const* names, size_t count, int size)
+{
+    auto images = std::make_unique<wxImageList>(size, size, true, static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const wxImage image = LoadImageFromResourceZip(
+            resourceZipUrl, wxString("icons\\cliptype\\") + names[i] + ".png", wxBITMAP_TYPE_PNG);
+        if (image.IsOk() && image.GetWidth() == size && image.GetHeight() == size) {
+            images->Add(wxBitmap(image));
+        } else {
+            wxImage empty(size, size);
+            empty.InitAlpha();
+            std::memset(empty.GetAlpha(), 0, static_cast<size_t>(size) * static_cast<size_t>(size));
+            images->Add(wxBitmap(empty));
+        }
+    }
+    return images.release();
 }
 
 wxString LoadTextFromResourceZip(const wxString& archiveUrl, const wxString& entryName)

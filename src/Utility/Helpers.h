@@ -13,6 +13,7 @@
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+class wxImageList;
 class wxMenu;
 class wxTreeCtrl;
 class wxWindow;
@@ -22,6 +23,12 @@ class wxWindow;
 // missing or unreadable entry gives the null image; nothing is logged.
 wxImage LoadImageFromResourceZip(const wxString& archiveUrl, const wxString& entryName,
                                  wxBitmapType type);
+
+// An image list of square `size`-pixel pictures: for each of `names`, in
+// order, the entry "icons\cliptype\<name>.png" of the resource archive. A
+// picture missing or of another size is a transparent one, so that the
+// indexes of the others stay right. The caller owns the list.
+wxImageList* LoadClipTypeImageList(const char* const* names, size_t count, int size);
 
 // The whole entry as UTF-8 text without one leading byte-order mark. A
 // missing entry, or bytes that are not valid UTF-8, give an empty text.
