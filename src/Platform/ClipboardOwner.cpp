@@ -820,9 +820,8 @@ std::optional<int> ClipboardOwner::Impl::Submit(Command command, std::unique_loc
     return result;
 }
 
-uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
+uint64_t ClipboardOwner::TakeWith(std::shared_ptr<ClipboardOffer> offer)
 {
-    std::shared_ptr<ClipboardOffer> offer = MakeOffer(std::move(formats));
     std::unique_lock lock(impl->mutex);
     offer->serial = impl->nextSerial++;
     const uint64_t serial = offer->serial;
@@ -835,20 +834,16 @@ uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
     return serial;
 }
 
+uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
+{
+    return TakeWith(MakeOffer(std::move(formats)));
+}
+
 uint64_t ClipboardOwner::Take()
 {
     auto offer = std::make_shared<ClipboardOffer>();
     offer->sealed = false;
-    std::unique_lock lock(impl->mutex);
-    offer->serial = impl->nextSerial++;
-    const uint64_t serial = offer->serial;
-    const std::optional<int> taken =
-        impl->Submit({Impl::Command::Kind::TakeClipboard, std::move(offer)}, lock);
-    if (!taken || *taken == 0)
-        return 0;
-    lock.unlock();
-    ClipboardMonitor::OfferPublished(serial);
-    return serial;
+    return TakeWith(std::move(offer));
 }
 
 ClipboardOwner::SealResult ClipboardOwner::Seal(uint64_t serial,

@@ -119,6 +119,9 @@ private:
     struct Impl;
     explicit ClipboardOwner(std::unique_ptr<Impl> impl);
     std::shared_ptr<ClipboardOffer> MakeOffer(std::vector<ClipboardFormatBytes> formats) const;
+    // Takes the clipboard with `offer`, which gets the next serial; that
+    // serial, or 0 when the clipboard could not be taken.
+    uint64_t TakeWith(std::shared_ptr<ClipboardOffer> offer);
     std::unique_ptr<Impl> impl;
     XWindowId window = 0;
 };
