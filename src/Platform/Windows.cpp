@@ -1,6 +1,7 @@
 #include "Platform/Windows.h"
 
 #include "Platform/ProcessSockets.h"
+#include "Platform/Processes.h"
 #include "Platform/XInternal.h"
 
 #include <wx/utils.h>
@@ -10,9 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <map>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -377,19 +376,7 @@ long GetWindowPid(XWindowId window)
 
 wxString GetProcessProgramName(long pid)
 {
-    if (pid <= 0)
-        return wxString();
-    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
-    char target[PATH_MAX];
-    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-    if (length <= 0)
-        return wxString();
-    std::string path(target, static_cast<size_t>(length));
-    // A replaced executable is reported with this suffix.
-    const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() &&
-        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-        path.erase(path.size() - deleted.size());
+    const std::string path = GetProcessExecutablePath(pid);
     const size_t slash = path.rfind('/');
     return wxString::FromUTF8(path.substr(slash == std::string::npos ? 0 : slash + 1));
 }
