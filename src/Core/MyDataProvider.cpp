@@ -31,9 +31,6 @@ const char* const createOptionsSql = "CREATE TABLE options(key CHAR(30) PRIMARY 
 const char* const initialTags = ",Important,Work,Private,";
 const char* const deletedCountKey = "/Options/CountDeletedItems";
 
-// What the engine reports for a wrong or missing password: the history tab
-// answers it with its password panel, so it is not an error worth logging.
-constexpr int notADatabase = 26;
 // The column count of the second form, which lacks `url`.
 constexpr int secondFormColumns = 11;
 
@@ -67,7 +64,9 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
         CreateListIndexes();
         return true;
     } catch (const SqlException& e) {
-        if (PrimaryCode(e) != notADatabase)
+        // A wrong or missing password: the history tab answers it with its
+        // password panel, so it is not an error worth logging.
+        if (PrimaryCode(e) != SqlException::NotADatabase)
             wxLogError(_("Can't open database: %s.\nError (%d): %s"), file, PrimaryCode(e),
                        e.GetMessage());
         Close();

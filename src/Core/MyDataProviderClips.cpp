@@ -12,10 +12,6 @@
 
 namespace {
 
-// The engine's primary codes of a lock that another connection holds.
-constexpr int busyCode = 5;
-constexpr int lockedCode = 6;
-
 // Sets a connection's lock wait for the life of the scope.
 class BusyWaitScope
 {
@@ -85,7 +81,7 @@ MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& recor
         return StoreResult::Stored;
     } catch (const SqlException& e) {
         const int code = PrimaryCode(e);
-        if (code == busyCode || code == lockedCode)
+        if (code == SqlException::Busy || code == SqlException::Locked)
             return StoreResult::Busy;
         LogInsertFailure(code, e.GetMessage());
         return StoreResult::Failed;

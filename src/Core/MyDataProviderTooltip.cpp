@@ -13,9 +13,6 @@ namespace {
 
 // Code of the failure when no clip has the id asked for.
 constexpr int noTooltipRowCode = 110;
-// Another program holds the database: a passing state, not a fault.
-constexpr int busyCode = 5;
-constexpr int lockedCode = 6;
 
 } // namespace
 
@@ -42,7 +39,7 @@ wxString MyDataProvider::GetToolTipForItem(int id)
         return MakeClipTooltipText(clip, layout.clipInfoAtTop, layout.useOwnWordWrap);
     } catch (const SqlException& e) {
         const int code = PrimaryCode(e);
-        if (code == busyCode || code == lockedCode) {
+        if (code == SqlException::Busy || code == SqlException::Locked) {
             wxLogDebug("No tooltip while the clip history is locked: %s", e.GetMessage());
             return wxString();
         }

@@ -21,12 +21,6 @@ const char* const createCommonSql =
     "0,pos INTEGER not null default 1000,type INTEGER not null default 2,name TEXT not null "
     "default '',data TEXT not null default '',description TEXT not null default '');";
 
-// What the engine reports for a wrong or missing key (or a file that is not a
-// database): the tab answers it with its password panel, so it is not logged.
-constexpr int notADatabase = 26;
-// The engine's "unable to open database file".
-constexpr int cantOpen = 14;
-
 struct DemoRow
 {
     int pid;
@@ -101,7 +95,7 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
         // A missing file in an existing folder is a new database; in a
         // missing folder it could never be written.
         if (FolderMissing(fileName))
-            throw SqlException(cantOpen, "unable to open database file");
+            throw SqlException(SqlException::CantOpen, "unable to open database file");
         db = std::make_unique<SqlDatabase>();
         db->Open(":memory:", key);
         db->Restore(fileName, key);
@@ -115,7 +109,9 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
             MarkModified();
         return true;
     } catch (const SqlException& e) {
-        if (PrimaryCode(e) != notADatabase)
+        // A wrong or missing key: the tab answers it with its password
+        // panel, so it is not logged.
+        if (PrimaryCode(e) != SqlException::NotADatabase)
             wxLogError(_("Can't open database: %s.\nError (%d): %s"), fileName, PrimaryCode(e),
                        e.GetMessage());
         // Whatever the memory holds now must never reach the file.

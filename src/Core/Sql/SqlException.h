@@ -14,6 +14,14 @@ class SqlException : public std::exception
 public:
     // Code of the layer's own failures (misuse, no row for a scalar, bad date-time).
     static constexpr int LayerError = 1000;
+    // The engine's primary result codes that the program answers: another
+    // connection holds the database (Busy, Locked), the file cannot be opened
+    // (CantOpen), or it is no database with the key given (NotADatabase: a
+    // wrong or missing password).
+    static constexpr int Busy = 5;
+    static constexpr int Locked = 6;
+    static constexpr int CantOpen = 14;
+    static constexpr int NotADatabase = 26;
 
     SqlException(int errorCode, const wxString& message);
 
