@@ -27,32 +27,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::VisibleWindows;
 using namespace std::chrono_literals;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
 
 // The main window's title: the program's name, then the view shown in
 // brackets once the window has one. Message boxes carry the name alone.
 const char* const mainWindowTitle = "^Kestrilog( \\(.*\\))?$";
 const char* const messageBoxTitle = "^Kestrilog$";
-
-// Visible windows whose title matches the regular expression, of one process
-// or (pid 0) of any. (Without --all, xdotool lists the windows that match
-// either condition.)
-std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
-{
-    const std::string process = pid > 0 ? " --pid " + std::to_string(pid) : "";
-    return Lines(testsupport::CommandOutput("xdotool search --all --onlyvisible" + process +
-                                            " --name '" + title + "' 2>/dev/null"));
-}
 
 void PressReturnIn(const std::string& window)
 {
@@ -458,7 +439,7 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
     ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); }, 20s)) << program.Log();
     EXPECT_TRUE(VisibleWindows(program.Pid(), "^Kestrilog").empty());
     auto active = [] {
-        return Lines(testsupport::CommandOutput("xdotool getactivewindow"));
+        return testsupport::NonEmptyLines(testsupport::CommandOutput("xdotool getactivewindow"));
     };
     ASSERT_EQ(testsupport::RunCommand("xdotool windowactivate --sync " + typing), 0);
     ASSERT_TRUE(testsupport::WaitFor([&] { return active() == std::vector<std::string>{typing}; }));

@@ -27,24 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::VisibleWindows;
 using namespace std::chrono_literals;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
-{
-    return Lines(testsupport::CommandOutput("xdotool search --all --onlyvisible --pid " +
-                                            std::to_string(pid) + " --name '" + title +
-                                            "' 2>/dev/null"));
-}
 
 // The program as the build made it, its translations in "Languages" beside
 // it, started with a home of the test's own.
@@ -94,7 +78,7 @@ public:
     std::vector<std::string> Menus()
     {
         testsupport::WaitFor([&] { return fs::exists(menus); }, 20s);
-        return Lines(testsupport::ReadFile(menus));
+        return testsupport::NonEmptyLines(testsupport::ReadFile(menus));
     }
 
     // The stored language once the program has written its settings.
@@ -104,7 +88,8 @@ public:
         int status = 0;
         testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
         pid = -1;
-        for (const std::string& line : Lines(testsupport::ReadFile(DataDir() / "kestrilog.cfg")))
+        for (const std::string& line :
+             testsupport::NonEmptyLines(testsupport::ReadFile(DataDir() / "kestrilog.cfg")))
             if (line.rfind("LanguageStr=", 0) == 0)
                 return line.substr(12);
         return std::string();

@@ -23,25 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::VisibleWindows;
 using namespace std::chrono_literals;
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
-
-// Visible windows of one process whose title matches the regular expression.
-std::vector<std::string> VisibleWindows(pid_t pid, const std::string& title)
-{
-    return Lines(testsupport::CommandOutput("xdotool search --all --onlyvisible --pid " +
-                                            std::to_string(pid) + " --name '" + title +
-                                            "' 2>/dev/null"));
-}
 
 const char* const mainWindowTitle = "^Kestrilog( \\(.*\\))?$";
 
@@ -138,9 +121,9 @@ protected:
         std::vector<std::string> boxes;
         ASSERT_TRUE(testsupport::WaitFor(
             [&] {
-                boxes =
-                    Lines(testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
-                                                     std::to_string(later.Pid()) + " 2>/dev/null"));
+                boxes = testsupport::NonEmptyLines(
+                    testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
+                                               std::to_string(later.Pid()) + " 2>/dev/null"));
                 return !boxes.empty();
             },
             20s))

@@ -79,6 +79,38 @@ std::string CommandOutput(const std::string& command, int* status)
     return output;
 }
 
+std::string CommandOutputLine(const std::string& command)
+{
+    std::string out = CommandOutput(command);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::vector<std::string> NonEmptyLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+unsigned long ActiveWindow()
+{
+    const std::string id = CommandOutputLine("xdotool getactivewindow 2>/dev/null");
+    return id.empty() ? 0 : std::stoul(id);
+}
+
+// (Without --all, xdotool lists the windows that match either condition.)
+std::vector<std::string> VisibleWindows(int pid, const std::string& title)
+{
+    const std::string process = pid > 0 ? " --pid " + std::to_string(pid) : "";
+    return NonEmptyLines(CommandOutput("xdotool search --all --onlyvisible" + process +
+                                       " --name '" + title + "' 2>/dev/null"));
+}
+
 ScreenWindow FindScreenWindow(const std::string& titlePattern)
 {
     ScreenWindow window;

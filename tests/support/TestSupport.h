@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -37,6 +38,16 @@ int RunCommand(const std::string& command);
 // Runs a shell command and returns what it wrote to stdout; `status`, when
 // given, receives its exit status (or -1).
 std::string CommandOutput(const std::string& command, int* status = nullptr);
+// The same without the newlines that end it.
+std::string CommandOutputLine(const std::string& command);
+// The lines of a text, empty ones left out.
+std::vector<std::string> NonEmptyLines(const std::string& text);
+
+// The X window id of the window the window manager names active, or 0.
+unsigned long ActiveWindow();
+// Visible windows whose title matches the regular expression, of one process
+// or (pid 0) of any.
+std::vector<std::string> VisibleWindows(int pid, const std::string& title);
 
 // A window as the X server has it now, seen from another client: its client
 // area and its outer frame (the client area widened by the window manager's
