@@ -13,6 +13,7 @@
 #include "Platform/Activation.h"
 #include "Platform/ClipboardOwner.h"
 #include "Platform/Windows.h"
+#include "ReceiverWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,91 +29,11 @@
 
 using namespace std::chrono_literals;
 using fixtures::FixtureProcess;
-using fixtures::StartsWith;
+using testsupport::ActiveWindow;
 
 namespace {
 
-std::string Output(const std::string& command)
-{
-    std::string out = testsupport::CommandOutput(command);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
-unsigned long ActiveWindow()
-{
-    const std::string id = Output("xdotool getactivewindow 2>/dev/null");
-    return id.empty() ? 0 : std::stoul(id);
-}
-
-// A receiving fixture, started and in front with the keyboard focus.
-class Receiver
-{
-public:
-    explicit Receiver(const std::vector<std::string>& argv) : process(argv)
-    {
-        if (process.WaitForLine(StartsWith("ready "), 10s))
-            window = fixtures::ReadyWindow(process);
-        // A window manager gives a new window the focus when it maps it: once
-        // that is done, no later focus change of ours is undone by it.
-        Activate();
-    }
-
-    // Brings it to the front; true once it has the keyboard focus.
-    bool Activate()
-    {
-        return window != 0 &&
-               testsupport::RunCommand("xdotool windowactivate --sync " + std::to_string(window) +
-                                       " >/dev/null 2>&1") == 0 &&
-               testsupport::WaitFor([&] { return HasFocus() && ActiveWindow() == window; });
-    }
-
-    bool HasFocus()
-    {
-        process.Poll();
-        for (auto line = process.Lines().rbegin(); line != process.Lines().rend(); ++line) {
-            if (line->rfind("focus ", 0) == 0)
-                return *line == "focus in";
-        }
-        return false;
-    }
-
-    // Waits (running the event loop) for a report line after the first
-    // `from`; the line, or "" at the deadline.
-    std::string WaitFor(const std::string& prefix, size_t from = 0,
-                        std::chrono::milliseconds timeout = 10s)
-    {
-        const std::string* found = nullptr;
-        testsupport::WaitFor(
-            [&] {
-                process.Poll();
-                found = process.FindLine(StartsWith(prefix), from);
-                return found != nullptr;
-            },
-            timeout);
-        return found ? *found : std::string();
-    }
-
-    // Everything it reported, for a failure's message.
-    std::string Report()
-    {
-        process.Poll();
-        std::string text;
-        for (const std::string& line : process.Lines())
-            text += line + "\n";
-        return text;
-    }
-
-    size_t LineCount()
-    {
-        process.Poll();
-        return process.Lines().size();
-    }
-
-    FixtureProcess process;
-    unsigned long window = 0;
-};
+using Receiver = fixtures::ReceiverWindow;
 
 class MainWindowTest : public MainFrameFixture
 {
@@ -358,8 +279,8 @@ TEST_F(MainWindowTest, TheCaretIsTakenAtTheFocusedWindow)
     ASSERT_EQ(testsupport::RunCommand("xdotool windowmove --sync " + id + " 300 250"), 0);
     // Where the frame is: the window's place less its place in the frame.
     ASSERT_TRUE(testsupport::WaitFor([&] {
-        std::istringstream info(
-            Output("xwininfo -id " + id + " | grep -E 'upper-left [XY]' | tr -dc '0-9\\n '"));
+        std::istringstream info(testsupport::CommandOutputLine(
+            "xwininfo -id " + id + " | grep -E 'upper-left [XY]' | tr -dc '0-9\\n '"));
         int absoluteX = 0, absoluteY = 0, relativeX = 0, relativeY = 0;
         info >> absoluteX >> absoluteY >> relativeX >> relativeY;
         return absoluteX - relativeX == 300 && absoluteY - relativeY == 250;
@@ -409,8 +330,10 @@ TEST_F(MainWindowTest, PastingReachesAGtkFieldAndATerminalLikeWindow)
     testsupport::WriteFile(files.Path() / "selection", "selected earlier");
     FixtureProcess selection(
         {"xclip", "-selection", "primary", "-quiet", "-i", (files.Path() / "selection").string()});
-    ASSERT_TRUE(testsupport::WaitFor(
-        [] { return Output("xclip -selection primary -o 2>/dev/null") == "selected earlier"; }));
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return testsupport::CommandOutputLine("xclip -selection primary -o 2>/dev/null") ==
+               "selected earlier";
+    }));
 
     const std::string text = "Grüße, ✓ pasted";
     const struct
@@ -437,7 +360,8 @@ TEST_F(MainWindowTest, PastingReachesAGtkFieldAndATerminalLikeWindow)
     // The paste fetched PRIMARY, which has the user's selection back.
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     EXPECT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
-    EXPECT_EQ(Output("xclip -selection primary -o 2>/dev/null"), "selected earlier");
+    EXPECT_EQ(testsupport::CommandOutputLine("xclip -selection primary -o 2>/dev/null"),
+              "selected earlier");
 }
 
 namespace {
@@ -590,7 +514,7 @@ TEST_F(MainWindowTest, TheBalloonIsADesktopNotificationWhoseClickAndEndComeBack)
 {
     // dunst serves this display's notifications.
     auto displayed = [] {
-        return Output("dunstctl count displayed 2>/dev/null");
+        return testsupport::CommandOutputLine("dunstctl count displayed 2>/dev/null");
     };
     MainFrame* frame = Start();
     frame->shareThreshold = 100;

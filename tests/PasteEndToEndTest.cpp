@@ -33,17 +33,9 @@ using namespace std::chrono_literals;
 using fixtures::FixtureProcess;
 using fixtures::StartsWith;
 
-std::string Output(const std::string& command)
-{
-    std::string out = testsupport::CommandOutput(command);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
 std::string ActiveWindowName()
 {
-    return Output("xdotool getactivewindow getwindowname 2>/dev/null");
+    return testsupport::CommandOutputLine("xdotool getactivewindow getwindowname 2>/dev/null");
 }
 
 std::string ClipboardText()
@@ -201,7 +193,9 @@ protected:
 
     bool MainWindowVisible()
     {
-        return !Output("xdotool search --onlyvisible --name '^Kestrilog' 2>/dev/null").empty();
+        return !testsupport::CommandOutputLine(
+                    "xdotool search --onlyvisible --name '^Kestrilog' 2>/dev/null")
+                    .empty();
     }
 
     testsupport::Sandbox sandbox;

@@ -13,7 +13,6 @@
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlStatement.h"
-#include "FixtureProcess.h"
 #include "HistoryFixture.h"
 #include "HotKeyTestHelpers.h"
 #include "MainFrame.h"
@@ -22,6 +21,7 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
+#include "ReceiverWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +33,9 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using fixtures::FixtureProcess;
-using fixtures::StartsWith;
+using testsupport::ActiveWindow;
 
 namespace {
-
-std::string Output(const std::string& command)
-{
-    std::string out = testsupport::CommandOutput(command);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
-
-unsigned long ActiveWindow()
-{
-    const std::string id = Output("xdotool getactivewindow 2>/dev/null");
-    return id.empty() ? 0 : std::stoul(id);
-}
 
 std::string ClipboardText(const std::string& target = "UTF8_STRING")
 {
@@ -58,68 +43,7 @@ std::string ClipboardText(const std::string& target = "UTF8_STRING")
                                       "' 2>/dev/null");
 }
 
-// A receiving fixture with the keyboard focus.
-class Receiver
-{
-public:
-    explicit Receiver(const std::vector<std::string>& argv) : process(argv)
-    {
-        if (process.WaitForLine(StartsWith("ready "), 10s))
-            window = fixtures::ReadyWindow(process);
-        Activate();
-    }
-
-    bool Activate()
-    {
-        return window != 0 &&
-               testsupport::RunCommand("xdotool windowactivate --sync " + std::to_string(window) +
-                                       " >/dev/null 2>&1") == 0 &&
-               testsupport::WaitFor([&] { return ActiveWindow() == window; });
-    }
-
-    size_t LineCount()
-    {
-        process.Poll();
-        return process.Lines().size();
-    }
-
-    // The last line starting with `prefix` after the first `from`, once one
-    // equal to `want` came (running the event loop meanwhile); "" when none
-    // came by the deadline.
-    bool WaitForLine(const std::string& want, size_t from, std::chrono::milliseconds timeout = 10s)
-    {
-        return testsupport::WaitFor(
-            [&] {
-                process.Poll();
-                return process.FindLine([&](const std::string& line) { return line == want; },
-                                        from) != nullptr;
-            },
-            timeout);
-    }
-
-    // The lines after the first `from` that start with `prefix`.
-    std::vector<std::string> Lines(const std::string& prefix, size_t from)
-    {
-        process.Poll();
-        std::vector<std::string> lines;
-        for (size_t i = from; i < process.Lines().size(); ++i)
-            if (process.Lines()[i].rfind(prefix, 0) == 0)
-                lines.push_back(process.Lines()[i]);
-        return lines;
-    }
-
-    std::string Report()
-    {
-        process.Poll();
-        std::string text;
-        for (const std::string& line : process.Lines())
-            text += line + "\n";
-        return text;
-    }
-
-    FixtureProcess process;
-    unsigned long window = 0;
-};
+using Receiver = fixtures::ReceiverWindow;
 
 // The receivers' escapes, for the expected lines.
 std::string Escaped(const std::string& text)
