@@ -3,6 +3,7 @@
 // Tab leaving the list; the text builder over its selection; and clips
 // dragged out of it into a drop target by real pointer events.
 #include "ClipDatabaseSupport.h"
+#include "DragSupport.h"
 #include "HistoryFixture.h"
 #include "TestSupport.h"
 
@@ -47,6 +48,8 @@ using namespace historytest;
 
 namespace {
 
+using testsupport::RecordingDropTarget;
+
 // The history tab as the tree sees it: a tab that hands out its provider.
 class TestTab : public MyTabFrameBase
 {
@@ -59,35 +62,6 @@ public:
 
 private:
     MyDataProvider* provider;
-};
-
-// Records what a drag offers when dropped on its window, in one format.
-class RecordingDropTarget : public wxDropTarget
-{
-public:
-    explicit RecordingDropTarget(const char* format)
-        : wxDropTarget(new wxCustomDataObject(wxDataFormat(format)))
-    {}
-
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
-    {
-        over = true;
-        return wxDragCopy;
-    }
-
-    wxDragResult OnData(wxCoord, wxCoord, wxDragResult result) override
-    {
-        if (GetData()) {
-            auto* data = static_cast<wxCustomDataObject*>(GetDataObject());
-            received.assign(static_cast<const char*>(data->GetData()), data->GetSize());
-        }
-        dropped = true;
-        return result;
-    }
-
-    bool over = false;
-    bool dropped = false;
-    std::string received;
 };
 
 MCFormatDataPtr Format(int id, const void* bytes, size_t size)
@@ -263,28 +237,7 @@ protected:
         const wxPoint start = tree->ClientToScreen(wxPoint(rect.x + 8, rect.y + rect.height / 2));
         const wxPoint end = dropZone->ClientToScreen(wxPoint(60, 60));
 
-        // The press goes to whatever window is under the pointer: the
-        // pointer goes there first, and the press follows once the tree has
-        // seen it arrive. (A window of the window manager's can still stand
-        // there, such as the frame of the previous test's window, which it
-        // has yet to take away on a loaded machine.)
-        bool pointerSeen = false;
-        auto onArrival = [&pointerSeen](wxMouseEvent& event) {
-            pointerSeen = true;
-            event.Skip();
-        };
-        tree->Bind(wxEVT_MOTION, onArrival);
-        tree->Bind(wxEVT_ENTER_WINDOW, onArrival);
-        // Next to the item first: the pointer may be on it already.
-        testsupport::RunCommand(
-            wxString::Format("xdotool mousemove %d %d", start.x, start.y + 1).ToStdString());
-        testsupport::RunCommand(
-            wxString::Format("xdotool mousemove %d %d", start.x, start.y).ToStdString());
-        const bool arrived = testsupport::WaitFor(
-            [&] { return pointerSeen && wxGetMousePosition() == start; }, std::chrono::seconds(10));
-        tree->Unbind(wxEVT_MOTION, onArrival);
-        tree->Unbind(wxEVT_ENTER_WINDOW, onArrival);
-        if (!arrived) {
+        if (!testsupport::MovePointerOnto(tree, start)) {
             ADD_FAILURE() << "the pointer never reached the item";
             return target;
         }

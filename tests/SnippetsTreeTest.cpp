@@ -4,6 +4,7 @@
 // events; the incremental filter typed into the search row; and the commands
 // refused where they would harm (the hidden root, reordering a filtered
 // tree).
+#include "DragSupport.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
@@ -36,6 +37,8 @@ using namespace snippetstest;
 
 namespace {
 
+using testsupport::RecordingDropTarget;
+
 // Answers the message boxes of the code under test without showing them, in
 // order; a box without an answer waiting is cancelled and counted.
 class MessageAnswers : public wxModalDialogHook
@@ -63,32 +66,6 @@ protected:
         return answer;
     }
     void Exit(wxDialog*) override {}
-};
-
-// Records what a drag offers when dropped on its window, in one format.
-class RecordingDropTarget : public wxDropTarget
-{
-public:
-    explicit RecordingDropTarget(const char* format)
-        : wxDropTarget(new wxCustomDataObject(wxDataFormat(format)))
-    {}
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
-    {
-        over = true;
-        return wxDragCopy;
-    }
-    wxDragResult OnData(wxCoord, wxCoord, wxDragResult result) override
-    {
-        if (GetData()) {
-            auto* data = static_cast<wxCustomDataObject*>(GetDataObject());
-            received.assign(static_cast<const char*>(data->GetData()), data->GetSize());
-        }
-        dropped = true;
-        return result;
-    }
-    bool over = false;
-    bool dropped = false;
-    std::string received;
 };
 
 void Xdotool(const std::string& arguments)
@@ -273,20 +250,7 @@ public:
               const std::string& keys = "")
     {
         const wxPoint start = ItemPoint(id);
-        bool pointerSeen = false;
-        auto onArrival = [&pointerSeen](wxMouseEvent& event) {
-            pointerSeen = true;
-            event.Skip();
-        };
-        tree->Bind(wxEVT_MOTION, onArrival);
-        tree->Bind(wxEVT_ENTER_WINDOW, onArrival);
-        Xdotool(wxString::Format("mousemove %d %d", start.x, start.y + 1).ToStdString());
-        Xdotool(wxString::Format("mousemove %d %d", start.x, start.y).ToStdString());
-        const bool arrived = testsupport::WaitFor(
-            [&] { return pointerSeen && wxGetMousePosition() == start; }, std::chrono::seconds(10));
-        tree->Unbind(wxEVT_MOTION, onArrival);
-        tree->Unbind(wxEVT_ENTER_WINDOW, onArrival);
-        if (!arrived) {
+        if (!testsupport::MovePointerOnto(tree, start)) {
             ADD_FAILURE() << "the pointer never reached the item";
             return false;
         }
