@@ -12,6 +12,7 @@
 #include "MyTabFrameBase.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardOwner.h"
+#include "Platform/HotKeys.h"
 #include "Platform/Windows.h"
 #include "ReceiverWindow.h"
 #include "TestSupport.h"
@@ -128,11 +129,21 @@ TEST_F(MainWindowTest, HotKeyOneShowsTheWindowInFrontAndHidesItGivingTheFocusBac
     frame->ApplyFilters();
     ASSERT_TRUE(entry.Activate());
     const size_t focusLines = entry.LineCount();
+    // The press has been handled once its event has been through the window.
+    // (Counted through a pointer of its own: the handler stays bound.)
+    auto presses = std::make_shared<int>(0);
+    frame->Bind(
+        platform::EVT_HOTKEY_PRESSED,
+        [presses](wxKeyEvent& event) {
+            ++*presses;
+            event.Skip();
+        },
+        MainFrame::HOTKEY_MAIN);
     ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
-    // The press has been handled once a keystroke after it has arrived.
+    // The keystroke after it goes to the program in front.
     ASSERT_EQ(testsupport::RunCommand("xdotool type --delay 0 z"), 0);
     EXPECT_NE(entry.WaitFor("text typedz", focusLines), "");
-    testsupport::WaitFor([] { return false; }, 200ms);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return *presses == 1; }));
     EXPECT_FALSE(frame->IsShown());
 }
 
