@@ -5,12 +5,10 @@
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
-#include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -66,7 +64,7 @@ void RunInBackground(const std::string& command)
 
 void HistoryTabFixture::SetUp()
 {
-    RegisterUnicodeExtension();
+    MainFrameFixture::SetUp();
     wxLogNull noBackupYet;
     static const bool handlersAdded = [] {
         wxImage::AddHandler(new wxPNGHandler);
@@ -75,25 +73,12 @@ void HistoryTabFixture::SetUp()
     }();
     EXPECT_TRUE(handlersAdded);
     resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
-    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-    programDir = dataDir;
-    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                       "Kestrilog", "QuellmarDorvent"));
-    // Shown at once, with no first-run wizard.
-    Config().Write("/Stat/Wizard", 1L);
-    Config().Write("/Options/MinimizeOnRun", false);
     // What the display's clipboard holds (left by an earlier test) is not
     // captured at opening; the tests that capture turn monitoring on.
     Config().Write("/Options/MonitorClipBoard", false);
     // The window stays after a copy, for the keys that follow; the copy test
     // hides it on purpose.
     Config().Write("/Options/HideWindowAfter", false);
-}
-
-void HistoryTabFixture::TearDown()
-{
-    Close();
-    CloseConfigStore(true);
 }
 
 std::vector<int> HistoryTabFixture::PrepareDatabase(const std::vector<FixtureClip>& clips,
@@ -146,8 +131,7 @@ FixtureClip HistoryTabFixture::Clip(const char* title, int starred, const char* 
 
 CHFrame* HistoryTabFixture::Start()
 {
-    mainFrame = new MainFrame();
-    EXPECT_TRUE(mainFrame->Create(nullptr));
+    MainFrameFixture::Start();
     tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
     EXPECT_NE(tab, nullptr);
     if (!tab)
@@ -167,10 +151,7 @@ CHFrame* HistoryTabFixture::Start()
 
 void HistoryTabFixture::Close()
 {
-    if (!mainFrame)
-        return;
-    mainFrame->Destroy();
-    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+    MainFrameFixture::Close();
     tab = nullptr;
 }
 

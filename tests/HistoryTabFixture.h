@@ -8,6 +8,7 @@
 #include "CHFrame.h"
 #include "HistoryFixture.h"
 #include "MainFrame.h"
+#include "MainFrameFixture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,11 @@ private:
     std::map<int, int> counts;
 };
 
-class HistoryTabFixture : public testing::Test
+class HistoryTabFixture : public MainFrameFixture
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
     std::string DatabaseFile() const { return sandbox.File("kestri.db"); }
 
     // Writes clips into the database file before the program opens it, with
@@ -143,7 +142,6 @@ protected:
     // The text the clipboard holds now, as another program reads it.
     static std::string ClipboardText();
 
-    testsupport::Sandbox sandbox;
     CHFrame* tab = nullptr;
 };
 
