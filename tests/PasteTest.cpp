@@ -21,6 +21,7 @@
 #include "Platform/ClipboardFormats.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
+#include "ReceiverReport.h"
 #include "ReceiverWindow.h"
 #include "TestSupport.h"
 
@@ -33,6 +34,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using fixtures::Escaped;
 using testsupport::ActiveWindow;
 
 namespace {
@@ -44,25 +46,6 @@ std::string ClipboardText(const std::string& target = "UTF8_STRING")
 }
 
 using Receiver = fixtures::ReceiverWindow;
-
-// The receivers' escapes, for the expected lines.
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\\')
-            out += "\\\\";
-        else
-            out += c;
-    }
-    return out;
-}
 
 class PasteTest : public MainFrameFixture
 {
