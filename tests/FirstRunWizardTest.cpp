@@ -77,12 +77,16 @@ protected:
     {
         return testsupport::WaitFor(
             [] {
-                if (Wizard() && Wizard()->IsActive())
-                    return true;
+                // wx keeps calling a hidden and shown again window active until
+                // the focus moves: the window manager must name it too.
                 const std::string window = WizardWindowOnScreen();
-                if (!window.empty())
-                    testsupport::RunCommand("xdotool windowactivate --sync " + window +
-                                            " >/dev/null 2>&1");
+                if (window.empty())
+                    return false;
+                if (Wizard() && Wizard()->IsActive() &&
+                    testsupport::ActiveWindow() == std::stoul(window))
+                    return true;
+                testsupport::RunCommand("xdotool windowactivate --sync " + window +
+                                        " >/dev/null 2>&1");
                 return false;
             },
             15s);
