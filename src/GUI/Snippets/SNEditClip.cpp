@@ -15,14 +15,12 @@
 
 using snippetdialogs::Scaled;
 
-wxIMPLEMENT_DYNAMIC_CLASS(SNEditClip, wxDialog);
+wxIMPLEMENT_DYNAMIC_CLASS(SNEditClip, SnippetDialog);
 
-wxBEGIN_EVENT_TABLE(SNEditClip, wxDialog)
+wxBEGIN_EVENT_TABLE(SNEditClip, SnippetDialog)
     EVT_BUTTON(SNEditClip::ID_REPLACE_FROM_CLIPBOARD, SNEditClip::OnReplaceFromClipboard)
     EVT_BUTTON(SNEditClip::ID_UPDATE_DESCRIPTION, SNEditClip::OnUpdateDescription)
     EVT_BUTTON(SNEditClip::ID_COPY_TO_CLIPBOARD, SNEditClip::OnCopyToClipboard)
-    EVT_TEXT(SNEditClip::ID_TITLE, SNEditClip::OnTitleChanged)
-    EVT_BUTTON(wxID_SAVE, SNEditClip::OnSaveClick)
 wxEND_EVENT_TABLE()
 
 SNEditClip::SNEditClip() = default;
@@ -31,18 +29,6 @@ SNEditClip::SNEditClip(wxWindow* parent, wxWindowID id, const wxString& caption,
                        const wxSize& size, long style)
 {
     Create(parent, id, caption, pos, size, style);
-}
-
-bool SNEditClip::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
-                        const wxPoint& pos, const wxSize& size, long style)
-{
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
 }
 
 void SNEditClip::CreateControls()
@@ -60,11 +46,7 @@ void SNEditClip::CreateControls()
     actions->Add(new wxButton(this, ID_COPY_TO_CLIPBOARD, _("Copy to clipboard")), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 5);
 
-    auto* titleBox =
-        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Title")), wxHORIZONTAL);
-    sizer->Add(titleBox, 0, wxEXPAND | wxALL, 10);
-    pTitleText = new wxTextCtrl(titleBox->GetStaticBox(), ID_TITLE);
-    titleBox->Add(pTitleText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 15);
+    AddTitleBox(sizer);
 
     auto* descriptionBox =
         new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Description")), wxVERTICAL);
@@ -93,9 +75,7 @@ void SNEditClip::CreateControls()
 void SNEditClip::SetData(SNDataClip* item)
 {
     pItem = item;
-    pTitleText->SetValue(item->name);
-    pTitleText->SetFocus();
-    pTitleText->SetInsertionPoint(0);
+    ShowItemTitle(item->name);
     if (item->id == -1 && item->pContent->formats.empty()) {
         ReplaceFromClipboard();
         return;
@@ -145,20 +125,12 @@ void SNEditClip::OnCopyToClipboard(wxCommandEvent&)
         pItem->CopyToCB();
 }
 
-void SNEditClip::OnTitleChanged(wxCommandEvent& event)
-{
-    event.Skip();
-    if (pSaveButton)
-        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
-}
-
-void SNEditClip::OnSaveClick(wxCommandEvent&)
+void SNEditClip::SaveFields()
 {
     if (pItem) {
         pItem->name = pTitleText->GetValue();
         pItem->description = pDescriptionText->GetValue();
     }
-    EndModal(wxID_SAVE);
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(SNFormatFilterGUI, wxDialog);

@@ -7,18 +7,17 @@
 // description into the item and ends the dialog with wxID_SAVE; a replaced
 // clip is in the item at once (the caller stores the item only on Save).
 
-#include <wx/dialog.h>
+#include "GUI/Snippets/SnippetDialogHelpers.h"
 
 class SNDataClip;
 class wxButton;
 class wxTextCtrl;
 
-class SNEditClip : public wxDialog
+class SNEditClip : public SnippetDialog
 {
 public:
     enum
     {
-        ID_TITLE = 10001,
         ID_DESCRIPTION = 10002,
         ID_REPLACE_FROM_CLIPBOARD = 10003,
         ID_COPY_TO_CLIPBOARD = 10004,
@@ -30,24 +29,19 @@ public:
     SNEditClip();
     SNEditClip(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-               long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX |
-                            wxTAB_TRAVERSAL);
-
-    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                const wxSize& size, long style);
+               long style = defaultStyle);
 
     // Shows the item and keeps it (not owned).
     void SetData(SNDataClip* item);
 
     SNDataClip* pItem = nullptr;
     wxButton* pUpdateDescriptionButton = nullptr;
-    wxTextCtrl* pTitleText = nullptr;
     wxTextCtrl* pDescriptionText = nullptr;
     wxTextCtrl* pPreviewText = nullptr;
-    wxButton* pSaveButton = nullptr;
 
 private:
-    void CreateControls();
+    void CreateControls() override;
+    void SaveFields() override;
     void RefreshPreview();
     // The clipboard's contents become the item's clip.
     void ReplaceFromClipboard();
@@ -55,8 +49,6 @@ private:
     void OnReplaceFromClipboard(wxCommandEvent& event);
     void OnUpdateDescription(wxCommandEvent& event);
     void OnCopyToClipboard(wxCommandEvent& event);
-    void OnTitleChanged(wxCommandEvent& event);
-    void OnSaveClick(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(SNEditClip);
     wxDECLARE_EVENT_TABLE();

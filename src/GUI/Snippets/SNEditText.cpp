@@ -3,7 +3,6 @@
 #include "Core/SNData.h"
 #include "GUI/Snippets/SnippetDialogHelpers.h"
 
-#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -11,12 +10,7 @@
 
 using snippetdialogs::Scaled;
 
-wxIMPLEMENT_DYNAMIC_CLASS(SNEditText, wxDialog);
-
-wxBEGIN_EVENT_TABLE(SNEditText, wxDialog)
-    EVT_TEXT(SNEditText::ID_TITLE, SNEditText::OnTitleChanged)
-    EVT_BUTTON(wxID_SAVE, SNEditText::OnSaveClick)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(SNEditText, SnippetDialog);
 
 SNEditText::SNEditText() = default;
 
@@ -26,29 +20,13 @@ SNEditText::SNEditText(wxWindow* parent, wxWindowID id, const wxString& caption,
     Create(parent, id, caption, pos, size, style);
 }
 
-bool SNEditText::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
-                        const wxPoint& pos, const wxSize& size, long style)
-{
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
-}
-
 void SNEditText::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     sizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
-    auto* titleBox =
-        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Title")), wxHORIZONTAL);
-    sizer->Add(titleBox, 0, wxEXPAND | wxALL, 10);
-    pTitleText = new wxTextCtrl(titleBox->GetStaticBox(), ID_TITLE);
-    titleBox->Add(pTitleText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 15);
+    AddTitleBox(sizer);
 
     auto* textBox = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Text")), wxVERTICAL);
     sizer->Add(textBox, 1, wxEXPAND | wxALL, 10);
@@ -64,9 +42,7 @@ void SNEditText::CreateControls()
 void SNEditText::SetData(SNDataText* item)
 {
     pItem = item;
-    pTitleText->SetValue(item->name);
-    pTitleText->SetFocus();
-    pTitleText->SetInsertionPoint(0);
+    ShowItemTitle(item->name);
     pText->SetFocus();
     if (item->id == -1 && item->data.empty()) {
         const wxString text = snippetdialogs::ReadClipboardText(this);
@@ -78,18 +54,10 @@ void SNEditText::SetData(SNDataText* item)
     }
 }
 
-void SNEditText::OnTitleChanged(wxCommandEvent& event)
-{
-    event.Skip();
-    if (pSaveButton)
-        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
-}
-
-void SNEditText::OnSaveClick(wxCommandEvent&)
+void SNEditText::SaveFields()
 {
     if (pItem) {
         pItem->name = pTitleText->GetValue();
         pItem->data = pText->GetValue();
     }
-    EndModal(wxID_SAVE);
 }

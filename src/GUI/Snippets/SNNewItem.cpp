@@ -21,12 +21,7 @@ constexpr size_t maxClipboardTitle = 50;
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(SNNewItem, wxDialog);
-
-wxBEGIN_EVENT_TABLE(SNNewItem, wxDialog)
-    EVT_TEXT(SNNewItem::ID_TITLE, SNNewItem::OnTitleChanged)
-    EVT_BUTTON(wxID_SAVE, SNNewItem::OnSaveClick)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(SNNewItem, SnippetDialog);
 
 SNNewItem::SNNewItem() = default;
 
@@ -34,18 +29,6 @@ SNNewItem::SNNewItem(wxWindow* parent, wxWindowID id, const wxString& caption, c
                      const wxSize& size, long style)
 {
     Create(parent, id, caption, pos, size, style);
-}
-
-bool SNNewItem::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                       const wxSize& size, long style)
-{
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
 }
 
 void SNNewItem::CreateControls()
@@ -108,16 +91,4 @@ int SNNewItem::GetType() const
 wxString SNNewItem::GetTitle() const
 {
     return pTitleText->GetValue();
-}
-
-void SNNewItem::OnTitleChanged(wxCommandEvent& event)
-{
-    event.Skip();
-    if (pSaveButton)
-        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
-}
-
-void SNNewItem::OnSaveClick(wxCommandEvent&)
-{
-    EndModal(wxID_SAVE);
 }

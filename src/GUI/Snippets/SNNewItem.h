@@ -5,19 +5,16 @@
 // caller sets up). The title starts as the clipboard's text, at most 50
 // characters of it. Ends with wxID_SAVE when the user saves.
 
-#include <wx/dialog.h>
+#include "GUI/Snippets/SnippetDialogHelpers.h"
 
-class wxButton;
 class wxCheckBox;
 class wxRadioButton;
-class wxTextCtrl;
 
-class SNNewItem : public wxDialog
+class SNNewItem : public SnippetDialog
 {
 public:
     enum
     {
-        ID_TITLE = 10001,
         ID_FOLDER = 10002,
         ID_TEXT = 10003,
         ID_CHILD_ITEM = 10004,
@@ -28,29 +25,20 @@ public:
     SNNewItem();
     SNNewItem(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-              long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX |
-                           wxTAB_TRAVERSAL);
-
-    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                const wxSize& size, long style);
+              long style = defaultStyle);
 
     // The snippet type chosen: 0 folder, 2 text, 4 clip.
     int GetType() const;
     // The title as typed.
     wxString GetTitle() const;
 
-    wxTextCtrl* pTitleText = nullptr;
     wxRadioButton* pFolderRadio = nullptr;
     wxRadioButton* pTextRadio = nullptr;
     wxRadioButton* pClipRadio = nullptr;
     wxCheckBox* pChildItem = nullptr;
-    wxButton* pSaveButton = nullptr;
 
 private:
-    void CreateControls();
-    void OnTitleChanged(wxCommandEvent& event);
-    void OnSaveClick(wxCommandEvent& event);
+    void CreateControls() override;
 
     wxDECLARE_DYNAMIC_CLASS(SNNewItem);
-    wxDECLARE_EVENT_TABLE();
 };

@@ -5,8 +5,10 @@
 #include "Platform/Utf16.h"
 
 #include <wx/button.h>
+#include <wx/intl.h>
 #include <wx/math.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 namespace snippetdialogs {
@@ -46,3 +48,51 @@ wxString ReadClipboardText(wxWindow* owner)
 }
 
 } // namespace snippetdialogs
+
+wxIMPLEMENT_ABSTRACT_CLASS(SnippetDialog, wxDialog);
+
+wxBEGIN_EVENT_TABLE(SnippetDialog, wxDialog)
+    EVT_TEXT(SnippetDialog::ID_TITLE, SnippetDialog::OnTitleChanged)
+    EVT_BUTTON(wxID_SAVE, SnippetDialog::OnSaveClick)
+wxEND_EVENT_TABLE()
+
+bool SnippetDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                           const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+        return false;
+    CreateControls();
+    GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    return true;
+}
+
+void SnippetDialog::AddTitleBox(wxSizer* sizer)
+{
+    auto* titleBox =
+        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, _("Title")), wxHORIZONTAL);
+    sizer->Add(titleBox, 0, wxEXPAND | wxALL, 10);
+    pTitleText = new wxTextCtrl(titleBox->GetStaticBox(), ID_TITLE);
+    titleBox->Add(pTitleText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 15);
+}
+
+void SnippetDialog::ShowItemTitle(const wxString& title)
+{
+    pTitleText->SetValue(title);
+    pTitleText->SetFocus();
+    pTitleText->SetInsertionPoint(0);
+}
+
+void SnippetDialog::OnTitleChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    if (pSaveButton)
+        snippetdialogs::UpdateSaveButton(pTitleText, pSaveButton);
+}
+
+void SnippetDialog::OnSaveClick(wxCommandEvent&)
+{
+    SaveFields();
+    EndModal(wxID_SAVE);
+}
