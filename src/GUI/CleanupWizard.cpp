@@ -213,9 +213,9 @@ int NumberOf(const wxWindow* page, wxWindowID id)
 
 // CleanupWizard
 
-wxIMPLEMENT_DYNAMIC_CLASS(CleanupWizard, wxWizard);
+wxIMPLEMENT_DYNAMIC_CLASS(CleanupWizard, ToolWizard);
 
-wxBEGIN_EVENT_TABLE(CleanupWizard, wxWizard)
+wxBEGIN_EVENT_TABLE(CleanupWizard, ToolWizard)
 wxEND_EVENT_TABLE()
 
 CleanupWizard::CleanupWizard() = default;
@@ -243,16 +243,6 @@ bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
     // The toolkit only hides a wizard that runs without a modal loop.
     Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnEnd, this);
     Bind(wxEVT_WIZARD_CANCEL, &CleanupWizard::OnEnd, this);
-    return true;
-}
-
-bool CleanupWizard::ShowPage(wxWizardPage* page, bool goingForward)
-{
-    if (!wxWizard::ShowPage(page, goingForward))
-        return false;
-    // The toolkit leaves it enabled on the first page here.
-    if (wxWindow* back = FindWindow(wxID_BACKWARD); back && GetCurrentPage())
-        back->Enable(HasPrevPage(GetCurrentPage()));
     return true;
 }
 

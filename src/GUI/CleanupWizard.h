@@ -11,6 +11,7 @@
 // does nothing once there is none.
 
 #include "Core/FilterHelper.h"
+#include "GUI/ToolWizard.h"
 
 #include <wx/wizard.h>
 
@@ -26,7 +27,7 @@ class wxListBox;
 class wxSpinCtrl;
 class wxStaticText;
 
-class CleanupWizard : public wxWizard
+class CleanupWizard : public ToolWizard
 {
 public:
     enum
@@ -65,9 +66,6 @@ public:
     ApplicationsPage* pApplicationsPage = nullptr;
     DuplicatesPage* pDuplicatesPage = nullptr;
     FinishPage* pFinishPage = nullptr;
-
-    // Shows the page; "< Back" is offered only where there is a page before.
-    bool ShowPage(wxWizardPage* page, bool goingForward = true) override;
 
 private:
     void CreateControls();

@@ -70,9 +70,9 @@ void OpenLocal(const wxString& path)
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(ExportWizard, wxWizard);
+wxIMPLEMENT_DYNAMIC_CLASS(ExportWizard, ToolWizard);
 
-wxBEGIN_EVENT_TABLE(ExportWizard, wxWizard)
+wxBEGIN_EVENT_TABLE(ExportWizard, ToolWizard)
 wxEND_EVENT_TABLE()
 
 ExportWizard::ExportWizard() = default;
@@ -90,16 +90,6 @@ bool ExportWizard::Create(wxWindow* parent, CHTreeCtrl* tree, wxWindowID id, con
         return false;
     CreateControls();
     pTree = tree;
-    return true;
-}
-
-bool ExportWizard::ShowPage(wxWizardPage* page, bool goingForward)
-{
-    if (!wxWizard::ShowPage(page, goingForward))
-        return false;
-    // The toolkit leaves it enabled on the first page here.
-    if (wxWindow* back = FindWindow(wxID_BACKWARD); back && GetCurrentPage())
-        back->Enable(HasPrevPage(GetCurrentPage()));
     return true;
 }
 

@@ -7,6 +7,8 @@
 // once it is shown and reports what was written where, with buttons that
 // open the file or the folder.
 
+#include "GUI/ToolWizard.h"
+
 #include <wx/timer.h>
 #include <wx/wizard.h>
 
@@ -21,7 +23,7 @@ class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
 
-class ExportWizard : public wxWizard
+class ExportWizard : public ToolWizard
 {
 public:
     enum
@@ -54,9 +56,6 @@ public:
     bool isTexts = true;
     bool isFiles = true;
     wxString imageExtension;
-
-    // Shows the page; "< Back" is offered only where there is a page before.
-    bool ShowPage(wxWizardPage* page, bool goingForward = true) override;
 
 private:
     void CreateControls();
