@@ -15,6 +15,7 @@
 #include "GUI/SetPasswordDlg.h"
 #include "GUI/ShareDlg.h"
 #include "HistoryFixture.h"
+#include "HotKeyTestHelpers.h"
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
@@ -26,7 +27,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
-#include <wx/log.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -38,25 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Collects what the code logs as errors while it exists.
-class ErrorLog : public wxLog
-{
-public:
-    ErrorLog() : previous(wxLog::SetActiveTarget(this)) {}
-    ~ErrorLog() override { wxLog::SetActiveTarget(previous); }
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error)
-            errors.push_back(text);
-    }
-
-private:
-    wxLog* previous;
-};
 
 class DatabaseOptionsTest : public MainFrameFixture
 {
@@ -284,7 +265,7 @@ TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
     const wxString configBefore = Config().Read("/Options/DBPath", "<none>");
     MyDataProvider* before = tab->pDataProvider.get();
 
-    ErrorLog log;
+    hotkeytest::LogRecorder log;
     DialogAnswers answers;
     answers.File(target);
     bool stillOpen = false;
@@ -295,8 +276,9 @@ TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
     EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, wxID_CANCEL);
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_TRUE(log.errors[0].StartsWith("Can't copy database to file")) << log.errors[0];
+    const std::vector<wxString> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].StartsWith("Can't copy database to file")) << errors[0];
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(tab->GetPathToDBFile(), pathBefore);
     EXPECT_EQ(Config().Read("/Options/DBPath", "<none>"), configBefore);
@@ -555,7 +537,7 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
 {
     WriteDatabase(HistoryFile(), {"a", "b"});
     Start();
-    ErrorLog log;
+    hotkeytest::LogRecorder log;
 
     // Runs the sequence: fills the fields, presses OK when it is enabled,
     // and reports whether OK was enabled.
@@ -624,7 +606,7 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
     EXPECT_TRUE(tab->IsDatabaseOpen());
     EXPECT_FALSE(tab->IsDatabaseEncrypted());
     EXPECT_EQ(TitlesIn(HistoryFile()), (std::vector<wxString>{"a", "b"}));
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(DatabaseOptionsTest, OpenFolderAndTheMakersPageGoToTheDesktop)
