@@ -8,6 +8,7 @@
 #include "ClipboardTestHelpers.h"
 #include "FixtureProcess.h"
 #include "MainFrameFixture.h"
+#include "ReceiverWindow.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
@@ -460,49 +461,18 @@ TEST_F(SnippetsTabTest, TheNewItemDialogTakesItsTitleFromTheClipboard)
 namespace {
 
 // A GTK text view of another program that the snippets are pasted into.
-class TextReceiver
+class TextReceiver : public fixtures::ReceiverWindow
 {
 public:
     TextReceiver()
-        : process({TEXT_ENTRY_RECEIVER_PATH, "--multiline", "--title", "Writing a letter"})
-    {
-        if (process.WaitForLine(StartsWith("ready "), 10s))
-            window = fixtures::ReadyWindow(process);
-    }
-
-    // Brings it to the front; true once it has the keyboard focus.
-    bool Activate()
-    {
-        return window != 0 &&
-               testsupport::RunCommand("xdotool windowactivate --sync " + std::to_string(window) +
-                                       " >/dev/null 2>&1") == 0 &&
-               testsupport::WaitFor([&] { return HasFocus(); });
-    }
+        : ReceiverWindow({TEXT_ENTRY_RECEIVER_PATH, "--multiline", "--title", "Writing a letter"})
+    {}
 
     // Empties the field; true once it reports that.
     bool Clear()
     {
         const size_t from = LineCount();
         return process.Send("clear") && !WaitFor("text ", from).empty();
-    }
-
-    size_t LineCount()
-    {
-        process.Poll();
-        return process.Lines().size();
-    }
-
-    // The first report line after the first `from` that starts with
-    // `prefix`, waiting for it (the event loop runs); "" at the deadline.
-    std::string WaitFor(const std::string& prefix, size_t from)
-    {
-        const std::string* found = nullptr;
-        testsupport::WaitFor([&] {
-            process.Poll();
-            found = process.FindLine(StartsWith(prefix), from);
-            return found != nullptr;
-        });
-        return found ? *found : std::string();
     }
 
     // The field's text as last reported.
@@ -515,21 +485,6 @@ public:
         }
         return std::string();
     }
-
-    unsigned long window = 0;
-
-private:
-    bool HasFocus()
-    {
-        process.Poll();
-        for (auto line = process.Lines().rbegin(); line != process.Lines().rend(); ++line) {
-            if (line->rfind("focus ", 0) == 0)
-                return *line == "focus in";
-        }
-        return false;
-    }
-
-    fixtures::FixtureProcess process;
 };
 
 std::string ClipboardTargets()
