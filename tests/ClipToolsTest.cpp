@@ -123,6 +123,19 @@ protected:
         return provider.AddNewLogEntry(clip, &list, false);
     }
 
+    // Lists every clip in the tree and selects them all; false when the
+    // tree could not be filled.
+    bool FillAndSelectAll(CHTreeCtrl* tree)
+    {
+        if (!provider.FillTree(tree, std::make_shared<FilterHelper>(), 0))
+            return false;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie))
+            tree->SelectItem(item);
+        return true;
+    }
+
     testsupport::Sandbox sandbox;
     ScopedConfig config{sandbox.Path().string()};
     Reports reports;
@@ -344,11 +357,7 @@ TEST_F(ClipToolsTest, MultiplePastingStepsFollowTheChoices)
     historytest::Insert(provider, clip);
     auto* tree = new CHTreeCtrl(tab);
     tree->newestAtTop = false;
-    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
-         item = tree->GetNextChild(tree->GetRootItem(), cookie))
-        tree->SelectItem(item);
+    ASSERT_TRUE(FillAndSelectAll(tree));
 
     using Step = MultiplePasteStep;
     const auto paste = [](int id) {
@@ -873,11 +882,7 @@ TEST_F(ClipToolsTest, ExportOfAThousandClipsWritesEachOnceUnderAValidName)
     const int pictureId = Store(picture);
 
     auto* tree = new CHTreeCtrl(tab);
-    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
-         item = tree->GetNextChild(tree->GetRootItem(), cookie))
-        tree->SelectItem(item);
+    ASSERT_TRUE(FillAndSelectAll(tree));
 
     const fs::path folder = sandbox.Path() / "exports";
     fs::create_directory(folder);
@@ -959,11 +964,7 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     Store(picture);
     auto* tree = new CHTreeCtrl(tab);
     tree->newestAtTop = false;
-    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
-         item = tree->GetNextChild(tree->GetRootItem(), cookie))
-        tree->SelectItem(item);
+    ASSERT_TRUE(FillAndSelectAll(tree));
 
     const std::string target = sandbox.File("fixed.txt");
     WriteFile(target, "keep me");
