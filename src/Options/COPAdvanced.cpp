@@ -391,10 +391,8 @@ void COPAdvanced::Save()
         case Rule::LessCount:
         case Rule::MoreCount:
             if (number >= 1 && number != ReadNumberOption(KeyOf(row))) {
-                for (const NumberOption& option : GetNumberOptionTable()) {
-                    if (wxString(option.key) == KeyOf(row))
-                        config->Write(option.key, HoldInRange(option.number, number));
-                }
+                if (const NumberOption* option = FindNumberOption(KeyOf(row)))
+                    config->Write(option->key, HoldInRange(option->number, number));
                 if (row.rule == Rule::LessCount)
                     host->UpdateHistoryLessLabel();
                 else

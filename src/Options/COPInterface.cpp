@@ -31,12 +31,9 @@ const struct
 
 WholeNumber LineHeightRange()
 {
-    for (const NumberOption& option : GetNumberOptionTable()) {
-        if (wxString(option.key) == lineHeightKey)
-            return option.number;
-    }
-    wxFAIL_MSG("undeclared option");
-    return {16, 10, 40};
+    const NumberOption* option = FindNumberOption(lineHeightKey);
+    wxCHECK_MSG(option, (WholeNumber{16, 10, 40}), "undeclared option");
+    return option->number;
 }
 
 wxColour ColourOf(wxPropertyGridManager& grid, const char* name)

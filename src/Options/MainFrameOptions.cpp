@@ -265,13 +265,19 @@ const std::vector<NumberOption>& GetNumberOptionTable()
     return table;
 }
 
-long ReadNumberOption(const char* key)
+const NumberOption* FindNumberOption(const char* key)
 {
     const auto& table = GetNumberOptionTable();
     const auto option = std::find_if(table.begin(), table.end(), [&](const NumberOption& entry) {
         return wxString(entry.key) == key;
     });
-    wxCHECK_MSG(option != table.end(), 0, "undeclared option");
+    return option != table.end() ? &*option : nullptr;
+}
+
+long ReadNumberOption(const char* key)
+{
+    const NumberOption* option = FindNumberOption(key);
+    wxCHECK_MSG(option, 0, "undeclared option");
     const wxConfigBase* config = wxConfigBase::Get(false);
     return config ? ReadWholeNumber(*config, key, option->number) : option->number.value;
 }

@@ -188,6 +188,9 @@ struct NumberOption
 // Every such option.
 const std::vector<NumberOption>& GetNumberOptionTable();
 
+// The declared option with this key; nullptr when there is none.
+const NumberOption* FindNumberOption(const char* key);
+
 // Reads a declared option of GetNumberOptionTable from the global store; its
 // default while no store is open.
 long ReadNumberOption(const char* key);
