@@ -1,5 +1,6 @@
 #include "Options/COPApplicationFilters.h"
 
+#include "Options/ListColumnFit.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/AppIcons.h"
 #include "Utility/AppFolders.h"
@@ -10,7 +11,6 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
@@ -76,7 +76,7 @@ void COPFApplicationList::CreateControls()
 void COPFApplicationList::Load()
 {
     pListCtrl->InsertColumn(0, _("Application list"), wxLIST_FORMAT_LEFT);
-    pListCtrl->Bind(wxEVT_SIZE, &COPFApplicationList::OnListCtrlSize, this);
+    KeepColumnFillingList(pListCtrl);
 
     imageList.Create(iconSize, iconSize, true, 1);
     pListCtrl->SetImageList(&imageList, wxIMAGE_LIST_SMALL);
@@ -141,17 +141,6 @@ void COPFApplicationList::OnDeleteClick(wxCommandEvent&)
 void COPFApplicationList::OnUpdateDelete(wxUpdateUIEvent& event)
 {
     event.Enable(pListCtrl->GetSelectedItemCount() > 0);
-}
-
-void COPFApplicationList::OnListCtrlSize(wxSizeEvent& event)
-{
-    if (auto* list = dynamic_cast<wxListCtrl*>(event.GetEventObject())) {
-        const int width =
-            list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
-        list->SetColumnWidth(0, std::max(width, 0));
-    }
-    // The list on this platform lays out its own parts on this event.
-    event.Skip();
 }
 
 wxString COPFApplicationList::JoinPaths(const std::vector<wxString>& list)

@@ -61,7 +61,6 @@ private:
     void OnApplicationSelected(wxCommandEvent& event);
     void OnDeleteClick(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
-    void OnListCtrlSize(wxSizeEvent& event);
 
     // The configuration key of the list and the page's text (untranslated).
     const char* key;

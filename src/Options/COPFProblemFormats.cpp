@@ -5,6 +5,7 @@
 #include "Core/HistoryHost.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
+#include "Options/ListColumnFit.h"
 #include "Options/MainFrameOptions.h"
 #include "Utility/Helpers.h"
 
@@ -13,7 +14,6 @@
 #include <wx/config.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
@@ -77,7 +77,7 @@ void COPFProblemFormats::CreateControls()
 void COPFProblemFormats::Load()
 {
     pListCtrl->InsertColumn(0, _("Format list"), wxLIST_FORMAT_LEFT);
-    pListCtrl->Bind(wxEVT_SIZE, &COPFProblemFormats::OnListCtrlSize, this);
+    KeepColumnFillingList(pListCtrl);
     FillList(ReadStoredText(wxConfigBase::Get(false), key));
 }
 
@@ -197,17 +197,6 @@ void COPFProblemFormats::OnResetToDefaultClick(wxCommandEvent&)
 {
     modified = true;
     FillList(GetDefaultProblemFormats());
-}
-
-void COPFProblemFormats::OnListCtrlSize(wxSizeEvent& event)
-{
-    if (auto* list = dynamic_cast<wxListCtrl*>(event.GetEventObject())) {
-        const int width =
-            list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
-        list->SetColumnWidth(0, std::max(width, 0));
-    }
-    // The list on this platform lays out its own parts on this event.
-    event.Skip();
 }
 
 void COPFProblemFormats::Save()

@@ -62,7 +62,6 @@ private:
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnResetToDefaultClick(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
-    void OnListCtrlSize(wxSizeEvent& event);
 
     wxDECLARE_CLASS(COPFProblemFormats);
     wxDECLARE_EVENT_TABLE();
