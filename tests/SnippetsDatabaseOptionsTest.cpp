@@ -167,6 +167,34 @@ TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCop
     EXPECT_FALSE(fs::exists(copy + ".part"));
 }
 
+// A locked file cannot be read through the tab: its bytes are copied as they
+// are, through a new file that replaces the target only when complete.
+TEST_F(SnippetsDatabaseOptionsTest, ALockedFileIsClonedAsItIsAndTheTabGoesOnInTheCopy)
+{
+    bool okEnabled = false;
+    ASSERT_EQ(ChangePassword({"", "k1", "k1"}, okEnabled), wxID_OK);
+    ASSERT_FALSE(tab->IsDatabaseOpen());
+    const std::string copy = sandbox.File("copy.sdb");
+    testsupport::WriteFile(copy, "an older file");
+    DialogAnswers answers;
+    answers.File(copy);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_CLONE); }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(testsupport::ReadFile(copy), testsupport::ReadFile(snippetsFile));
+    EXPECT_EQ(Names(copy, "k1"), std::vector<std::string>{"one"});
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(copy));
+    EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(copy));
+    // Nothing is left beside the copy.
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(sandbox.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("copy.sdb", 0) == 0)
+            beside.push_back(name);
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"copy.sdb"});
+}
+
 TEST_F(SnippetsDatabaseOptionsTest, SwitchingKeepsTheChangesInTheOldFileAndOpensTheOther)
 {
     fs::create_directory(sandbox.Path() / "other");

@@ -3,6 +3,8 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "Core/SNDataProvider.h"
+#include "Core/Sql/SiblingTempFile.h"
+#include "Core/Sql/SqlException.h"
 #include "GUI/SetPasswordDlg.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
@@ -25,20 +27,19 @@ const char* const snippetsWildcard =
     "Kestrilog Snippets Database (*.sdb)|*.sdb|All Files (*.*)|*.*";
 
 // Copies `from` to `to` through a new file beside `to`, which replaces it
-// only once it is complete.
+// only once it is complete and on the disk.
 bool CopyFileWhole(const wxString& from, const wxString& to)
 {
-    const wxString temporary = to + ".part";
     wxLogNull quiet;
-    if (!wxCopyFile(from, temporary, true)) {
-        wxRemoveFile(temporary);
+    try {
+        SiblingTempFile temporary(to.utf8_string());
+        if (!wxCopyFile(from, wxString::FromUTF8(temporary.Path()), true))
+            return false;
+        temporary.ReplaceTarget();
+        return true;
+    } catch (const SqlException&) {
         return false;
     }
-    if (!wxRenameFile(temporary, to, true)) {
-        wxRemoveFile(temporary);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
