@@ -51,20 +51,6 @@ bool SetPasswordDlg::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     return true;
 }
 
-bool SetPasswordDlg::RunFor(wxDialog* optionsDialog)
-{
-    auto* tab = dynamic_cast<DatabaseTab*>(optionsDialog->GetParent());
-    SetPasswordDlg dialog(optionsDialog);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    if (tab)
-        tab->LoadDatabase(wxString());
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    ok.SetEventObject(optionsDialog);
-    optionsDialog->GetEventHandler()->ProcessEvent(ok);
-    return true;
-}
-
 void SetPasswordDlg::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -41,11 +41,6 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
 
-    // The set-password sequence of a database options dialog: runs this
-    // dialog over `optionsDialog`; after OK reopens the tab (the options
-    // dialog's parent) with an empty password and ends the options dialog as
-    // if its OK had been pressed. Returns whether the password was changed.
-    static bool RunFor(wxDialog* optionsDialog);
     // Whether `password` opens the database file at `path` (whose open
     // database is `encrypted` or not); the file is only read.
     static bool IsCurrentPassword(const wxString& path, const wxString& password, bool encrypted);

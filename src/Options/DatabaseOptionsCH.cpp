@@ -5,7 +5,6 @@
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
-#include "GUI/SetPasswordDlg.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
 
@@ -384,5 +383,5 @@ void DatabaseOptionsCH::OnOpenFolderClick(wxCommandEvent&)
 
 void DatabaseOptionsCH::OnSetPasswordClick(wxCommandEvent&)
 {
-    SetPasswordDlg::RunFor(this);
+    RunSetPassword(this);
 }

@@ -1,6 +1,8 @@
 #include "Options/DatabaseOptionsHelpers.h"
 
+#include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
+#include "GUI/SetPasswordDlg.h"
 
 #include <wx/config.h>
 #include <wx/dialog.h>
@@ -25,6 +27,17 @@ void EndDialogAsOk(wxDialog* dialog)
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(dialog);
     dialog->GetEventHandler()->ProcessEvent(ok);
+}
+
+void RunSetPassword(wxDialog* dialog)
+{
+    auto* tab = dynamic_cast<DatabaseTab*>(dialog->GetParent());
+    SetPasswordDlg passwords(dialog);
+    if (passwords.ShowModal() != wxID_OK)
+        return;
+    if (tab)
+        tab->LoadDatabase(wxString());
+    EndDialogAsOk(dialog);
 }
 
 void StoreDatabasePath(const wxString& path, const wxString& portableKey, const wxString& key)

@@ -5,7 +5,6 @@
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SiblingTempFile.h"
 #include "Core/Sql/SqlException.h"
-#include "GUI/SetPasswordDlg.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
 
@@ -213,5 +212,5 @@ void DatabaseOptionsSN::OnOpenFolderClick(wxCommandEvent&)
 
 void DatabaseOptionsSN::OnSetPasswordClick(wxCommandEvent&)
 {
-    SetPasswordDlg::RunFor(this);
+    RunSetPassword(this);
 }
