@@ -181,11 +181,9 @@ void DatabaseOptionsCH::CreateControls()
 
 void DatabaseOptionsCH::LoadValues()
 {
-    DatabaseTab* tab = GetTab();
-    HistoryHost* host = HistoryHost::Get();
-    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
-    pPathText->SetValue(host ? host->MakePortablePath(path) : path);
+    pPathText->SetValue(ShownDatabasePath(GetTab()));
 
+    HistoryHost* host = HistoryHost::Get();
     long count = defaultCountStoredItems;
     if (host)
         count = host->GetCountStoredItems();
@@ -311,7 +309,7 @@ void DatabaseOptionsCH::OnSwitchClick(wxCommandEvent&)
     const wxString current = tab->GetPathToDBFile();
     const wxString path = AskForDatabaseFile(current, wxFD_OPEN);
     // The current file, under any name, changes nothing.
-    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldHistory(path))
+    if (!IsAnotherFile(path, current) || !MayHoldHistory(path))
         return;
     SwitchToDatabase(path);
 }
@@ -324,7 +322,7 @@ void DatabaseOptionsCH::OnCloneClick(wxCommandEvent&)
         return;
     const wxString current = tab->GetPathToDBFile();
     const wxString path = AskForDatabaseFile(current, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldHistory(path))
+    if (!IsAnotherFile(path, current) || !MayHoldHistory(path))
         return;
     // The copy is complete or not made: only a complete one is switched to,
     // and the history goes on in its own file otherwise.
@@ -335,13 +333,7 @@ void DatabaseOptionsCH::OnCloneClick(wxCommandEvent&)
 
 void DatabaseOptionsCH::SwitchToDatabase(const wxString& path)
 {
-    DatabaseTab* tab = GetTab();
-    if (!tab)
-        return;
-    tab->SetPathToDBFile(path);
-    StoreDatabasePath(path, "/Options/PortableDBPath", "/Options/DBPath");
-    tab->LoadDatabase(wxString());
-    EndDialogAsOk(this);
+    SwitchTabToDatabase(this, path, "/Options/PortableDBPath", "/Options/DBPath");
 }
 
 void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)

@@ -3,6 +3,7 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "GUI/SetPasswordDlg.h"
+#include "Utility/AppFolders.h"
 
 #include <wx/config.h>
 #include <wx/dialog.h>
@@ -40,15 +41,33 @@ void RunSetPassword(wxDialog* dialog)
     EndDialogAsOk(dialog);
 }
 
-void StoreDatabasePath(const wxString& path, const wxString& portableKey, const wxString& key)
+bool IsAnotherFile(const wxString& path, const wxString& current)
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config)
-        return;
+    return !path.empty() && path != current && !IsSameFilePath(path, current);
+}
+
+wxString ShownDatabasePath(DatabaseTab* tab)
+{
     HistoryHost* host = HistoryHost::Get();
-    const bool portable = host && host->InPortableMode();
-    config->Write(portable ? portableKey : key, host ? host->MakePortablePath(path) : path);
-    config->Flush();
+    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
+    return host ? host->MakePortablePath(path) : path;
+}
+
+void SwitchTabToDatabase(wxDialog* dialog, const wxString& path, const wxString& portableKey,
+                         const wxString& key)
+{
+    auto* tab = dynamic_cast<DatabaseTab*>(dialog->GetParent());
+    if (!tab)
+        return;
+    tab->SetPathToDBFile(path);
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        HistoryHost* host = HistoryHost::Get();
+        const bool portable = host && host->InPortableMode();
+        config->Write(portable ? portableKey : key, host ? host->MakePortablePath(path) : path);
+        config->Flush();
+    }
+    tab->LoadDatabase(wxString());
+    EndDialogAsOk(dialog);
 }
 
 void OpenFolderOf(const wxString& path)

@@ -128,10 +128,7 @@ void DatabaseOptionsSN::CreateControls()
 
 void DatabaseOptionsSN::LoadValues()
 {
-    DatabaseTab* tab = GetTab();
-    HistoryHost* host = HistoryHost::Get();
-    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
-    pPathText->SetValue(host ? host->MakePortablePath(path) : path);
+    pPathText->SetValue(ShownDatabasePath(GetTab()));
 }
 
 wxString DatabaseOptionsSN::AskForFile(long style)
@@ -166,7 +163,7 @@ void DatabaseOptionsSN::OnSwitchClick(wxCommandEvent&)
     const wxString current = tab->GetPathToDBFile();
     const wxString path = AskForFile(wxFD_OPEN);
     // The current file, under any name, changes nothing.
-    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldSnippets(path))
+    if (!IsAnotherFile(path, current) || !MayHoldSnippets(path))
         return;
     SwitchToDatabase(path);
 }
@@ -178,7 +175,7 @@ void DatabaseOptionsSN::OnCloneClick(wxCommandEvent&)
         return;
     const wxString current = tab->GetPathToDBFile();
     const wxString path = AskForFile(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (path.empty() || path == current || IsSameFilePath(path, current) || !MayHoldSnippets(path))
+    if (!IsAnotherFile(path, current) || !MayHoldSnippets(path))
         return;
     // The copy holds every change made so far, or is not made at all; the
     // snippets stay in their file when it fails.
@@ -195,13 +192,7 @@ void DatabaseOptionsSN::OnCloneClick(wxCommandEvent&)
 
 void DatabaseOptionsSN::SwitchToDatabase(const wxString& path)
 {
-    DatabaseTab* tab = GetTab();
-    if (!tab)
-        return;
-    tab->SetPathToDBFile(path);
-    StoreDatabasePath(path, "/Options/PortableSnippetsPath", "/Options/SnippetsPath");
-    tab->LoadDatabase(wxString());
-    EndDialogAsOk(this);
+    SwitchTabToDatabase(this, path, "/Options/PortableSnippetsPath", "/Options/SnippetsPath");
 }
 
 void DatabaseOptionsSN::OnOpenFolderClick(wxCommandEvent&)
