@@ -11,6 +11,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "DialogAnswers.h"
+#include "DialogDriving.h"
 #include "HistoryFixture.h"
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
@@ -28,6 +29,8 @@
 #include <wx/stattext.h>
 
 namespace {
+
+using dialogtest::Click;
 
 struct Clip
 {
@@ -113,16 +116,6 @@ protected:
     {
         if (wizard->GetCurrentPage() != page)
             wizard->ShowPage(page, true);
-    }
-
-    static void Click(wxWindow* page, int id)
-    {
-        wxWindow* button = page->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
     }
 
     static void Check(wxWindow* page, int id, bool value)

@@ -11,6 +11,7 @@
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "DialogAnswers.h"
+#include "DialogDriving.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/SetPasswordDlg.h"
 #include "GUI/ShareDlg.h"
@@ -38,6 +39,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dialogtest::Click;
+using dialogtest::PasswordChange;
+using dialogtest::Unlock;
 
 class DatabaseOptionsTest : public MainFrameFixture
 {
@@ -103,23 +107,7 @@ protected:
     // inside its modal loop, and a dialog it leaves open is cancelled.
     int RunOptions(const std::function<void(DatabaseOptionsCH&)>& act)
     {
-        DatabaseOptionsCH dialog(tab);
-        dialog.CallAfter([&dialog, &act] {
-            act(dialog);
-            if (dialog.IsModal())
-                dialog.EndModal(wxID_CANCEL);
-        });
-        return dialog.ShowModal();
-    }
-
-    static void Click(wxWindow* dialog, int id)
-    {
-        wxWindow* button = dialog->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        return dialogtest::RunModal<DatabaseOptionsCH>(tab, act);
     }
 
     static void Toggle(wxWindow* dialog, int id, bool value)
@@ -137,18 +125,6 @@ protected:
     {
         wxWindow* window = dialog->FindWindow(id);
         return window && window->IsEnabled();
-    }
-
-    // Types the password into the tab's password panel and presses Enter.
-    void Unlock(const wxString& password)
-    {
-        auto* field = dynamic_cast<wxTextCtrl*>(
-            tab->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
-        ASSERT_NE(field, nullptr);
-        field->SetValue(password);
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
-        enter.SetEventObject(field);
-        field->GetEventHandler()->ProcessEvent(enter);
     }
 
     CHFrame* tab = nullptr;
@@ -216,7 +192,7 @@ TEST_F(DatabaseOptionsTest, SwitchingAndCloningBetweenPlainAndEncryptedFiles)
         EXPECT_EQ(tab->IsDatabaseOpen(), !locked);
         EXPECT_EQ(tab->pPasswordPanel->IsShown(), locked);
         if (locked)
-            Unlock(c.unlockWith);
+            Unlock(tab->pPasswordPanel, c.unlockWith);
         EXPECT_TRUE(tab->IsDatabaseOpen());
         EXPECT_EQ(HistoryTitles(), c.titles);
         EXPECT_EQ(tab->IsDatabaseEncrypted(), locked);
@@ -525,14 +501,6 @@ TEST_F(DatabaseOptionsTest, ALockedHistoryOffersNoStatisticsNorActionsOnIt)
     });
 }
 
-// Runs the set-password dialog of the options dialog with the three texts.
-struct PasswordChange
-{
-    const char* current;
-    const char* newPassword;
-    const char* repeat;
-};
-
 TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
 {
     WriteDatabase(HistoryFile(), {"a", "b"});
@@ -543,30 +511,8 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
     // and reports whether OK was enabled.
     auto change = [this](const PasswordChange& texts, bool& okEnabled) {
         return RunOptions([&texts, &okEnabled](DatabaseOptionsCH& dialog) {
-            wxWindow* button = dialog.FindWindow(DatabaseOptionsCH::ID_SET_PASSWORD);
-            ASSERT_TRUE(button && button->IsEnabled());
-            dialog.CallAfter([&texts, &okEnabled] {
-                auto* passwords = dynamic_cast<SetPasswordDlg*>(wxGetActiveWindow());
-                if (!passwords) {
-                    for (wxWindow* window : wxTopLevelWindows)
-                        if (auto* found = dynamic_cast<SetPasswordDlg*>(window))
-                            passwords = found;
-                }
-                ASSERT_NE(passwords, nullptr);
-                SaveScreenshotIfAsked(passwords, "set-password");
-                passwords->pPasswordText->SetValue(texts.current);
-                passwords->pNewPasswordText->SetValue(texts.newPassword);
-                passwords->pRepeatText->SetValue(texts.repeat);
-                okEnabled = passwords->pOkButton->IsEnabled();
-                if (okEnabled) {
-                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                    ok.SetEventObject(passwords->pOkButton);
-                    passwords->pOkButton->GetEventHandler()->ProcessEvent(ok);
-                }
-                if (passwords->IsModal())
-                    passwords->EndModal(wxID_CANCEL);
-            });
-            Click(&dialog, DatabaseOptionsCH::ID_SET_PASSWORD);
+            dialogtest::ChangePasswordThrough(dialog, DatabaseOptionsCH::ID_SET_PASSWORD, texts,
+                                              okEnabled, "set-password");
         });
     };
 
@@ -584,7 +530,7 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
     EXPECT_FALSE(tab->IsDatabaseOpen());
     EXPECT_TRUE(tab->pPasswordPanel->IsShown());
     EXPECT_EQ(TitlesIn(HistoryFile()), std::vector<wxString>{"<locked>"});
-    Unlock("s3cret");
+    Unlock(tab->pPasswordPanel, "s3cret");
     ASSERT_TRUE(tab->IsDatabaseOpen());
     EXPECT_TRUE(tab->IsDatabaseEncrypted());
 

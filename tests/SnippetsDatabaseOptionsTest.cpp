@@ -4,6 +4,7 @@
 // removed, and the refusals: the history's file, a clone or a new key that
 // cannot be written.
 #include "DialogAnswers.h"
+#include "DialogDriving.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
@@ -33,12 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct PasswordChange
-{
-    wxString current;
-    wxString newPassword;
-    wxString repeat;
-};
+using dialogtest::Click;
+using dialogtest::PasswordChange;
+using dialogtest::Unlock;
 
 class SnippetsDatabaseOptionsTest : public MainFrameFixture
 {
@@ -62,61 +60,16 @@ protected:
     // its modal loop, and a dialog it leaves open is cancelled.
     int RunOptions(const std::function<void(DatabaseOptionsSN&)>& act)
     {
-        DatabaseOptionsSN dialog(tab);
-        dialog.CallAfter([&dialog, &act] {
-            act(dialog);
-            if (dialog.IsModal())
-                dialog.EndModal(wxID_CANCEL);
-        });
-        return dialog.ShowModal();
-    }
-
-    static void Click(wxWindow* dialog, int id)
-    {
-        wxWindow* button = dialog->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
+        return dialogtest::RunModal<DatabaseOptionsSN>(tab, act);
     }
 
     // The set-password sequence with these texts; whether OK was enabled.
     int ChangePassword(const PasswordChange& texts, bool& okEnabled)
     {
         return RunOptions([&texts, &okEnabled](DatabaseOptionsSN& dialog) {
-            dialog.CallAfter([&texts, &okEnabled] {
-                SetPasswordDlg* passwords = nullptr;
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* found = dynamic_cast<SetPasswordDlg*>(window))
-                        passwords = found;
-                ASSERT_NE(passwords, nullptr);
-                SaveScreenshotIfAsked(passwords, "snippets-set-password");
-                passwords->pPasswordText->SetValue(texts.current);
-                passwords->pNewPasswordText->SetValue(texts.newPassword);
-                passwords->pRepeatText->SetValue(texts.repeat);
-                okEnabled = passwords->pOkButton->IsEnabled();
-                if (okEnabled) {
-                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                    ok.SetEventObject(passwords->pOkButton);
-                    passwords->pOkButton->GetEventHandler()->ProcessEvent(ok);
-                }
-                if (passwords->IsModal())
-                    passwords->EndModal(wxID_CANCEL);
-            });
-            Click(&dialog, DatabaseOptionsSN::ID_SET_PASSWORD);
+            dialogtest::ChangePasswordThrough(dialog, DatabaseOptionsSN::ID_SET_PASSWORD, texts,
+                                              okEnabled, "snippets-set-password");
         });
-    }
-
-    void Unlock(const wxString& password)
-    {
-        auto* field = dynamic_cast<wxTextCtrl*>(
-            tab->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
-        ASSERT_NE(field, nullptr);
-        field->SetValue(password);
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
-        enter.SetEventObject(field);
-        field->GetEventHandler()->ProcessEvent(enter);
     }
 
     // The names of the snippets in the file, read with `key`; {"<locked>"}
@@ -251,7 +204,7 @@ TEST_F(SnippetsDatabaseOptionsTest, PasswordSetChangedAndRemovedTheFileReadableW
     EXPECT_TRUE(tab->pPasswordPanel->IsShown());
     EXPECT_EQ(Names(snippetsFile, ""), std::vector<std::string>{"<locked>"});
     EXPECT_EQ(Names(snippetsFile, "k1"), std::vector<std::string>{"one"});
-    Unlock("k1");
+    Unlock(tab->pPasswordPanel, "k1");
     ASSERT_TRUE(tab->IsDatabaseOpen());
 
     // A wrong current password changes nothing.
@@ -268,7 +221,7 @@ TEST_F(SnippetsDatabaseOptionsTest, PasswordSetChangedAndRemovedTheFileReadableW
     EXPECT_EQ(ChangePassword({"k1", "k2", "k2"}, okEnabled), wxID_OK);
     EXPECT_EQ(Names(snippetsFile, "k1"), std::vector<std::string>{"<locked>"});
     EXPECT_EQ(Names(snippetsFile, "k2"), (std::vector<std::string>{"one", "two"}));
-    Unlock("k2");
+    Unlock(tab->pPasswordPanel, "k2");
     ASSERT_TRUE(tab->IsDatabaseOpen());
 
     // Back to plain: the tab opens at once.
