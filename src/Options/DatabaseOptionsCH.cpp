@@ -31,6 +31,10 @@ const char* const databaseWildcard = "Kestrilog Database (*.db)|*.db|All Files (
 // The count of clips kept between sessions where no main window tells it.
 constexpr long defaultCountStoredItems = 50000;
 
+constexpr SharedControlIds sharedIds = {
+    DatabaseOptionsCH::ID_PATH_TEXT, DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE,
+    DatabaseOptionsCH::ID_SET_PASSWORD, DatabaseOptionsCH::ID_OPEN_FOLDER};
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsCH, wxDialog);
@@ -94,10 +98,7 @@ void DatabaseOptionsCH::CreateControls()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    sizer->Add(new wxStaticText(this, wxID_STATIC,
-                                _("Please note: these options are only for the current tab!")),
-               1, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP,
-               15);
+    AddCurrentTabNote(this, sizer);
 
     auto* memoryBox = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());
     sizer->Add(memoryBox, 0, wxEXPAND | wxALL, 15);
@@ -111,21 +112,7 @@ void DatabaseOptionsCH::CreateControls()
     saveButton->Enable(inMemory);
     memoryBox->Add(saveButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-    auto* pathBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to the database"));
-    sizer->Add(pathBox, 0, wxEXPAND | wxALL, 15);
-    box = pathBox->GetStaticBox();
-    pPathText = new wxTextCtrl(box, ID_PATH_TEXT, wxString(), wxDefaultPosition,
-                               wxSize(scaled(380), -1), wxTE_READONLY | wxTE_NOHIDESEL);
-    pathBox->Add(pPathText, 0, wxEXPAND | wxALL, 10);
-    auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
-    pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    for (const auto& [id, label] :
-         {std::pair<int, wxString>{ID_SWITCH, _("Switch to another database")},
-          {ID_CLONE, _("Clone and Switch")}}) {
-        auto* button = new wxButton(box, id, label);
-        button->Enable(!inMemory);
-        pathButtons->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    }
+    pPathText = AddPathBox(this, sizer, sharedIds, !inMemory);
 
     auto* countBox = new wxStaticBoxSizer(
         wxVERTICAL, this, _("Maximum clips saved in the database between sessions"));
@@ -164,17 +151,7 @@ void DatabaseOptionsCH::CreateControls()
         databaseButtons->Add(button, 0, wxALL, 5);
     }
 
-    auto* moreButtons = new wxGridSizer(2, 1, 0, 0);
-    sizer->Add(moreButtons, 0, wxALIGN_RIGHT | wxALL, 10);
-    auto* passwordButton = new wxButton(this, ID_SET_PASSWORD, _("&Set Password"));
-    passwordButton->Enable(open && !inMemory);
-    moreButtons->Add(passwordButton, 0, wxEXPAND | wxALL, 10);
-    moreButtons->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0, wxEXPAND | wxALL,
-                     10);
-
-    sizer->Add(1, 10, 0, wxTOP, 2);
-    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
-    sizer->Add(1, 3, 0, wxTOP, 2);
+    AddClosingButtons(this, sizer, sharedIds, open && !inMemory);
 
     LoadValues();
 }

@@ -5,12 +5,65 @@
 #include "GUI/SetPasswordDlg.h"
 #include "Utility/AppFolders.h"
 
+#include <wx/button.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
+
+#include <utility>
+
+void AddCurrentTabNote(wxDialog* dialog, wxSizer* sizer)
+{
+    sizer->Add(new wxStaticText(dialog, wxID_STATIC,
+                                _("Please note: these options are only for the current tab!")),
+               1, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP,
+               15);
+}
+
+wxTextCtrl* AddPathBox(wxDialog* dialog, wxSizer* sizer, const SharedControlIds& ids,
+                       bool switchEnabled)
+{
+    auto* pathBox = new wxStaticBoxSizer(wxVERTICAL, dialog, _("Path to the database"));
+    sizer->Add(pathBox, 0, wxEXPAND | wxALL, 15);
+    wxWindow* box = pathBox->GetStaticBox();
+    auto* pathText =
+        new wxTextCtrl(box, ids.pathText, wxString(), wxDefaultPosition,
+                       wxSize(static_cast<int>(380 * dialog->GetContentScaleFactor()), -1),
+                       wxTE_READONLY | wxTE_NOHIDESEL);
+    pathBox->Add(pathText, 0, wxEXPAND | wxALL, 10);
+    auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
+    pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    for (const auto& [id, label] :
+         {std::pair<int, wxString>{ids.switchButton, _("Switch to another database")},
+          {ids.cloneButton, _("Clone and Switch")}}) {
+        auto* button = new wxButton(box, id, label);
+        button->Enable(switchEnabled);
+        pathButtons->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    }
+    return pathText;
+}
+
+void AddClosingButtons(wxDialog* dialog, wxSizer* sizer, const SharedControlIds& ids,
+                       bool passwordEnabled)
+{
+    auto* grid = new wxGridSizer(2, 1, 0, 0);
+    sizer->Add(grid, 0, wxALIGN_RIGHT | wxALL, 10);
+    auto* setPassword = new wxButton(dialog, ids.setPassword, _("&Set Password"));
+    setPassword->Enable(passwordEnabled);
+    grid->Add(setPassword, 0, wxEXPAND | wxALL, 10);
+    grid->Add(new wxButton(dialog, ids.openFolder, _("&Open folder")), 0, wxEXPAND | wxALL, 10);
+
+    sizer->Add(1, 10, 0, wxTOP, 2);
+    sizer->Add(dialog->CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+    sizer->Add(1, 3, 0, wxTOP, 2);
+}
 
 wxString AskForDatabaseFile(wxWindow* parent, const wxString& folderOf, long style,
                             const wxString& wildcard)

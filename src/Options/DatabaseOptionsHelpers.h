@@ -1,15 +1,42 @@
 #pragma once
 
 // What the two database options dialogs (history and snippets) share: the
-// file dialog of their path buttons and the check of its choice, the path
-// they show, ending as if OK had been pressed, the set-password sequence,
-// switching the tab to another file, and opening a file's folder.
+// controls both have, the file dialog of their path buttons and the check
+// of its choice, the path they show, ending as if OK had been pressed, the
+// set-password sequence, switching the tab to another file, and opening a
+// file's folder.
 
 #include <wx/string.h>
 
 class DatabaseTab;
 class wxDialog;
+class wxSizer;
+class wxTextCtrl;
 class wxWindow;
+
+// The ids of the controls both dialogs have.
+struct SharedControlIds
+{
+    int pathText;
+    int switchButton;
+    int cloneButton;
+    int setPassword;
+    int openFolder;
+};
+
+// Adds to `sizer` the note that the options are the current tab's only.
+void AddCurrentTabNote(wxDialog* dialog, wxSizer* sizer);
+
+// Adds to `sizer` the box "Path to the database": the read-only path field,
+// which it returns, and the Switch and Clone buttons, enabled as
+// `switchEnabled`.
+wxTextCtrl* AddPathBox(wxDialog* dialog, wxSizer* sizer, const SharedControlIds& ids,
+                       bool switchEnabled);
+
+// Adds to `sizer` the Set Password button, enabled as `passwordEnabled`,
+// and Open folder, then OK and Cancel.
+void AddClosingButtons(wxDialog* dialog, wxSizer* sizer, const SharedControlIds& ids,
+                       bool passwordEnabled);
 
 // The file dialog "Choose a new database" in the folder of `folderOf`; the
 // chosen path, empty when cancelled.

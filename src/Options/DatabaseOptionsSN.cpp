@@ -9,15 +9,12 @@
 #include "Utility/AppFolders.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -40,6 +37,10 @@ bool CopyFileWhole(const wxString& from, const wxString& to)
         return false;
     }
 }
+
+constexpr SharedControlIds sharedIds = {
+    DatabaseOptionsSN::ID_PATH_TEXT, DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::ID_CLONE,
+    DatabaseOptionsSN::ID_SET_PASSWORD, DatabaseOptionsSN::ID_OPEN_FOLDER};
 
 } // namespace
 
@@ -92,36 +93,10 @@ void DatabaseOptionsSN::CreateControls()
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    sizer->Add(new wxStaticText(this, wxID_STATIC,
-                                _("Please note: these options are only for the current tab!")),
-               1, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP,
-               15);
-
-    auto* pathBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to the database"));
-    sizer->Add(pathBox, 0, wxEXPAND | wxALL, 15);
-    wxWindow* box = pathBox->GetStaticBox();
-    pPathText = new wxTextCtrl(box, ID_PATH_TEXT, wxString(), wxDefaultPosition,
-                               wxSize(static_cast<int>(380 * GetContentScaleFactor()), -1),
-                               wxTE_READONLY | wxTE_NOHIDESEL);
-    pathBox->Add(pPathText, 0, wxEXPAND | wxALL, 10);
-    auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
-    pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    pathButtons->Add(new wxButton(box, ID_SWITCH, _("Switch to another database")), 0,
-                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    pathButtons->Add(new wxButton(box, ID_CLONE, _("Clone and Switch")), 0,
-                     wxALIGN_CENTER_VERTICAL | wxALL, 5);
-
-    auto* grid = new wxGridSizer(2, 1, 0, 0);
-    sizer->Add(grid, 0, wxALIGN_RIGHT | wxALL, 10);
-    auto* setPassword = new wxButton(this, ID_SET_PASSWORD, _("&Set Password"));
+    AddCurrentTabNote(this, sizer);
+    pPathText = AddPathBox(this, sizer, sharedIds, true);
     // Fixed once: a locked database has no password to change.
-    setPassword->Enable(open);
-    grid->Add(setPassword, 0, wxEXPAND | wxALL, 10);
-    grid->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0, wxEXPAND | wxALL, 10);
-
-    sizer->Add(1, 10, 0, wxTOP, 2);
-    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
-    sizer->Add(1, 3, 0, wxTOP, 2);
+    AddClosingButtons(this, sizer, sharedIds, open);
 
     LoadValues();
 }
