@@ -880,8 +880,10 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
     // Moving through the list: hidden at once, shown for where it rests.
     FocusList();
     ASSERT_TRUE(Keys("Up Up"));
+    // Under load the first Up can rest long enough to show its own tooltip:
+    // wait for the second one to land first.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return FocusedId() == ids[7]; })) << FocusedId();
     EXPECT_TRUE(testsupport::WaitFor(tracking));
-    EXPECT_EQ(FocusedId(), ids[7]);
     // Ctrl+Left hides it, Ctrl+Right shows it again.
     ASSERT_TRUE(Keys("ctrl+Left"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return !tracking(); }));

@@ -40,12 +40,28 @@ MyWizard::MyWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos)
 
 MyWizard::~MyWizard()
 {
+    SaveSettings();
+    if (OptionsHost* host = OptionsHost::Get())
+        host->TutorialWizardClosed(this);
+}
+
+void MyWizard::SaveSettings()
+{
+    if (settingsSaved)
+        return;
+    settingsSaved = true;
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
         config->Flush();
         BackupConfigFile(dataDir + "kestrilog.cfg", true);
     }
-    if (OptionsHost* host = OptionsHost::Get())
-        host->TutorialWizardClosed(this);
+}
+
+void MyWizard::End()
+{
+    // The window leaves the screen now but is deleted only when the program
+    // next goes idle: what the user chose is on disk before it disappears.
+    SaveSettings();
+    Destroy();
 }
 
 bool MyWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
@@ -97,14 +113,13 @@ void MyWizard::OnWizardCancel(wxWizardEvent& event)
         return;
     }
     event.Skip();
-    // The toolkit only hides a modeless wizard.
-    Destroy();
+    End();
 }
 
 void MyWizard::OnWizardFinished(wxWizardEvent& event)
 {
     event.Skip();
-    Destroy();
+    End();
 }
 
 void MyWizard::OnInitDialog(wxInitDialogEvent& event)

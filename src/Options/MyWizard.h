@@ -32,8 +32,8 @@ public:
     // Only for creation by name; builds no window.
     MyWizard();
     MyWizard(wxWindow* parent, wxWindowID id = ID_WIZARD, const wxPoint& pos = wxDefaultPosition);
-    // Writes the configuration file and its backup, and tells the main
-    // window that this wizard is gone.
+    // Writes the configuration file and its backup if the wizard was not
+    // ended by the user, and tells the main window that this wizard is gone.
     ~MyWizard() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos);
@@ -48,8 +48,13 @@ private:
     void OnWizardCancel(wxWizardEvent& event);
     void OnWizardFinished(wxWizardEvent& event);
     void OnInitDialog(wxInitDialogEvent& event);
+    // Writes the configuration file and its backup, once.
+    void SaveSettings();
+    // Saves, then closes for good: the toolkit only hides a modeless wizard.
+    void End();
 
     wxWizardPage* firstPage = nullptr;
+    bool settingsSaved = false;
 
     wxDECLARE_DYNAMIC_CLASS(MyWizard);
     wxDECLARE_EVENT_TABLE();
