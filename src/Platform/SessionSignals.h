@@ -17,8 +17,11 @@ namespace platform {
 class EndOfSessionWatch
 {
 public:
-    // How long the program has to end after the first signal.
-    static constexpr std::chrono::milliseconds endDeadline{1500};
+    // How long the program has to end after the first signal. Its state is
+    // saved first thing, so this only bounds the orderly close; it is long
+    // enough for that close on a busy machine and short beside the time a
+    // session manager gives programs before it kills them.
+    static constexpr std::chrono::milliseconds endDeadline{5000};
 
     // `onEnd` runs once, for the first of the two signals. A second signal
     // after that takes its default action, so a program that hangs while
