@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "Core/DuplicateCheckList.h"
+#include "Core/HistoryTrimmer.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 
@@ -14,6 +15,7 @@
 
 #include <wx/init.h>
 
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -53,13 +55,18 @@ protected:
     // One clip per flag, in order: true for a starred one.
     void InsertClips(const std::vector<bool>& starredFlags)
     {
+        InsertClipsInto(provider, starredFlags);
+    }
+
+    static void InsertClipsInto(MyDataProvider& target, const std::vector<bool>& starredFlags)
+    {
         int n = 0;
         for (bool starred : starredFlags) {
             FixtureClip clip;
             clip.title = wxString::Format("clip %d", ++n);
             clip.text = "clip";
             clip.starred = starred ? 1 : 0;
-            Insert(provider, clip);
+            Insert(target, clip);
         }
     }
 
@@ -152,6 +159,161 @@ TEST_F(ClipEditTest, DeleteNOldRecordTrimsOnlyTheOldestUnstarred)
     }
 }
 
+// Trimming a slice at a time must delete the very clips that trimming at once
+// deletes, whatever the slice, and the count it starts from must be the
+// table's real count.
+TEST_F(ClipEditTest, TrimmingInSlicesDeletesWhatTrimmingAtOnceDeletes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> starred;
+        long limit;
+        std::vector<int> remaining;
+    };
+    std::vector<bool> wide(40, false);
+    wide[0] = wide[5] = wide[39] = true;
+    const std::vector<bool> layout = {true,  true,  false, false, false, false, true,
+                                      false, false, false, false, false, false};
+    const std::vector<Case> cases = {
+        {"the oldest unstarred go, starred ones stay", layout, 9, {1, 2, 7, 8, 9, 10, 11, 12, 13}},
+        {"the limit met by starred clips takes every unstarred one", layout, 3, {1, 2, 7}},
+        {"a limit below the starred count too", layout, 1, {1, 2, 7}},
+        {"at the limit nothing goes", layout, 13, Range(1, 13)},
+        {"no limit", layout, 0, Range(1, 13)},
+        {"a negative limit is none", layout, -4, Range(1, 13)},
+        {"only starred clips", std::vector<bool>(5, true), 2, Range(1, 5)},
+        {"an empty history", {}, 2, {}},
+        {"many slices", wide, 10, {1, 6, 33, 34, 35, 36, 37, 38, 39, 40}},
+    };
+    for (const Case& c : cases) {
+        for (int sliceRows : {1, 3, 1000}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", slices of " << sliceRows);
+            Db().ExecuteUpdate("DELETE FROM log; DELETE FROM sqlite_sequence;");
+            InsertClips(c.starred);
+            const int count = provider.GetCountClipInDatabase(nullptr);
+            EXPECT_EQ(count, Db().ExecuteScalar("SELECT count(id) FROM log NOT INDEXED;"));
+
+            // At once, as the history was trimmed before, on a copy.
+            MyDataProvider once;
+            ASSERT_TRUE(once.Open(":memory:", wxEmptyString));
+            InsertClipsInto(once, c.starred);
+            if (c.limit > 0 && count > c.limit) {
+                ASSERT_TRUE(once.DeleteNOldRecord(static_cast<int>(count - c.limit), nullptr));
+            }
+            ASSERT_EQ(Ids(once), c.remaining);
+
+            provider.deletedCount = 0;
+            HistoryTrimmer trimmer(sliceRows, 0);
+            const bool started = trimmer.Start(&provider, c.limit);
+            EXPECT_EQ(started, c.remaining.size() < c.starred.size());
+            int slices = 0;
+            while (trimmer.Step(nullptr))
+                ++slices;
+            EXPECT_FALSE(trimmer.IsRunning());
+            EXPECT_EQ(Ids(provider), c.remaining);
+            const size_t removed = c.starred.size() - c.remaining.size();
+            EXPECT_EQ(provider.deletedCount, once.deletedCount);
+            EXPECT_EQ(trimmer.GetRemoved(), static_cast<int>(removed));
+            // Every full slice asks for one more.
+            if (started) {
+                EXPECT_EQ(static_cast<size_t>(slices), removed / static_cast<size_t>(sliceRows));
+            }
+            EXPECT_EQ(provider.GetCountClipInDatabase(nullptr),
+                      Db().ExecuteScalar("SELECT count(id) FROM log NOT INDEXED;"));
+            EXPECT_TRUE(reports.Errors().empty());
+        }
+    }
+}
+
+// Between slices the window goes on working: clips are captured, starred and
+// deleted. The planned clips are those of the moment trimming started, so a
+// new clip is never taken for an old one, even when every unstarred clip was
+// to go, and a clip starred meanwhile stays.
+TEST_F(ClipEditTest, ClipsStoredOrStarredWhileTrimmingStay)
+{
+    InsertClips({true, false, false, false, false, false, false, true});
+    HistoryTrimmer trimmer(2, 0);
+    // 8 clips, limit 1: every unstarred clip (2 to 7) is planned.
+    ASSERT_TRUE(trimmer.Start(&provider, 1));
+    ASSERT_TRUE(trimmer.Step(nullptr)); // 2 and 3
+    EXPECT_EQ(Ids(provider), (std::vector<int>{1, 4, 5, 6, 7, 8}));
+
+    DuplicateCheckList list(5, &provider);
+    const int captured = provider.AddNewLogEntry(TextClip("new"), &list, true);
+    ASSERT_EQ(captured, 9);
+    EXPECT_TRUE(provider.SetStarredFlag({5}, true, ""));
+    EXPECT_TRUE(provider.DeleteClip({6}, &list));
+    while (trimmer.Step(&list))
+        continue;
+    EXPECT_EQ(Ids(provider), (std::vector<int>{1, 5, 8, 9}));
+    EXPECT_EQ(trimmer.GetRemoved(), 4);
+}
+
+// Trimming stopped half-way (the window closed, the program ended) leaves a
+// history that the next opening trims to the same clips as trimming at once.
+TEST_F(ClipEditTest, TrimmingStoppedHalfWayIsFinishedByTheNextOpening)
+{
+    testsupport::Sandbox sandbox;
+    const wxString file = wxString::FromUTF8(sandbox.File("history.db"));
+    MyDataProvider first;
+    ASSERT_TRUE(first.Open(file, wxEmptyString));
+    std::vector<bool> layout(30, false);
+    layout[3] = layout[20] = true;
+    InsertClipsInto(first, layout);
+    {
+        HistoryTrimmer trimmer(4, 0);
+        ASSERT_TRUE(trimmer.Start(&first, 12)); // 18 planned: ids 1 to 19 but 4
+        ASSERT_TRUE(trimmer.Step(nullptr));
+        ASSERT_TRUE(trimmer.Step(nullptr));
+        trimmer.Stop();
+        EXPECT_FALSE(trimmer.Step(nullptr));
+    }
+    first.Close();
+
+    MyDataProvider second;
+    ASSERT_TRUE(second.Open(file, wxEmptyString));
+    EXPECT_EQ(Ids(second).size(), 22u);
+    HistoryTrimmer trimmer(4, 0);
+    ASSERT_TRUE(trimmer.Start(&second, 12));
+    while (trimmer.Step(nullptr))
+        continue;
+    EXPECT_EQ(trimmer.GetRemoved(), 10);
+    std::vector<int> expected = Range(20, 30);
+    expected.insert(expected.begin(), 4);
+    EXPECT_EQ(Ids(second), expected);
+}
+
+// A slice the engine refuses ends the trimming with the error logged; the
+// slices before it stay done, and nothing after it is deleted.
+TEST_F(ClipEditTest, ASliceThatFailsEndsTheTrimming)
+{
+    InsertClips(std::vector<bool>(10, false));
+    Db().ExecuteUpdate("CREATE TRIGGER keep BEFORE DELETE ON log WHEN OLD.id = 5 "
+                       "BEGIN SELECT RAISE(ABORT, 'kept'); END;");
+    HistoryTrimmer trimmer(2, 0);
+    ASSERT_TRUE(trimmer.Start(&provider, 2));
+    EXPECT_TRUE(trimmer.Step(nullptr));
+    EXPECT_TRUE(trimmer.Step(nullptr));
+    EXPECT_FALSE(trimmer.Step(nullptr));
+    EXPECT_FALSE(trimmer.IsRunning());
+    EXPECT_EQ(Ids(provider), Range(5, 10));
+    EXPECT_EQ(provider.deletedCount, 4u);
+    ASSERT_EQ(reports.Errors().size(), 1u);
+    EXPECT_TRUE(
+        reports.Errors()[0].StartsWith("Can't delete old clips from database.\n Error (19): "))
+        << reports.Errors()[0];
+}
+
+// Counting the whole history at opening must not read the table, whose rows
+// carry the clips' data: the engine counts the star index instead.
+TEST_F(ClipEditTest, CountingTheWholeHistoryReadsTheStarIndex)
+{
+    SqlResultSet plan = Db().ExecuteQuery("EXPLAIN QUERY PLAN SELECT count(*) FROM log;");
+    ASSERT_TRUE(plan.NextRow());
+    EXPECT_TRUE(plan.GetAsString(3).Contains(MyDataProvider::starredIndex)) << plan.GetAsString(3);
+}
+
 TEST_F(ClipEditTest, TrimmingAndEmptyingLeaveStarredClipsAlone)
 {
     InsertClips({true, true});
@@ -184,6 +346,15 @@ TEST_F(ClipEditTest, DuplicateListForgetsClipsDeletedByTrimmingOrEmptying)
         {"empty",
          [](MyDataProvider& p, DuplicateCheckList* l) {
              return p.EmptyLog(l);
+         }},
+        {"trim in slices",
+         [](MyDataProvider& p, DuplicateCheckList* l) {
+             HistoryTrimmer trimmer(1, 0);
+             if (!trimmer.Start(&p, 1))
+                 return false;
+             while (trimmer.Step(l))
+                 continue;
+             return trimmer.GetRemoved() == 1;
          }},
     };
     for (const Case& c : cases) {
@@ -336,9 +507,14 @@ TEST(ClipEditClosed, EveryOperationFailsOnAClosedDatabase)
     EXPECT_FALSE(provider.DeleteClip({1}, &list));
     EXPECT_FALSE(provider.DeleteNOldRecord(1, &list));
     EXPECT_FALSE(provider.EmptyLog(&list));
+    EXPECT_EQ(provider.FindOldRecordsLimit(1), -1);
+    EXPECT_EQ(provider.DeleteOldRecordsBelow(5, 1, &list), -1);
     EXPECT_FALSE(provider.SetClipTitle(1, "t"));
     EXPECT_FALSE(provider.SetStarredFlag({1}, true, ""));
     EXPECT_FALSE(provider.SwapClipsData(1, 2));
-    EXPECT_EQ(reports.Asserts().size(), 6u);
+    EXPECT_EQ(reports.Asserts().size(), 8u);
+    HistoryTrimmer trimmer;
+    EXPECT_FALSE(trimmer.Start(&provider, 1));
+    EXPECT_FALSE(trimmer.Start(nullptr, 1));
     EXPECT_TRUE(reports.Errors().empty());
 }

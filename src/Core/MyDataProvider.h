@@ -100,6 +100,18 @@ public:
     bool DeleteNOldRecord(int n, DuplicateCheckList* pDuplicateCheck);
     // Deletes every unstarred clip; `pDuplicateCheck` as for DeleteNOldRecord.
     bool EmptyLog(DuplicateCheckList* pDuplicateCheck);
+    // The same trimming as DeleteNOldRecord, a slice at a time (HistoryTrimmer).
+    // The id below which the unstarred clips are those DeleteNOldRecord(n)
+    // would delete now: the id of the unstarred clip after the `n` oldest,
+    // or one above the newest unstarred id when there are no more than `n`.
+    // 0 when nothing would go (`n` below 1 or no unstarred clip); -1 on a
+    // failure, logged as DeleteNOldRecord logs it.
+    wxInt64 FindOldRecordsLimit(int n);
+    // Deletes the `maxRows` oldest unstarred clips with ids below `limitId`
+    // (fewer when there are no more) in one statement; their number, or -1
+    // on a failure, logged as DeleteNOldRecord logs it. `pDuplicateCheck` as
+    // for DeleteNOldRecord.
+    int DeleteOldRecordsBelow(wxInt64 limitId, int maxRows, DuplicateCheckList* pDuplicateCheck);
 
     // Clips matching the filter (every clip for a null or empty one); 0 on failure.
     int GetCountClipInDatabase(FilterHelperPtr filter);

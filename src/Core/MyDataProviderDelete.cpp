@@ -66,6 +66,55 @@ bool MyDataProvider::DeleteNOldRecord(int n, DuplicateCheckList* pDuplicateCheck
     }
 }
 
+wxInt64 MyDataProvider::FindOldRecordsLimit(int n)
+{
+    wxCHECK_MSG(IsOpen(), -1, "Database should be opened");
+    if (n < 1)
+        return 0;
+    try {
+        // Both read the star index alone: the first steps over n entries of
+        // it, the second finds the last unstarred entry directly.
+        SqlStatement next = db->PrepareStatement(
+            "SELECT id FROM log WHERE starred = 0 ORDER BY id ASC LIMIT ?, 1;");
+        next.Bind(1, n);
+        SqlResultSet after = next.ExecuteQuery();
+        if (after.NextRow())
+            return after.GetInt64(0);
+        SqlResultSet newest = db->ExecuteQuery("SELECT max(id) FROM log WHERE starred = 0;");
+        if (!newest.NextRow() || newest.IsNull(0))
+            return 0;
+        return newest.GetInt64(0) + 1;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't delete old clips from database.\n Error (%d): %s"), PrimaryCode(e),
+                   e.GetMessage());
+        return -1;
+    }
+}
+
+int MyDataProvider::DeleteOldRecordsBelow(wxInt64 limitId, int maxRows,
+                                          DuplicateCheckList* pDuplicateCheck)
+{
+    wxCHECK_MSG(IsOpen(), -1, "Database should be opened");
+    if (maxRows < 1)
+        return 0;
+    try {
+        SqlStatement remove = db->PrepareStatement(
+            "DELETE FROM log WHERE id IN (SELECT id FROM log WHERE starred = 0 AND id < ? ORDER "
+            "BY id ASC LIMIT ?);");
+        remove.Bind(1, limitId);
+        remove.Bind(2, maxRows);
+        const int removed = remove.ExecuteUpdate();
+        deletedCount += static_cast<wxUint32>(removed);
+        if (removed > 0)
+            DropDeletedFromDuplicateList(pDuplicateCheck);
+        return removed;
+    } catch (const SqlException& e) {
+        wxLogError(_("Can't delete old clips from database.\n Error (%d): %s"), PrimaryCode(e),
+                   e.GetMessage());
+        return -1;
+    }
+}
+
 bool MyDataProvider::EmptyLog(DuplicateCheckList* pDuplicateCheck)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
