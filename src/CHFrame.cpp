@@ -129,6 +129,8 @@ CHFrame::CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSi
 CHFrame::~CHFrame()
 {
     StorePendingClipsBeforeClosing();
+    trimTimer.Stop();
+    historyTrimmer.Stop();
     pQuickCopyTimer.reset();
     pVacuumTimer.reset();
     // The other members go in reverse order of declaration; the provider
@@ -158,6 +160,7 @@ void CHFrame::Init()
     pendingClipsTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         StorePendingClips(GetTickCount() + pendingWaitMs, true);
     });
+    trimTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueTrimming(); });
 }
 
 bool CHFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

@@ -8,6 +8,7 @@
 // (structure, menus, database, views, capture).
 
 #include "Core/FilterHelper.h"
+#include "Core/HistoryTrimmer.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/PendingClips.h"
 #include "GUI/MultiplePastingContolData.h"
@@ -134,8 +135,14 @@ public:
     void LoadDatabaseOptions();
     void LoadFilters();
     void LoadSound();
-    // Deletes the oldest unstarred clips beyond the stored-clips limit.
+    // Deletes the oldest unstarred clips beyond the stored-clips limit: the
+    // first slice at once, the rest a slice per trimTimer step, so that a
+    // large excess leaves the window responsive.
     void TrimHistory();
+    // One more slice; once none is left, what follows trimming.
+    void ContinueTrimming();
+    // Starts the vacuum timer when enough rows were deleted since the last one.
+    void StartVacuumTimerWhenDue();
     // After clips were deleted by others (the clean-up wizard): the
     // duplicate list is read again, so a deleted clip's contents are stored
     // when they come again.
@@ -266,6 +273,10 @@ public:
     std::shared_ptr<wxMenuBar> pMenuBar;
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
+    HistoryTrimmer historyTrimmer;
+    // Between two slices of trimming the window handles what waits.
+    static constexpr int trimPauseMs = 10;
+    wxTimer trimTimer;
     bool silentCapture = false;
     bool plainPasteRunning = false;
     bool vetoNextSelectionChange = false;

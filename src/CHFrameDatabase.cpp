@@ -102,6 +102,11 @@ void CHFrame::LoadDatabase(const wxString& password)
     // Clips still waiting for the database being closed go into it first.
     StorePendingClipsBeforeClosing();
 
+    // Trimming the database being closed ends here; what it had left is
+    // trimmed when that database opens again.
+    trimTimer.Stop();
+    historyTrimmer.Stop();
+
     refreshing = true;
     pTree->DeleteAllItems();
     refreshing = false;
@@ -124,10 +129,9 @@ void CHFrame::LoadDatabase(const wxString& password)
 
     pDataProvider->LoadDeletedCount();
     TrimHistory();
-    if (pDataProvider->deletedCount > vacuumAfterDeletedRows) {
-        pVacuumTimer = std::make_unique<wxTimer>(this, ID_TIMER_VACUUM);
-        pVacuumTimer->StartOnce(vacuumDelayMs);
-    }
+    // With trimming still going on, the vacuum waits for its end.
+    if (!historyTrimmer.IsRunning())
+        StartVacuumTimerWhenDue();
 
     BuildLabelMenus();
     pMenuBar->Check(ID_VIEW_ALL, true);
@@ -180,17 +184,44 @@ void CHFrame::ForgetDeletedClips()
         pDuplicateCheck->SetCapacity(pDuplicateCheck->GetCapacity(), pDataProvider.get());
 }
 
+void CHFrame::StartVacuumTimerWhenDue()
+{
+    if (pDataProvider->deletedCount > vacuumAfterDeletedRows) {
+        pVacuumTimer = std::make_unique<wxTimer>(this, ID_TIMER_VACUUM);
+        pVacuumTimer->StartOnce(vacuumDelayMs);
+    }
+}
+
 void CHFrame::TrimHistory()
 {
     // A limit below 0 is no limit, as 0 is: it must never delete the whole
     // history.
     const long limit = mainFrame ? mainFrame->countStoredItems : 0;
-    if (limit <= 0)
+    if (!historyTrimmer.Start(pDataProvider.get(), limit))
         return;
-    const int count = pDataProvider->GetCountClipInDatabase(std::make_shared<FilterHelper>());
-    if (count <= limit)
+    // The first slice before the list is filled: an excess that fits in it
+    // (the usual few clips since the last start) is gone before anything
+    // shows it. The duplicate list is built anew from this database after.
+    if (historyTrimmer.Step(nullptr))
+        trimTimer.StartOnce(trimPauseMs);
+    else
+        pDataProvider->SaveDeletedCount();
+}
+
+void CHFrame::ContinueTrimming()
+{
+    if (!pDataProvider || !pDataProvider->IsOpen() || !historyTrimmer.IsRunning())
         return;
-    // The duplicate list is built anew from this database right after.
-    pDataProvider->DeleteNOldRecord(static_cast<int>(count - limit), nullptr);
+    if (historyTrimmer.Step(pDuplicateCheck.get())) {
+        trimTimer.StartOnce(trimPauseMs);
+        return;
+    }
     pDataProvider->SaveDeletedCount();
+    StartVacuumTimerWhenDue();
+    // The list was filled while trimming went on: when it reaches down to
+    // the trimmed clips, it is filled again without them.
+    const wxTreeItemId oldest = pTree->GetOldestItem();
+    if (historyTrimmer.GetRemoved() > 0 && oldest.IsOk() &&
+        pTree->GetMyItemId(oldest) < historyTrimmer.GetLimitId())
+        RefreshTree();
 }

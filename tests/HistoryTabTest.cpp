@@ -11,6 +11,7 @@
 #include "Core/PendingClips.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
+#include "Core/Sql/SqlTransaction.h"
 #include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
 #include "GUI/PasswordFrame.h"
@@ -201,8 +202,10 @@ protected:
     {
         MyDataProvider provider;
         ASSERT_TRUE(provider.Open(wxString::FromUTF8(DatabaseFile()), password));
+        SqlTransaction transaction(*provider.GetDatabase());
         for (const auto& clip : clips)
             historytest::Insert(provider, clip);
+        transaction.Commit();
     }
 
     static historytest::FixtureClip Clip(const char* title, int starred = 0)
@@ -440,6 +443,48 @@ TEST_F(HistoryTabTest, OpeningTrimsTheHistoryAndSchedulesAVacuum)
             EXPECT_EQ(frame->pVacuumTimer, nullptr);
             EXPECT_EQ(frame->pDataProvider->deletedCount, 0u);
         }
+        Close();
+    }
+}
+
+// An excess larger than one slice is trimmed while the window already works;
+// in the end the history, the deleted count, the vacuum and the list are those
+// of trimming at once, also when the database is opened again half-way.
+TEST_F(HistoryTabTest, ALargeExcessIsTrimmedInSlicesToTheSameHistory)
+{
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "opened again while trimming" : "trimmed to the end");
+        fs::remove(DatabaseFile());
+        std::vector<historytest::FixtureClip> clips;
+        for (int i = 1; i <= 1200; ++i)
+            clips.push_back(Clip(wxString::Format("clip %d", i).c_str(), i == 7 ? 1 : 0));
+        PrepareDatabase(clips);
+        Config().Write("/Options/CountStoredItems", 100L);
+        Config().Write("/Options/CountDeletedItems", 0L);
+        // The list shows clips that trimming deletes until it is done.
+        Config().Write("/Options/countClipsToShowMode", 0L);
+        Config().Write("/Options/countLastClipsToShowMore", 1000L);
+
+        CHFrame* frame = Start();
+        if (reopen)
+            frame->LoadDatabase(wxString());
+        ASSERT_TRUE(testsupport::WaitFor([frame] { return !frame->historyTrimmer.IsRunning(); },
+                                         std::chrono::seconds(60)));
+
+        // Clip 7 is starred: 99 unstarred clips stay beside it.
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), 100u);
+        EXPECT_EQ(rows[0].id, 7);
+        EXPECT_EQ(rows[1].id, 1102);
+        EXPECT_EQ(rows.back().id, 1200);
+        EXPECT_EQ(frame->pDataProvider->deletedCount, 1100u);
+        EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 1100);
+        EXPECT_NE(frame->pVacuumTimer, nullptr);
+        const std::vector<wxString> titles = TreeTitles();
+        ASSERT_EQ(titles.size(), 100u);
+        EXPECT_EQ(titles.front(), "clip 7");
+        EXPECT_EQ(titles[1], "clip 1102");
+        EXPECT_EQ(titles.back(), "clip 1200");
         Close();
     }
 }
