@@ -199,13 +199,16 @@ void CHFrame::TrimHistory()
     const long limit = mainFrame ? mainFrame->countStoredItems : 0;
     if (!historyTrimmer.Start(pDataProvider.get(), limit))
         return;
-    // The first slice before the list is filled: an excess that fits in it
-    // (the usual few clips since the last start) is gone before anything
-    // shows it. The duplicate list is built anew from this database after.
-    if (historyTrimmer.Step(nullptr))
+    // An excess that fits in one slice (the usual few clips since the last
+    // start) goes at once, before the list is filled; the duplicate list is
+    // built anew from this database after. A larger one waits until the
+    // window has shown.
+    if (!historyTrimmer.IsLastSlice()) {
         trimTimer.StartOnce(trimPauseMs);
-    else
-        pDataProvider->SaveDeletedCount();
+        return;
+    }
+    historyTrimmer.Step(nullptr);
+    pDataProvider->SaveDeletedCount();
 }
 
 void CHFrame::ContinueTrimming()

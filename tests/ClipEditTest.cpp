@@ -208,17 +208,18 @@ TEST_F(ClipEditTest, TrimmingInSlicesDeletesWhatTrimmingAtOnceDeletes)
             const bool started = trimmer.Start(&provider, c.limit);
             EXPECT_EQ(started, c.remaining.size() < c.starred.size());
             int slices = 0;
-            while (trimmer.Step(nullptr))
-                ++slices;
+            for (bool more = started; more;) {
+                const int before = trimmer.GetRemoved();
+                more = trimmer.Step(nullptr);
+                slices += trimmer.GetRemoved() > before ? 1 : 0;
+            }
             EXPECT_FALSE(trimmer.IsRunning());
             EXPECT_EQ(Ids(provider), c.remaining);
             const size_t removed = c.starred.size() - c.remaining.size();
             EXPECT_EQ(provider.deletedCount, once.deletedCount);
             EXPECT_EQ(trimmer.GetRemoved(), static_cast<int>(removed));
-            // Every full slice asks for one more.
-            if (started) {
-                EXPECT_EQ(static_cast<size_t>(slices), removed / static_cast<size_t>(sliceRows));
-            }
+            // Every slice deletes as many clips as it may, but the last.
+            EXPECT_EQ(slices, (static_cast<int>(removed) + sliceRows - 1) / sliceRows);
             EXPECT_EQ(provider.GetCountClipInDatabase(nullptr),
                       Db().ExecuteScalar("SELECT count(id) FROM log NOT INDEXED;"));
             EXPECT_TRUE(reports.Errors().empty());

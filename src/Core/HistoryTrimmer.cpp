@@ -20,7 +20,8 @@ bool HistoryTrimmer::Start(MyDataProvider* newProvider, long limit)
     const int count = newProvider->GetCountClipInDatabase(nullptr);
     if (count <= limit)
         return false;
-    limitId = newProvider->FindOldRecordsLimit(static_cast<int>(count - limit));
+    left = static_cast<int>(count - limit);
+    limitId = newProvider->FindOldRecordsLimit(left);
     if (limitId <= 0) {
         limitId = 0;
         return false;
@@ -40,21 +41,22 @@ bool HistoryTrimmer::Step(DuplicateCheckList* pDuplicateCheck)
         return false;
     }
     removed += done;
+    left -= done;
     // Fewer than asked for: none of the planned clips is left.
-    if (done < sliceRows) {
+    if (done < sliceRows || left <= 0) {
         Stop();
         return false;
     }
     if (sliceMs > 0) {
-        // Rows differ in size (a picture frees thousands of pages): the slice
-        // follows the time the last one took.
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - start)
-                              .count();
-        if (took * 2 < sliceMs)
-            sliceRows = std::min(sliceRows * 2, maxSliceRows);
-        else if (took > sliceMs * 2)
-            sliceRows = std::max(sliceRows / 2, minSliceRows);
+        // Rows differ in size (a picture frees thousands of pages) and so do
+        // machines: the next slice follows the time this one took, by at
+        // most a factor of two either way.
+        const double took = std::max(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count(),
+            1.0);
+        const double scaled = sliceRows * std::clamp(sliceMs / took, 0.5, 2.0);
+        sliceRows = std::clamp(static_cast<int>(scaled), minSliceRows, maxSliceRows);
     }
     return true;
 }

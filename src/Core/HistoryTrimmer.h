@@ -17,12 +17,15 @@ class HistoryTrimmer
 {
 public:
     static constexpr int defaultSliceRows = 500;
-    static constexpr int defaultSliceMs = 20;
-    static constexpr int minSliceRows = 16;
+    // Short enough for the window to answer at once, long enough that the
+    // commit each slice ends with (a sync of the file) is a small part of it.
+    static constexpr int defaultSliceMs = 40;
+    static constexpr int minSliceRows = 500;
     static constexpr int maxSliceRows = 16384;
 
     // A slice deletes `firstSliceRows` clips at first; with `sliceMs` above
-    // 0, later slices grow or shrink so that one takes about that long.
+    // 0, later slices grow or shrink (within minSliceRows and maxSliceRows)
+    // so that one takes about that long.
     explicit HistoryTrimmer(int firstSliceRows = defaultSliceRows, int sliceMs = defaultSliceMs);
 
     // Plans trimming the open `provider` to `limit` clips, starred ones
@@ -41,11 +44,16 @@ public:
     wxInt64 GetLimitId() const { return limitId; }
     // Clips deleted since Start.
     int GetRemoved() const { return removed; }
+    // Whether the next slice deletes every planned clip that is left.
+    bool IsLastSlice() const { return IsRunning() && left <= sliceRows; }
 
 private:
     MyDataProvider* provider = nullptr;
     wxInt64 limitId = 0;
     int removed = 0;
+    // At most this many planned clips are left: the excess over the limit
+    // less the clips deleted since.
+    int left = 0;
     int sliceRows;
     int sliceMs;
 };
