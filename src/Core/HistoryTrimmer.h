@@ -17,8 +17,10 @@ class HistoryTrimmer
 {
 public:
     static constexpr int defaultSliceRows = 500;
-    // Short enough for the window to answer at once, long enough that the
-    // commit each slice ends with (a sync of the file) is a small part of it.
+    // Short enough for the window to answer without a noticeable wait. The
+    // sync that commits each slice takes its share of it; on a disk so slow
+    // that the sync alone takes longer, slices still delete minSliceRows, so
+    // that trimming ends at all.
     static constexpr int defaultSliceMs = 40;
     static constexpr int minSliceRows = 500;
     static constexpr int maxSliceRows = 16384;
