@@ -201,8 +201,8 @@ void CHFrame::TrimHistory()
         return;
     // An excess that fits in one slice (the usual few clips since the last
     // start) goes at once, before the list is filled; the duplicate list is
-    // built anew from this database after. A larger one waits until the
-    // window has shown.
+    // built anew from this database after. A larger one goes a slice at a
+    // time from the event loop, which shows the window first.
     if (!historyTrimmer.IsLastSlice()) {
         trimTimer.StartOnce(trimPauseMs);
         return;

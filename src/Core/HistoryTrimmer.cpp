@@ -15,6 +15,7 @@ bool HistoryTrimmer::Start(MyDataProvider* newProvider, long limit)
     Stop();
     limitId = 0;
     removed = 0;
+    left = 0;
     if (!newProvider || !newProvider->IsOpen() || limit <= 0)
         return false;
     const int count = newProvider->GetCountClipInDatabase(nullptr);
