@@ -11,3 +11,21 @@ enum ClipType
     CT_FILE = 4,
     CT_BITMAP = 5,
 };
+
+// Whether a clip of `type` is among the kinds chosen: texts (plain, RTF and
+// HTML), file lists or pictures. A clip of an unknown type never is.
+inline bool ClipTypeTakesPart(int type, bool texts, bool files, bool images)
+{
+    switch (type) {
+    case CT_TEXT:
+    case CT_RTF:
+    case CT_HTML:
+        return texts;
+    case CT_FILE:
+        return files;
+    case CT_BITMAP:
+        return images;
+    default:
+        return false;
+    }
+}

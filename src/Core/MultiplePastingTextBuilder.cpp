@@ -12,22 +12,6 @@ MultiplePastingTextBuilder::MultiplePastingTextBuilder(CHTreeCtrl* tree) : pTree
         selCount = static_cast<int>(pTree->GetSelections(selection));
 }
 
-bool MultiplePastingTextBuilder::TakesPart(int type) const
-{
-    switch (type) {
-    case CT_TEXT:
-    case CT_RTF:
-    case CT_HTML:
-        return isTexts;
-    case CT_FILE:
-        return isFiles;
-    case CT_BITMAP:
-        return isImages;
-    default:
-        return false;
-    }
-}
-
 wxString MultiplePastingTextBuilder::Build()
 {
     wxString result;
@@ -40,7 +24,7 @@ wxString MultiplePastingTextBuilder::Build()
         const wxTreeItemId item =
             selection[static_cast<size_t>(isReverse ? selCount - selCurrent - 1 : selCurrent)];
         const int type = pTree->GetMyItemType(item);
-        if (!TakesPart(type))
+        if (!ClipTypeTakesPart(type, isTexts, isFiles, isImages))
             continue;
         const int id = pTree->GetMyItemId(item);
         if (type == CT_FILE) {

@@ -31,7 +31,4 @@ public:
     bool isImages = false; // CT_BITMAP
     bool isFiles = false;  // CT_FILE
     bool isReverse = false;
-
-private:
-    bool TakesPart(int type) const;
 };

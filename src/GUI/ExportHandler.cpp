@@ -25,22 +25,6 @@ MyDataProvider* ExportHandler::Provider() const
     return pTree ? pTree->GetDataProvider() : nullptr;
 }
 
-bool ExportHandler::TakesPart(int type) const
-{
-    switch (type) {
-    case CT_TEXT:
-    case CT_RTF:
-    case CT_HTML:
-        return isTexts;
-    case CT_FILE:
-        return isFiles;
-    case CT_BITMAP:
-        return isImages;
-    default:
-        return false;
-    }
-}
-
 bool ExportHandler::ClipText(int id, wxString& clipText) const
 {
     MyDataProvider* provider = Provider();
@@ -66,7 +50,7 @@ void ExportHandler::ProcessClip(const wxString& prefix)
         return;
     const wxTreeItemId item = selection[static_cast<size_t>(selCurrent)];
     const int type = pTree->GetMyItemType(item);
-    if (!TakesPart(type))
+    if (!ClipTypeTakesPart(type, isTexts, isFiles, isImages))
         return;
     const int id = pTree->GetMyItemId(item);
 

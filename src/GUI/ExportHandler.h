@@ -66,7 +66,6 @@ public:
 
 private:
     MyDataProvider* Provider() const;
-    bool TakesPart(int type) const;
     // The clip's Unicode text; false when it has none.
     bool ClipText(int id, wxString& clipText) const;
 };

@@ -6,22 +6,6 @@
 
 namespace {
 
-bool TakesPart(int type, const MultiplePastingContolData& data)
-{
-    switch (type) {
-    case CT_TEXT:
-    case CT_RTF:
-    case CT_HTML:
-        return data.isTexts;
-    case CT_FILE:
-        return data.isFiles;
-    case CT_BITMAP:
-        return data.isImages;
-    default:
-        return false;
-    }
-}
-
 // The steps that separate one clip from the next (and end the last one).
 void AddSeparator(std::vector<MultiplePasteStep>& steps, const MultiplePastingContolData& data)
 {
@@ -97,7 +81,8 @@ std::vector<MultiplePasteStep> BuildMultiplePasteSteps(CHTreeCtrl* tree,
     const size_t count = tree->GetSelections(selection);
     for (size_t i = 0; i < count; ++i) {
         const wxTreeItemId item = selection[data.isReverse ? count - i - 1 : i];
-        if (!TakesPart(tree->GetMyItemType(item), data))
+        if (!ClipTypeTakesPart(tree->GetMyItemType(item), data.isTexts, data.isFiles,
+                               data.isImages))
             continue;
         MultiplePasteStep step;
         step.clipId = tree->GetMyItemId(item);
