@@ -22,6 +22,7 @@
 #include "SNFrame.h"
 #include "UsageStats.h"
 #include "Utility/Helpers.h"
+#include "Utility/StringHelpers.h"
 #include "Utility/TestHooks.h"
 
 #include <wx/app.h>
@@ -68,14 +69,6 @@ enum CatchOwnCopy
     CATCH_OWN_COPY_AS_ANY = 1,
     CATCH_OWN_COPY_NEVER = 2,
 };
-
-// Characters that stand for themselves in a query value; every other byte
-// of the UTF-8 text is percent-encoded.
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
 
 } // namespace
 
@@ -706,15 +699,7 @@ wxString CHFrame::MakeWebSearchAddress(const wxString& searchAddress, const wxSt
     // % and the rest) is encoded, whole characters only, up to the length.
     wxString query;
     for (const wxUniChar c : text) {
-        wxString encoded;
-        const std::string utf8 = wxString(c).utf8_string();
-        for (const char ch : utf8) {
-            const auto byte = static_cast<unsigned char>(ch);
-            if (IsUnreserved(byte))
-                encoded += static_cast<char>(byte);
-            else
-                encoded += wxString::Format("%%%02X", byte);
-        }
+        const wxString encoded = PercentEncode(wxString(c));
         if (query.length() + encoded.length() > maxSearchQueryLength)
             break;
         query += encoded;

@@ -2,6 +2,7 @@
 
 #include "Options/MainFrameOptions.h"
 #include "Utility/LocalDates.h"
+#include "Utility/StringHelpers.h"
 
 #include <wx/config.h>
 #include <wx/utils.h>
@@ -32,23 +33,6 @@ wxString UpdateSiteUrl()
     return site && *site ? wxString::FromUTF8(site) : wxString(makerSiteUrl);
 }
 
-// Letters, digits and "-._~" stand as they are; every other byte of the
-// UTF-8 text as "%XX", so that a value from the settings file can end
-// neither the query nor an attribute of the About page.
-wxString EscapeQueryValue(const wxString& value)
-{
-    wxString escaped;
-    for (const char byte : value.utf8_string()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-            c == '-' || c == '.' || c == '_' || c == '~')
-            escaped << static_cast<char>(c);
-        else
-            escaped << wxString::Format("%%%02X", c);
-    }
-    return escaped;
-}
-
 } // namespace
 
 UsageCounters UpdateUsageCounters(wxConfigBase& config, const wxDateTime& now)
@@ -76,12 +60,14 @@ UsageCounters UpdateUsageCounters(wxConfigBase& config, const wxDateTime& now)
 wxString BuildUsageQuery(const wxString& versionText, long days, long runs,
                          const wxString& language)
 {
-    // The language is the one part that the user's settings file supplies.
+    // The language is the one part that the user's settings file supplies:
+    // encoded, it can end neither the query nor an attribute of the About
+    // page.
     wxString safeLanguage = language;
     safeLanguage.Replace(" ", "_");
     wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%i&runs=%i&lng=%s", versionText,
                                       static_cast<int>(days), static_cast<int>(runs),
-                                      EscapeQueryValue(safeLanguage));
+                                      PercentEncode(safeLanguage));
     query.Replace(" ", "_");
     return query;
 }

@@ -1,5 +1,7 @@
 #include "GUI/ShareDlg.h"
 
+#include "Utility/StringHelpers.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -8,22 +10,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-// A query value: letters, digits and "-._~" as they are, every other byte of
-// its UTF-8 form as "%XX", so that no text can end the value or the address.
-wxString PercentEncode(const wxString& value)
-{
-    wxString encoded;
-    for (const char byte : value.utf8_string()) {
-        const auto c = static_cast<unsigned char>(byte);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-            c == '-' || c == '.' || c == '_' || c == '~')
-            encoded << static_cast<char>(c);
-        else
-            encoded << wxString::Format("%%%02X", c);
-    }
-    return encoded;
-}
 
 void OpenPage(const wxString& address)
 {

@@ -119,6 +119,8 @@ std::string LocalPathOf(const std::string& uri)
     return rest;
 }
 
+// Characters that stand for themselves in the path of a file URI: the
+// unreserved ones of a query value and the slashes between names.
 bool IsUnreserved(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||

@@ -49,3 +49,17 @@ void MakeLowerWin(wxString& text)
             *it = wxUniChar(static_cast<wxUint32>(lower));
     }
 }
+
+wxString PercentEncode(const wxString& value)
+{
+    wxString encoded;
+    for (const char byte : value.utf8_string()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+            c == '-' || c == '.' || c == '_' || c == '~')
+            encoded << static_cast<char>(c);
+        else
+            encoded << wxString::Format("%%%02X", c);
+    }
+    return encoded;
+}

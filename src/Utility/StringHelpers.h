@@ -9,3 +9,8 @@
 // rules of the system (whatever locale the process runs in): names of
 // programs and paths compare alike however their letters were written.
 void MakeLowerWin(wxString& text);
+
+// `value` as a query value of an address: ASCII letters, digits and "-._~"
+// as they are, every other byte of its UTF-8 form as "%XX", so that no text
+// can end the value or change the address.
+wxString PercentEncode(const wxString& value);
