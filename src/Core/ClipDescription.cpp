@@ -36,7 +36,7 @@ wxString TextDescription(const MCContentData& clip)
     const MCFormatDataPtr text = clip.GetFormat(CF_UNICODETEXT);
     if (!text)
         return _("Can't make description and title :(");
-    return platform::DecodeUtf16Le(text->data.GetData(), text->data.GetDataLen(), true);
+    return text->UnicodeText();
 }
 
 wxString FileDescription(const MCContentData& clip)

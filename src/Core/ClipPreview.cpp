@@ -42,7 +42,7 @@ wxString MakeClipPreviewText(const MCContentDataBase& clip)
         return RtfToPlainText(static_cast<const char*>(rtf->data.GetData()),
                               rtf->data.GetDataLen());
     if (const MCFormatDataPtr text = clip.GetFormat(CF_UNICODETEXT))
-        return platform::DecodeUtf16Le(text->data.GetData(), text->data.GetDataLen(), true);
+        return text->UnicodeText();
     const MCFormatDataPtr files = clip.GetFormat(CF_HDROP);
     if (files && files->data.GetDataLen() > 0)
         return FileListText(*files);

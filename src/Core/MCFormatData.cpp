@@ -1,6 +1,7 @@
 #include "Core/MCFormatData.h"
 
 #include "Core/ClipFormatNames.h"
+#include "Platform/Utf16.h"
 
 MCFormatData::MCFormatData() = default;
 
@@ -13,4 +14,9 @@ void MCFormatData::SetFormat(int newFormat)
 {
     format = newFormat;
     name = GetFormatName(newFormat);
+}
+
+wxString MCFormatData::UnicodeText() const
+{
+    return platform::DecodeUtf16Le(data.GetData(), data.GetDataLen(), true);
 }

@@ -26,6 +26,10 @@ public:
     // whole (the stream is read directly, so a short read is always seen).
     bool Read(wxInputStream& stream);
 
+    // The bytes read as Unicode text, the form of CF_UNICODETEXT: UTF-16LE
+    // up to the first NUL unit.
+    wxString UnicodeText() const;
+
     wxMemoryBuffer data;
     wxString name;
     int format = 0;

@@ -4,7 +4,6 @@
 #include "Core/ClipType.h"
 #include "Core/MyDataProvider.h"
 #include "Platform/ClipboardFormats.h"
-#include "Platform/Utf16.h"
 
 MultiplePastingTextBuilder::MultiplePastingTextBuilder(CHTreeCtrl* tree) : pTree(tree)
 {
@@ -38,7 +37,7 @@ wxString MultiplePastingTextBuilder::Build()
         const MCFormatDataPtr text = clip ? clip->GetFormat(CF_UNICODETEXT) : nullptr;
         if (!text)
             continue;
-        result += platform::DecodeUtf16Le(text->data.GetData(), text->data.GetDataLen(), true);
+        result += text->UnicodeText();
         result += separator;
     }
     return result;

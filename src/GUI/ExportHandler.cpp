@@ -6,7 +6,6 @@
 #include "Core/ExportNames.h"
 #include "Core/MyDataProvider.h"
 #include "Platform/ClipboardFormats.h"
-#include "Platform/Utf16.h"
 #include "Utility/Helpers.h"
 
 #include <wx/datetime.h>
@@ -33,7 +32,7 @@ bool ExportHandler::ClipText(int id, wxString& clipText) const
     const MCFormatDataPtr format = clip ? clip->GetFormat(CF_UNICODETEXT) : nullptr;
     if (!format)
         return false;
-    clipText = platform::DecodeUtf16Le(format->data.GetData(), format->data.GetDataLen(), true);
+    clipText = format->UnicodeText();
     return true;
 }
 

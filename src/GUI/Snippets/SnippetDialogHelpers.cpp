@@ -2,7 +2,6 @@
 
 #include "Core/MyClipboardBase.h"
 #include "Platform/ClipboardFormats.h"
-#include "Platform/Utf16.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
@@ -44,7 +43,7 @@ wxString ReadClipboardText(wxWindow* owner)
     const MCFormatDataPtr text = clipboard.GetClipboardFormatData(CF_UNICODETEXT);
     if (!text)
         return wxString();
-    return platform::DecodeUtf16Le(text->data.GetData(), text->data.GetDataLen(), true);
+    return text->UnicodeText();
 }
 
 } // namespace snippetdialogs
