@@ -16,7 +16,7 @@
 #include "GUI/SetPasswordDlg.h"
 #include "GUI/ShareDlg.h"
 #include "HistoryFixture.h"
-#include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
@@ -241,7 +241,7 @@ TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
     const wxString configBefore = Config().Read("/Options/DBPath", "<none>");
     MyDataProvider* before = tab->pDataProvider.get();
 
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
     DialogAnswers answers;
     answers.File(target);
     bool stillOpen = false;
@@ -505,7 +505,7 @@ TEST_F(DatabaseOptionsTest, SettingChangingAndRemovingThePassword)
 {
     WriteDatabase(HistoryFile(), {"a", "b"});
     Start();
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
 
     // Runs the sequence: fills the fields, presses OK when it is enabled,
     // and reports whether OK was enabled.

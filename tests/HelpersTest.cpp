@@ -1,6 +1,7 @@
 // Shared helpers that need no display: file names, text files, picture types,
 // the resource archive's loaders, and the autostart entry.
 #include "Utility/Helpers.h"
+#include "LogRecorder.h"
 #include "Platform/Autostart.h"
 #include "TestSupport.h"
 
@@ -275,35 +276,20 @@ TEST_F(AutoRunTest, EntryWrittenCheckedAndRemoved)
     SetAutoRun(false, "Kestrilog", command); // removing twice is fine
 }
 
-// Collects what the error log receives.
-class CapturedLog : public wxLog
-{
-public:
-    std::vector<wxString> errors;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
-    {
-        if (level == wxLOG_Error)
-            errors.push_back(msg);
-    }
-};
-
 TEST_F(AutoRunTest, FailuresAreReported)
 {
     // The autostart folder cannot be made: a file stands where it belongs.
     fs::create_directories(sandbox.Path() / "config");
     std::ofstream(sandbox.Path() / "config" / "autostart") << "in the way";
-    auto* log = new CapturedLog;
-    wxLog* old = wxLog::SetActiveTarget(log);
-
-    SetAutoRun(true, "Kestrilog", Command({"/usr/bin/kestrilog"}));
-    wxLog::FlushActive();
-    wxLog::SetActiveTarget(old);
-    ASSERT_EQ(log->errors.size(), 1u);
-    EXPECT_NE(log->errors[0].Find("autostart"), wxNOT_FOUND) << log->errors[0];
+    std::vector<wxString> errors;
+    {
+        testsupport::LogRecorder log;
+        SetAutoRun(true, "Kestrilog", Command({"/usr/bin/kestrilog"}));
+        errors = log.Errors();
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Find("autostart"), wxNOT_FOUND) << errors[0];
     EXPECT_FALSE(IsAutoRunEnabled("Kestrilog", Command({"/usr/bin/kestrilog"})));
-    delete log;
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "Core/UnicodeFunctions.h"
 #include "GUI/PasswordFrame.h"
 #include "HistoryFixture.h"
-#include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "TestSupport.h"
@@ -844,7 +844,7 @@ TEST_F(HistoryTabTest, ClipsCopiedWhileAnotherProgramLocksTheHistoryAreStoredInO
     frame->pDataProvider->GetDatabase()->ExecuteUpdate(
         "CREATE TRIGGER refuse BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     {
-        hotkeytest::LogRecorder log;
+        testsupport::LogRecorder log;
         SetClipboardText("refused by the database");
         frame->OnClipboardChange();
         EXPECT_EQ(log.Errors(), std::vector<wxString>{"Can't insert clip into database.\n Error "
@@ -869,7 +869,7 @@ TEST_F(HistoryTabTest, ClipsWaitingForTheLockAreBoundedOldestDroppedFirst)
         ASSERT_EQ(frame->pendingClips.Add(std::move(clip)), 0u);
     }
 
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
     SetClipboardText("the newest");
     frame->OnClipboardChange();
     EXPECT_EQ(frame->pendingClips.GetCount(), PendingClips::maxCount);
@@ -911,7 +911,7 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
         SetClipboardText("lost at the end");
         frame->OnClipboardChange();
         ASSERT_EQ(frame->pendingClips.GetCount(), 1u);
-        hotkeytest::LogRecorder log;
+        testsupport::LogRecorder log;
         Close();
         EXPECT_EQ(log.Errors(), std::vector<wxString>{"1 clip could not be stored: the clip "
                                                       "history stayed locked by another program."});

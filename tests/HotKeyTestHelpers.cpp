@@ -47,29 +47,4 @@ void ReadPendingXEvents()
     connection->DispatchPending();
 }
 
-LogRecorder::LogRecorder()
-{
-    previous = wxLog::SetActiveTarget(this);
-}
-
-LogRecorder::~LogRecorder()
-{
-    wxLog::SetActiveTarget(previous);
-}
-
-std::vector<wxString> LogRecorder::Errors() const
-{
-    std::vector<wxString> errors;
-    for (const Record& record : records) {
-        if (record.level == wxLOG_Error)
-            errors.push_back(record.text);
-    }
-    return errors;
-}
-
-void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&)
-{
-    records.push_back({level, msg});
-}
-
 } // namespace hotkeytest

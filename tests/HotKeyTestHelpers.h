@@ -1,17 +1,13 @@
 #pragma once
 
 // Helpers of the hot-key tests: another X client holding a key grab (the
-// key-grabber fixture), a probe whether a combination is free, keystrokes
-// sent through the X server, and a log that records what the program
-// reported.
+// key-grabber fixture), a probe whether a combination is free and keystrokes
+// sent through the X server.
 
 #include "ClipboardTestHelpers.h"
 
-#include <wx/log.h>
-
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace hotkeytest {
 
@@ -39,30 +35,5 @@ bool PressKeys(const std::string& keys);
 // server and handed to our handlers (a hot-key press is then queued for
 // delivery, not yet delivered).
 void ReadPendingXEvents();
-
-// Records every message logged while it lives.
-class LogRecorder : public wxLog
-{
-public:
-    struct Record
-    {
-        wxLogLevel level;
-        wxString text;
-    };
-
-    LogRecorder();
-    ~LogRecorder() override;
-
-    const std::vector<Record>& Records() const { return records; }
-    // The texts logged at error level.
-    std::vector<wxString> Errors() const;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override;
-
-private:
-    wxLog* previous = nullptr;
-    std::vector<Record> records;
-};
 
 } // namespace hotkeytest

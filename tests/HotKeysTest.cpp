@@ -5,6 +5,7 @@
 // captures a combination that is registered while it has the focus.
 #include "Platform/HotKeys.h"
 #include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "TestSupport.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
@@ -19,8 +20,8 @@
 
 using hotkeytest::GrabHolder;
 using hotkeytest::IsFree;
-using hotkeytest::LogRecorder;
 using hotkeytest::PressKeys;
+using testsupport::LogRecorder;
 
 namespace {
 

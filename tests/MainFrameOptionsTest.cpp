@@ -6,6 +6,7 @@
 #include "Core/ClipDescription.h"
 #include "Core/DefaultProblemFormats.h"
 #include "Core/MyClipboardBase.h"
+#include "LogRecorder.h"
 #include "Platform/VirtualKeys.h"
 #include "TestSupport.h"
 #include "Utility/MyHotKeyControlWrapper.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/fileconf.h>
-#include <wx/log.h>
 #include <wx/memconf.h>
 
 #include <algorithm>
@@ -65,27 +65,6 @@ long LiveNumber(const MainFrameOption& option, const MainFrameOptions& options)
         return options.**field;
     return **std::get_if<int*>(&option.field);
 }
-
-// Collects the messages logged while it exists.
-class LogRecorder : public wxLog
-{
-public:
-    LogRecorder() : previous(wxLog::SetActiveTarget(this)) {}
-    ~LogRecorder() override { wxLog::SetActiveTarget(previous); }
-
-    std::string Text() const { return text; }
-    void Clear() { text.clear(); }
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override
-    {
-        text += message.utf8_string() + "\n";
-    }
-
-private:
-    wxLog* previous;
-    std::string text;
-};
 
 TEST(MainFrameOptions, KeysAreDeclaredOnceWithTheirDefaultsInRange)
 {
@@ -179,7 +158,7 @@ TEST(MainFrameOptions, AbsurdStoredNumbersAreHeldToTheirRangesAndLogged)
         {"/Stat/CountCopy", "1e9", 0, true},
         {"/Stat/CountPaste", "3000000000", 2147483647, true},
     };
-    LogRecorder log;
+    testsupport::LogRecorder log;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         const MainFrameOption* option = FindMainFrameOption(c.key);
@@ -191,7 +170,7 @@ TEST(MainFrameOptions, AbsurdStoredNumbersAreHeldToTheirRangesAndLogged)
         ReadMainFrameOptions(options, store);
         EXPECT_EQ(LiveNumber(*option, options), c.expected);
         // One line naming the key, or nothing.
-        const std::string logged = log.Text();
+        const std::string logged = log.Text().utf8_string();
         EXPECT_EQ(logged.find(c.key) != std::string::npos, c.logged) << logged;
         EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), c.logged ? 1 : 0) << logged;
     }
@@ -266,7 +245,7 @@ TEST(MainFrameOptions, HotKeysAndTheTabsCountsAreHeldToTheirRanges)
         {"/Options/countLastClipsToShowMore", "10000000000", 100000},
         {"/Options/countLastClipsToShowMore", "all", 1000},
     };
-    LogRecorder log;
+    testsupport::LogRecorder log;
     for (const CountCase& c : counts) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         auto* store = new wxMemoryConfig();

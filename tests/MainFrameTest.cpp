@@ -9,6 +9,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/UnicodeFunctions.h"
 #include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "MyTabFrameBase.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/HotKeys.h"
@@ -27,8 +28,8 @@
 #include <memory>
 #include <string>
 
-using hotkeytest::LogRecorder;
 using hotkeytest::PressKeys;
+using testsupport::LogRecorder;
 
 namespace {
 

@@ -5,6 +5,7 @@
 // nothing; every page is laid out without controls cut off or overlapping.
 #include "ClipboardTestHelpers.h"
 #include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "MainFrameFixture.h"
 #include "OptionsTestSupport.h"
 
@@ -491,7 +492,7 @@ TEST_F(OptionsDialogTest, TheMainHotKeyChangesAtOnceOrKeepsItsCombination)
             wxID_OK);
     };
     {
-        hotkeytest::LogRecorder log;
+        testsupport::LogRecorder log;
         change('K', 0x03);
         EXPECT_EQ(log.Errors(), std::vector<wxString>{"Error while registering main hot key "
                                                       "combination.\nPlease, select another "

@@ -6,6 +6,7 @@
 // the problem formats page with its sources of names, the application lists,
 // the running programs of the add-application button and the programs' icons.
 #include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "OptionsTestSupport.h"
 #include "TestSupport.h"
 #include "Utility/LocalizationHelper.h"
@@ -53,9 +54,9 @@
 
 using hotkeytest::GrabHolder;
 using hotkeytest::IsFree;
-using hotkeytest::LogRecorder;
 using hotkeytest::PressKeys;
 using optionstest::StockDialogAnswers;
+using testsupport::LogRecorder;
 
 namespace {
 

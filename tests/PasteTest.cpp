@@ -15,6 +15,7 @@
 #include "Core/Sql/SqlStatement.h"
 #include "HistoryFixture.h"
 #include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
@@ -264,7 +265,7 @@ TEST_F(PasteTest, AClipThatCannotBeReadIsLeftOutWithItsSeparator)
     auto choices = std::make_shared<MultiplePastingContolData>();
     choices->asPlainText = false;
     choices->separatorType = MultiplePastingContolData::ST_ENTER;
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
     const size_t from = field.LineCount();
     EXPECT_TRUE(history->PasteClip(nullptr, false, choices));
     EXPECT_TRUE(field.WaitForLine("text " + Escaped("one\nthree\n"), from)) << field.Report();
@@ -304,7 +305,7 @@ TEST_F(PasteTest, AHeldModifierGivesThePasteUpAfterItsBound)
     ASSERT_TRUE(field.Activate());
     const size_t from = field.LineCount();
     ASSERT_EQ(testsupport::RunCommand("xdotool keydown shift"), 0);
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(history->PasteClipboardAsPlainText());
     const auto waited = std::chrono::steady_clock::now() - start;

@@ -4,7 +4,7 @@
 // wait for released modifier keys.
 #include "Core/SynthesizedInput.h"
 #include "FixtureProcess.h"
-#include "HotKeyTestHelpers.h"
+#include "LogRecorder.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
 #include "TestSupport.h"
@@ -21,15 +21,6 @@ using fixtures::FixtureProcess;
 using fixtures::StartsWith;
 
 namespace {
-
-// Everything logged, one text.
-wxString Logged(const hotkeytest::LogRecorder& log)
-{
-    wxString text;
-    for (const auto& record : log.Records())
-        text << record.text << "\n";
-    return text;
-}
 
 // The key-recorder fixture, in front with the keyboard focus.
 class KeyRecorderTest : public testing::Test
@@ -153,7 +144,7 @@ TEST_F(KeyRecorderTest, AKeyTheKeyboardLacksIsReportedAndNotSent)
 {
     // F24 (0x87) and Clear (0x0C) have no key on this display's keyboard:
     // no other key is sent in their place, and each is reported once.
-    hotkeytest::LogRecorder log;
+    testsupport::LogRecorder log;
     EXPECT_EQ(EventsOf([] {
                   SendKeyPress(0x87);
                   SendKeyPress(0x87);
@@ -161,7 +152,7 @@ TEST_F(KeyRecorderTest, AKeyTheKeyboardLacksIsReportedAndNotSent)
                   SendKeyPress(VK_V);
               }),
               (std::vector<std::string>{"down v -", "up v -"}));
-    const wxString reported = Logged(log);
+    const wxString reported = log.Text();
     EXPECT_NE(reported.Find("F24 (code 135) is not on this keyboard"), wxNOT_FOUND) << reported;
     EXPECT_NE(reported.Find("Clear (code 12) is not on this keyboard"), wxNOT_FOUND) << reported;
     EXPECT_EQ(reported.Find("F24 (code 135)"), reported.rfind("F24 (code 135)")) << reported;
@@ -214,11 +205,11 @@ TEST_F(KeyRecorderTest, WaitingForReleasedModifiersIsBounded)
 
     wxString reported;
     {
-        hotkeytest::LogRecorder log;
+        testsupport::LogRecorder log;
         wxLog::SetVerbose(true);
         EXPECT_FALSE(WaitForModifierKeysReleased(HOTKEY_MOD_CONTROL, "the test keystroke"));
         wxLog::SetVerbose(false);
-        reported = Logged(log);
+        reported = log.Text();
     }
     EXPECT_NE(reported.Find("the test keystroke was given up"), wxNOT_FOUND) << reported;
 
