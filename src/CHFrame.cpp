@@ -99,12 +99,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// Sizes and borders of the tab's layout follow the panel's content scale.
-int Scaled(const wxWindow* window, int size)
-{
-    return static_cast<int>(size * window->GetContentScaleFactor());
-}
-
 wxBitmap ButtonPicture(const char* name)
 {
     const wxImage image =

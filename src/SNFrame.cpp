@@ -30,12 +30,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(SNFrame, MyTabFrameBase);
 
 namespace {
 
-// Sizes and borders of the tab's layout follow the panel's content scale.
-int Scaled(const wxWindow* window, int size)
-{
-    return static_cast<int>(size * window->GetContentScaleFactor());
-}
-
 constexpr MenuEntry pasteItem{SNFrame::ID_SN_PASTE, wxTRANSLATE("&Paste to active window"),
                               "\t Enter \\ Space \\ Arrow Right", "paste_clipboard"};
 constexpr MenuEntry copyItem{SNFrame::ID_SN_COPY, wxTRANSLATE("&Copy to clipboard"), "\t Ctrl + C",

@@ -4,6 +4,7 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
+#include "Utility/Helpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -28,11 +29,6 @@ constexpr int bodyWrapWidth = 460;
 CleanupWizard* WizardOf(const wxWindow* page)
 {
     return dynamic_cast<CleanupWizard*>(page->GetParent());
-}
-
-int Scaled(const wxWindow* window, int pixels)
-{
-    return static_cast<int>(pixels * window->GetContentScaleFactor());
 }
 
 void AddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)

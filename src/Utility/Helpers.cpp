@@ -261,6 +261,11 @@ wxSize GetVirtualScreenSize()
     return all.GetSize();
 }
 
+int Scaled(const wxWindow* window, int pixels)
+{
+    return static_cast<int>(pixels * window->GetContentScaleFactor());
+}
+
 bool HasCyrillicKeyboardLayout()
 {
     for (const std::string& name : platform::GetKeyboardLayoutNames()) {

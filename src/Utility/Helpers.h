@@ -96,6 +96,10 @@ void SetAutoRun(bool enable, const wxString& valueName, const wxArrayString& com
 // Width and height of the rectangle that holds every monitor.
 wxSize GetVirtualScreenSize();
 
+// `pixels` at the window's content scale factor, for sizes and borders of a
+// layout. The factor is a whole number on this toolkit, so nothing is cut.
+int Scaled(const wxWindow* window, int pixels);
+
 // Whether one of the user's keyboard layouts is for Russian, Ukrainian,
 // Belarusian or Uzbek.
 bool HasCyrillicKeyboardLayout();

@@ -6,14 +6,13 @@
 #include "Core/SNData.h"
 #include "Core/SnippetHost.h"
 #include "GUI/Snippets/SnippetDialogHelpers.h"
+#include "Utility/Helpers.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
-
-using snippetdialogs::Scaled;
 
 wxIMPLEMENT_DYNAMIC_CLASS(SNEditClip, SnippetDialog);
 

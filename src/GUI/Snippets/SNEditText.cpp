@@ -2,13 +2,12 @@
 
 #include "Core/SNData.h"
 #include "GUI/Snippets/SnippetDialogHelpers.h"
+#include "Utility/Helpers.h"
 
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
-
-using snippetdialogs::Scaled;
 
 wxIMPLEMENT_DYNAMIC_CLASS(SNEditText, SnippetDialog);
 

@@ -2,6 +2,7 @@
 
 #include "Core/SNData.h"
 #include "GUI/Snippets/SnippetDialogHelpers.h"
+#include "Utility/Helpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -11,8 +12,6 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
-
-using snippetdialogs::Scaled;
 
 namespace {
 

@@ -5,17 +5,11 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
-#include <wx/math.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 namespace snippetdialogs {
-
-int Scaled(const wxWindow* window, int size)
-{
-    return wxRound(size * window->GetContentScaleFactor());
-}
 
 wxButton* AddSaveAndCancel(wxWindow* dialog, wxSizer* sizer)
 {

@@ -15,9 +15,6 @@ class wxWindow;
 
 namespace snippetdialogs {
 
-// `size` pixels at the window's content scale factor.
-int Scaled(const wxWindow* window, int size);
-
 // Cancel and the default Save button in a row at the foot of the dialog's
 // sizer; the Save button.
 wxButton* AddSaveAndCancel(wxWindow* dialog, wxSizer* sizer);
