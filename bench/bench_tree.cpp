@@ -3,7 +3,10 @@
 // and history tab: opening the history with the newest 100 shown (the first
 // opening, which makes the list indexes, apart), one incremental-search
 // keystroke with a common, a rare and an absent term, switching to the
-// starred view, and deleting 1,000 selected clips. Each figure stands beside
+// starred view, and deleting 1,000 selected clips; then the program started
+// afresh in a process of its own on the same history: the time until its
+// window is shown, every row shown, its memory after the start and with
+// every row shown, and the bytes on disk per clip. Each figure stands beside
 // the same operation done with plain SQL on the same file (the floor). Then
 // the older figures: filling the tree from 100,000 clips, the newest 100, the
 // newest 1,000 and all of them, and the search filter, for the query with
@@ -41,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -351,6 +355,7 @@ void InstallSettings(const std::filesystem::path& folder)
     config->Write("/Stat/Wizard", 1L);
     config->Write("/Options/MinimizeOnRun", false);
     config->Write("/Options/MonitorClipBoard", false);
+    // Nothing trimmed at the start (see CloseMainFrame).
     config->Write("/Options/CountStoredItems", 0L);
     config->Write("/Options/countClipsToShowMode", 1L);
 }
@@ -368,10 +373,110 @@ bool WaitUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Closes the window with the history kept: keeping no count of clips (as the
+// settings above ask, so that nothing is trimmed at the start) empties the
+// history at exit.
+void CloseMainFrame()
+{
+    mainFrame->SetCountStoredItems(-1);
+    mainFrame->Destroy();
+    WaitUntil([] { return mainFrame == nullptr; });
+    CloseConfigStore(true);
+}
+
 void DropListIndexes(SqlDatabase& db)
 {
     db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::listIndex + ";");
     db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::starredIndex + ";");
+}
+
+// A figure of the process's memory from /proc/self/status, in MiB: "VmRSS"
+// now, "VmHWM" the highest so far.
+double MemoryMiB(const char* field)
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kib = std::atof(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib / 1024;
+}
+
+// The program started afresh in a child process on the history in `folder`:
+// the window shown with the newest 100, then every row shown. It prints one
+// line per stage for the parent to read: "shown <rss MiB>" and "all <ms>
+// <rows> <rss MiB> <peak MiB>".
+int RunStartChild(const std::filesystem::path& folder, const wxString& key)
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+    InstallSettings(folder);
+    mainFrame = new MainFrame();
+    if (!mainFrame->Create(nullptr))
+        return 1;
+    if (!key.empty())
+        Tab().LoadDatabase(key);
+    if (!Tab().pDataProvider->IsOpen() || !WaitUntil([] { return mainFrame->IsShownOnScreen(); }))
+        return 1;
+    Settle();
+    std::printf("shown %.1f\n", MemoryMiB("VmRSS"));
+    std::fflush(stdout);
+    Send(wxEVT_MENU, CHFrame::ID_VIEW_ALL);
+    Settle();
+    std::fflush(stdout);
+
+    const double all = TimeOf([] {
+        Send(wxEVT_MENU, CHFrame::ID_SHOW_ALL);
+        Settle();
+    });
+    std::printf("all %.2f %u %.1f %.1f\n", all, Tab().pTree->GetCount(), MemoryMiB("VmRSS"),
+                MemoryMiB("VmHWM"));
+    std::fflush(stdout);
+    CloseMainFrame();
+    return 0;
+}
+
+struct StartFigures
+{
+    bool ok = false;
+    double shown = 0;   // ms from starting the process to the window shown
+    double rss = 0;     // MiB after the start
+    double all = 0;     // ms to show every row
+    unsigned rows = 0;  // rows shown then
+    double allRss = 0;  // MiB after every row was shown
+    double allPeak = 0; // the process's highest MiB
+};
+
+// Starts this program in the child mode above and reads what it prints.
+StartFigures MeasureStart(const std::filesystem::path& folder, const wxString& key)
+{
+    StartFigures figures;
+    std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
+                          " --start-child '" + folder.string() + "'";
+    if (!key.empty())
+        command += " --key='" + key.ToStdString() + "'";
+    const auto start = Clock::now();
+    std::FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return figures;
+    char line[256];
+    if (std::fgets(line, sizeof line, child) && std::sscanf(line, "shown %lf", &figures.rss) == 1) {
+        figures.shown = Milliseconds(Clock::now() - start);
+        if (std::fgets(line, sizeof line, child))
+            figures.ok = std::sscanf(line, "all %lf %u %lf %lf", &figures.all, &figures.rows,
+                                     &figures.allRss, &figures.allPeak) == 4;
+    }
+    figures.ok = pclose(child) == 0 && figures.ok;
+    return figures;
 }
 
 // One database of `count` clips, plain or encrypted: the figures of the
@@ -432,6 +537,9 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
     if (!Tab().pDataProvider->IsOpen() || !WaitUntil([] { return mainFrame->IsShownOnScreen(); }))
         return false;
     figures.push_back(first);
+    // The file as the program keeps it, its indexes made.
+    const double bytesPerClip =
+        static_cast<double>(std::filesystem::file_size(folder / "kestri.db")) / count;
 
     Figure opening{"opening, newest 100 shown"};
     opening.program = MedianTime([&] {
@@ -525,9 +633,29 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
         PrintFigure(figure);
     std::fflush(stdout);
 
-    mainFrame->Destroy();
-    WaitUntil([] { return mainFrame == nullptr; });
-    CloseConfigStore(true);
+    CloseMainFrame();
+
+    // A fresh process of the program on the same history: the window shown,
+    // then every row. The floors: the engine opening the file and reading the
+    // newest 100 rows, and reading every row.
+    const StartFigures start = MeasureStart(folder, key);
+    if (!start.ok) {
+        std::printf("    (the program started on this history did not report)\n");
+    } else {
+        floor.Open(file, key);
+        Figure all{"every row shown"};
+        all.program = start.all;
+        all.rows = start.rows;
+        all.floor = MedianTime([&] { FloorList(floor, nullptr, 0); });
+        floor.Close();
+        PrintFigure(Figure{"start until the window is shown", start.shown, opening.floor, 100});
+        PrintFigure(all);
+        std::printf("    %-44s %.1f MiB\n", "memory after the start (RSS)", start.rss);
+        std::printf("    %-44s %.1f MiB, highest %.1f MiB\n", "memory with every row shown",
+                    start.allRss, start.allPeak);
+    }
+    std::printf("    %-44s %.0f bytes\n", "on disk per clip", bytesPerClip);
+    std::fflush(stdout);
     std::filesystem::remove_all(folder);
     return true;
 }
@@ -609,9 +737,15 @@ int main(int argc, char** argv)
     std::vector<int> sizes = {10000, 100000, 1000000};
     bool fillSuite = true;
     std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::filesystem::path startChild;
+    wxString startKey;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--sizes=", 0) == 0) {
+        if (arg == "--start-child" && i + 1 < argc) {
+            startChild = argv[++i];
+        } else if (arg.rfind("--key=", 0) == 0) {
+            startKey = wxString::FromUTF8(arg.substr(6));
+        } else if (arg.rfind("--sizes=", 0) == 0) {
             sizes.clear();
             std::istringstream list(arg.substr(8));
             for (std::string size; std::getline(list, size, ',');)
@@ -621,6 +755,13 @@ int main(int argc, char** argv)
         } else {
             base = arg;
         }
+    }
+    if (!startChild.empty()) {
+        RegisterUnicodeExtension();
+        const int rc = RunStartChild(startChild, startKey);
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        return rc;
     }
     std::filesystem::path folder = base / "bench_tree.XXXXXX";
     std::string pattern = folder.string();
