@@ -554,6 +554,76 @@ TEST_F(HistoryTreeTest, ItemHeightOutlastsFontChanges)
     EXPECT_EQ(second.y - first.y, 41);
 }
 
+// A long list holds every clip's title in order, whatever part of it is in
+// view; the rows in view carry their titles into the drawing, and so do rows
+// that an edit or a swap changed.
+TEST_F(HistoryTreeTest, LongListKeepsEveryTitle)
+{
+    constexpr int count = 600;
+    for (int n = 1; n <= count; ++n)
+        ASSERT_EQ(StoreText(wxString::Format("clip number %d", n)), n);
+    const auto title = [](int id) {
+        return wxString::Format("clip number %d", id);
+    };
+    // What the toolkit itself holds to draw an item.
+    const auto drawn = [this](const wxTreeItemId& item) {
+        return tree->wxTreeCtrl::GetItemText(item);
+    };
+    const auto inView = [this](const wxTreeItemId& item) {
+        wxRect row;
+        return tree->GetBoundingRect(item, row) && row.GetBottom() >= 0 &&
+               row.y < tree->GetClientSize().y;
+    };
+    const auto viewDrawsTitles = [&] {
+        tree->Update();
+        Settle();
+        wxTreeItemIdValue cookie;
+        int shown = 0;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            if (!inView(item))
+                continue;
+            if (drawn(item) != title(tree->GetMyItemId(item)))
+                return false;
+            ++shown;
+        }
+        return shown > 0;
+    };
+
+    for (bool newestAtTop : {true, false}) {
+        SCOPED_TRACE(newestAtTop);
+        tree->newestAtTop = newestAtTop;
+        Refill(std::make_shared<FilterHelper>(), 0);
+        std::vector<int> expected;
+        for (int n = 1; n <= count; ++n)
+            expected.push_back(newestAtTop ? count + 1 - n : n);
+        ASSERT_EQ(Listed(), expected);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie))
+            ASSERT_EQ(tree->GetItemText(item), title(tree->GetMyItemId(item)));
+
+        for (int id : {count, 300, 1}) {
+            SCOPED_TRACE(id);
+            tree->SelectAndShowItem(tree->FindItemById(id), true);
+            EXPECT_TRUE(testsupport::WaitFor(viewDrawsTitles));
+            wxRect text;
+            ASSERT_TRUE(tree->GetBoundingRect(tree->FindItemById(id), text, true));
+            EXPECT_GT(text.width, tree->GetTextExtent(title(id)).x);
+        }
+
+        // Far from the view: an edited title and two swapped clips.
+        const wxTreeItemId edited = tree->FindItemById(250);
+        tree->SetItemText(edited, "edited");
+        EXPECT_EQ(tree->GetItemText(edited), "edited");
+        EXPECT_EQ(drawn(edited), "edited");
+        tree->SwapItems(tree->FindItemById(200), tree->FindItemById(201));
+        EXPECT_EQ(tree->GetItemText(tree->FindItemById(200)), title(200));
+        EXPECT_EQ(tree->GetItemText(tree->FindItemById(201)), title(201));
+        EXPECT_EQ(drawn(tree->FindItemById(201)), title(201));
+    }
+}
+
 TEST_F(HistoryTreeTest, TabLeavesTheList)
 {
     InsertStandard(provider);

@@ -13,6 +13,9 @@
 #include <wx/imaglist.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -29,6 +32,29 @@ constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
 
 } // namespace
 
+CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text)
+{
+    if (text.empty()) {
+        bytes.reset();
+        return *this;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const auto length = static_cast<std::uint32_t>(utf8.length());
+    bytes.reset(new char[sizeof length + length]);
+    std::memcpy(bytes.get(), &length, sizeof length);
+    std::memcpy(bytes.get() + sizeof length, utf8.data(), length);
+    return *this;
+}
+
+wxString CHTreeCtrl::CompactText::ToString() const
+{
+    if (!bytes)
+        return wxString();
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.get(), sizeof length);
+    return wxString::FromUTF8(bytes.get() + sizeof length, length);
+}
+
 CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString& url)
     : id(id), starred(starred), url(url), type(type)
 {}
@@ -38,6 +64,7 @@ wxIMPLEMENT_CLASS(CHTreeCtrl, FixedRowTreeCtrl);
 wxBEGIN_EVENT_TABLE(CHTreeCtrl, FixedRowTreeCtrl)
     EVT_TREE_BEGIN_DRAG(wxID_ANY, CHTreeCtrl::OnBeginDrag)
     EVT_KEY_DOWN(CHTreeCtrl::OnKeyDown)
+    EVT_PAINT(CHTreeCtrl::OnPaint)
 wxEND_EVENT_TABLE()
 
 CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -75,26 +102,84 @@ wxTreeItemId CHTreeCtrl::AddRootItem(const wxString& text, int id)
 wxTreeItemId CHTreeCtrl::AddClipItem(const wxString& title, int id, int type, int starred,
                                      const wxString& url)
 {
-    auto* data = new MyItemData(id, type, starred, url);
-    const int image = ImageFor(type, starred);
-    if (newestAtTop)
-        return AppendItem(GetRootItem(), title, image, -1, data);
-    return PrependItem(GetRootItem(), title, image, -1, data);
+    return AddClipItem(CompactText(title), id, type, starred, url, newestAtTop);
 }
 
-void CHTreeCtrl::AddClipItems(const std::vector<ClipRow>& rowsNewestFirst)
+wxTreeItemId CHTreeCtrl::AddClipItem(CompactText title, int id, int type, int starred,
+                                     const wxString& url, bool append)
 {
-    const wxTreeItemId root = GetRootItem();
+    auto* data = new MyItemData(id, type, starred, url);
+    data->pendingTitle = std::move(title);
+    const int image = ImageFor(type, starred);
+    if (append)
+        return AppendItem(GetRootItem(), wxString(), image, -1, data);
+    return PrependItem(GetRootItem(), wxString(), image, -1, data);
+}
+
+void CHTreeCtrl::AddClipItems(std::vector<ClipRow>& rowsNewestFirst)
+{
+    const auto add = [this](ClipRow& row, bool append) {
+        AddClipItem(std::move(row.title), row.id, row.type, row.starred, row.url.ToString(),
+                    append);
+    };
     // Inserting before the first child moves every child after it; with the
     // oldest clips at the top, an empty list is filled from its end instead.
-    if (!newestAtTop && GetChildrenCount(root, false) == 0) {
+    if (!newestAtTop && GetChildrenCount(GetRootItem(), false) == 0) {
         for (auto row = rowsNewestFirst.rbegin(); row != rowsNewestFirst.rend(); ++row)
-            AppendItem(root, row->title, ImageFor(row->type, row->starred), -1,
-                       new MyItemData(row->id, row->type, row->starred, row->url));
+            add(*row, true);
         return;
     }
-    for (const ClipRow& row : rowsNewestFirst)
-        AddClipItem(row.title, row.id, row.type, row.starred, row.url);
+    for (ClipRow& row : rowsNewestFirst)
+        add(row, newestAtTop);
+}
+
+wxString CHTreeCtrl::GetItemText(const wxTreeItemId& item) const
+{
+    const MyItemData* data = item.IsOk() ? GetMyItemData(item) : nullptr;
+    if (data && !data->pendingTitle.empty())
+        return data->pendingTitle.ToString();
+    return FixedRowTreeCtrl::GetItemText(item);
+}
+
+void CHTreeCtrl::SetItemText(const wxTreeItemId& item, const wxString& text)
+{
+    if (MyItemData* data = item.IsOk() ? GetMyItemData(item) : nullptr)
+        data->pendingTitle = wxString();
+    FixedRowTreeCtrl::SetItemText(item, text);
+}
+
+void CHTreeCtrl::HandOverTitlesInView()
+{
+    const wxTreeItemId root = GetRootItem();
+    const int rowHeight = GetItemHeight();
+    if (!root.IsOk() || rowHeight <= 0)
+        return;
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = GetFirstChild(root, cookie);
+    wxRect first;
+    if (!item.IsOk() || !GetBoundingRect(item, first))
+        return;
+    // Every clip item is one row of the same height, one below the other.
+    const int page = GetClientSize().y / rowHeight + 1;
+    const int top = first.y < 0 ? -first.y / rowHeight : 0;
+    const int from = std::max(0, top - page);
+    const int to = top + 2 * page + 1;
+    for (int index = 0; item.IsOk() && index < to; ++index, item = GetNextChild(root, cookie)) {
+        if (index < from)
+            continue;
+        MyItemData* data = GetMyItemData(item);
+        if (data && !data->pendingTitle.empty())
+            SetItemText(item, data->pendingTitle.ToString());
+    }
+    // Measuring a text may make the toolkit's rows higher: lay them out again.
+    if (GetItemHeight() != rowHeight)
+        m_dirty = true;
+}
+
+void CHTreeCtrl::OnPaint(wxPaintEvent& event)
+{
+    HandOverTitlesInView();
+    event.Skip();
 }
 
 CHTreeCtrl::MyItemData* CHTreeCtrl::GetMyItemData(const wxTreeItemId& item) const

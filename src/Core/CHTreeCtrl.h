@@ -7,6 +7,7 @@
 
 #include "Core/FixedRowTreeCtrl.h"
 
+#include <memory>
 #include <vector>
 
 class MyDataProvider;
@@ -14,6 +15,24 @@ class MyDataProvider;
 class CHTreeCtrl : public FixedRowTreeCtrl
 {
 public:
+    // A text held as UTF-8 in one allocation of its own size: a long list
+    // keeps its titles in a quarter of the room of the toolkit's wide
+    // strings, and a title moves from the row read to its item uncopied.
+    class CompactText
+    {
+    public:
+        CompactText() = default;
+        CompactText(const wxString& text) { *this = text; } // NOLINT: rows assign wxStrings
+        CompactText& operator=(const wxString& text);
+
+        bool empty() const { return !bytes; }
+        wxString ToString() const;
+
+    private:
+        // The length as four bytes, then the UTF-8 bytes; null when empty.
+        std::unique_ptr<char[]> bytes;
+    };
+
     // What every item carries, the hidden root included (id 0).
     class MyItemData : public wxTreeItemData
     {
@@ -24,16 +43,23 @@ public:
         int starred; // 1 starred, 0 not
         wxString url;
         int type; // ClipType
+
+    private:
+        friend class CHTreeCtrl;
+        // The item's title while the toolkit holds an empty text in its
+        // place: the toolkit measures every text it holds, which for a long
+        // list costs far more than the rows in view are worth.
+        CompactText pendingTitle;
     };
 
     // One clip as the tree shows it.
     struct ClipRow
     {
-        wxString title;
+        CompactText title;
         int id = 0;
         int type = 0;
         int starred = 0;
-        wxString url;
+        CompactText url;
     };
 
     static constexpr long defaultStyle =
@@ -58,8 +84,14 @@ public:
     wxTreeItemId AddClipItem(const wxString& title, int id, int type, int starred,
                              const wxString& url);
     // The same for many clips given newest first, as AddClipItem one by one
-    // would place them, without moving the existing items once per clip.
-    void AddClipItems(const std::vector<ClipRow>& rowsNewestFirst);
+    // would place them, without moving the existing items once per clip. The
+    // rows' titles move into the items.
+    void AddClipItems(std::vector<ClipRow>& rowsNewestFirst);
+
+    // An item's text is its clip's title, also while the toolkit has not
+    // been handed it yet.
+    wxString GetItemText(const wxTreeItemId& item) const override;
+    void SetItemText(const wxTreeItemId& item, const wxString& text) override;
 
     // The clip item with this id; invalid when there is none.
     wxTreeItemId FindItemById(int id) const;
@@ -92,6 +124,13 @@ public:
 private:
     void CreateImageList();
     static int ImageFor(int type, int starred);
+    wxTreeItemId AddClipItem(CompactText title, int id, int type, int starred, const wxString& url,
+                             bool append);
+    // Hands the toolkit the titles of the rows in view and a page either
+    // side, so that it measures and draws only those.
+    void HandOverTitlesInView();
+
+    void OnPaint(wxPaintEvent& event);
 
     void OnBeginDrag(wxTreeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
