@@ -624,6 +624,43 @@ TEST_F(HistoryTreeTest, LongListKeepsEveryTitle)
     }
 }
 
+// A title comes back from its item exactly as it was given, whatever its
+// length and characters, before and after the toolkit is handed it.
+TEST_F(HistoryTreeTest, TitlesComeBackAsGiven)
+{
+    const wxString titles[] = {
+        wxString(),
+        "a",
+        wxString('x', 127),
+        wxString('y', 128),
+        wxString('z', 16384),
+        wxString::FromUTF8("na\xc3\xafve \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x93\x8b"),
+        wxString("a\0b", 3),
+    };
+    tree->AddRootItem("Clip List", 0);
+    std::vector<wxTreeItemId> items;
+    for (const wxString& title : titles)
+        items.push_back(tree->AddClipItem(title, 1, CT_TEXT, 0, wxString()));
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tree->GetItemText(items[i]), titles[i]);
+    }
+    // All of them in view: drawn once the tree has painted.
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        tree->Update();
+        Settle();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (tree->wxTreeCtrl::GetItemText(items[i]) != titles[i])
+                return false;
+        }
+        return true;
+    }));
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tree->GetItemText(items[i]), titles[i]);
+    }
+}
+
 TEST_F(HistoryTreeTest, TabLeavesTheList)
 {
     InsertStandard(provider);

@@ -14,7 +14,6 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -32,6 +31,8 @@ constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
 
 } // namespace
 
+// The length goes first, seven bits to a byte, the lowest first and the top
+// bit set while more follow: a title takes one byte for it.
 CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text)
 {
     if (text.empty()) {
@@ -39,10 +40,14 @@ CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text
         return *this;
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    const auto length = static_cast<std::uint32_t>(utf8.length());
-    bytes.reset(new char[sizeof length + length]);
-    std::memcpy(bytes.get(), &length, sizeof length);
-    std::memcpy(bytes.get() + sizeof length, utf8.data(), length);
+    const size_t length = utf8.length();
+    size_t prefix = 1;
+    while (length >> (7 * prefix))
+        ++prefix;
+    bytes.reset(new char[prefix + length]);
+    for (size_t i = 0; i < prefix; ++i)
+        bytes[i] = static_cast<char>(((length >> (7 * i)) & 0x7f) | (i + 1 < prefix ? 0x80 : 0));
+    std::memcpy(bytes.get() + prefix, utf8.data(), length);
     return *this;
 }
 
@@ -50,9 +55,15 @@ wxString CHTreeCtrl::CompactText::ToString() const
 {
     if (!bytes)
         return wxString();
-    std::uint32_t length = 0;
-    std::memcpy(&length, bytes.get(), sizeof length);
-    return wxString::FromUTF8(bytes.get() + sizeof length, length);
+    size_t length = 0;
+    size_t prefix = 0;
+    unsigned char byte = 0;
+    do {
+        byte = static_cast<unsigned char>(bytes[prefix]);
+        length |= static_cast<size_t>(byte & 0x7f) << (7 * prefix);
+        ++prefix;
+    } while (byte & 0x80);
+    return wxString::FromUTF8(bytes.get() + prefix, length);
 }
 
 CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString& url)

@@ -29,7 +29,7 @@ public:
         wxString ToString() const;
 
     private:
-        // The length as four bytes, then the UTF-8 bytes; null when empty.
+        // The length, then the UTF-8 bytes; null when empty.
         std::unique_ptr<char[]> bytes;
     };
 
