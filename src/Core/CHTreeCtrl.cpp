@@ -17,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -31,30 +32,11 @@ constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
 
 } // namespace
 
-// The length goes first, seven bits to a byte, the lowest first and the top
-// bit set while more follow: a title takes one byte for it.
-CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text)
-{
-    if (text.empty()) {
-        bytes.reset();
-        return *this;
-    }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    const size_t length = utf8.length();
-    size_t prefix = 1;
-    while (length >> (7 * prefix))
-        ++prefix;
-    bytes.reset(new char[prefix + length]);
-    for (size_t i = 0; i < prefix; ++i)
-        bytes[i] = static_cast<char>(((length >> (7 * i)) & 0x7f) | (i + 1 < prefix ? 0x80 : 0));
-    std::memcpy(bytes.get() + prefix, utf8.data(), length);
-    return *this;
-}
+namespace {
 
-wxString CHTreeCtrl::CompactText::ToString() const
+// The UTF-8 text that starts at `bytes` with its length.
+wxString ReadCompactText(const char* bytes)
 {
-    if (!bytes)
-        return wxString();
     size_t length = 0;
     size_t prefix = 0;
     unsigned char byte = 0;
@@ -63,12 +45,49 @@ wxString CHTreeCtrl::CompactText::ToString() const
         length |= static_cast<size_t>(byte & 0x7f) << (7 * prefix);
         ++prefix;
     } while (byte & 0x80);
-    return wxString::FromUTF8(bytes.get() + prefix, length);
+    return wxString::FromUTF8(bytes + prefix, length);
+}
+
+} // namespace
+
+CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text)
+{
+    if (text.empty()) {
+        block.reset();
+        return *this;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const size_t length = utf8.length();
+    size_t prefix = 1;
+    while (length >> (7 * prefix))
+        ++prefix;
+    constexpr size_t room = sizeof(MyItemData);
+    block.reset(new char[room + prefix + length]);
+    for (size_t i = 0; i < prefix; ++i)
+        block[room + i] =
+            static_cast<char>(((length >> (7 * i)) & 0x7f) | (i + 1 < prefix ? 0x80 : 0));
+    std::memcpy(block.get() + room + prefix, utf8.data(), length);
+    return *this;
+}
+
+wxString CHTreeCtrl::CompactText::ToString() const
+{
+    return block ? ReadCompactText(block.get() + sizeof(MyItemData)) : wxString();
 }
 
 CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString& url)
     : id(id), starred(starred), url(url), type(type)
 {}
+
+void* CHTreeCtrl::MyItemData::operator new(size_t size)
+{
+    return new char[size];
+}
+
+void CHTreeCtrl::MyItemData::operator delete(void* data) noexcept
+{
+    delete[] static_cast<char*>(data);
+}
 
 wxIMPLEMENT_CLASS(CHTreeCtrl, FixedRowTreeCtrl);
 
@@ -119,8 +138,16 @@ wxTreeItemId CHTreeCtrl::AddClipItem(const wxString& title, int id, int type, in
 wxTreeItemId CHTreeCtrl::AddClipItem(CompactText title, int id, int type, int starred,
                                      const wxString& url, bool append)
 {
-    auto* data = new MyItemData(id, type, starred, url);
-    data->pendingTitle = std::move(title);
+    MyItemData* data = nullptr;
+    if (title.empty()) {
+        data = new MyItemData(id, type, starred, url);
+    } else {
+        // Built in the room in front of the title; the block is the data's
+        // from then on.
+        data = ::new (title.block.get()) MyItemData(id, type, starred, url);
+        title.block.release();
+        data->titlePending = true;
+    }
     const int image = ImageFor(type, starred);
     if (append)
         return AppendItem(GetRootItem(), wxString(), image, -1, data);
@@ -147,15 +174,15 @@ void CHTreeCtrl::AddClipItems(std::vector<ClipRow>& rowsNewestFirst)
 wxString CHTreeCtrl::GetItemText(const wxTreeItemId& item) const
 {
     const MyItemData* data = item.IsOk() ? GetMyItemData(item) : nullptr;
-    if (data && !data->pendingTitle.empty())
-        return data->pendingTitle.ToString();
+    if (data && data->titlePending)
+        return ReadCompactText(reinterpret_cast<const char*>(data + 1));
     return FixedRowTreeCtrl::GetItemText(item);
 }
 
 void CHTreeCtrl::SetItemText(const wxTreeItemId& item, const wxString& text)
 {
     if (MyItemData* data = item.IsOk() ? GetMyItemData(item) : nullptr)
-        data->pendingTitle = wxString();
+        data->titlePending = false;
     FixedRowTreeCtrl::SetItemText(item, text);
 }
 
@@ -178,9 +205,9 @@ void CHTreeCtrl::HandOverTitlesInView()
     for (int index = 0; item.IsOk() && index < to; ++index, item = GetNextChild(root, cookie)) {
         if (index < from)
             continue;
-        MyItemData* data = GetMyItemData(item);
-        if (data && !data->pendingTitle.empty())
-            SetItemText(item, data->pendingTitle.ToString());
+        const MyItemData* data = GetMyItemData(item);
+        if (data && data->titlePending)
+            SetItemText(item, GetItemText(item));
     }
     // Measuring a text may make the toolkit's rows higher: lay them out again.
     if (GetItemHeight() != rowHeight)

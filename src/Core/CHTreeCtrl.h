@@ -15,9 +15,13 @@ class MyDataProvider;
 class CHTreeCtrl : public FixedRowTreeCtrl
 {
 public:
-    // A text held as UTF-8 in one allocation of its own size: a long list
+    class MyItemData;
+
+    // A clip's title held as UTF-8 in one allocation of its own size, with
+    // room in front for the data of the item that will show it: a long list
     // keeps its titles in a quarter of the room of the toolkit's wide
-    // strings, and a title moves from the row read to its item uncopied.
+    // strings, and the item's data is built in that room, so the title
+    // never moves and costs no allocation of its own.
     class CompactText
     {
     public:
@@ -25,12 +29,15 @@ public:
         CompactText(const wxString& text) { *this = text; } // NOLINT: rows assign wxStrings
         CompactText& operator=(const wxString& text);
 
-        bool empty() const { return !bytes; }
+        bool empty() const { return !block; }
         wxString ToString() const;
 
     private:
-        // The length, then the UTF-8 bytes; null when empty.
-        std::unique_ptr<char[]> bytes;
+        friend class CHTreeCtrl;
+        // The room, then the length (seven bits to a byte, lowest first,
+        // the top bit set while more follow), then the UTF-8 bytes; null
+        // when empty.
+        std::unique_ptr<char[]> block;
     };
 
     // What every item carries, the hidden root included (id 0).
@@ -44,12 +51,18 @@ public:
         wxString url;
         int type; // ClipType
 
+        // Allocated as the blocks of CompactText are, so that one built in
+        // such a block is freed as any other.
+        static void* operator new(size_t size);
+        static void operator delete(void* data) noexcept;
+
     private:
         friend class CHTreeCtrl;
-        // The item's title while the toolkit holds an empty text in its
-        // place: the toolkit measures every text it holds, which for a long
-        // list costs far more than the rows in view are worth.
-        CompactText pendingTitle;
+        // The item's title waits right behind this data (in the block it
+        // was built in) while the toolkit holds an empty text in its place:
+        // the toolkit measures every text it holds, which for a long list
+        // costs far more than the rows in view are worth.
+        bool titlePending = false;
     };
 
     // One clip as the tree shows it.
