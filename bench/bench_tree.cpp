@@ -441,6 +441,12 @@ int RunStartChild(const std::filesystem::path& folder, const wxString& key)
     std::printf("all %.2f %u %.1f %.1f\n", all, Tab().pTree->GetCount(), MemoryMiB("VmRSS"),
                 MemoryMiB("VmHWM"));
     std::fflush(stdout);
+    const double less = TimeOf([] {
+        Send(wxEVT_MENU, CHFrame::ID_SHOW_LESS);
+        Settle();
+    });
+    std::printf("less %.2f\n", less);
+    std::fflush(stdout);
     CloseMainFrame();
     return 0;
 }
@@ -454,13 +460,17 @@ struct StartFigures
     unsigned rows = 0;  // rows shown then
     double allRss = 0;  // MiB after every row was shown
     double allPeak = 0; // the process's highest MiB
+    double less = 0;    // ms from every row back to the newest 100
 };
 
 // Starts this program in the child mode above and reads what it prints.
 StartFigures MeasureStart(const std::filesystem::path& folder, const wxString& key)
 {
     StartFigures figures;
-    std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
+    // A profiler, say, may run the child: "perf record -g -o child.data".
+    const char* prefix = std::getenv("BENCH_TREE_CHILD_PREFIX");
+    std::string command = std::string(prefix ? prefix : "") + " " +
+                          std::filesystem::read_symlink("/proc/self/exe").string() +
                           " --start-child '" + folder.string() + "'";
     if (!key.empty())
         command += " --key='" + key.ToStdString() + "'";
@@ -474,6 +484,8 @@ StartFigures MeasureStart(const std::filesystem::path& folder, const wxString& k
         if (std::fgets(line, sizeof line, child))
             figures.ok = std::sscanf(line, "all %lf %u %lf %lf", &figures.all, &figures.rows,
                                      &figures.allRss, &figures.allPeak) == 4;
+        if (std::fgets(line, sizeof line, child))
+            figures.ok = std::sscanf(line, "less %lf", &figures.less) == 1 && figures.ok;
     }
     figures.ok = pclose(child) == 0 && figures.ok;
     return figures;
@@ -650,6 +662,11 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
         floor.Close();
         PrintFigure(Figure{"start until the window is shown", start.shown, opening.floor, 100});
         PrintFigure(all);
+        Figure less{"every row, then the newest 100 again"};
+        less.program = start.less;
+        less.rows = 100;
+        less.floor = opening.floor;
+        PrintFigure(less);
         std::printf("    %-44s %.1f MiB\n", "memory after the start (RSS)", start.rss);
         std::printf("    %-44s %.1f MiB, highest %.1f MiB\n", "memory with every row shown",
                     start.allRss, start.allPeak);
