@@ -372,9 +372,11 @@ TEST_F(HistoryTreeTest, FillTreeFollowsTheView)
 
 TEST_F(HistoryTreeTest, EmptyHistoryAndFailingQuery)
 {
+    EXPECT_EQ(tree->GetCount(), 0u);
     Refill(std::make_shared<FilterHelper>(), 0);
     EXPECT_TRUE(tree->GetRootItem().IsOk());
     EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(tree->GetCount(), 0u);
     EXPECT_FALSE(tree->GetNewestItem().IsOk());
     EXPECT_FALSE(tree->SelectNewestItem());
     EXPECT_TRUE(Selected().empty());
@@ -598,6 +600,8 @@ TEST_F(HistoryTreeTest, LongListKeepsEveryTitle)
         for (int n = 1; n <= count; ++n)
             expected.push_back(newestAtTop ? count + 1 - n : n);
         ASSERT_EQ(Listed(), expected);
+        EXPECT_EQ(tree->GetCount(), static_cast<unsigned>(count));
+        EXPECT_EQ(tree->GetCount(), tree->wxTreeCtrl::GetCount());
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
              item = tree->GetNextChild(tree->GetRootItem(), cookie))

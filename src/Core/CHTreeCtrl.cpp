@@ -171,6 +171,15 @@ void CHTreeCtrl::AddClipItems(std::vector<ClipRow>& rowsNewestFirst)
         add(row, newestAtTop);
 }
 
+unsigned int CHTreeCtrl::GetCount() const
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk())
+        return 0;
+    const size_t clips = GetChildrenCount(root, false);
+    return static_cast<unsigned int>(HasFlag(wxTR_HIDE_ROOT) ? clips : clips + 1);
+}
+
 wxString CHTreeCtrl::GetItemText(const wxTreeItemId& item) const
 {
     const MyItemData* data = item.IsOk() ? GetMyItemData(item) : nullptr;

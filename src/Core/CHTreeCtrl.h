@@ -101,6 +101,11 @@ public:
     // rows' titles move into the items.
     void AddClipItems(std::vector<ClipRow>& rowsNewestFirst);
 
+    // The clip items are the root's only descendants: counted without
+    // visiting each (the toolkit's count walks the whole tree, and the
+    // commands' enabled states ask for it again and again).
+    unsigned int GetCount() const override;
+
     // An item's text is its clip's title, also while the toolkit has not
     // been handed it yet.
     wxString GetItemText(const wxTreeItemId& item) const override;
