@@ -434,14 +434,43 @@ int RunStartChild(const std::filesystem::path& folder, const wxString& key)
     Settle();
     std::fflush(stdout);
 
-    const double all = TimeOf([] {
+    // Shown means drawn: the tree's paint that follows has run.
+    CHTreeCtrl& tree = *Tab().pTree;
+    int paints = 0;
+    tree.Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    const auto untilDrawn = [&](const std::function<void()>& action) {
+        return TimeOf([&] {
+            const int before = paints;
+            action();
+            WaitUntil([&] { return paints > before; });
+        });
+    };
+
+    const double all = untilDrawn([] {
         Send(wxEVT_MENU, CHFrame::ID_SHOW_ALL);
         Settle();
     });
-    std::printf("all %.2f %u %.1f %.1f\n", all, Tab().pTree->GetCount(), MemoryMiB("VmRSS"),
+    std::printf("all %.2f %u %.1f %.1f\n", all, tree.GetCount(), MemoryMiB("VmRSS"),
                 MemoryMiB("VmHWM"));
     std::fflush(stdout);
-    const double less = TimeOf([] {
+    // Paging through the long list: twenty places from top to bottom, each
+    // scrolled to and drawn.
+    std::vector<double> pages;
+    int width = 0;
+    int height = 0;
+    tree.GetVirtualSize(&width, &height);
+    int unitX = 0;
+    int unitY = 0;
+    tree.GetScrollPixelsPerUnit(&unitX, &unitY);
+    const int lastUnit = unitY > 0 ? (height - tree.GetClientSize().y) / unitY : 0;
+    for (int place = 1; place <= 20 && lastUnit > 20; ++place)
+        pages.push_back(untilDrawn([&] { tree.Scroll(0, lastUnit * place / 20); }));
+    std::printf("page %.2f\n", pages.empty() ? 0.0 : Median(pages));
+    std::fflush(stdout);
+    const double less = untilDrawn([] {
         Send(wxEVT_MENU, CHFrame::ID_SHOW_LESS);
         Settle();
     });
@@ -460,6 +489,7 @@ struct StartFigures
     unsigned rows = 0;  // rows shown then
     double allRss = 0;  // MiB after every row was shown
     double allPeak = 0; // the process's highest MiB
+    double page = 0;    // ms to scroll further and draw, with every row shown
     double less = 0;    // ms from every row back to the newest 100
 };
 
@@ -484,6 +514,8 @@ StartFigures MeasureStart(const std::filesystem::path& folder, const wxString& k
         if (std::fgets(line, sizeof line, child))
             figures.ok = std::sscanf(line, "all %lf %u %lf %lf", &figures.all, &figures.rows,
                                      &figures.allRss, &figures.allPeak) == 4;
+        if (std::fgets(line, sizeof line, child))
+            figures.ok = std::sscanf(line, "page %lf", &figures.page) == 1 && figures.ok;
         if (std::fgets(line, sizeof line, child))
             figures.ok = std::sscanf(line, "less %lf", &figures.less) == 1 && figures.ok;
     }
@@ -662,6 +694,7 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
         floor.Close();
         PrintFigure(Figure{"start until the window is shown", start.shown, opening.floor, 100});
         PrintFigure(all);
+        std::printf("    %-44s %22.2f ms\n", "every row: scrolled elsewhere and drawn", start.page);
         Figure less{"every row, then the newest 100 again"};
         less.program = start.less;
         less.rows = 100;

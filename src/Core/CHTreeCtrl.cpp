@@ -30,10 +30,6 @@ constexpr const char* imageNames[CHTreeCtrl::imageCount] = {
     "unknown", "unknown", "s-unknown", "s-text", "s-rtf", "s-html", "s-file",  "s-bitmap",
 };
 
-} // namespace
-
-namespace {
-
 // The UTF-8 text that starts at `bytes` with its length.
 wxString ReadCompactText(const char* bytes)
 {

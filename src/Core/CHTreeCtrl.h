@@ -21,7 +21,8 @@ public:
     // room in front for the data of the item that will show it: a long list
     // keeps its titles in a quarter of the room of the toolkit's wide
     // strings, and the item's data is built in that room, so the title
-    // never moves and costs no allocation of its own.
+    // never moves and costs no allocation of its own. (A row's URL, which
+    // no item is built for, leaves the room unused while the row lives.)
     class CompactText
     {
     public:
