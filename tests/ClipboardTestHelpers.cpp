@@ -51,14 +51,14 @@ bool ChildProcess::Running()
     return !reaped;
 }
 
-ClipOwner::ClipOwner(const std::vector<std::string>& args)
+ClipOwner::ClipOwner(const std::vector<std::string>& args, const std::string& executable)
 {
     static int counter = 0;
     readyPath = (std::filesystem::temp_directory_path() /
                  ("clip-owner-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
                     .string();
     std::filesystem::remove(readyPath);
-    std::vector<std::string> argv = {CLIP_OWNER_PATH, "--ready", readyPath};
+    std::vector<std::string> argv = {executable, "--ready", readyPath};
     argv.insert(argv.end(), args.begin(), args.end());
     process = std::make_unique<ChildProcess>(argv);
     testsupport::WaitFor(

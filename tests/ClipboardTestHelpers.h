@@ -40,7 +40,10 @@ private:
 class ClipOwner
 {
 public:
-    explicit ClipOwner(const std::vector<std::string>& args);
+    // `executable`: a copy of the fixture under another name, for a test
+    // that must tell its owner from other runs' ones by program name.
+    explicit ClipOwner(const std::vector<std::string>& args,
+                       const std::string& executable = CLIP_OWNER_PATH);
     bool Ready() const { return window != 0; }
     unsigned long Window() const { return window; }
     ChildProcess& Process() { return *process; }

@@ -45,6 +45,7 @@
 #include <wx/treectrl.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using optionstest::Control;
@@ -426,7 +427,11 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
     mainFrame->clipboardMonitorGate = false;
     auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
     ASSERT_TRUE(tab);
-    cliptest::ClipOwner picked({"UTF8_STRING=from the picked program"});
+    // The menu keeps one program per name; a name of this run's own keeps
+    // other runs' owners from standing in for this one.
+    const std::string program = sandbox.File("owner-" + std::to_string(getpid()));
+    fs::copy_file(CLIP_OWNER_PATH, program);
+    cliptest::ClipOwner picked({"UTF8_STRING=from the picked program"}, program);
     ASSERT_TRUE(picked.Ready());
     const wxString path =
         wxString::FromUTF8(platform::GetProcessExecutablePath(picked.Process().Pid()));
@@ -462,7 +467,7 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
             stored.push_back(rows.GetAsString(0));
         return stored;
     };
-    cliptest::ClipOwner refused({"UTF8_STRING=refused"});
+    cliptest::ClipOwner refused({"UTF8_STRING=refused"}, program);
     ASSERT_TRUE(refused.Ready());
     tab->OnClipboardChange();
     const std::string file = sandbox.File("witness.txt");
