@@ -473,11 +473,7 @@ namespace {
 // Presses a button of a dialog as a click does.
 void Press(wxWindow* dialog, int id)
 {
-    wxWindow* button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(testsupport::PressButton(dialog, id)) << id;
 }
 
 // Whether the dialog's update-UI handlers leave the control enabled.
@@ -818,12 +814,7 @@ namespace fs = std::filesystem;
 // Presses one of the wizard's own buttons (Back, Next/Finish, Cancel).
 void PressWizardButton(wxWizard* wizard, int id)
 {
-    wxWindow* button = wizard->FindWindow(id);
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->IsEnabled()) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(testsupport::PressButton(wizard, id)) << id;
 }
 
 void Choose(wxWindow* window, int id, wxEventType type)

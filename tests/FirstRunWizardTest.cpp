@@ -1,13 +1,16 @@
 // The first-run wizard as a new user meets it, driven by real keys and
 // clicks: it comes up at the first start, its hot-key page changes the main
 // hot key at once, its practice page's clips reach the history, finishing
-// leaves the configuration file written, and the next start shows no wizard.
+// leaves the configuration file written, and the next start shows no wizard;
+// practice clips that never reach the clipboard are not called copied.
 // And the wizard's life beside the main window: one at a time, and a closing
 // wizard never touches the pointer to a newer one.
 #include "CHFrame.h"
+#include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "DialogAnswers.h"
+#include "FirstRunWizardSteps.h"
 #include "HotKeyTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "Options/MyWizard.h"
@@ -26,6 +29,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using namespace firstrunwizard;
 
 namespace {
 
@@ -38,69 +42,6 @@ protected:
         // A configuration as the first start has it: no trace of a wizard.
         Config().DeleteEntry("/Stat/Wizard");
         Config().Flush();
-    }
-
-    static MyWizard* Wizard()
-    {
-        return mainFrame ? dynamic_cast<MyWizard*>(mainFrame->pTutorialWizard) : nullptr;
-    }
-
-    template <typename Page>
-    static Page* CurrentPage()
-    {
-        MyWizard* wizard = Wizard();
-        return wizard ? dynamic_cast<Page*>(wizard->GetCurrentPage()) : nullptr;
-    }
-
-    template <typename Page>
-    static bool WaitForPage()
-    {
-        return testsupport::WaitFor([] { return CurrentPage<Page>() != nullptr; }, 10s);
-    }
-
-    static wxWindow* NextButton() { return Wizard()->FindWindow(wxID_FORWARD); }
-
-    // The wizard's window, as the window manager lists it; "" when none.
-    static std::string WizardWindowOnScreen()
-    {
-        std::string found = testsupport::CommandOutput(
-            "xdotool search --onlyvisible --name '^Configuration Wizard for Kestrilog$' "
-            "2>/dev/null | head -1");
-        if (!found.empty())
-            found.pop_back();
-        return found;
-    }
-
-    // Brings the wizard to the front, as a user's click on it does (asking
-    // again while the window manager has not yet taken the window).
-    static bool ActivateWizard()
-    {
-        return testsupport::WaitFor(
-            [] {
-                // wx keeps calling a hidden and shown again window active until
-                // the focus moves: the window manager must name it too.
-                const std::string window = WizardWindowOnScreen();
-                if (window.empty())
-                    return false;
-                if (Wizard() && Wizard()->IsActive() &&
-                    testsupport::ActiveWindow() == std::stoul(window))
-                    return true;
-                testsupport::RunCommand("xdotool windowactivate --sync " + window +
-                                        " >/dev/null 2>&1");
-                return false;
-            },
-            15s);
-    }
-
-    // A real click in the middle of a control of the wizard.
-    static void ClickOn(wxWindow* control)
-    {
-        ASSERT_TRUE(testsupport::WaitFor([&] { return control->IsShownOnScreen(); }));
-        const wxRect rect = control->GetScreenRect();
-        const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        ASSERT_EQ(testsupport::RunCommand("xdotool mousemove " + std::to_string(centre.x) + " " +
-                                          std::to_string(centre.y) + " click 1"),
-                  0);
     }
 
     // The titles of the stored clips, oldest first.
@@ -130,7 +71,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     ASSERT_TRUE(ActivateWizard());
     // Nothing comes before the first page: Back does nothing there (a click
     // on it is taken before the keys that follow).
-    ClickOn(Wizard()->FindWindow(wxID_BACKWARD));
+    ASSERT_TRUE(testsupport::ClickOn(Wizard()->FindWindow(wxID_BACKWARD)));
 
     // The main hot key page shows the stored combination.
     ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
@@ -146,7 +87,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
 
     // Clicked into, the field takes the combination the user presses; Tab
     // leaves it, and Next puts the combination in force at once.
-    ClickOn(hotKeyPage->hotKeyField);
+    ASSERT_TRUE(testsupport::ClickOn(hotKeyPage->hotKeyField));
     ASSERT_TRUE(testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
     ASSERT_TRUE(testsupport::WaitFor([&] {
@@ -180,7 +121,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     {
         DialogAnswers answers;
         answers.Message(wxID_OK);
-        ClickOn(practice->copyClipsButton);
+        ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
         ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 20s));
         EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
@@ -199,11 +140,11 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     EXPECT_EQ(titles[5], "Last copied clip");
 
     // Checking the box lets the user on; unchecking stops him again.
-    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::ClickOn(practice->understandCheck));
     ASSERT_TRUE(testsupport::WaitFor([] { return NextButton()->IsEnabled(); }));
-    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::ClickOn(practice->understandCheck));
     ASSERT_TRUE(testsupport::WaitFor([] { return !NextButton()->IsEnabled(); }));
-    ClickOn(practice->understandCheck);
+    ASSERT_TRUE(testsupport::ClickOn(practice->understandCheck));
     ASSERT_TRUE(testsupport::WaitFor([] { return NextButton()->IsEnabled(); }));
 
     // The Quick Copy page offers only the hot keys whose commands the
@@ -243,6 +184,49 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     EXPECT_EQ(frame->pTutorialWizard, nullptr);
     EXPECT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+alt+j"); }));
     EXPECT_TRUE(WizardWindowOnScreen().empty());
+}
+
+TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReportedAsCopied)
+{
+    Start();
+    MyWizard* wizard = Wizard();
+    ASSERT_NE(wizard, nullptr);
+    wxWizardPage* page = wizard->GetFirstPage();
+    while (page && !dynamic_cast<WPPractice1*>(page))
+        page = page->GetNext();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wizard->ShowPage(page));
+    ASSERT_TRUE(ActivateWizard());
+    WPPractice1* practice = CurrentPage<WPPractice1>();
+    ASSERT_NE(practice, nullptr);
+    // (What the display's clipboard held at the start may be stored.)
+    const std::vector<std::string> before = HistoryTitles();
+
+    // Another reader holds the clipboard open for the whole sequence: no
+    // clip gets onto it, and the message says so.
+    {
+        MyClipboardBase reader(nullptr);
+        ASSERT_TRUE(reader.Open());
+        DialogAnswers answers;
+        answers.Message(wxID_OK);
+        ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 30s));
+        EXPECT_EQ(answers.Shown(),
+                  std::vector<wxString>{"6 of 6 test clips could not be copied to the clipboard"});
+        EXPECT_TRUE(reader.Close());
+    }
+    EXPECT_EQ(HistoryTitles(), before);
+
+    // With the clipboard free again, the next try copies them all and says
+    // that it did.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return practice->copyClipsButton->IsEnabled(); }));
+    DialogAnswers answers;
+    answers.Message(wxID_OK);
+    ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 20s));
+    EXPECT_EQ(answers.Shown(),
+              std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
+    EXPECT_EQ(HistoryTitles().size(), before.size() + 6);
 }
 
 TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeavesANewerOneAlone)

@@ -34,6 +34,7 @@
 namespace {
 
 using historytest::FixtureClip;
+using historytest::ModalAnswer;
 using historytest::StoredClip;
 
 class HistoryCommandsTest : public historytest::HistoryTabFixture
@@ -763,32 +764,6 @@ TEST_F(HistoryCommandsTest, CtrlGOpensTheSourcePageAndAltGALinkOrAWebSearch)
                                    "https://example.org/source", "https://example.org/linked?a=1",
                                    "https://search.example/?q=caf%C3%A9%20%26%20cr%C3%A8me"}));
 }
-
-// Answers the first modal dialog that comes up with `answer`, as the user
-// would with its buttons.
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(int answer) : answer(answer)
-    {
-        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog && dialog->IsModal() && !done) {
-                    done = true;
-                    dialog->EndModal(this->answer);
-                }
-            }
-        });
-        timer.Start(20);
-    }
-    bool Done() const { return done; }
-
-private:
-    int answer;
-    bool done = false;
-    wxTimer timer;
-};
 
 TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEditorIsSaved)
 {

@@ -11,6 +11,7 @@
 #include "Utility/AppFolders.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -54,6 +55,30 @@ void WhenWindowShows::OnTimer(wxTimerEvent&)
     done = !late;
     timer.Stop();
     action();
+}
+
+ModalAnswer::ModalAnswer(int answer)
+    : ModalAnswer([answer](wxDialog& dialog) {
+          dialog.EndModal(answer);
+          return true;
+      })
+{}
+
+ModalAnswer::ModalAnswer(std::function<bool(wxDialog&)> action) : action(std::move(action))
+{
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        // Stopped while the action runs: it may run a dialog of its own.
+        timer.Stop();
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog && dialog->IsModal() && this->action(*dialog)) {
+                done = true;
+                return;
+            }
+        }
+        timer.Start(20);
+    });
+    timer.Start(20);
 }
 
 void RunInBackground(const std::string& command)

@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,36 @@ private:
     bool timedOut = false;
     wxTimer timer;
     bool done = false;
+};
+
+// Acts on a modal dialog that comes up, from inside its modal loop, as the
+// user would with its controls: ends the first one with an answer, or runs
+// an action on the first one of a type (which may end it, or run a dialog
+// of its own). Waits from a timer while it exists.
+class ModalAnswer
+{
+public:
+    explicit ModalAnswer(int answer);
+    // `action` tells whether the dialog was its own (false: wait on).
+    explicit ModalAnswer(std::function<bool(wxDialog&)> action);
+    // The action on the first modal `Dialog`.
+    template <typename Dialog>
+    static std::unique_ptr<ModalAnswer> On(std::function<void(Dialog&)> action)
+    {
+        return std::make_unique<ModalAnswer>([action](wxDialog& dialog) {
+            auto* own = dynamic_cast<Dialog*>(&dialog);
+            if (own)
+                action(*own);
+            return own != nullptr;
+        });
+    }
+    // The dialog came and the answer or the action was given to it.
+    bool Done() const { return done; }
+
+private:
+    std::function<bool(wxDialog&)> action;
+    bool done = false;
+    wxTimer timer;
 };
 
 // Runs a shell command without waiting for it (an xdotool that types into a

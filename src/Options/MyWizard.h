@@ -159,6 +159,8 @@ private:
 
     wxTimer clipTimer;
     int clipStep = 0;
+    // The clips of the running sequence that did not reach the clipboard.
+    int clipsNotCopied = 0;
 
     wxDECLARE_DYNAMIC_CLASS(WPPractice1);
     wxDECLARE_EVENT_TABLE();

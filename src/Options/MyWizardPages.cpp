@@ -16,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 // The wizard's Next button (the one that reads Finish on the last page).
@@ -264,19 +266,32 @@ void WPPractice1::OnClipTimer(wxTimerEvent&)
 {
     const auto& clips = GetPracticeClips();
     const int step = clipStep++;
+    if (step == 0)
+        clipsNotCopied = 0;
+    const size_t clip = std::min(static_cast<size_t>(step), clips.size() - 1);
+    // Quiet: a clip that does not reach the clipboard is told in the closing
+    // message, not in a log box for each of them.
+    {
+        wxLogNull quiet;
+        if (!PutTextOnClipboard(wxGetTranslation(clips[clip])))
+            ++clipsNotCopied;
+    }
     if (step == 0) {
-        PutTextOnClipboard(wxGetTranslation(clips[0]));
         clipTimer.Start(500);
         return;
     }
-    if (step < static_cast<int>(clips.size()) - 1) {
-        PutTextOnClipboard(wxGetTranslation(clips[static_cast<size_t>(step)]));
+    if (clip < clips.size() - 1)
         return;
-    }
     clipTimer.Stop();
-    PutTextOnClipboard(wxGetTranslation(clips.back()));
     copyClipsButton->Enable();
-    wxMessageBox(_("Test clips were successfully copied to the clipboard"), "Message",
-                 wxOK | wxCENTRE, this);
+    // The message says what happened: a clip that never reached the
+    // clipboard is not in the history either.
+    if (clipsNotCopied == 0)
+        wxMessageBox(_("Test clips were successfully copied to the clipboard"), "Message",
+                     wxOK | wxCENTRE, this);
+    else
+        wxMessageBox(wxString::Format(_("%i of %i test clips could not be copied to the clipboard"),
+                                      clipsNotCopied, static_cast<int>(clips.size())),
+                     "Message", wxOK | wxCENTRE | wxICON_EXCLAMATION, this);
     inputField->SetFocus();
 }

@@ -12,6 +12,7 @@
 #if __has_include(<wx/app.h>)
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/window.h>
 #endif
 
 namespace testsupport {
@@ -110,6 +111,28 @@ std::vector<std::string> VisibleWindows(int pid, const std::string& title)
     return NonEmptyLines(CommandOutput("xdotool search --all --onlyvisible" + process +
                                        " --name '" + title + "' 2>/dev/null"));
 }
+
+#if __has_include(<wx/app.h>)
+bool ClickOn(wxWindow* control)
+{
+    if (!control || !WaitFor([&] { return control->IsShownOnScreen(); }))
+        return false;
+    const wxRect rect = control->GetScreenRect();
+    return RunCommand("xdotool mousemove " + std::to_string(rect.x + rect.width / 2) + " " +
+                      std::to_string(rect.y + rect.height / 2) + " click 1") == 0;
+}
+
+bool PressButton(wxWindow* window, int id)
+{
+    wxWindow* button = window ? window->FindWindow(id) : nullptr;
+    if (!button || !button->IsEnabled())
+        return false;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+#endif
 
 ScreenWindow FindScreenWindow(const std::string& titlePattern)
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class wxWindow;
+
 namespace testsupport {
 
 // A fresh temporary folder, removed with everything in it by the destructor.
@@ -63,6 +65,14 @@ struct ScreenWindow
 // The first window whose title matches the regular expression (xdotool's
 // search); not viewable when there is none.
 ScreenWindow FindScreenWindow(const std::string& titlePattern);
+
+// A real click in the middle of a control, the pointer moved there through
+// the X server; false when the control is not on screen by a deadline or
+// xdotool failed.
+bool ClickOn(wxWindow* control);
+// Presses a window's button as a click on it does (the button's command
+// event); false when it has no such button or the button is disabled.
+bool PressButton(wxWindow* window, int id);
 
 // A whole file's bytes ("" when it cannot be read), and writing them.
 std::string ReadFile(const std::filesystem::path& path);
