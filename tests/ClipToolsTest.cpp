@@ -901,6 +901,8 @@ TEST_F(ClipToolsTest, ExportOfAThousandClipsWritesEachOnceUnderAValidName)
             [&] { return wizard.pFinishPage->pResultText->GetLabel().Contains("clips from"); },
             std::chrono::seconds(60)));
         result = wizard.pFinishPage->pResultText->GetLabel();
+        // Not every file was written: the page does not call it a success.
+        EXPECT_EQ(wizard.pFinishPage->pTitleText->GetLabel(), "Export is not complete");
         EXPECT_FALSE(wizard.pFinishPage->pOpenFileButton->IsShown());
         EXPECT_TRUE(wizard.pFinishPage->pOpenFolderButton->IsShown());
         SaveScreenshotIfAsked(&wizard, "export-result");
@@ -984,6 +986,7 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return wizard.pFinishPage->pResultText->GetLabel().Contains("clips from"); }));
         result = wizard.pFinishPage->pResultText->GetLabel();
+        EXPECT_EQ(wizard.pFinishPage->pTitleText->GetLabel(), "Export is complited successfully");
         EXPECT_TRUE(wizard.pFinishPage->pOpenFileButton->IsShown());
         for (int id : {WPFinish2::ID_OPEN_FILE, WPFinish2::ID_OPEN_FOLDER}) {
             wxCommandEvent open(wxEVT_BUTTON, id);

@@ -33,12 +33,13 @@ ExportWizard* WizardOf(const wxWindow* page)
 }
 
 // The page's title line, bold, centred.
-void AddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
+wxStaticText* AddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
 {
     auto* text = new wxStaticText(page, wxID_STATIC, title);
     text->SetFont(
         wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Tahoma"));
     sizer->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 20);
+    return text;
 }
 
 // A row of the page: a static box between two spacers; its sizer.
@@ -362,7 +363,7 @@ void WPFinish2::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    AddTitle(this, sizer, _("Export is complited successfully"));
+    pTitleText = AddTitle(this, sizer, _("Export is complited successfully"));
     sizer->Add(5, 5);
     wxStaticBoxSizer* result = AddRow(this, sizer, _("Result:"), true);
     wxWindow* box = result->GetStaticBox();
@@ -407,13 +408,17 @@ void WPFinish2::OnTimer(wxTimerEvent&)
     handler.imageExtension = wizard->imageExtension;
     if (exportPath.empty() && wizard->pPathPage)
         exportPath = BuildExportPath(wizard->pPathPage->GetFolder(), wizard->pPathPage->GetName());
+    bool exported = false;
     {
         wxBusyCursor busy;
         if (wizard->exportType == ExportWizard::ET_SINGLE_FILE)
-            handler.ExportToSingleFile(exportPath);
+            exported = handler.ExportToSingleFile(exportPath);
         else
-            handler.ExportToSetOfFiles(exportPath);
+            exported = handler.ExportToSetOfFiles(exportPath);
     }
+    // A file that did not reach the disk is no success.
+    pTitleText->SetLabel(exported ? _("Export is complited successfully")
+                                  : _("Export is not complete"));
 
     wxString result = wxString::Format(_("%i clips from %i were successfully exported to:\n\n%s"),
                                        handler.exportedCount, handler.selCount, exportPath);

@@ -154,6 +154,8 @@ public:
     explicit WPFinish2(wxWizard* parent);
     bool Create(wxWizard* parent);
 
+    // The title says whether every file of the run was written.
+    wxStaticText* pTitleText = nullptr;
     wxStaticText* pResultText = nullptr;
     wxButton* pOpenFileButton = nullptr;
     wxButton* pOpenFolderButton = nullptr;
