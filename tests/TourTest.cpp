@@ -30,6 +30,7 @@
 #include "HotKeyTestHelpers.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "Platform/Activation.h"
+#include "Platform/TrayIcons.h"
 #include "Platform/Windows.h"
 #include "ReceiverWindow.h"
 #include "SNFrame.h"
@@ -220,6 +221,9 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     // The first start: the wizard over the main window. The user goes
     // through it with Alt+N, lets it copy its practice clips and finishes.
     ASSERT_NE(StartProgram(), nullptr);
+    EXPECT_TRUE(
+        testsupport::WaitFor([] { return platform::GetEmbeddedTrayIcons().size() == 1; }, 10s))
+        << "the program's icon in the tray";
     ASSERT_NE(Wizard(), nullptr);
     ASSERT_TRUE(ActivateWizard());
     ASSERT_TRUE(Keys("alt+n"));
