@@ -418,11 +418,17 @@ int main(int argc, char** argv)
     // Texts of any size are captured.
     std::ofstream(dataDir / "kestrilog.cfg") << "[Options]\nConfigOK=1\nFilterOutBigTextClips=0\n";
     const fs::path treeFile = home / "tree.txt";
+    // A runtime folder of its own keeps it from meeting another running
+    // instance; the first start's language question would wait for an answer.
+    const fs::path runtime = home / ".runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
 
     const pid_t program =
         Spawn({KESTRILOG_EXE},
               {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
                "XDG_CONFIG_HOME=" + (home / ".config").string(),
+               "XDG_RUNTIME_DIR=" + runtime.string(), "KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION=1",
                "KESTRILOG_TEST_TREE_FILE=" + treeFile.string()},
               (folder / "program.log").string());
     const auto startDeadline = Clock::now() + 30s;
