@@ -565,6 +565,34 @@ TEST(SqlDatabase, StatementsBindReadAndReportChangesAndErrors)
     EXPECT_THROW(insert.Bind(9, 1), SqlException);
 }
 
+TEST(SqlDatabase, BytesBoundInPlaceAreStoredAsTheyAre)
+{
+    SqlDatabase db;
+    db.Open(":memory:");
+    db.ExecuteUpdate("CREATE TABLE t(id INTEGER PRIMARY KEY, s TEXT, b BLOB)");
+    SqlStatement insert = db.PrepareStatement("INSERT INTO t(s, b) VALUES(?, ?)");
+    const std::string text = "in place \xC3\xA9 \xE2\x9C\x93";
+    const std::string bytes("\0\x01\0\xFF", 4);
+    insert.BindTextInPlace(1, text);
+    insert.BindBlobInPlace(2, bytes.data(), bytes.size());
+    insert.ExecuteUpdate();
+    // Empty ones stay an empty text and an empty blob, not NULL.
+    insert.BindTextInPlace(1, std::string_view());
+    insert.BindBlobInPlace(2, nullptr, 0);
+    insert.ExecuteUpdate();
+
+    SqlResultSet rows = db.ExecuteQuery("SELECT s, typeof(s), b, typeof(b) FROM t ORDER BY id");
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetAsString(0).utf8_string(), text);
+    const wxMemoryBuffer blob = rows.GetBlob(2);
+    EXPECT_EQ(std::string(static_cast<const char*>(blob.GetData()), blob.GetDataLen()), bytes);
+    ASSERT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.GetAsString(0), "");
+    EXPECT_EQ(rows.GetAsString(1), "text");
+    EXPECT_EQ(rows.GetBlob(2).GetDataLen(), 0u);
+    EXPECT_EQ(rows.GetAsString(3), "blob");
+}
+
 TEST(SqlDatabase, BoundTextsAreStoredAsTheirExactUtf8)
 {
     SqlDatabase db;

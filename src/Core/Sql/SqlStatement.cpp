@@ -98,6 +98,23 @@ void SqlStatement::Bind(int paramIndex, const void* data, size_t size)
     sqlengine::Check(sqlite3_db_handle(stmt), rc);
 }
 
+void SqlStatement::BindBlobInPlace(int paramIndex, const void* data, size_t size)
+{
+    sqlite3_stmt* stmt = Ready();
+    const int rc = size == 0 ? sqlite3_bind_zeroblob(stmt, paramIndex, 0)
+                             : sqlite3_bind_blob64(stmt, paramIndex, data, size, SQLITE_STATIC);
+    sqlengine::Check(sqlite3_db_handle(stmt), rc);
+}
+
+void SqlStatement::BindTextInPlace(int paramIndex, std::string_view utf8)
+{
+    sqlite3_stmt* stmt = Ready();
+    // A null pointer would bind NULL: an empty text stays a text.
+    sqlengine::Check(sqlite3_db_handle(stmt),
+                     sqlite3_bind_text64(stmt, paramIndex, utf8.empty() ? "" : utf8.data(),
+                                         utf8.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
 void SqlStatement::BindDateTime(int paramIndex, const wxDateTime& value)
 {
     if (!value.IsValid())

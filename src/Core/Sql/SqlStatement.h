@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string_view>
 
 class SqlStatement
 {
@@ -30,6 +31,12 @@ public:
     void Bind(int paramIndex, wxInt64 value);
     void Bind(int paramIndex, const wxMemoryBuffer& blob);
     void Bind(int paramIndex, const void* data, size_t size); // a blob
+    // Binds bytes that the caller keeps, unchanged, until the statement has
+    // run and is bound anew or destroyed: the engine reads them in place
+    // instead of taking a copy first, which for a clip of megabytes is one
+    // whole copy fewer.
+    void BindBlobInPlace(int paramIndex, const void* data, size_t size);
+    void BindTextInPlace(int paramIndex, std::string_view utf8); // valid UTF-8
     // As the text "%Y-%m-%d %H:%M:%S"; an invalid date-time throws (code 1000).
     void BindDateTime(int paramIndex, const wxDateTime& value);
     void BindNull(int paramIndex);
