@@ -333,6 +333,8 @@ private:
 
     // Stores a clip just read; its id, or -1 when it was refused, failed, or
     // waits for the database (then any clip stored meanwhile is in the tree).
+    // The clip is used up: its formats are dropped once its blob is made,
+    // and a clip that waits is moved into the queue.
     int StoreCapturedClip(MCContentData& clip, bool checkDuplicates);
 
     // The multiple-pasting choices carried out on the tree's selection.

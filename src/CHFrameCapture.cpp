@@ -102,11 +102,14 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
     // The time it was copied, which it keeps should it be stored late.
     const wxDateTime copied = wxDateTime::Now();
     clip.data = MakeClipBlob(clip);
+    // From here on the blob holds the formats: for a large clip, their
+    // bytes are let go before the database needs its own memory.
+    clip.formats.clear();
 
     // Clips that wait go in first: the history keeps the order of copying.
     if (!pendingClips.IsEmpty()) {
         clip.created = copied;
-        Queue(pendingClips, {clip, checkDuplicates});
+        Queue(pendingClips, {std::move(clip), checkDuplicates});
         StorePendingClips(GetTickCount() + pendingWaitMs, true);
         return -1;
     }
@@ -119,7 +122,7 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
     wxLogInfo(_("The clip history is locked by another program; the new clip is kept and "
                 "stored once the history is free."));
     clip.created = copied;
-    Queue(pendingClips, {clip, checkDuplicates});
+    Queue(pendingClips, {std::move(clip), checkDuplicates});
     pendingClipsTimer.Start(pendingRetryMs);
     return -1;
 }

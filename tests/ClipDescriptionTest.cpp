@@ -7,6 +7,7 @@
 #include "Core/MyClipboardBase.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"
+#include "Platform/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,12 @@ TEST(ClipTypeTest, DecisionTable)
     }
 }
 
+// The description as it is stored: UTF-8.
+std::string StoredDescription(const MCContentData& clip)
+{
+    return clip.descriptionUtf8.empty() ? clip.description.utf8_string() : clip.descriptionUtf8;
+}
+
 TEST(ClipDescriptionTest, TextClips)
 {
     // Megabytes of text are kept whole, every pair joined.
@@ -182,7 +189,52 @@ TEST(ClipDescriptionTest, TextClips)
         MCContentData clip = ClipOf(c.formats);
         clip.type = c.type;
         clip.MakeDescription();
-        EXPECT_EQ(clip.description, c.description) << c.name;
+        EXPECT_EQ(StoredDescription(clip), c.description.utf8_string()) << c.name;
+    }
+}
+
+TEST(ClipDescriptionTest, LongTextsGetTheDescriptionAndTitleOfShortOnes)
+{
+    // Megabytes of text are described in UTF-8 straight from the text: what
+    // is stored, and the title, must be what the text decoded as a string
+    // gives, at the title's edge, at the text's NUL, with odd units and at
+    // the end.
+    std::u16string filler;
+    while (filler.size() < 700'000)
+        filler += u"x ü𝄞\n";
+    const char16_t high = 0xD800;
+    const char16_t low = 0xDC00;
+    const std::string pair = Utf16(u"😀", false);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"tabs and breaks in the title", Utf16(u"a\tb\r\nc" + filler)},
+        {"a pair across the title's edge",
+         Utf16(std::u16string(49, u'y'), false) + pair + Utf16(filler)},
+        {"a pair just inside the title",
+         Utf16(std::u16string(48, u'y'), false) + pair + Utf16(filler)},
+        {"the text ends at the title's length", Utf16(std::u16string(50, u'y')) + Utf16(filler)},
+        {"the text ends one past it", Utf16(std::u16string(51, u'y')) + Utf16(filler)},
+        {"a NUL first", Utf16(u"") + Utf16(filler)},
+        {"lone surrogates",
+         Utf16(std::u16string(u"a") + high + u"b" + low + filler + low + high, false)},
+        {"a high surrogate at the end", Utf16(filler + high, false)},
+        {"an odd byte at the end", Utf16(filler, false) + "z"},
+    };
+    for (const auto& c : cases) {
+        MCContentData clip = ClipOf({{CF_UNICODETEXT, c.bytes}});
+        clip.type = CT_TEXT;
+        clip.MakeDescription();
+
+        MCContentData shortWay;
+        shortWay.description = platform::DecodeUtf16Le(c.bytes.data(), c.bytes.size(), true);
+        shortWay.MakeTitle();
+        EXPECT_EQ(StoredDescription(clip), shortWay.description.utf8_string()) << c.name;
+        EXPECT_EQ(clip.title, shortWay.title) << c.name;
+        // (Each case is long enough to be described the long way.)
+        EXPECT_EQ(clip.descriptionUtf8.empty(), shortWay.description.empty()) << c.name;
     }
 }
 

@@ -12,6 +12,9 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <string_view>
+
 int titleLength = 50;
 
 namespace {
@@ -31,12 +34,32 @@ MCFormatDataPtr PictureFormat(const MCContentDataBase& clip)
     return picture ? picture : clip.GetFormat(CF_DIB);
 }
 
-wxString TextDescription(const MCContentData& clip)
+// Texts of more bytes than this (as UTF-16) are described in UTF-8: as a
+// string of code points, four bytes each, the description alone would take
+// twice the memory of the whole text.
+constexpr size_t longTextBytes = 1 << 20;
+
+// Sets the description of a text clip: its text up to the first NUL.
+void DescribeText(MCContentData& clip)
 {
+    clip.descriptionUtf8.clear();
     const MCFormatDataPtr text = clip.GetFormat(CF_UNICODETEXT);
-    if (!text)
-        return _("Can't make description and title :(");
-    return text->UnicodeText();
+    if (!text) {
+        clip.description = _("Can't make description and title :(");
+        return;
+    }
+    const auto* units = static_cast<const char*>(text->data.GetData());
+    const size_t size = text->data.GetDataLen();
+    if (size <= longTextBytes) {
+        clip.description = text->UnicodeText();
+        return;
+    }
+    // The start that the title is made from, with a unit or two more to
+    // tell whether the text goes on (a pair cut at the end of this start
+    // lies past the title, whatever it decodes to).
+    const size_t titleUnits = static_cast<size_t>(std::max(titleLength, 0));
+    clip.description = platform::DecodeUtf16Le(units, std::min(size, 2 * (titleUnits + 2)), true);
+    clip.descriptionUtf8 = platform::UnicodeTextToUtf8(std::string_view(units, size));
 }
 
 wxString FileDescription(const MCContentData& clip)
@@ -96,11 +119,17 @@ int MCContentData::DetermineType()
 
 void MCContentData::MakeDescription()
 {
+    descriptionUtf8.clear();
     switch (type) {
     case CT_TEXT:
     case CT_RTF:
     case CT_HTML:
-        description = TextDescription(*this);
+        DescribeText(*this);
+        if (!descriptionUtf8.empty()) {
+            MakeTitle();
+            description.clear(); // the whole description is the UTF-8
+            return;
+        }
         break;
     case CT_FILE:
         description = FileDescription(*this);

@@ -7,6 +7,8 @@
 
 #include <wx/datetime.h>
 
+#include <string>
+
 class MCContentData : public MCContentDataBase
 {
 public:
@@ -30,6 +32,11 @@ public:
     wxString apptitle;
     wxString url;
     wxString description;
+    // The description of a long text clip, as UTF-8, when it was made from
+    // the text: it is made in one pass and stored as it is, where a string
+    // of code points (four bytes each) would take twice the memory of the
+    // whole clip. `description` is then empty and `title` made as usual.
+    std::string descriptionUtf8;
     int type = 0;
     wxDateTime created;
     int datasize = 0;

@@ -102,16 +102,22 @@ int MyDataProvider::InsertLogEntry(const MCContentData& clip, const wxMemoryBuff
         insert.BindDateTime(param++, created);
     insert.Bind(param++, clip.title);
     insert.Bind(param++, clip.type);
-    insert.Bind(param++, clip.description);
-    insert.Bind(param++, blob);
+    if (clip.descriptionUtf8.empty())
+        insert.Bind(param++, clip.description);
+    else
+        insert.BindTextInPlace(param++, clip.descriptionUtf8);
+    // The blob outlives the statement, which runs here.
+    insert.BindBlobInPlace(param++, blob.GetData(), blob.GetDataLen());
     insert.Bind(param++, static_cast<int>(blob.GetDataLen()));
     insert.Bind(param++, clip.appname);
     insert.Bind(param++, clip.apptitle);
     insert.Bind(param++, clip.url);
     insert.ExecuteUpdate();
     const int id = static_cast<int>(db->GetLastRowId());
-    // Entered also when the check was skipped, so the next capture compares with it.
-    duplicates.AddData(id, blob.GetData(), blob.GetDataLen());
+    // Entered also when the check was skipped, so the next capture compares
+    // with it. The list shares the blob's bytes (a blob is never changed once
+    // made) instead of keeping a copy of its own.
+    duplicates.Add(id, blob);
     return id;
 }
 

@@ -42,5 +42,6 @@ size_t PendingClips::SizeOf(const Clip& clip)
 {
     const MCContentData& record = clip.record;
     return record.data.GetDataLen() + TextBytes(record.title) + TextBytes(record.description) +
-           TextBytes(record.appname) + TextBytes(record.apptitle) + TextBytes(record.url);
+           record.descriptionUtf8.size() + TextBytes(record.appname) + TextBytes(record.apptitle) +
+           TextBytes(record.url);
 }

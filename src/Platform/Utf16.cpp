@@ -1,6 +1,7 @@
 #include "Platform/Utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -69,22 +70,80 @@ void ForEachUtf16LeCodePoint(const void* data, size_t size, bool stopAtNul, Take
     }
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
+size_t Utf8Length(uint32_t c)
 {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Writes the UTF-8 of code point `c` at `out`; returns the end.
+char* PutUtf8(uint32_t c, char* out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The eight bytes of four UTF-16LE units, each unit's low byte `low` and
+// its high byte `high`, as a word read from memory on any host.
+uint64_t ByteMask(unsigned char low, unsigned char high)
+{
+    const unsigned char bytes[8] = {low, high, low, high, low, high, low, high};
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Units taken at a time when they are all ASCII.
+constexpr size_t asciiRun = 4;
+
+// Like ForEachUtf16LeCodePoint up to the first NUL unit, but hands runs of
+// `asciiRun` ASCII units (none of them NUL) to `ascii` as the bytes they
+// start at: most text is ASCII, and a run is told by one test.
+template <typename Ascii, typename Other>
+void ForEachUtf16LeRun(const unsigned char* bytes, size_t units, Ascii ascii, Other other)
+{
+    size_t i = 0;
+    while (i < units) {
+        if (i + asciiRun <= units) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + 2 * i, sizeof word);
+            // ASCII: every high byte 0 and every low byte below 0x80; with
+            // the high bytes set to 1, a zero byte is a NUL unit's.
+            const uint64_t probe = word | ByteMask(0x00, 0x01);
+            const uint64_t ones = ByteMask(0x01, 0x01);
+            const bool nul = ((probe - ones) & ~probe & ByteMask(0x80, 0x80)) != 0;
+            if ((word & ByteMask(0x80, 0xFF)) == 0 && !nul) {
+                ascii(bytes + 2 * i);
+                i += asciiRun;
+                continue;
+            }
+        }
+        const uint32_t unit = bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
+        if (unit == 0)
+            return;
+        if (IsHighSurrogate(unit) && i + 1 < units) {
+            const uint32_t low = bytes[2 * i + 2] | (static_cast<uint32_t>(bytes[2 * i + 3]) << 8);
+            if (IsLowSurrogate(low)) {
+                other(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        other(IsHighSurrogate(unit) || IsLowSurrogate(unit) ? replacementCharacter : unit);
+        ++i;
     }
 }
 
@@ -236,16 +295,23 @@ std::string Latin1ToUnicodeText(std::string_view latin1)
 
 std::string UnicodeTextToUtf8(std::string_view utf16)
 {
-    // At most three UTF-8 bytes per unit (a pair of units gives four).
-    std::string out;
-    out.reserve(utf16.size() / 2 * 3);
-    ForEachUtf16LeCodePoint(utf16.data(), utf16.size(), true, [&out](uint32_t c) {
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else
-            AppendUtf8(out, c);
-    });
-    out.shrink_to_fit();
+    // Texts can be tens of megabytes: measured first, so that the result is
+    // allocated once at its size and then written in one pass.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf16.data());
+    const size_t units = utf16.size() / 2;
+    size_t size = 0;
+    ForEachUtf16LeRun(
+        bytes, units, [&size](const unsigned char*) { size += asciiRun; },
+        [&size](uint32_t c) { size += Utf8Length(c); });
+    std::string out(size, '\0');
+    char* next = out.data();
+    ForEachUtf16LeRun(
+        bytes, units,
+        [&next](const unsigned char* run) {
+            for (size_t k = 0; k < asciiRun; ++k)
+                *next++ = static_cast<char>(run[2 * k]);
+        },
+        [&next](uint32_t c) { next = PutUtf8(c, next); });
     return out;
 }
 
