@@ -133,6 +133,24 @@ TEST(ClipboardReader, ReadsEveryMappedTargetInTheOwnersOrder)
     EXPECT_EQ(session.Data(Registered("Clipboard Viewer Ignore")), nullptr);
     EXPECT_TRUE(platform::IsClipboardFormatAvailable(Registered("Clipboard Viewer Ignore")));
     EXPECT_FALSE(platform::IsClipboardFormatAvailable(CF_DIBV5));
+
+    // Taken straight into a buffer, every format has the same bytes; the
+    // session keeps no copy then, and asks the owner again when asked again.
+    platform::ClipboardSession taking;
+    for (const int format : expected) {
+        wxMemoryBuffer taken;
+        const bool has = taking.TakeData(format, taken);
+        const std::string* bytes = session.Data(format);
+        ASSERT_EQ(has, bytes != nullptr) << format;
+        if (bytes) {
+            EXPECT_EQ(std::string(static_cast<const char*>(taken.GetData()), taken.GetDataLen()),
+                      *bytes)
+                << format;
+        }
+    }
+    const std::string* again = taking.Data(CF_UNICODETEXT);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(*again, Utf16("Grüße 𝄞"));
 }
 
 TEST(ClipboardReader, FallsBackToLatin1StringAndTakesUtf16Html)

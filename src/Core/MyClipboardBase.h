@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,10 @@ private:
 
     // The contents as they were when first looked at; fetched lazily.
     std::unique_ptr<platform::ClipboardContents> session;
+    // The formats of that look handed out so far (null: no data): a format
+    // is never changed once read, so asking again (the filters look at the
+    // text before the clip takes it) gives the same one, read once.
+    std::map<int, MCFormatDataPtr> readFormats;
     // Contents being written: published when the clipboard is closed.
     std::unique_ptr<PendingWrite> pending;
 };

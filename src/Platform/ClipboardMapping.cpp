@@ -138,26 +138,52 @@ std::string HtmlToUtf8(std::string_view bytes)
     return html;
 }
 
+void Latin1Into(std::string_view latin1, std::string& out)
+{
+    out = Latin1ToUnicodeText(latin1);
+}
+
+void Latin1Into(std::string_view latin1, wxMemoryBuffer& out)
+{
+    Latin1ToUnicodeText(latin1, out);
+}
+
+void Utf8Into(std::string_view utf8, std::string& out)
+{
+    out = Utf8ToUnicodeText(utf8);
+}
+
+void Utf8Into(std::string_view utf8, wxMemoryBuffer& out)
+{
+    Utf8ToUnicodeText(utf8, out);
+}
+
+// `Out` is a string or a memory buffer: the text is converted straight into
+// the one that keeps it.
+template <typename Out>
 bool DecodeText(const std::string& target, const std::string& type, const std::string& bytes,
-                std::string& out)
+                Out& out)
 {
     // The type the owner sent decides when it names an encoding.
     if (type == "STRING") {
-        out = Latin1ToUnicodeText(bytes);
+        Latin1Into(bytes, out);
         return true;
     }
     if (type == "COMPOUND_TEXT")
         return false;
     if (type == "UTF8_STRING" || target == "UTF8_STRING" || IsUtf8PlainTarget(target)) {
-        out = Utf8ToUnicodeText(bytes);
+        Utf8Into(bytes, out);
         return true;
     }
     if (target == "STRING") {
-        out = Latin1ToUnicodeText(bytes);
+        Latin1Into(bytes, out);
         return true;
     }
     // "TEXT" and "text/plain" name no encoding: UTF-8 when the bytes are.
-    out = IsValidUtf8(UpToNul(bytes)) ? Utf8ToUnicodeText(bytes) : Latin1ToUnicodeText(bytes);
+    if (IsValidUtf8(UpToNul(bytes)))
+        Utf8Into(bytes, out);
+    else
+        Latin1Into(bytes, out);
     return true;
 }
 
@@ -193,7 +219,7 @@ bool ReadBmpSize(std::string_view bytes, uint64_t& width, uint64_t& height)
     return true;
 }
 
-bool ImageToDib(const std::string& target, const std::string& bytes, std::string& out)
+bool ImageToDib(const std::string& target, const std::string& bytes, wxMemoryBuffer& out)
 {
     // The size is checked before a single pixel is decoded: a few kilobytes
     // of PNG can declare gigapixels.
@@ -219,11 +245,8 @@ bool ImageToDib(const std::string& target, const std::string& bytes, std::string
         if (!image.LoadFile(stream, kind) || !image.IsOk())
             return false;
     }
-    const wxMemoryBuffer dib = EncodeDib(image);
-    if (dib.GetDataLen() == 0)
-        return false;
-    out.assign(static_cast<const char*>(dib.GetData()), dib.GetDataLen());
-    return true;
+    out = EncodeDib(image);
+    return out.GetDataLen() > 0;
 }
 
 std::shared_ptr<const std::string> Share(std::string bytes)
@@ -380,8 +403,13 @@ bool TargetToFormat(int format, const std::string& target, const std::string& ty
     out.clear();
     if (format == CF_UNICODETEXT)
         return DecodeText(target, type, bytes, out);
-    if (format == CF_DIB)
-        return ImageToDib(target, bytes, out);
+    if (format == CF_DIB) {
+        wxMemoryBuffer dib;
+        if (!ImageToDib(target, bytes, dib))
+            return false;
+        out.assign(static_cast<const char*>(dib.GetData()), dib.GetDataLen());
+        return true;
+    }
     if (format == CF_HDROP) {
         const std::vector<wxString> paths = ParseUriList(bytes);
         if (paths.empty())
@@ -395,6 +423,23 @@ bool TargetToFormat(int format, const std::string& target, const std::string& ty
         return true;
     }
     out = bytes;
+    return true;
+}
+
+bool TargetToFormat(int format, const std::string& target, const std::string& type,
+                    const std::string& bytes, const std::string& sourceUrl, wxMemoryBuffer& out)
+{
+    out.SetDataLen(0);
+    // Text and pictures, the formats that come in megabytes, are made in
+    // the buffer itself.
+    if (format == CF_UNICODETEXT)
+        return DecodeText(target, type, bytes, out);
+    if (format == CF_DIB)
+        return ImageToDib(target, bytes, out);
+    std::string converted;
+    if (!TargetToFormat(format, target, type, bytes, sourceUrl, converted))
+        return false;
+    out.AppendData(converted.data(), converted.size());
     return true;
 }
 

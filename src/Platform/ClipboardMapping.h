@@ -4,6 +4,8 @@
 // the X selection targets that Linux programs offer and ask for, in both
 // directions. Pure functions: no connection needed.
 
+#include <wx/buffer.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +67,9 @@ std::string DecodeSourceUrl(std::string_view bytes);
 // cannot be converted (then the format has no data).
 bool TargetToFormat(int format, const std::string& target, const std::string& type,
                     const std::string& bytes, const std::string& sourceUrl, std::string& out);
+// The same, into a buffer.
+bool TargetToFormat(int format, const std::string& target, const std::string& type,
+                    const std::string& bytes, const std::string& sourceUrl, wxMemoryBuffer& out);
 
 // The targets that offer `formats` to other programs, in the formats' order,
 // each target once. Formats that cannot be converted are left out.

@@ -433,6 +433,10 @@ struct ClipboardSession::Impl
                         size_t maxBytes = SIZE_MAX, size_t maxText = 0);
     void Stall(SelectionReader& reader);
     std::optional<Reply> FetchTarget(const std::string& target, size_t maxText = 0);
+    // Reads a format from the owner into `out` (a string or a buffer);
+    // false when it has no data.
+    template <typename Out>
+    bool Convert(int format, Out& out);
     std::string SourceUrl();
 
     bool readOwnOfferThroughX;
@@ -645,28 +649,50 @@ const std::string* ClipboardSession::Data(int format)
         return cached->second ? &*cached->second : nullptr;
 
     std::optional<std::string> result;
-    auto source = std::find_if(impl->plan.begin(), impl->plan.end(),
-                               [format](const FormatSource& s) { return s.format == format; });
-    if (source != impl->plan.end()) {
-        const size_t maxText = format == CF_UNICODETEXT ? impl->textLimit : 0;
-        for (const std::string& target : source->targets) {
-            std::optional<Impl::Reply> reply = impl->FetchTarget(target, maxText);
-            if (!reply) {
-                if (impl->stalled || impl->textTooLarge)
-                    break; // the other encodings of the text are as long
-                continue;
-            }
-            const std::string url = target == "text/html" ? impl->SourceUrl() : std::string();
-            std::string converted;
-            if (TargetToFormat(format, target, reply->type, reply->bytes, url, converted)) {
-                result = std::move(converted);
-                break;
-            }
-        }
-    }
+    std::string converted;
+    if (impl->Convert(format, converted))
+        result = std::move(converted);
     auto& slot = impl->cache[format];
     slot = std::move(result);
     return slot ? &*slot : nullptr;
+}
+
+bool ClipboardSession::TakeData(int format, wxMemoryBuffer& out)
+{
+    impl->Start();
+    out.SetDataLen(0);
+    // Bytes already read stay for whoever looks at them again; bytes not
+    // read yet are converted into `out` alone.
+    if (impl->own || impl->cache.count(format) > 0) {
+        const std::string* bytes = Data(format);
+        if (bytes)
+            out.AppendData(bytes->data(), bytes->size());
+        return bytes != nullptr;
+    }
+    return impl->Convert(format, out);
+}
+
+template <typename Out>
+bool ClipboardSession::Impl::Convert(int format, Out& out)
+{
+    auto source = std::find_if(plan.begin(), plan.end(),
+                               [format](const FormatSource& s) { return s.format == format; });
+    if (source == plan.end())
+        return false;
+    const size_t maxText = format == CF_UNICODETEXT ? textLimit : 0;
+    for (const std::string& target : source->targets) {
+        // The owner's bytes go as soon as they are converted.
+        std::optional<Reply> reply = FetchTarget(target, maxText);
+        if (!reply) {
+            if (stalled || textTooLarge)
+                break; // the other encodings of the text are as long
+            continue;
+        }
+        const std::string url = target == "text/html" ? SourceUrl() : std::string();
+        if (TargetToFormat(format, target, reply->type, reply->bytes, url, out))
+            return true;
+    }
+    return false;
 }
 
 void ClipboardSession::LimitText(size_t maxBytes)

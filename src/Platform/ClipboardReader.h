@@ -7,6 +7,8 @@
 #include "Platform/ClipboardOwner.h"
 #include "Platform/XConnection.h"
 
+#include <wx/buffer.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -46,6 +48,11 @@ public:
     bool HasFormat(int format);
     // The bytes of a format; null when the format has no data.
     const std::string* Data(int format);
+    // The bytes of a format put into `out`, for a reader that keeps them.
+    // Bytes not read yet are converted straight into it, and the session
+    // keeps no copy of them (a later Data or TakeData asks the owner again).
+    // False when the format has no data.
+    bool TakeData(int format, wxMemoryBuffer& out);
     // Unicode text (CF_UNICODETEXT) of more than `maxBytes` bytes, as it is
     // kept (UTF-16 ended by a NUL unit), is not wanted: its transfer stops as
     // soon as the owner has sent more than can make that much, and the format

@@ -16,6 +16,10 @@ class X11Contents : public ClipboardContents
 public:
     const std::vector<int>& Formats() override { return session.Formats(); }
     const std::string* Data(int format) override { return session.Data(format); }
+    bool TakeData(int format, wxMemoryBuffer& out) override
+    {
+        return session.TakeData(format, out);
+    }
     void LimitText(size_t maxBytes) override { session.LimitText(maxBytes); }
     bool TextTooLarge() const override { return session.TextTooLarge(); }
     bool OwnerLost() const override { return session.OwnerLost(); }
@@ -132,6 +136,15 @@ void ClipboardWatch::Reset()
 {
     if (stop)
         std::exchange(stop, nullptr)();
+}
+
+bool ClipboardContents::TakeData(int format, wxMemoryBuffer& out)
+{
+    out.SetDataLen(0);
+    const std::string* bytes = Data(format);
+    if (bytes)
+        out.AppendData(bytes->data(), bytes->size());
+    return bytes != nullptr;
 }
 
 uint64_t SystemClipboard::FetchCount(uint64_t)

@@ -32,6 +32,10 @@ public:
     virtual const std::vector<int>& Formats() = 0;
     // The bytes of a format; null when the format has no data.
     virtual const std::string* Data(int format) = 0;
+    // The bytes of a format put into `out`, for a reader that keeps them,
+    // where the look may keep no copy of its own (a later Data may ask the
+    // owner again). False when the format has no data.
+    virtual bool TakeData(int format, wxMemoryBuffer& out);
     // Leaves the Unicode text unread when it is longer than `maxBytes` (as
     // the clipboard keeps it), stopping its transfer as soon as it can only
     // be that long; the text then has no data. 0 for no limit. Call it before

@@ -254,19 +254,42 @@ wxString DecodeUtf8OrLatin1(const char* data, size_t size)
     return text;
 }
 
-std::string Utf8ToUnicodeText(std::string_view utf8)
+namespace {
+
+// Where converted bytes go: a string, or a memory buffer that a clip keeps as
+// it is.
+struct StringSink
+{
+    std::string& out;
+    void Reserve(size_t size) { out.reserve(size); }
+    void Append(const void* bytes, size_t size)
+    {
+        out.append(static_cast<const char*>(bytes), size);
+    }
+};
+
+struct BufferSink
+{
+    wxMemoryBuffer& out;
+    void Reserve(size_t size) { out.SetBufSize(out.GetDataLen() + size); }
+    void Append(const void* bytes, size_t size) { out.AppendData(bytes, size); }
+};
+
+template <typename Sink>
+void Utf8ToUnicodeTextInto(std::string_view utf8, Sink sink)
 {
     utf8 = UpToNul(utf8);
     // Clipboard texts can be tens of megabytes: convert through a small
     // buffer that stays in the cache, so the result is written only once.
-    std::string out;
-    out.reserve(utf8.size() * 2 + 2);
+    // It is never longer than twice the UTF-8 (and a NUL), and what is set
+    // aside beyond its end is never touched.
+    sink.Reserve(utf8.size() * 2 + 2);
     unsigned char buffer[16384];
     size_t used = 0;
     size_t i = 0;
     while (i < utf8.size()) {
         if (used > sizeof buffer - 4) {
-            out.append(reinterpret_cast<const char*>(buffer), used);
+            sink.Append(buffer, used);
             used = 0;
         }
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -279,18 +302,55 @@ std::string Utf8ToUnicodeText(std::string_view utf8)
         }
         used += PutUtf16Le(NextUtf8(utf8, i), buffer + used);
     }
-    out.append(reinterpret_cast<const char*>(buffer), used);
-    out.append(2, '\0');
+    sink.Append(buffer, used);
+    const unsigned char nul[2] = {0, 0};
+    sink.Append(nul, sizeof nul);
+}
+
+template <typename Sink>
+void Latin1ToUnicodeTextInto(std::string_view latin1, Sink sink)
+{
+    latin1 = UpToNul(latin1);
+    sink.Reserve(latin1.size() * 2 + 2);
+    unsigned char buffer[16384];
+    size_t used = 0;
+    for (const char c : latin1) {
+        if (used == sizeof buffer) {
+            sink.Append(buffer, used);
+            used = 0;
+        }
+        buffer[used++] = static_cast<unsigned char>(c);
+        buffer[used++] = 0;
+    }
+    sink.Append(buffer, used);
+    const unsigned char nul[2] = {0, 0};
+    sink.Append(nul, sizeof nul);
+}
+
+} // namespace
+
+std::string Utf8ToUnicodeText(std::string_view utf8)
+{
+    std::string out;
+    Utf8ToUnicodeTextInto(utf8, StringSink{out});
     return out;
+}
+
+void Utf8ToUnicodeText(std::string_view utf8, wxMemoryBuffer& out)
+{
+    Utf8ToUnicodeTextInto(utf8, BufferSink{out});
 }
 
 std::string Latin1ToUnicodeText(std::string_view latin1)
 {
-    latin1 = UpToNul(latin1);
-    std::string out(latin1.size() * 2 + 2, '\0');
-    for (size_t i = 0; i < latin1.size(); ++i)
-        out[i * 2] = latin1[i];
+    std::string out;
+    Latin1ToUnicodeTextInto(latin1, StringSink{out});
     return out;
+}
+
+void Latin1ToUnicodeText(std::string_view latin1, wxMemoryBuffer& out)
+{
+    Latin1ToUnicodeTextInto(latin1, BufferSink{out});
 }
 
 std::string UnicodeTextToUtf8(std::string_view utf16)

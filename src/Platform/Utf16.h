@@ -39,6 +39,9 @@ wxString DecodeUtf8OrLatin1(const char* data, size_t size);
 std::string Utf8ToUnicodeText(std::string_view utf8);
 // Latin-1 to UTF-16LE with a NUL unit added; ends at the first NUL.
 std::string Latin1ToUnicodeText(std::string_view latin1);
+// The same, appended to `out`.
+void Utf8ToUnicodeText(std::string_view utf8, wxMemoryBuffer& out);
+void Latin1ToUnicodeText(std::string_view latin1, wxMemoryBuffer& out);
 // UTF-16LE up to the first NUL unit (or the end) to UTF-8.
 std::string UnicodeTextToUtf8(std::string_view utf16);
 // Whether bytes are well-formed UTF-8.
