@@ -5,6 +5,7 @@
 #include "HistoryFixture.h"
 
 #include "Core/ClipFormatNames.h"
+#include "Core/ClipTooltipText.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
@@ -219,6 +220,23 @@ TEST_F(ClipReadTest, TooltipTextOfAStoredClip)
     const wxString wrapped = provider.GetToolTipForItem(Insert(provider, longOne));
     EXPECT_TRUE(wrapped.StartsWith("\n" + wxString('w', 79) + "\n" + wxString('w', 80) + "\n"))
         << wrapped;
+
+    // Only the start of a long description is read, with the same tooltip
+    // as the whole gives: at, below and above the cut, in characters of any
+    // length.
+    const wxString wide = wxString::FromUTF8("\xC3\xA9\xF0\x9F\x98\x80");
+    for (const size_t length :
+         {maxTooltipChars - 1, maxTooltipChars, maxTooltipChars + 1, size_t(100'000)}) {
+        wxString description;
+        for (size_t i = 0; description.length() < length; ++i)
+            description << (i % 7 == 3 ? wide[i % 2] : wxUniChar('a' + i % 26));
+        FixtureClip clip;
+        clip.title = "cut";
+        clip.description = description;
+        const wxString tooltip = provider.GetToolTipForItem(Insert(provider, clip));
+        EXPECT_TRUE(tooltip.StartsWith(FormatTooltipText(description, true) + "\n" + rule))
+            << length;
+    }
 
     // A missing clip: an empty text, told to the assertion handler only.
     EXPECT_EQ(provider.GetToolTipForItem(99), "");

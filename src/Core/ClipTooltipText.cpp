@@ -6,8 +6,6 @@
 
 namespace {
 
-// Longer descriptions are cut: a tooltip is a glance, not a viewer.
-constexpr size_t maxTooltipChars = 1200;
 // Own word wrap: a line breaks when its column count reaches this.
 constexpr int wrapColumn = 80;
 constexpr int tabColumns = 8;
@@ -72,6 +70,7 @@ wxString LabelsOf(wxString tags)
 
 wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap)
 {
+    // Longer descriptions are cut: a tooltip is a glance, not a viewer.
     wxString body = text;
     if (body.length() > maxTooltipChars)
         body = body.substr(0, maxTooltipChars) + TruncationNote();

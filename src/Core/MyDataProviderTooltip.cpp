@@ -20,10 +20,14 @@ wxString MyDataProvider::GetToolTipForItem(int id)
 {
     wxCHECK_MSG(IsOpen(), wxString(), "Database should be opened");
     try {
+        // Only the start of the description that the tooltip can show, and
+        // one character more to tell that it is cut: the description of a
+        // large text is megabytes.
         SqlStatement query = db->PrepareStatement(
-            "SELECT created, description, appname, apptitle, tags, starred, url FROM log "
-            "WHERE id=?;");
-        query.Bind(1, id);
+            "SELECT created, substr(description, 1, ?), appname, apptitle, tags, starred, url "
+            "FROM log WHERE id=?;");
+        query.Bind(1, static_cast<int>(maxTooltipChars + 1));
+        query.Bind(2, id);
         SqlResultSet row = query.ExecuteQuery();
         if (!row.NextRow())
             throw SqlException(noTooltipRowCode, "Result is empty");
