@@ -73,6 +73,7 @@ MyClipboardBase::OpenState MyClipboardBase::TryOpen()
     if (!system.IsAvailable())
         return OpenState::Unavailable;
     session = system.Read();
+    readFormats.clear();
     openHolder = this;
     return OpenState::Opened;
 }
@@ -109,6 +110,7 @@ bool MyClipboardBase::Close()
             writtenSerial = write->serial;
     }
     session.reset();
+    readFormats.clear();
     opened = false;
     if (openHolder == this)
         openHolder = nullptr;
@@ -125,6 +127,7 @@ bool MyClipboardBase::Empty()
     }
     // What the session read belongs to the contents now given up.
     session.reset();
+    readFormats.clear();
     pending.reset();
     const uint64_t serial = system.CanPublish() ? system.Take() : 0;
     if (serial == 0) {
@@ -239,10 +242,18 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
 MCFormatDataPtr MyClipboardBase::GetClipboardFormatData(int format)
 {
     wxCHECK_MSG(opened, nullptr, "Clipboard must be open");
+    if (!pending) {
+        const auto found = readFormats.find(format);
+        if (found != readFormats.end())
+            return found->second;
+    }
     auto data = std::make_shared<MCFormatData>();
-    if (!_GetClipboardFormatData(format, *data))
-        return nullptr;
-    data->SetFormat(format);
+    if (_GetClipboardFormatData(format, *data))
+        data->SetFormat(format);
+    else
+        data.reset();
+    if (!pending)
+        readFormats[format] = data;
     return data;
 }
 
@@ -250,11 +261,16 @@ bool MyClipboardBase::_GetClipboardFormatData(int format, MCFormatData& target)
 {
     wxCHECK_MSG(opened, false, "Clipboard must be open");
     target.data.SetDataLen(0);
-    const std::string* bytes = FormatBytes(format);
-    if (!bytes || bytes->empty())
-        return false;
-    target.data.AppendData(bytes->data(), bytes->size());
-    return true;
+    if (pending) {
+        const std::string* bytes = FormatBytes(format);
+        if (!bytes || bytes->empty())
+            return false;
+        target.data.AppendData(bytes->data(), bytes->size());
+        return true;
+    }
+    // Read straight into the format, without a second copy in the session:
+    // a text of megabytes is converted once, into the buffer that keeps it.
+    return session && session->TakeData(format, target.data) && target.data.GetDataLen() > 0;
 }
 
 bool MyClipboardBase::SetClipboardContent(MCContentDataBase* clip)
