@@ -28,6 +28,9 @@
 #include <algorithm>
 #include <chrono>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 wxBEGIN_EVENT_TABLE(MyApp, wxApp)
@@ -102,6 +105,14 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 bool MyApp::OnInit()
 {
+#ifdef __GLIBC__
+    // Clips of megabytes come and go in buffers of their size. With a fixed
+    // threshold each of them is mapped on its own and given back to the
+    // system once freed; the allocator's own threshold would rise after the
+    // first and serve the next ones from its heap, whose pages stay with
+    // the process after the clip is stored.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Under the "C" locale, non-ASCII conversions to wxString silently fail.
     wxUILocale::UseDefault();
     // Before anything can ask for it: the store is never made on demand.
