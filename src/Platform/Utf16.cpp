@@ -70,11 +70,6 @@ void ForEachUtf16LeCodePoint(const void* data, size_t size, bool stopAtNul, Take
     }
 }
 
-size_t Utf8Length(uint32_t c)
-{
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
 // Writes the UTF-8 of code point `c` at `out`; returns the end.
 char* PutUtf8(uint32_t c, char* out)
 {
@@ -355,23 +350,34 @@ void Latin1ToUnicodeText(std::string_view latin1, wxMemoryBuffer& out)
 
 std::string UnicodeTextToUtf8(std::string_view utf16)
 {
-    // Texts can be tens of megabytes: measured first, so that the result is
-    // allocated once at its size and then written in one pass.
+    // Texts can be tens of megabytes: converted in one pass through a small
+    // buffer that stays in the cache. Room is set aside for the longest
+    // result (three bytes a unit); what the text does not fill is never
+    // touched, so it takes no memory.
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf16.data());
     const size_t units = utf16.size() / 2;
-    size_t size = 0;
-    ForEachUtf16LeRun(
-        bytes, units, [&size](const unsigned char*) { size += asciiRun; },
-        [&size](uint32_t c) { size += Utf8Length(c); });
-    std::string out(size, '\0');
-    char* next = out.data();
+    std::string out;
+    out.reserve(units * 3);
+    char buffer[16384];
+    char* next = buffer;
+    const auto room = [&](size_t size) {
+        if (next + size > buffer + sizeof buffer) {
+            out.append(buffer, static_cast<size_t>(next - buffer));
+            next = buffer;
+        }
+    };
     ForEachUtf16LeRun(
         bytes, units,
-        [&next](const unsigned char* run) {
+        [&](const unsigned char* run) {
+            room(asciiRun);
             for (size_t k = 0; k < asciiRun; ++k)
                 *next++ = static_cast<char>(run[2 * k]);
         },
-        [&next](uint32_t c) { next = PutUtf8(c, next); });
+        [&](uint32_t c) {
+            room(4);
+            next = PutUtf8(c, next);
+        });
+    out.append(buffer, static_cast<size_t>(next - buffer));
     return out;
 }
 
