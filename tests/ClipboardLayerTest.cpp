@@ -213,9 +213,18 @@ TEST(ClipboardReader, SlowOwnerIsReadWhileItKeepsSending)
     EXPECT_EQ(*data, Utf16(text));
 }
 
+// Each wait on a silent owner is the idle timeout of one request, and every
+// request is in the owner's log: one request asked is one wait. The upper
+// bound of the time is for the timeout itself: a request that only the
+// session's 5 s limit ended would take at least that long under any load,
+// while the one-second timeout is far below it even on a loaded machine.
+constexpr long idleTimeoutAtMostMs = 3000;
+
 TEST(ClipboardReader, OwnerThatNeverAnswersCostsAboutASecondOnce)
 {
-    ClipOwner owner({"--mode", "silent", "UTF8_STRING=never"});
+    testsupport::Sandbox sandbox;
+    const std::string log = sandbox.File("requests");
+    ClipOwner owner({"--mode", "silent", "--log", log, "UTF8_STRING=never"});
     ASSERT_TRUE(owner.Ready());
     const auto start = Clock::now();
     EXPECT_FALSE(platform::IsClipboardFormatAvailable(CF_UNICODETEXT));
@@ -224,12 +233,17 @@ TEST(ClipboardReader, OwnerThatNeverAnswersCostsAboutASecondOnce)
     EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
     const long elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 1600);
+    EXPECT_LT(elapsed, idleTimeoutAtMostMs);
+    // Asked once: the second look and the data do not wait again.
+    EXPECT_EQ(cliptest::LoggedRequests(log), std::vector<std::string>{"TARGETS"});
 }
 
 TEST(ClipboardReader, OwnerThatListsButNeverSendsCostsAboutASecondOnce)
 {
-    ClipOwner owner({"--mode", "silent-data", "UTF8_STRING=never", "text/html=never"});
+    testsupport::Sandbox sandbox;
+    const std::string log = sandbox.File("requests");
+    ClipOwner owner(
+        {"--mode", "silent-data", "--log", log, "UTF8_STRING=never", "text/html=never"});
     ASSERT_TRUE(owner.Ready());
     platform::ClipboardSession session;
     EXPECT_EQ(session.Formats().size(), 2u);
@@ -239,12 +253,12 @@ TEST(ClipboardReader, OwnerThatListsButNeverSendsCostsAboutASecondOnce)
     EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
     const long elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 1600);
-    // A later session of the same owner does not wait again.
-    const auto again = Clock::now();
+    EXPECT_LT(elapsed, idleTimeoutAtMostMs);
+    // A later session of the same owner does not ask (and wait) again.
     platform::ClipboardSession next;
     EXPECT_EQ(next.Data(Registered("HTML Format")), nullptr);
-    EXPECT_LT(ElapsedMs(again), 300);
+    // One wait in all: neither the other format nor the later session asked.
+    EXPECT_EQ(cliptest::LoggedRequests(log), (std::vector<std::string>{"TARGETS", "UTF8_STRING"}));
 }
 
 TEST(ClipboardReader, OwnerDyingInTheMiddleOfATransferEndsTheReadAtOnce)
@@ -316,9 +330,10 @@ TEST(ClipboardReader, TransferThatNeverEndsIsCutAtTheDeadline)
     // Never idle for long, never large: only time ends it.
     testsupport::Sandbox sandbox;
     const std::string sent = sandbox.File("sent");
+    const std::string log = sandbox.File("requests");
     ClipOwner owner({"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
-                     "--endless-ms", "30000", "--sent", sent, "application/x-stream=s",
-                     "UTF8_STRING=never asked"});
+                     "--endless-ms", "30000", "--sent", sent, "--log", log,
+                     "application/x-stream=s", "UTF8_STRING=never asked"});
     ASSERT_TRUE(owner.Ready());
     platform::ClipboardSession session;
     const int stream = Registered("application/x-stream");
@@ -330,11 +345,11 @@ TEST(ClipboardReader, TransferThatNeverEndsIsCutAtTheDeadline)
     EXPECT_LT(elapsed, 15000);
     EXPECT_TRUE(testsupport::WaitFor([&] { return ReadSent(sent).givenUp; }));
     // The owner is asked nothing more, in this session or the next.
-    const auto again = Clock::now();
     EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
     platform::ClipboardSession next;
     EXPECT_EQ(next.Data(CF_UNICODETEXT), nullptr);
-    EXPECT_LT(ElapsedMs(again), 300);
+    EXPECT_EQ(cliptest::LoggedRequests(log),
+              (std::vector<std::string>{"TARGETS", "application/x-stream"}));
 }
 
 TEST(ClipboardReader, OwnerOfThousandsOfTargetsIsReadUpToItsFirstFew)

@@ -4,6 +4,9 @@
 #include "Platform/Windows.h"
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +119,29 @@ ForkingOwner::~ForkingOwner()
     const unsigned long served = window;
     testsupport::WaitFor([served] { return !platform::IsWindow(served); },
                          std::chrono::seconds(10));
+}
+
+std::vector<std::string> LoggedRequests(const std::string& log)
+{
+    static const std::string marker = "application/x-kestrilog-log-marker";
+    platform::GetClipboardOwnerWindow(); // a round trip
+    // xclip waits for ever on an owner that answers nothing; it is ended
+    // once the marker is logged.
+    ChildProcess asker(
+        {"sh", "-c", "exec xclip -selection clipboard -o -t " + marker + " >/dev/null 2>&1"});
+    std::vector<std::string> requests;
+    const bool logged = testsupport::WaitFor(
+        [&] {
+            requests = testsupport::NonEmptyLines(testsupport::ReadFile(log));
+            return std::find(requests.begin(), requests.end(), marker) != requests.end();
+        },
+        std::chrono::seconds(10));
+    if (!logged) {
+        ADD_FAILURE() << "the owner never logged the marker request";
+        return {};
+    }
+    requests.erase(std::find(requests.begin(), requests.end(), marker), requests.end());
+    return requests;
 }
 
 long ElapsedMs(std::chrono::steady_clock::time_point start)

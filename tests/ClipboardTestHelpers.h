@@ -94,6 +94,13 @@ using testsupport::CommandOutput;
 // Writes bytes to a file.
 using testsupport::WriteFile;
 
+// The targets that a clip-owner started with "--log PATH" has been asked for
+// so far, in order. Our own requests still on their way to it are waited
+// for: a round trip makes the server pass them on, and then another client
+// asks for a marker target, which the owner logs after them. Empty (and a
+// test failure) when the marker is never logged.
+std::vector<std::string> LoggedRequests(const std::string& log);
+
 // Milliseconds since `start`.
 long ElapsedMs(std::chrono::steady_clock::time_point start);
 
