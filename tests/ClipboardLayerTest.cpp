@@ -268,9 +268,10 @@ TEST(ClipboardReader, OwnerDyingInTheMiddleOfATransferEndsTheReadAtOnce)
     ASSERT_TRUE(owner.Ready());
     platform::ClipboardSession session;
     ASSERT_EQ(session.Formats().size(), 1u);
-    const auto start = Clock::now();
     EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
-    EXPECT_LT(ElapsedMs(start), 500);
+    // The read ended on the owner's going away, not by waiting out its idle
+    // timeout: that would end it as an owner that stopped answering.
+    EXPECT_TRUE(session.OwnerLost());
     EXPECT_TRUE(testsupport::WaitFor([&] { return !owner.Process().Running(); }));
 }
 
@@ -307,7 +308,11 @@ TEST(ClipboardReader, TransferThatNeverEndsStopsAtTheTextLimit)
         session.LimitText(limit);
         const auto start = Clock::now();
         EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
-        EXPECT_LT(ElapsedMs(start), 5000);
+        // Stopped by the limit, not by the session's deadline: a read cut
+        // there takes its 5 s (the list of targets, asked for here too,
+        // included) under any load. The few chunks up to the limit come
+        // 10 ms apart.
+        EXPECT_LT(ElapsedMs(start), 2500);
         EXPECT_TRUE(session.TextTooLarge());
         // Three bytes of UTF-8 make at least two of text: no more than half
         // as much again as the limit was read.
@@ -542,9 +547,11 @@ TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)
     ClipOwner other({"UTF8_STRING=theirs"});
     ASSERT_TRUE(other.Ready());
     EXPECT_TRUE(testsupport::WaitFor([owner] { return owner->CurrentOffer() == nullptr; }));
+    // No longer ours: it returns at once instead of waiting out the time
+    // given, which is long enough to tell the two apart on any machine.
     const auto start = Clock::now();
-    EXPECT_FALSE(owner->WaitForFetch(serial, 2s)); // no longer ours: at once
-    EXPECT_LT(ElapsedMs(start), 200);
+    EXPECT_FALSE(owner->WaitForFetch(serial, 20s));
+    EXPECT_LT(ElapsedMs(start), 10000);
     platform::ClipboardSession session;
     EXPECT_FALSE(session.IsOwnOffer());
     ASSERT_NE(session.Data(CF_UNICODETEXT), nullptr);
