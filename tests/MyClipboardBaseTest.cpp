@@ -340,8 +340,10 @@ TEST_F(ClipboardTest, PasswordManagersHintsAreTheViewerIgnoreMarkerBothWays)
 }
 TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
 {
+    testsupport::Sandbox sandbox;
     {
-        ClipOwner owner({"--mode", "silent", "UTF8_STRING=never"});
+        const std::string log = sandbox.File("requests");
+        ClipOwner owner({"--mode", "silent", "--log", log, "UTF8_STRING=never"});
         ASSERT_TRUE(owner.Ready());
         currentFormatFilter = &userFilter;
         const auto start = Clock::now();
@@ -349,16 +351,23 @@ TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
         MCContentData clip(&clipboard);
         EXPECT_TRUE(clip.formats.empty());
         EXPECT_EQ(clip.appname, "clip-owner");
-        EXPECT_LT(ElapsedMs(start), 1500);
+        // One wait, of the idle timeout of about a second: the owner is
+        // asked once, and the time stays far below the 5 s that a request
+        // ended only by the session's limit would take under any load.
+        EXPECT_LT(ElapsedMs(start), 3000);
+        EXPECT_EQ(cliptest::LoggedRequests(log), std::vector<std::string>{"TARGETS"});
     }
-    ClipOwner owner(
-        {"--mode", "die-incr", "--chunk", "1000", "UTF8_STRING=" + std::string(50000, 'x')});
+    // The owner dies in the middle of sending the HTML, after the text came
+    // whole. The read ends on its going away, and nothing of it is a clip;
+    // had the read waited out its idle timeout instead, the owner would only
+    // have stopped answering, and the text would be kept.
+    ClipOwner owner({"--mode", "die-incr", "--chunk", "1000", "UTF8_STRING=all of the text",
+                     "text/html=" + std::string(50000, 'x')});
     ASSERT_TRUE(owner.Ready());
-    const auto start = Clock::now();
     MyClipboardBase clipboard(nullptr);
     MCContentData clip(&clipboard);
     EXPECT_TRUE(clip.formats.empty());
-    EXPECT_LT(ElapsedMs(start), 500);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !owner.Process().Running(); }));
 }
 
 TEST_F(ClipboardTest, NoOwnerGivesEmptyNamesAndNothingToRead)
