@@ -1,8 +1,8 @@
 // Hostile clipboard owners against the real program: transfers that never
 // end (fast text, fast data, slow data), a picture of gigapixels in a few
 // kilobytes, floods of new target names. Throughout, the program's window
-// answers the window manager's pings within a second and its memory stays
-// bounded; the next ordinary change is stored as ever.
+// answers the window manager's pings (also in the middle of a transfer) and
+// its memory stays bounded; the next ordinary change is stored as ever.
 #include "ClipboardTestHelpers.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MCFormatData.h"
@@ -34,6 +34,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr long mib = 1024; // in the kB of /proc
+
+// The longest a ping may wait for its answer: a window that stays frozen, or
+// frozen for as long as a transfer without limits goes on (25 s and more).
+// The program answers within a few hundred ms, but a loaded machine under the
+// sanitizers has stretched that to 3.5 s, too close to the 5 s that a whole
+// transfer cut at the reader's deadline takes to tell the two apart by time:
+// that freeze is caught by the order of pings and chunks instead
+// (PingsWhileSending).
+constexpr long slowestPingAnswerMs = 10000;
 
 struct StoredClip
 {
@@ -88,6 +97,38 @@ std::vector<std::string> ReportWords(const fs::path& file)
     return words;
 }
 
+// Tells from samples of an endless transfer's report of the bytes sent and
+// of the pings answered whether a ping was answered in the middle of the
+// transfer: after its first chunk, and before three more chunks, which only
+// a reader still reading can have asked for. The owner sends the next chunk
+// when the last one is taken, also when the reader's window goes with a
+// chunk unread: two chunks may follow the reader's end.
+// Each sample reads the bytes, then the pings, then the bytes again.
+class PingsWhileSending
+{
+public:
+    void Sample(size_t sentBefore, long pings, size_t sentAfter)
+    {
+        if (answeredAt) {
+            if (sentBefore > *answeredAt) {
+                ++chunksAfter;
+                answeredAt = sentAfter;
+            }
+        } else if (pingsAtStart) {
+            if (pings > *pingsAtStart)
+                answeredAt = sentAfter;
+        } else if (sentBefore > 0) {
+            pingsAtStart = pings;
+        }
+    }
+    bool Seen() const { return chunksAfter >= 3; }
+
+private:
+    std::optional<long> pingsAtStart; // answered once the transfer ran
+    std::optional<size_t> answeredAt; // bytes sent once a later ping was answered
+    int chunksAfter = 0;
+};
+
 // What a hostile owner does, and what the program may spend on it.
 struct Hostile
 {
@@ -99,6 +140,9 @@ struct Hostile
     size_t maxTakenBytes;
     // Memory the program may add to what it had before.
     long allowanceKb;
+    // The transfer goes on for seconds, until the reader's deadline: the
+    // window answers pings in the middle of it.
+    bool lastsSeconds = false;
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out)
@@ -169,7 +213,7 @@ protected:
     bool Healthy(long allowanceKb)
     {
         peakKb = std::max(peakKb, PeakMemoryKb(pid));
-        if (peakKb - baselineKb > allowanceKb || WorstPingMs() >= 1000) {
+        if (peakKb - baselineKb > allowanceKb || WorstPingMs() >= slowestPingAnswerMs) {
             kill(pid, SIGKILL);
             return false;
         }
@@ -257,8 +301,16 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
         << Describe();
     // ...and stops asking on its own, having taken no more than it may.
     if (hostile.endless) {
+        PingsWhileSending pings;
+        auto sentBytes = [&] {
+            const auto words = ReportWords(sent);
+            return words.empty() ? size_t(0) : size_t(std::stoull(words[0]));
+        };
         ASSERT_TRUE(WaitWhileHealthy(
             [&] {
+                const size_t before = sentBytes();
+                const long answered = PingsAnswered();
+                pings.Sample(before, answered, sentBytes());
                 const auto words = ReportWords(sent);
                 return words.size() == 2 && words[1] == "given-up";
             },
@@ -266,6 +318,9 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
             << Describe();
         const auto words = ReportWords(sent);
         EXPECT_LE(std::stoull(words[0]), hostile.maxTakenBytes);
+        if (hostile.lastsSeconds) {
+            EXPECT_TRUE(pings.Seen()) << "no ping was answered while the owner sent";
+        }
     }
     const size_t before = Clips().size();
 
@@ -302,7 +357,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "application/x-stream=s"},
                 true,
                 size_t(1) << 20,
-                64 * mib},
+                64 * mib,
+                true},
         // 16000 x 16000 pixels in about 31 KB: refused before it is decoded.
         Hostile{"PictureBomb", {"--png-bomb", "16000x16000"}, false, 0, 64 * mib}),
     [](const testing::TestParamInfo<Hostile>& param) { return std::string(param.param.name); });
