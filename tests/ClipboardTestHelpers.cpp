@@ -76,6 +76,14 @@ ClipOwner::ClipOwner(const std::vector<std::string>& args, const std::string& ex
     }
 }
 
+std::string OwnerProgramOfItsOwn(const std::filesystem::path& folder)
+{
+    const std::filesystem::path program = folder / ("owner-" + std::to_string(getpid()));
+    std::filesystem::copy_file(CLIP_OWNER_PATH, program,
+                               std::filesystem::copy_options::overwrite_existing);
+    return program.string();
+}
+
 XclipOwner::XclipOwner(const std::string& file, const std::string& target)
 {
     process = std::make_unique<ChildProcess>(std::vector<std::string>{

@@ -5,6 +5,7 @@
 // process id, and the output of a command as bytes.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ private:
     std::unique_ptr<ChildProcess> process;
     unsigned long window = 0;
 };
+
+// A copy of the clipboard owner fixture in `folder`, under a name no other
+// test run uses: for tests that find their owner among the running programs,
+// which are listed one per program name.
+std::string OwnerProgramOfItsOwn(const std::filesystem::path& folder);
 
 // xclip owning the clipboard with a file's bytes as `target`; waits until it
 // owns the clipboard.

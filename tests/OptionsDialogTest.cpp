@@ -45,7 +45,6 @@
 #include <wx/treectrl.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using optionstest::Control;
@@ -427,10 +426,7 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
     mainFrame->clipboardMonitorGate = false;
     auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
     ASSERT_TRUE(tab);
-    // The menu keeps one program per name; a name of this run's own keeps
-    // other runs' owners from standing in for this one.
-    const std::string program = sandbox.File("owner-" + std::to_string(getpid()));
-    fs::copy_file(CLIP_OWNER_PATH, program);
+    const std::string program = cliptest::OwnerProgramOfItsOwn(sandbox.Path());
     cliptest::ClipOwner picked({"UTF8_STRING=from the picked program"}, program);
     ASSERT_TRUE(picked.Ready());
     const wxString path =

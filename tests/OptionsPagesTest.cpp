@@ -422,7 +422,8 @@ TEST_F(OptionsPagesTest, ApplicationListsRefuseDuplicatesAndSeparatorsAndKeepThe
 // path, and choosing it adds it to the page's list.
 TEST_F(OptionsPagesTest, TheAddButtonOffersTheRunningProgramsAndAddsTheChosenOne)
 {
-    cliptest::ClipOwner owner({"UTF8_STRING=running"});
+    cliptest::ClipOwner owner({"UTF8_STRING=running"},
+                              cliptest::OwnerProgramOfItsOwn(sandbox.Path()));
     ASSERT_TRUE(owner.Ready());
     const wxString path =
         wxString::FromUTF8(platform::GetProcessExecutablePath(owner.Process().Pid()));
