@@ -53,7 +53,16 @@ CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text
         return *this;
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    const size_t length = utf8.length();
+    Assign(utf8.data(), utf8.length());
+    return *this;
+}
+
+void CHTreeCtrl::CompactText::Assign(const char* utf8, size_t length)
+{
+    if (!utf8 || length == 0) {
+        block.reset();
+        return;
+    }
     size_t prefix = 1;
     while (length >> (7 * prefix))
         ++prefix;
@@ -62,8 +71,7 @@ CHTreeCtrl::CompactText& CHTreeCtrl::CompactText::operator=(const wxString& text
     for (size_t i = 0; i < prefix; ++i)
         block[room + i] =
             static_cast<char>(((length >> (7 * i)) & 0x7f) | (i + 1 < prefix ? 0x80 : 0));
-    std::memcpy(block.get() + room + prefix, utf8.data(), length);
-    return *this;
+    std::memcpy(block.get() + room + prefix, utf8, length);
 }
 
 wxString CHTreeCtrl::CompactText::ToString() const
@@ -131,23 +139,46 @@ wxTreeItemId CHTreeCtrl::AddClipItem(const wxString& title, int id, int type, in
     return AddClipItem(CompactText(title), id, type, starred, url, newestAtTop);
 }
 
+CHTreeCtrl::MyItemData* CHTreeCtrl::MakeItemData(CompactText& title, int id, int type, int starred,
+                                                 const wxString& url)
+{
+    if (title.empty())
+        return new MyItemData(id, type, starred, url);
+    // Built in the room in front of the title; the block is the data's from
+    // then on.
+    auto* data = ::new (title.block.get()) MyItemData(id, type, starred, url);
+    title.block.release();
+    data->titlePending = true;
+    return data;
+}
+
 wxTreeItemId CHTreeCtrl::AddClipItem(CompactText title, int id, int type, int starred,
                                      const wxString& url, bool append)
 {
-    MyItemData* data = nullptr;
-    if (title.empty()) {
-        data = new MyItemData(id, type, starred, url);
-    } else {
-        // Built in the room in front of the title; the block is the data's
-        // from then on.
-        data = ::new (title.block.get()) MyItemData(id, type, starred, url);
-        title.block.release();
-        data->titlePending = true;
-    }
+    MyItemData* data = MakeItemData(title, id, type, starred, url);
     const int image = ImageFor(type, starred);
     if (append)
         return AppendItem(GetRootItem(), wxString(), image, -1, data);
     return PrependItem(GetRootItem(), wxString(), image, -1, data);
+}
+
+void CHTreeCtrl::InsertClipItems(std::vector<ClipRow>& rows, size_t index)
+{
+    const wxTreeItemId root = GetRootItem();
+    wxCHECK_RET(root.IsOk(), "InsertClipItems: the tree has no root");
+    const size_t count = GetChildrenCount(root, false);
+    // Appending spares the toolkit moving the items after the place.
+    const bool append = index >= count;
+    size_t at = index;
+    for (ClipRow& row : rows) {
+        MyItemData* data =
+            MakeItemData(row.title, row.id, row.type, row.starred, row.url.ToString());
+        const int image = ImageFor(row.type, row.starred);
+        if (append)
+            AppendItem(root, wxString(), image, -1, data);
+        else
+            InsertItem(root, at++, wxString(), image, -1, data);
+    }
 }
 
 void CHTreeCtrl::AddClipItems(std::vector<ClipRow>& rowsNewestFirst)

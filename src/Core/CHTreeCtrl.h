@@ -29,6 +29,8 @@ public:
         CompactText() = default;
         CompactText(const wxString& text) { *this = text; } // NOLINT: rows assign wxStrings
         CompactText& operator=(const wxString& text);
+        // The text from its UTF-8 bytes, as the database gives them.
+        void Assign(const char* utf8, size_t length);
 
         bool empty() const { return !block; }
         wxString ToString() const;
@@ -101,6 +103,11 @@ public:
     // would place them, without moving the existing items once per clip. The
     // rows' titles move into the items.
     void AddClipItems(std::vector<ClipRow>& rowsNewestFirst);
+    // Clip items for the rows in the order given, the first of them at
+    // `index` among the root's children (their count: after the last). A
+    // long list is filled a slice at a time this way. The rows' titles move
+    // into the items.
+    void InsertClipItems(std::vector<ClipRow>& rows, size_t index);
 
     // The clip items are the root's only descendants: counted without
     // visiting each (the toolkit's count walks the whole tree, and the
@@ -145,6 +152,9 @@ private:
     static int ImageFor(int type, int starred);
     wxTreeItemId AddClipItem(CompactText title, int id, int type, int starred, const wxString& url,
                              bool append);
+    // The item's data, built in the title's room when there is a title.
+    static MyItemData* MakeItemData(CompactText& title, int id, int type, int starred,
+                                    const wxString& url);
     // Hands the toolkit the titles of the rows in view and a page either
     // side, so that it measures and draws only those.
     void HandOverTitlesInView();

@@ -26,6 +26,7 @@ class CHTreeCtrl;
 class DuplicateCheckList;
 class MCContentData;
 using MCContentDataPtr = std::shared_ptr<MCContentData>;
+class SqlException;
 class SqlStatement;
 
 class MyDataProvider : public MyDataProviderBase
@@ -127,6 +128,16 @@ public:
     // (`newer`, the newest of them) or below it (the nearest ones).
     bool FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id, bool newer,
                              int limit);
+    // One slice of a long list (TreeFiller): the clips matching the filter
+    // with ids from `fromId` up to below `toId`, newest or oldest first,
+    // put one after the other into the tree from the place `index` among
+    // its clip items on. Their number, or -1 on a failure (logged as
+    // FillTree logs it; the rows read before it are listed).
+    int FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxInt64 fromId, wxInt64 toId,
+                      bool newestFirst, size_t index);
+    // The smallest and the largest clip id (both 0 without clips); false on
+    // a failure, logged as FillTree logs it.
+    bool GetIdRange(wxInt64& lowest, wxInt64& highest);
 
     // The formats of one stored clip; null when there is no such clip or on failure.
     MCContentDataBasePtr GetClipboardContentDataBase(int id);
@@ -208,6 +219,8 @@ private:
     int CountLogColumns();
 
     bool listIndexReady = false;
+    // Logs a failure of listing clips in the tree.
+    static void ReportFillError(const SqlException& e);
     // The value of an options row; throws SqlException on failure.
     wxString QueryOptionsString(const wxString& key);
 

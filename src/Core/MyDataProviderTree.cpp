@@ -19,10 +19,14 @@ void ReadClipRows(SqlResultSet& rows, std::vector<CHTreeCtrl::ClipRow>& target)
     while (rows.NextRow()) {
         CHTreeCtrl::ClipRow row;
         row.id = rows.GetInt(0);
-        row.title = rows.GetAsString(1);
+        // The texts stay in the engine's UTF-8, as the tree keeps them.
+        size_t length = 0;
+        const char* text = rows.GetUtf8(1, length);
+        row.title.Assign(text, length);
         row.type = rows.GetInt(2);
         row.starred = rows.GetInt(3);
-        row.url = rows.GetAsString(4);
+        text = rows.GetUtf8(4, length);
+        row.url.Assign(text, length);
         target.push_back(std::move(row));
     }
 }
@@ -70,9 +74,60 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
             query.Bind(query.GetParameterCount(), limit);
         return query;
     };
-    return ListClipRows(tree, prepare, [](const SqlException& e) {
-        wxLogError(_("FillTree error (%d): %s"), PrimaryCode(e), e.GetMessage());
-    });
+    return ListClipRows(tree, prepare, ReportFillError);
+}
+
+void MyDataProvider::ReportFillError(const SqlException& e)
+{
+    wxLogError(_("FillTree error (%d): %s"), PrimaryCode(e), e.GetMessage());
+}
+
+bool MyDataProvider::GetIdRange(wxInt64& lowest, wxInt64& highest)
+{
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
+    lowest = highest = 0;
+    try {
+        SqlResultSet range = db->ExecuteQuery("SELECT min(id), max(id) FROM log;");
+        if (range.NextRow() && !range.IsNull(0)) {
+            lowest = range.GetInt64(0);
+            highest = range.GetInt64(1);
+        }
+        return true;
+    } catch (const SqlException& e) {
+        ReportFillError(e);
+        return false;
+    }
+}
+
+int MyDataProvider::FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxInt64 fromId,
+                                  wxInt64 toId, bool newestFirst, size_t index)
+{
+    wxCHECK_MSG(IsOpen(), -1, "Database should be opened");
+    wxCHECK_MSG(tree, -1, "tree is invalid");
+    std::vector<CHTreeCtrl::ClipRow> rows;
+    try {
+        // The filter's condition comes first so that its parameters keep
+        // their numbers; the bounds of the ids are the last two.
+        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter) + "WHERE ";
+        if (filter && filter->IsSet())
+            sql += "( " + filter->GetFilterText() + " ) AND ";
+        sql += "id >= ? AND id < ? ORDER BY id ";
+        sql += newestFirst ? "DESC;" : "ASC;";
+        SqlStatement query = db->PrepareStatement(sql);
+        if (filter && filter->IsSet())
+            filter->BindParams(query);
+        const int last = query.GetParameterCount();
+        query.Bind(last - 1, fromId);
+        query.Bind(last, toId);
+        SqlResultSet result = query.ExecuteQuery();
+        ReadClipRows(result, rows);
+        tree->InsertClipItems(rows, index);
+        return static_cast<int>(rows.size());
+    } catch (const SqlException& e) {
+        tree->InsertClipItems(rows, index);
+        ReportFillError(e);
+        return -1;
+    }
 }
 
 bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id,

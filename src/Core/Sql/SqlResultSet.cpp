@@ -76,6 +76,14 @@ wxString SqlResultSet::GetAsString(int columnIndex) const
     return wxString::FromUTF8(text, sqlite3_column_bytes(stmt, columnIndex));
 }
 
+const char* SqlResultSet::GetUtf8(int columnIndex, size_t& length) const
+{
+    sqlite3_stmt* stmt = Cell(columnIndex);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, columnIndex));
+    length = text ? static_cast<size_t>(sqlite3_column_bytes(stmt, columnIndex)) : 0;
+    return text;
+}
+
 int SqlResultSet::GetInt(int columnIndex) const
 {
     return sqlite3_column_int(Cell(columnIndex), columnIndex);

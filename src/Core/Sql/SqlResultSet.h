@@ -35,6 +35,9 @@ public:
     bool IsNull(const wxString& columnName) const;
     wxString GetAsString(int columnIndex) const;
     wxString GetAsString(const wxString& columnName) const;
+    // The column's text as the engine's UTF-8, without a conversion; valid
+    // until the next NextRow() (null for NULL).
+    const char* GetUtf8(int columnIndex, size_t& length) const;
     int GetInt(int columnIndex) const;
     int GetInt(const wxString& columnName) const;
     wxInt64 GetInt64(int columnIndex) const;
