@@ -155,6 +155,7 @@ void CHFrame::Init()
         StorePendingClips(GetTickCount() + pendingWaitMs, true);
     });
     trimTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueTrimming(); });
+    fillTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ContinueFilling(); });
 }
 
 bool CHFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

@@ -11,6 +11,7 @@
 #include "Core/HistoryTrimmer.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/PendingClips.h"
+#include "Core/TreeFiller.h"
 #include "GUI/MultiplePastingContolData.h"
 #include "MyTabFrameBase.h"
 
@@ -151,8 +152,18 @@ public:
     // Views and search.
     void ApplySearchFilter();
     // Refills the tree through the filter and display limit; only the newest
-    // clip is selected afterwards.
+    // clip is selected afterwards. Every clip (no display limit) is listed a
+    // slice at a time from the event loop (treeFiller); a refill, another
+    // opening or a new view ends the listing before it starts again.
     void RefreshTree();
+    // The next slice of the list; once it is complete, the newest clip is
+    // selected unless the user chose one meanwhile.
+    void ContinueFilling();
+    // Lists every clip that is still to come at once, for a command that
+    // needs the whole list (select all, the statistics, moving clips).
+    void FinishFilling();
+    // Ends the listing where it stands.
+    void StopFilling();
     // RefreshTree, then the main window is shown again where it was.
     void RefreshTreeAndShowWindow();
     void SetNewestAtTop(bool newestAtTop);
@@ -277,6 +288,10 @@ public:
     // Between two slices of trimming the window handles what waits.
     static constexpr int trimPauseMs = 10;
     wxTimer trimTimer;
+    TreeFiller treeFiller;
+    // Between two slices of the list the window handles what waits.
+    static constexpr int fillPauseMs = 5;
+    wxTimer fillTimer;
     bool silentCapture = false;
     bool plainPasteRunning = false;
     bool vetoNextSelectionChange = false;

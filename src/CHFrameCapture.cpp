@@ -176,6 +176,12 @@ void CHFrame::AddClipToTree(int id)
 {
     if (!pTree->GetRootItem().IsOk())
         return; // the tree has not been filled from this database
+    if (treeFiller.IsRunning() && !treeFiller.IsNewestFirst()) {
+        // The list grows from its oldest clip and reaches its newest end
+        // last: the new clip is listed there in its turn.
+        treeFiller.Include(id);
+        return;
+    }
 
     const bool follow = (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip) ||
                         pTree->GetFocusedItem() == pTree->GetNewestItem();

@@ -494,8 +494,13 @@ void CHFrame::DeleteItems(const std::vector<wxTreeItemId>& items)
 
 void CHFrame::MoveSelection(int direction)
 {
+    if (!IsDatabaseOpen())
+        return;
+    // A clip moves past its neighbours in the whole list, which may still
+    // be filling at the end it moves to.
+    FinishFilling();
     wxArrayTreeItemIds selection;
-    if (pTree->GetSelections(selection) == 0 || !IsDatabaseOpen())
+    if (pTree->GetSelections(selection) == 0)
         return;
     const wxTreeItemId root = pTree->GetRootItem();
     wxTreeItemIdValue cookie;
@@ -565,6 +570,7 @@ void CHFrame::MoveSelection(int direction)
     // Whatever was exchanged on screen is undone by listing the clips as the
     // database has them, with the same clips selected.
     RefreshTree();
+    FinishFilling();
     bool first = true;
     for (int id : selectedIds) {
         const wxTreeItemId item = pTree->FindItemById(id);

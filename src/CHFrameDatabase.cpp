@@ -106,6 +106,7 @@ void CHFrame::LoadDatabase(const wxString& password)
     // trimmed when that database opens again.
     trimTimer.Stop();
     historyTrimmer.Stop();
+    StopFilling();
 
     refreshing = true;
     pTree->DeleteAllItems();

@@ -96,6 +96,7 @@ void CHFrame::OnKeyDown(wxKeyEvent& event)
             return;
         }
         if (inTree && key == 'A') {
+            FinishFilling();
             if (pTree->GetRootItem().IsOk())
                 pTree->SelectChildren(pTree->GetRootItem());
             HideTooltips();

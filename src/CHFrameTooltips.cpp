@@ -91,6 +91,9 @@ void CHFrame::OnTooltipTimer(wxTimerEvent&)
 
 wxString CHFrame::GetStatisticsText()
 {
+    // "In the list" counts the whole list, which also has its newest clip
+    // focused then.
+    FinishFilling();
     const wxTreeItemId focused = pTree->GetFocusedItem();
     const int id = pTree->GetMyItemId(focused);
     if (id == 0 || !IsDatabaseOpen())

@@ -15,6 +15,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
@@ -89,16 +90,73 @@ void CHFrame::ApplySearchFilter()
 void CHFrame::RefreshTree()
 {
     HideTooltips();
+    StopFilling();
+    bool filling = false;
     {
         wxWindowUpdateLocker frozen(this);
         RefreshingScope scope(refreshing);
         tooltipItem = wxTreeItemId();
         pTree->DeleteAllItems();
-        if (pDataProvider && pDataProvider->IsOpen())
-            pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
+        if (pDataProvider && pDataProvider->IsOpen()) {
+            // Every clip of a long history would hold the window while the
+            // list fills: the first slice is listed now, the rest from the
+            // event loop.
+            if (displayLimit == 0)
+                filling = treeFiller.Start(pDataProvider.get(), pTree, pFilter);
+            else
+                pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
+        }
     }
-    pTree->SelectNewestItem();
+    if (!filling) {
+        pTree->SelectNewestItem();
+        ReportTreeForTests(*pTree);
+        return;
+    }
+    // Growing from its oldest clip, the list has its newest only at the end.
+    if (treeFiller.IsNewestFirst())
+        pTree->SelectNewestItem();
+    fillTimer.StartOnce(fillPauseMs);
+}
+
+void CHFrame::ContinueFilling()
+{
+    if (!treeFiller.IsRunning())
+        return;
+    bool more = false;
+    {
+        RefreshingScope scope(refreshing);
+        more = treeFiller.Step();
+    }
+    // The newest clip is selected once it is listed, unless the user chose
+    // a clip meanwhile.
+    if (!pTree->GetFocusedItem().IsOk() && (!more || treeFiller.IsNewestFirst()))
+        pTree->SelectNewestItem();
+    if (more) {
+        fillTimer.StartOnce(fillPauseMs);
+        return;
+    }
     ReportTreeForTests(*pTree);
+}
+
+void CHFrame::FinishFilling()
+{
+    if (!treeFiller.IsRunning())
+        return;
+    fillTimer.Stop();
+    wxBusyCursor busy;
+    {
+        RefreshingScope scope(refreshing);
+        treeFiller.Finish();
+    }
+    if (!pTree->GetFocusedItem().IsOk())
+        pTree->SelectNewestItem();
+    ReportTreeForTests(*pTree);
+}
+
+void CHFrame::StopFilling()
+{
+    fillTimer.Stop();
+    treeFiller.Stop();
 }
 
 void CHFrame::RefreshTreeAndShowWindow()
@@ -233,6 +291,8 @@ void CHFrame::OnResetFilterKeepSelectionClick(wxCommandEvent&)
     const int id = pTree->GetMyItemId(pTree->GetFocusedItem());
     RefreshTree();
     if (id != 0) {
+        // The clip may be far down a list that is still filling.
+        FinishFilling();
         // Beyond the display limit the clip is not listed: the newest stays
         // selected.
         const wxTreeItemId item = pTree->FindItemById(id);
@@ -299,7 +359,8 @@ void CHFrame::OnDisplayCountClick(wxCommandEvent& event)
         return;
 
     const unsigned shown = static_cast<unsigned>(pTree->GetCount());
-    if (displayLimit == 0 || shown == 0 || shown >= displayLimit) {
+    // A list still filling is not yet the one to grow from.
+    if (displayLimit == 0 || shown == 0 || shown >= displayLimit || treeFiller.IsRunning()) {
         RefreshTree();
         return;
     }

@@ -921,3 +921,210 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Every clip listed a slice at a time
+
+namespace {
+
+class HistoryFillTest : public HistoryTabTest
+{
+protected:
+    // The ids the tree lists, top down.
+    std::vector<int> TreeIds()
+    {
+        std::vector<int> ids;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId root = tab->pTree->GetRootItem();
+        if (!root.IsOk())
+            return ids;
+        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
+             item = tab->pTree->GetNextChild(root, cookie))
+            ids.push_back(tab->pTree->GetMyItemId(item));
+        return ids;
+    }
+
+    // The clips matching `where`, read on a connection of its own, in the
+    // order the tree lists them.
+    std::vector<int> ExpectedIds(const char* where, bool newestAtTop)
+    {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(DatabaseFile()));
+        std::vector<int> ids;
+        SqlResultSet result =
+            db.ExecuteQuery(wxString("SELECT id FROM log WHERE ") + where + " ORDER BY id DESC;");
+        while (result.NextRow())
+            ids.push_back(result.GetInt(0));
+        if (!newestAtTop)
+            std::reverse(ids.begin(), ids.end());
+        return ids;
+    }
+
+    // Forty clips, every third starred, six deleted so that the ids have gaps.
+    void PrepareForty()
+    {
+        std::vector<historytest::FixtureClip> clips;
+        for (int i = 1; i <= 40; ++i)
+            clips.push_back(Clip(wxString::Format("c%d", i).c_str(), i % 3 == 0 ? 1 : 0));
+        PrepareDatabase(clips);
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(DatabaseFile()));
+        db.ExecuteUpdate("DELETE FROM log WHERE id BETWEEN 5 AND 9 OR id = 20;");
+    }
+
+    // Starts listing every clip in slices of `sliceIds` ids, and holds the
+    // listing after its first slice (the event loop has not come round).
+    void StartSlicedFill(int command, wxInt64 sliceIds)
+    {
+        tab->treeFiller = TreeFiller(sliceIds, 0);
+        Command(command);
+        tab->fillTimer.Stop();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        tab->ProcessWindowEvent(command);
+    }
+
+    bool FillDone()
+    {
+        return testsupport::WaitFor([this] { return !tab->treeFiller.IsRunning(); });
+    }
+};
+
+} // namespace
+
+TEST_F(HistoryFillTest, EveryClipListedInSlicesIsTheListOfOneStep)
+{
+    PrepareForty();
+    struct View
+    {
+        int command;
+        const char* where;
+    };
+    const View views[] = {
+        {CHFrame::ID_VIEW_ALL, "1"},
+        {CHFrame::ID_VIEW_STARRED, "starred = 1"},
+        {CHFrame::ID_VIEW_UNSTARRED, "starred = 0"},
+    };
+    for (bool newestAtTop : {false, true}) {
+        SCOPED_TRACE(newestAtTop ? "newest at the top" : "newest at the bottom");
+        Config().Write("/Options/NewestClipsAtTheTop", newestAtTop);
+        Start();
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+        Command(CHFrame::ID_SHOW_ALL);
+        for (const View& view : views) {
+            SCOPED_TRACE(view.where);
+            // A short history is listed in one step, as before.
+            tab->treeFiller = TreeFiller();
+            Command(view.command);
+            EXPECT_FALSE(tab->treeFiller.IsRunning());
+            const std::vector<int> oneStep = TreeIds();
+            EXPECT_EQ(oneStep, ExpectedIds(view.where, newestAtTop));
+
+            for (wxInt64 sliceIds : {1, 3, 7}) {
+                SCOPED_TRACE(sliceIds);
+                tab->treeFiller = TreeFiller(sliceIds, 0);
+                Command(view.command);
+                EXPECT_TRUE(tab->treeFiller.IsRunning());
+                ASSERT_TRUE(FillDone());
+                EXPECT_EQ(TreeIds(), oneStep);
+                // Only the newest clip is selected, as after one step.
+                const wxTreeItemId newest = tab->pTree->GetNewestItem();
+                ASSERT_TRUE(newest.IsOk());
+                EXPECT_EQ(tab->pTree->GetFocusedItem(), newest);
+                wxArrayTreeItemIds selection;
+                EXPECT_EQ(tab->pTree->GetSelections(selection), 1u);
+            }
+        }
+        Close();
+    }
+}
+
+TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
+{
+    PrepareForty();
+    for (bool newestAtTop : {false, true}) {
+        SCOPED_TRACE(newestAtTop ? "newest at the top" : "newest at the bottom");
+        Config().Write("/Options/NewestClipsAtTheTop", newestAtTop);
+        Config().Write("/Options/countLastClipsToShowLess", 5L);
+        Start();
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+
+        // Another view in the middle: its own list, nothing of the other.
+        StartSlicedFill(CHFrame::ID_SHOW_ALL, 4);
+        ASSERT_TRUE(tab->treeFiller.IsRunning());
+        Command(CHFrame::ID_VIEW_STARRED);
+        ASSERT_TRUE(FillDone());
+        EXPECT_EQ(TreeIds(), ExpectedIds("starred = 1", newestAtTop));
+
+        // A display count in the middle: the newest five at once.
+        StartSlicedFill(CHFrame::ID_VIEW_ALL, 4);
+        ASSERT_TRUE(tab->treeFiller.IsRunning());
+        Command(CHFrame::ID_SHOW_LESS);
+        EXPECT_FALSE(tab->treeFiller.IsRunning());
+        std::vector<int> newestFive = ExpectedIds("1", true);
+        newestFive.resize(5);
+        if (!newestAtTop)
+            std::reverse(newestFive.begin(), newestFive.end());
+        EXPECT_EQ(TreeIds(), newestFive);
+
+        // A capture in the middle: listed once, at the newest end, selected
+        // as the newest clip.
+        StartSlicedFill(CHFrame::ID_SHOW_ALL, 4);
+        tab->ContinueFilling();
+        tab->fillTimer.Stop();
+        ASSERT_TRUE(tab->treeFiller.IsRunning());
+        SetClipboardText(newestAtTop ? "captured at the top" : "captured at the bottom");
+        tab->OnClipboardChange();
+        tab->ContinueFilling();
+        ASSERT_TRUE(FillDone());
+        const std::vector<int> all = ExpectedIds("1", newestAtTop);
+        EXPECT_EQ(TreeIds(), all);
+        EXPECT_EQ(tab->pTree->GetMyItemId(tab->pTree->GetNewestItem()), Rows().back().id);
+        EXPECT_EQ(tab->pTree->GetFocusedItem(), tab->pTree->GetNewestItem());
+
+        // The database opened again in the middle: the new opening's list,
+        // and the listing of the closed one never reads again.
+        StartSlicedFill(CHFrame::ID_VIEW_ALL, 4);
+        ASSERT_TRUE(tab->treeFiller.IsRunning());
+        tab->LoadDatabase(wxString());
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+        ASSERT_TRUE(FillDone());
+        EXPECT_EQ(TreeIds(), all);
+        Close();
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(DatabaseFile()));
+        db.ExecuteUpdate("DELETE FROM log WHERE id > 40;");
+    }
+}
+
+TEST_F(HistoryFillTest, CommandsOnTheWholeListWaitForItsEnd)
+{
+    PrepareForty();
+    Start();
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    const std::vector<int> all = ExpectedIds("1", false);
+
+    // Select all: every clip of the list, also those still to come.
+    StartSlicedFill(CHFrame::ID_SHOW_ALL, 2);
+    ASSERT_TRUE(tab->treeFiller.IsRunning());
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'A';
+    key.m_controlDown = true;
+    key.SetEventObject(tab->pTree);
+    tab->pTree->GetEventHandler()->ProcessEvent(key);
+    EXPECT_FALSE(tab->treeFiller.IsRunning());
+    EXPECT_EQ(TreeIds(), all);
+    wxArrayTreeItemIds selection;
+    EXPECT_EQ(tab->pTree->GetSelections(selection), all.size());
+
+    // The statistics count the whole list.
+    StartSlicedFill(CHFrame::ID_VIEW_ALL, 2);
+    ASSERT_TRUE(tab->treeFiller.IsRunning());
+    const wxString statistics = tab->GetStatisticsText();
+    EXPECT_FALSE(tab->treeFiller.IsRunning());
+    EXPECT_NE(statistics.Find(wxString::Format("In the list -  %zu\n", all.size())), wxNOT_FOUND)
+        << statistics;
+}
