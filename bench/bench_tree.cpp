@@ -5,7 +5,9 @@
 // keystroke with a common, a rare and an absent term, switching to the
 // starred view, and deleting 1,000 selected clips; then the program started
 // afresh in a process of its own on the same history: the time until its
-// window is shown, every row shown, its memory after the start and with
+// window is shown, every row shown (and the longest the window did not answer
+// meanwhile; BENCH_TREE_ONE_STEP=1 lists them in one step for comparison),
+// its memory after the start and with
 // every row shown, and the bytes on disk per clip. Each figure stands beside
 // the same operation done with plain SQL on the same file (the floor). Then
 // the older figures: filling the tree from 100,000 clips, the newest 100, the
@@ -30,6 +32,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -39,6 +42,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +51,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -449,12 +454,44 @@ int RunStartChild(const std::filesystem::path& folder, const wxString& key)
         });
     };
 
-    const double all = untilDrawn([] {
-        Send(wxEVT_MENU, CHFrame::ID_SHOW_ALL);
-        Settle();
-    });
-    std::printf("all %.2f %u %.1f %.1f\n", all, tree.GetCount(), MemoryMiB("VmRSS"),
-                MemoryMiB("VmHWM"));
+    // Every row is listed a slice at a time from the event loop: shown
+    // means the list complete and drawn. The window's answer meanwhile is
+    // the longest time the event loop did not come round, measured by a
+    // timer of one millisecond running in a loop of its own.
+    double all = 0;
+    double blocked = 0;
+    if (std::getenv("BENCH_TREE_ONE_STEP"))
+        Tab().treeFiller = TreeFiller(std::numeric_limits<wxInt64>::max() / 4, 0);
+    {
+        wxGUIEventLoop loop;
+        wxTimer heartbeat;
+        auto last = Clock::now();
+        const auto start = last;
+        bool asked = false;
+        int paintsWhenListed = -1;
+        heartbeat.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const auto now = Clock::now();
+            blocked = std::max(blocked, Milliseconds(now - last));
+            last = now;
+            if (!asked) {
+                asked = true;
+                Send(wxEVT_MENU, CHFrame::ID_SHOW_ALL);
+                return;
+            }
+            if (paintsWhenListed < 0 && !Tab().treeFiller.IsRunning()) {
+                paintsWhenListed = paints;
+                tree.Refresh();
+            } else if (paintsWhenListed >= 0 && paints > paintsWhenListed) {
+                all = Milliseconds(now - start);
+                loop.Exit();
+            }
+        });
+        heartbeat.Start(1);
+        loop.Run();
+        heartbeat.Stop();
+    }
+    std::printf("all %.2f %u %.1f %.1f %.2f\n", all, tree.GetCount(), MemoryMiB("VmRSS"),
+                MemoryMiB("VmHWM"), blocked);
     std::fflush(stdout);
     // Paging through the long list: twenty places from top to bottom, each
     // scrolled to and drawn.
@@ -489,6 +526,7 @@ struct StartFigures
     unsigned rows = 0;  // rows shown then
     double allRss = 0;  // MiB after every row was shown
     double allPeak = 0; // the process's highest MiB
+    double blocked = 0; // the longest ms the window did not answer meanwhile
     double page = 0;    // ms to scroll further and draw, with every row shown
     double less = 0;    // ms from every row back to the newest 100
 };
@@ -512,8 +550,8 @@ StartFigures MeasureStart(const std::filesystem::path& folder, const wxString& k
     if (std::fgets(line, sizeof line, child) && std::sscanf(line, "shown %lf", &figures.rss) == 1) {
         figures.shown = Milliseconds(Clock::now() - start);
         if (std::fgets(line, sizeof line, child))
-            figures.ok = std::sscanf(line, "all %lf %u %lf %lf", &figures.all, &figures.rows,
-                                     &figures.allRss, &figures.allPeak) == 4;
+            figures.ok = std::sscanf(line, "all %lf %u %lf %lf %lf", &figures.all, &figures.rows,
+                                     &figures.allRss, &figures.allPeak, &figures.blocked) == 5;
         if (std::fgets(line, sizeof line, child))
             figures.ok = std::sscanf(line, "page %lf", &figures.page) == 1 && figures.ok;
         if (std::fgets(line, sizeof line, child))
@@ -694,6 +732,8 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
         floor.Close();
         PrintFigure(Figure{"start until the window is shown", start.shown, opening.floor, 100});
         PrintFigure(all);
+        std::printf("    %-44s %22.2f ms\n", "every row: longest the window did not answer",
+                    start.blocked);
         std::printf("    %-44s %22.2f ms\n", "every row: scrolled elsewhere and drawn", start.page);
         Figure less{"every row, then the newest 100 again"};
         less.program = start.less;
