@@ -363,6 +363,9 @@ void InstallSettings(const std::filesystem::path& folder)
     // Nothing trimmed at the start (see CloseMainFrame).
     config->Write("/Options/CountStoredItems", 0L);
     config->Write("/Options/countClipsToShowMode", 1L);
+    // BENCH_TREE_NEWEST_AT_TOP=1: the list's other order.
+    if (std::getenv("BENCH_TREE_NEWEST_AT_TOP"))
+        config->Write("/Options/NewestClipsAtTheTop", true);
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

@@ -164,6 +164,9 @@ public:
     void FinishFilling();
     // Ends the listing where it stands.
     void StopFilling();
+    // What follows a complete list: the newest clip selected when no clip
+    // is (or a new one is to be followed).
+    void EndFilling();
     // RefreshTree, then the main window is shown again where it was.
     void RefreshTreeAndShowWindow();
     void SetNewestAtTop(bool newestAtTop);
@@ -292,6 +295,10 @@ public:
     // Between two slices of the list the window handles what waits.
     static constexpr int fillPauseMs = 5;
     wxTimer fillTimer;
+    // A clip stored while the list grows from its oldest clip is selected
+    // once it is listed when the user's option says that the selection
+    // always follows a new clip.
+    bool followWhenFilled = false;
     bool silentCapture = false;
     bool plainPasteRunning = false;
     bool vetoNextSelectionChange = false;

@@ -180,6 +180,8 @@ void CHFrame::AddClipToTree(int id)
         // The list grows from its oldest clip and reaches its newest end
         // last: the new clip is listed there in its turn.
         treeFiller.Include(id);
+        followWhenFilled =
+            followWhenFilled || (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip);
         return;
     }
 

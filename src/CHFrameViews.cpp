@@ -135,6 +135,14 @@ void CHFrame::ContinueFilling()
         fillTimer.StartOnce(fillPauseMs);
         return;
     }
+    EndFilling();
+}
+
+void CHFrame::EndFilling()
+{
+    if (followWhenFilled || !pTree->GetFocusedItem().IsOk())
+        pTree->SelectNewestItem();
+    followWhenFilled = false;
     ReportTreeForTests(*pTree);
 }
 
@@ -148,15 +156,14 @@ void CHFrame::FinishFilling()
         RefreshingScope scope(refreshing);
         treeFiller.Finish();
     }
-    if (!pTree->GetFocusedItem().IsOk())
-        pTree->SelectNewestItem();
-    ReportTreeForTests(*pTree);
+    EndFilling();
 }
 
 void CHFrame::StopFilling()
 {
     fillTimer.Stop();
     treeFiller.Stop();
+    followWhenFilled = false;
 }
 
 void CHFrame::RefreshTreeAndShowWindow()

@@ -1070,12 +1070,15 @@ TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
             std::reverse(newestFive.begin(), newestFive.end());
         EXPECT_EQ(TreeIds(), newestFive);
 
-        // A capture in the middle: listed once, at the newest end, selected
-        // as the newest clip.
+        // A capture in the middle: listed once, at the newest end, and
+        // selected there as the option asks, though the user chose another
+        // clip meanwhile.
         StartSlicedFill(CHFrame::ID_SHOW_ALL, 4);
         tab->ContinueFilling();
         tab->fillTimer.Stop();
         ASSERT_TRUE(tab->treeFiller.IsRunning());
+        tab->pTree->SelectAndShowItem(tab->pTree->GetOldestItem(), true);
+        mainFrame->alwaysMoveFocusToNewCatchedClip = true;
         SetClipboardText(newestAtTop ? "captured at the top" : "captured at the bottom");
         tab->OnClipboardChange();
         tab->ContinueFilling();
