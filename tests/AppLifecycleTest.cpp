@@ -277,9 +277,13 @@ TEST(Start, TheToolkitHasNothingToSayAboutTheHistoryTabsControls)
         ASSERT_FALSE(window.empty()) << program.Log();
         // Drawn: a picture of the window can be taken once it has been.
         testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
-        EXPECT_EQ(testsupport::RunCommand("import -window " + window + " '" +
-                                          (sandbox.Path() / "window.png").string() + "'"),
-                  0);
+        // (import can fail for a moment while the window manager is still
+        // busy with the window: asked again, it gets the picture.)
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return testsupport::RunCommand("import -window " + window + " '" +
+                                           (sandbox.Path() / "window.png").string() +
+                                           "' 2>/dev/null") == 0;
+        }));
         kill(program.Pid(), SIGTERM);
         EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
         const std::string log = program.Log();
