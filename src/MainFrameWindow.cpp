@@ -101,7 +101,12 @@ void MainFrame::ToggleMainWindow()
         return;
     }
     if (IsInFront()) {
-        MinimizeToTray();
+        // The press was made before the window came to the front (it was on
+        // its way to the screen): it asked for the window, which stays.
+        if (activation->CameToFrontAfter(this, userActionTime))
+            ShowWindow(false);
+        else
+            MinimizeToTray();
         return;
     }
     // The user went to the tray icon while this window was in front, and the

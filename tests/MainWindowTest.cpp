@@ -5,6 +5,7 @@
 // a GTK text field and a terminal-like window, and the usage counters with
 // their achievement balloon and share prompt.
 #include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
 #include "FixtureProcess.h"
 #include "GUI/ShareDlg.h"
 #include "MainFrame.h"
@@ -14,6 +15,7 @@
 #include "Platform/ClipboardOwner.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Windows.h"
+#include "Platform/XConnection.h"
 #include "ReceiverWindow.h"
 #include "TestSupport.h"
 
@@ -21,6 +23,9 @@
 
 #include <wx/checkbox.h>
 #include <wx/timer.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <functional>
 #include <memory>
@@ -81,6 +86,24 @@ void PutText(const wxString& text)
 {
     MyClipboardBase clipboard(nullptr, true);
     ASSERT_TRUE(MakeTextContent(text)->PutToClipboard(&clipboard, false));
+}
+
+// The X server's time now: a property change's, on a window made for it.
+unsigned long ServerTime()
+{
+    platform::XConnection* connection = platform::XConnection::Get();
+    if (!connection)
+        return 0;
+    Display* display = connection->Display();
+    const Window window = XCreateSimpleWindow(display, connection->Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    XChangeProperty(display, window, connection->Atom("KESTRILOG_TEST_TIME"), XA_STRING, 8,
+                    PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    XDestroyWindow(display, window);
+    XFlush(display);
+    return event.xproperty.time;
 }
 
 } // namespace
@@ -545,4 +568,46 @@ TEST_F(MainWindowTest, TheBalloonIsADesktopNotificationWhoseClickAndEndComeBack)
     EXPECT_TRUE(testsupport::WaitFor([&] { return answer.shown == 1; }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return frame->shareThreshold == 500; }));
     EXPECT_EQ(answer.shown, 1);
+}
+TEST_F(MainWindowTest, HotKeyOnePressedBeforeTheWindowIsOnScreenLeavesItInFront)
+{
+    // A locked history brings the window up at start, for its password; the
+    // user presses hot key 1 in another program before the window manager
+    // has put the window on screen. The press waits behind the window's way
+    // to the screen and is handled once the window is in front.
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(sandbox.File("kestri.db")), "key"));
+    }
+    Receiver entry({TEXT_ENTRY_RECEIVER_PATH, "--title", "Typing here"});
+    ASSERT_TRUE(entry.Activate());
+    MainFrame* frame = Start();
+    // (The toolkit maps the window only once its event loop has heard the
+    // window manager's frame sizes: nothing has run it since the start.)
+    ASSERT_TRUE(frame->IsShown());
+    ASSERT_FALSE(platform::IsWindowViewable(OurWindow()));
+    const unsigned long pressedAt = ServerTime();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
+    // The press as the hot key delivers it, with the server's time of it.
+    wxKeyEvent press(platform::EVT_HOTKEY_PRESSED);
+    press.SetId(MainFrame::HOTKEY_MAIN);
+    press.SetEventObject(frame);
+    press.SetTimestamp(pressedAt);
+    frame->GetEventHandler()->ProcessEvent(press);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
+
+    // A press made while it is in front hides it as ever, and the program
+    // before it has the keyboard again.
+    auto presses = std::make_shared<int>(0);
+    frame->Bind(
+        platform::EVT_HOTKEY_PRESSED,
+        [presses](wxKeyEvent& event) {
+            ++*presses;
+            event.Skip();
+        },
+        MainFrame::HOTKEY_MAIN);
+    ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return *presses == 1 && !frame->IsShown(); }));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow() == entry.window; }));
 }

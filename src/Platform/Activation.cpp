@@ -6,8 +6,11 @@
 #include <wx/log.h>
 #include <wx/toplevel.h>
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <cstdint>
 
 namespace platform {
 namespace {
@@ -32,6 +35,55 @@ XWindowId GetNativeWindow(const wxWindow* window)
 WindowActivation::WindowActivation()
 {
     timer.Bind(wxEVT_TIMER, &WindowActivation::OnTick, this);
+    XConnection* connection = XConnection::Get();
+    if (!connection)
+        return;
+    // The root's property changes tell when the window manager changed the
+    // active window, by the server's clock. Added to what this connection
+    // already hears from the root.
+    Display* display = connection->Display();
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, connection->Root(), &attributes))
+        return;
+    XSelectInput(display, connection->Root(), attributes.your_event_mask | PropertyChangeMask);
+    propertyWatch = connection->AddHandler(
+        PropertyNotify, [this](const XEvent& event) { NoteActiveWindowChange(event); });
+    trap.Sync();
+}
+
+void WindowActivation::NoteActiveWindowChange(const XEvent& event)
+{
+    XConnection* connection = XConnection::Existing();
+    if (connection && event.xproperty.window == connection->Root() &&
+        event.xproperty.atom == connection->Atom("_NET_ACTIVE_WINDOW"))
+        activeChangedAt = event.xproperty.time;
+}
+
+bool WindowActivation::CameToFrontAfter(wxTopLevelWindow* window, unsigned long time)
+{
+    XConnection* connection = XConnection::Get();
+    const XWindowId ours = GetNativeWindow(window);
+    if (!connection || time == 0 || ours == 0 || GetActiveWindow() != ours)
+        return false;
+    // The property was read in a round trip: the notice of its last change
+    // came in before the answer. Only those notices are taken from the queue;
+    // the other events keep their order for their handlers.
+    Display* display = connection->Display();
+    const Atom active = connection->Atom("_NET_ACTIVE_WINDOW");
+    const auto isActiveChange = [](Display*, XEvent* event, XPointer atom) -> Bool {
+        return event->type == PropertyNotify &&
+               event->xproperty.atom == *reinterpret_cast<const Atom*>(atom) &&
+               event->xproperty.window == DefaultRootWindow(event->xproperty.display);
+    };
+    XEvent event;
+    while (XCheckIfEvent(display, &event, isActiveChange,
+                         reinterpret_cast<XPointer>(const_cast<Atom*>(&active))))
+        NoteActiveWindowChange(event);
+    // Server times are 32-bit milliseconds that wrap around.
+    return activeChangedAt != 0 &&
+           static_cast<std::int32_t>(static_cast<std::uint32_t>(activeChangedAt) -
+                                     static_cast<std::uint32_t>(time)) > 0;
 }
 
 WindowActivation::~WindowActivation()

@@ -41,6 +41,13 @@ public:
     void Cancel();
     bool IsRunning() const;
 
+    // Whether `window` is the active window and became it after the server
+    // time `time` (a user action's; false for 0). A hot key that was pressed
+    // while the window was still on its way to the screen is handled only
+    // after the window manager has put it in front: the press asked to see
+    // the window, not to hide it again.
+    bool CameToFrontAfter(wxTopLevelWindow* window, unsigned long time);
+
     // Called once per start: whether the window manager made the window
     // active within the limit.
     std::function<void(bool confirmed)> onDone;
@@ -49,6 +56,12 @@ private:
     void OnTick(wxTimerEvent& event);
     void OnActivated(wxActivateEvent& event);
     void Finish(bool confirmed);
+
+    // The server time at which the window manager last named an active
+    // window (0 while none was seen).
+    void NoteActiveWindowChange(const _XEvent& event);
+    XConnection::Registration propertyWatch;
+    unsigned long activeChangedAt = 0;
 
     wxTimer timer;
     wxTopLevelWindow* target = nullptr;
