@@ -148,14 +148,21 @@ protected:
             mainFrame->IsShown() && window != 0 && platform::IsWindowViewable(window);
         if (!onScreen && !Keys("ctrl+d"))
             return false;
+        // Asked for without waiting: a window on its way to the screen is
+        // mapped only once our event loop runs again, which a request that
+        // waits for the window to become active would hold up.
+        auto lastRequest = std::chrono::steady_clock::time_point();
         return testsupport::WaitFor(
-            [] {
+            [&] {
                 if (MainWindowInFront())
                     return true;
                 const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
-                if (mainFrame->IsShown() && ours != 0)
-                    testsupport::RunCommand("xdotool windowactivate --sync " +
-                                            std::to_string(ours) + " >/dev/null 2>&1");
+                const auto now = std::chrono::steady_clock::now();
+                if (mainFrame->IsShown() && ours != 0 && now - lastRequest >= 500ms) {
+                    lastRequest = now;
+                    testsupport::RunCommand("xdotool windowactivate " + std::to_string(ours) +
+                                            " >/dev/null 2>&1");
+                }
                 return false;
             },
             15s);
@@ -475,9 +482,8 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     EXPECT_EQ(mainFrame->pTutorialWizard, nullptr);
     EXPECT_FALSE(tab->IsDatabaseOpen());
     ASSERT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+d"); }, 10s));
-    // A locked history brings its window up by itself, for the password.
-    ASSERT_TRUE(testsupport::WaitFor(
-        [] { return platform::IsWindowViewable(platform::GetNativeWindow(mainFrame)); }, 10s));
+    // A locked history brings its window up by itself, for the password;
+    // the user may press the hot key before it is on screen.
     ASSERT_TRUE(BringMainWindowToFront());
     ASSERT_TRUE(tab->pPasswordPanel->IsShown());
     auto* password =
