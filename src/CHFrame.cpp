@@ -283,9 +283,15 @@ void CHFrame::StartWork()
 
 void CHFrame::SetFocusToTree()
 {
-    if (IsDatabaseOpen())
+    if (IsDatabaseOpen()) {
         pTree->SetFocus();
-    else
+        // Clips stored while the window was hidden were selected without the
+        // tree scrolling to them: a hidden tree is not laid out, so they
+        // seemed in view. The window coming back shows the focused one.
+        const wxTreeItemId focused = pTree->GetFocusedItem();
+        if (focused.IsOk())
+            pTree->EnsureVisible(focused);
+    } else
         pPasswordPanel->SetFocus();
 }
 

@@ -675,6 +675,35 @@ TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)
     EXPECT_EQ(Rows().size(), 4u);
 }
 
+// Clips copied while the window is hidden: shown again, it has the newest
+// one in view, not only selected somewhere below the visible rows.
+TEST_F(HistoryTabTest, TheNewestClipCopiedWhileHiddenIsInViewWhenTheWindowComesBack)
+{
+    CHFrame* frame = Start();
+    ASSERT_TRUE(frame->IsDatabaseOpen());
+    ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->IsShownOnScreen(); }));
+    mainFrame->Hide();
+    for (int i = 1; i <= 40; ++i) {
+        SetClipboardText("clip " + std::to_string(i));
+        frame->OnClipboardChange();
+        // The program goes idle between copies, as it does in use.
+        const wxString title = "clip " + std::to_string(i);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return FocusedTitle() == title; }));
+    }
+    ASSERT_EQ(Rows().size(), 40u);
+
+    mainFrame->ShowWindow(false);
+    const wxTreeItemId newest = frame->pTree->GetNewestItem();
+    const auto inView = [&] {
+        wxRect row;
+        if (!mainFrame->IsShownOnScreen() || !frame->pTree->GetBoundingRect(newest, row, true))
+            return false;
+        const wxSize client = frame->pTree->GetClientSize();
+        return row.y >= 0 && row.GetBottom() < client.y;
+    };
+    EXPECT_TRUE(testsupport::WaitFor(inView));
+}
+
 TEST_F(HistoryTabTest, TheTreeShowsOnlyWhatItsViewAndCountAdmit)
 {
     Config().Write("/Options/countLastClipsToShowLess", 2L);
