@@ -87,8 +87,16 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
 
     // Clicked into, the field takes the combination the user presses; Tab
     // leaves it, and Next puts the combination in force at once.
-    ASSERT_TRUE(testsupport::ClickOn(hotKeyPage->hotKeyField));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }));
+    // (A click that lands while the window manager still moves the page's
+    // window is lost: the user clicks again.)
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            if (hotKeyPage->hotKeyField->HasFocus())
+                return true;
+            testsupport::ClickOn(hotKeyPage->hotKeyField);
+            return testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }, 2s);
+        },
+        20s));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
     ASSERT_TRUE(testsupport::WaitFor([&] {
         hotKeyPage->hotKeyField->GetHotKey(key, modifiers);
