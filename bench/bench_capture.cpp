@@ -17,7 +17,8 @@
 // The program runs with a private HOME and its default options (the 149 ms
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
 // is made by the clip-owner test fixture, which reports the moment it owns the
-// clipboard; the bench polls the program's database file for the new row. The
+// clipboard; the bench watches the program's database file for a commit
+// (without locking it) and then counts its rows. The
 // bursts are made by one clip-owner that takes the clipboard again and again
 // at a fixed spacing on its own clock, as a program that sets the clipboard
 // several times in a row.
@@ -141,6 +142,38 @@ Change OfferText(const fs::path& folder, const std::string& text)
     fs::remove(ready);
     return change;
 }
+
+// The file change counter in the database header, read without taking the
+// engine's locks: a shared lock taken while the program commits makes both
+// sides wait in the engine's growing busy back-off (1, 2, 5, 10 ... ms), a
+// wait of the bench's own making that went into the measured latency.
+class ChangeCounter
+{
+public:
+    explicit ChangeCounter(const fs::path& file) : path(file) {}
+    ~ChangeCounter()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    ChangeCounter(const ChangeCounter&) = delete;
+    ChangeCounter& operator=(const ChangeCounter&) = delete;
+
+    // The counter's bytes; empty while the file cannot be read.
+    std::string Read()
+    {
+        if (fd < 0)
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        char bytes[4];
+        if (fd < 0 || pread(fd, bytes, sizeof bytes, 24) != static_cast<ssize_t>(sizeof bytes))
+            return {};
+        return std::string(bytes, sizeof bytes);
+    }
+
+private:
+    fs::path path;
+    int fd = -1;
+};
 
 class Rows
 {
@@ -440,6 +473,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Rows rows(dataDir / "kestri.db");
+    ChangeCounter counter(dataDir / "kestri.db");
 
     // 1. Changes one at a time, each well after the quiet window of the last
     // capture: the latency of one capture.
@@ -450,8 +484,18 @@ int main(int argc, char** argv)
         const Change change = OfferText(folder, "bench change " + std::to_string(n));
         const auto deadline = change.owned + 2s;
         int now = stored;
-        while ((now = rows.Count()) <= stored && Clock::now() < deadline)
+        // The rows are counted at first and then only once a commit changed
+        // the file.
+        std::string seen;
+        while (Clock::now() < deadline) {
+            const std::string current = counter.Read();
+            if (current != seen || current.empty()) {
+                seen = current;
+                if ((now = rows.Count()) > stored)
+                    break;
+            }
             std::this_thread::sleep_for(200us);
+        }
         if (now > stored) {
             latencies.push_back(Ms(Clock::now() - change.owned));
             stored = now;
