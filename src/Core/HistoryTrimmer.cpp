@@ -1,6 +1,8 @@
 // Trimming the clip history to its size limit a slice at a time.
 #include "Core/HistoryTrimmer.h"
 
+#include "Core/SliceTiming.h"
+
 #include "Core/MyDataProvider.h"
 
 #include <algorithm>
@@ -49,14 +51,8 @@ bool HistoryTrimmer::Step(DuplicateCheckList* pDuplicateCheck)
         return false;
     }
     if (sliceMs > 0) {
-        // Rows differ in size (a picture frees thousands of pages) and so do
-        // machines: the next slice follows the time this one took, by at
-        // most a factor of two either way.
-        const double took = std::max(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count(),
-            1.0);
-        const double scaled = sliceRows * std::clamp(sliceMs / took, 0.5, 2.0);
+        // (A picture frees thousands of pages, a text a few.)
+        const double scaled = NextSliceSize(sliceRows, sliceMs, start);
         sliceRows = std::clamp(static_cast<int>(scaled), minSliceRows, maxSliceRows);
     }
     return true;

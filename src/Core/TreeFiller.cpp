@@ -1,5 +1,7 @@
 #include "Core/TreeFiller.h"
 
+#include "Core/SliceTiming.h"
+
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 
@@ -50,14 +52,8 @@ bool TreeFiller::Step()
         return false;
     }
     if (sliceMs > 0) {
-        // Views and searches differ in how many of the ids they list, and so
-        // do machines in speed: the next slice follows the time this one
-        // took, by at most a factor of two either way.
-        const double took = std::max(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count(),
-            1.0);
-        const double scaled = static_cast<double>(sliceIds) * std::clamp(sliceMs / took, 0.5, 2.0);
+        // (Views and searches differ in how many of the ids they list.)
+        const double scaled = NextSliceSize(static_cast<double>(sliceIds), sliceMs, start);
         sliceIds = std::max(static_cast<wxInt64>(scaled), minSliceIds);
     }
     return true;
