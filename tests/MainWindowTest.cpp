@@ -39,6 +39,22 @@ using testsupport::ActiveWindow;
 
 namespace {
 
+// How many presses of the main hot key the window has handled so far: a
+// press has been once its event has been through the window. (Counted
+// through a pointer of its own: the handler stays bound.)
+std::shared_ptr<int> CountMainHotKeyPresses(MainFrame* frame)
+{
+    auto presses = std::make_shared<int>(0);
+    frame->Bind(
+        platform::EVT_HOTKEY_PRESSED,
+        [presses](wxKeyEvent& event) {
+            ++*presses;
+            event.Skip();
+        },
+        MainFrame::HOTKEY_MAIN);
+    return presses;
+}
+
 using Receiver = fixtures::ReceiverWindow;
 
 class MainWindowTest : public MainFrameFixture
@@ -152,16 +168,7 @@ TEST_F(MainWindowTest, HotKeyOneShowsTheWindowInFrontAndHidesItGivingTheFocusBac
     frame->ApplyFilters();
     ASSERT_TRUE(entry.Activate());
     const size_t focusLines = entry.LineCount();
-    // The press has been handled once its event has been through the window.
-    // (Counted through a pointer of its own: the handler stays bound.)
-    auto presses = std::make_shared<int>(0);
-    frame->Bind(
-        platform::EVT_HOTKEY_PRESSED,
-        [presses](wxKeyEvent& event) {
-            ++*presses;
-            event.Skip();
-        },
-        MainFrame::HOTKEY_MAIN);
+    const std::shared_ptr<int> presses = CountMainHotKeyPresses(frame);
     ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
     // The keystroke after it goes to the program in front.
     ASSERT_EQ(testsupport::RunCommand("xdotool type --delay 0 z"), 0);
@@ -599,14 +606,7 @@ TEST_F(MainWindowTest, HotKeyOnePressedBeforeTheWindowIsOnScreenLeavesItInFront)
 
     // A press made while it is in front hides it as ever, and the program
     // before it has the keyboard again.
-    auto presses = std::make_shared<int>(0);
-    frame->Bind(
-        platform::EVT_HOTKEY_PRESSED,
-        [presses](wxKeyEvent& event) {
-            ++*presses;
-            event.Skip();
-        },
-        MainFrame::HOTKEY_MAIN);
+    const std::shared_ptr<int> presses = CountMainHotKeyPresses(frame);
     ASSERT_EQ(testsupport::RunCommand("xdotool key ctrl+d"), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return *presses == 1 && !frame->IsShown(); }));
     EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow() == entry.window; }));
