@@ -4,7 +4,8 @@
 // of the target can be written completely before it replaces the old one.
 // ReplaceTarget() makes the file durable and renames it over the target;
 // otherwise the destructor removes it, with any journal the engine left.
-// Failures throw SqlException (the SQL layer is its only user).
+// Failures throw SqlException, the error of the layer it was written for;
+// copying a file elsewhere catches it too.
 
 #include <string>
 
