@@ -26,6 +26,7 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -94,6 +95,19 @@ protected:
         ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(item));
     }
 
+    // The sandbox's files whose names begin with `prefix`, sorted.
+    std::vector<std::string> FilesNamedAfter(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sandbox.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string historyFile = sandbox.File("kestri.db");
     std::string snippetsFile = sandbox.File("notes.sdb");
     SNFrame* tab = nullptr;
@@ -117,7 +131,8 @@ TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCop
     EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(copy));
     EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(copy));
     EXPECT_TRUE(tab->IsDatabaseOpen());
-    EXPECT_FALSE(fs::exists(copy + ".part"));
+    EXPECT_EQ(FilesNamedAfter("copy.sdb"), std::vector<std::string>{"copy.sdb"})
+        << "nothing is left beside the copy";
 }
 
 // A locked file cannot be read through the tab: its bytes are copied as they
@@ -138,14 +153,8 @@ TEST_F(SnippetsDatabaseOptionsTest, ALockedFileIsClonedAsItIsAndTheTabGoesOnInTh
     EXPECT_EQ(Names(copy, "k1"), std::vector<std::string>{"one"});
     EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(copy));
     EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(copy));
-    // Nothing is left beside the copy.
-    std::vector<std::string> beside;
-    for (const auto& entry : fs::directory_iterator(sandbox.Path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("copy.sdb", 0) == 0)
-            beside.push_back(name);
-    }
-    EXPECT_EQ(beside, std::vector<std::string>{"copy.sdb"});
+    EXPECT_EQ(FilesNamedAfter("copy.sdb"), std::vector<std::string>{"copy.sdb"})
+        << "nothing is left beside the copy";
 }
 
 TEST_F(SnippetsDatabaseOptionsTest, SwitchingKeepsTheChangesInTheOldFileAndOpensTheOther)
