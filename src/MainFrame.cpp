@@ -190,8 +190,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         return false;
     PushEventHandler(pLayoutHelper.get());
     layoutHelperPushed = true;
-    const double scale = GetContentScaleFactor();
-    SetMinSize(wxSize(static_cast<int>(minSize.x * scale), static_cast<int>(minSize.y * scale)));
+    SetMinSize(wxSize(Scaled(this, minSize.x), Scaled(this, minSize.y)));
 
     InitDialog();
     LoadOptions();

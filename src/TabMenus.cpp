@@ -66,7 +66,7 @@ wxToolBar* CreateTabToolBar(wxWindow* mainWindow, bool small,
 {
     auto* toolBar = new wxToolBar(mainWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, "toolbar");
-    const int side = static_cast<int>((small ? 16 : 32) * mainWindow->GetContentScaleFactor());
+    const int side = Scaled(mainWindow, small ? 16 : 32);
     toolBar->SetToolBitmapSize(wxSize(side, side));
     for (const ToolEntry& tool : tools) {
         if (!tool.picture) {

@@ -2,6 +2,7 @@
 
 #include "Core/ExportNames.h"
 #include "GUI/ExportHandler.h"
+#include "Utility/Helpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -431,7 +432,7 @@ void WPFinish2::OnTimer(wxTimerEvent&)
             result += "\n...";
     }
     pResultText->SetLabel(result);
-    pResultText->Wrap(static_cast<int>(resultWrapWidth * GetContentScaleFactor()));
+    pResultText->Wrap(Scaled(this, resultWrapWidth));
     pOpenFileButton->Show(wizard->exportType == ExportWizard::ET_SINGLE_FILE);
     pOpenFolderButton->Show();
     EnableWizardButtons(true);

@@ -4,6 +4,7 @@
 #include "Core/MyDataProviderBase.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
+#include "Utility/Helpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -98,7 +99,7 @@ void SetPasswordDlg::CreateControls()
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
-    pWarningText->Wrap(static_cast<int>(400 * GetContentScaleFactor()));
+    pWarningText->Wrap(Scaled(this, 400));
     pPasswordText->SetFocus();
     UpdateControls();
 }

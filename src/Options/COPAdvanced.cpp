@@ -3,6 +3,7 @@
 #include "Core/ClipDescription.h"
 #include "Core/DuplicateCheckList.h"
 #include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
 
 #include <wx/config.h>
 #include <wx/propgrid/advprops.h>
@@ -258,8 +259,7 @@ wxPGProperty* MakeProperty(const Row& row)
 // made at no size at all lays out its description box at a negative width).
 wxSize GridSize(const wxWindow* page)
 {
-    const double scale = page->GetContentScaleFactor();
-    return wxSize(static_cast<int>(560 * scale), static_cast<int>(380 * scale));
+    return wxSize(Scaled(page, 560), Scaled(page, 380));
 }
 
 } // namespace

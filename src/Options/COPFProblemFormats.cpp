@@ -54,13 +54,12 @@ void COPFProblemFormats::CreateControls()
         this, wxID_STATIC,
         _("If attempts to get data in some particular formats from the clipboard cause problems "
           "- add them to this list. Kestrilog won't try to get data in these formats."));
-    text->Wrap(static_cast<int>(450 * GetContentScaleFactor()));
+    text->Wrap(Scaled(this, 450));
     sizer->Add(text, 0, wxEXPAND | wxALL, 10);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 1, wxALIGN_CENTER_HORIZONTAL, 0);
-    pListCtrl = new wxListCtrl(this, ID_LIST, wxDefaultPosition,
-                               wxSize(static_cast<int>(200 * GetContentScaleFactor()), -1),
+    pListCtrl = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(Scaled(this, 200), -1),
                                wxLC_REPORT | wxVSCROLL | wxHSCROLL);
     row->Add(pListCtrl, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxVERTICAL);

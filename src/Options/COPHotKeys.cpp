@@ -2,6 +2,7 @@
 
 #include "Options/HotKeyChange.h"
 #include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/checkbox.h>
@@ -47,7 +48,7 @@ void COPHotKeys::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    const int wrap = static_cast<int>(450 * GetContentScaleFactor());
+    const int wrap = Scaled(this, 450);
     const auto addLabel = [&](const wxString& text) {
         auto* label = new wxStaticText(this, wxID_STATIC, text);
         label->Wrap(wrap);

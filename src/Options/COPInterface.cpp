@@ -52,8 +52,7 @@ wxString Html(const wxColour& colour)
 // made at no size at all lays out its description box at a negative width).
 wxSize GridSize(const wxWindow* page)
 {
-    const double scale = page->GetContentScaleFactor();
-    return wxSize(static_cast<int>(440 * scale), static_cast<int>(380 * scale));
+    return wxSize(Scaled(page, 440), Scaled(page, 380));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Options/COPMouse.h"
 
 #include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -92,7 +93,7 @@ void COPMouse::CreateControls()
         _("Unfortunately, these functions can cause problems in some applications or won't work "
           "at 100%. So, if you see any problems try to change options  and find a combination "
           "that will work best for you. We recommend to use Middle\\X1\\X2 button."));
-    note->Wrap(static_cast<int>(450 * GetContentScaleFactor()));
+    note->Wrap(Scaled(this, 450));
     sizer->Add(note, 0, wxEXPAND | wxALL, 7);
 
     Load();

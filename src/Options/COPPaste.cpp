@@ -1,6 +1,7 @@
 #include "Options/COPPaste.h"
 
 #include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -99,7 +100,7 @@ void COPPaste::CreateControls()
         _("This is used for troubleshooting only and should normally be set to 70 ms or less. If "
           "you experience problems while pasting clips, try increasing this value up to 200 ms "
           "if required. You may also want to disable restoration of clipboard contents."));
-    note->Wrap(static_cast<int>(450 * GetContentScaleFactor()));
+    note->Wrap(Scaled(this, 450));
     boxSizer->Add(note, 1, wxALL, 5);
 
     Load();

@@ -2,6 +2,7 @@
 
 #include "Options/HotKeyChange.h"
 #include "Options/OptionsHost.h"
+#include "Utility/Helpers.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/checkbox.h>
@@ -46,7 +47,7 @@ void COPSmartCapture::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    const int wrap = static_cast<int>(450 * GetContentScaleFactor());
+    const int wrap = Scaled(this, 450);
 
     hotKeyLabel = new wxStaticText(this, wxID_STATIC, wxGetTranslation("Smart Capture") + ":");
     hotKeyLabel->Wrap(wrap);

@@ -87,7 +87,7 @@ COPDummyFolder::COPDummyFolder(wxWindow* parent, wxWindowID id, const wxPoint& p
     sizer->AddStretchSpacer(1);
     auto* text = new wxStaticText(this, wxID_STATIC, message, wxDefaultPosition, wxDefaultSize,
                                   wxALIGN_CENTRE_HORIZONTAL);
-    text->Wrap(static_cast<int>(350 * GetContentScaleFactor()));
+    text->Wrap(Scaled(this, 350));
     sizer->Add(text, 1, wxEXPAND, 0);
     sizer->AddStretchSpacer(2);
     Centre(wxBOTH);
@@ -162,8 +162,7 @@ void COptionsDlg::CreateControls()
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(row, 1, wxEXPAND | wxALL, 5);
-    auto* tree = new PageTree(this, ID_PAGE_TREE,
-                              wxSize(static_cast<int>(150 * GetContentScaleFactor()), -1),
+    auto* tree = new PageTree(this, ID_PAGE_TREE, wxSize(Scaled(this, 150), -1),
                               wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
     tree->SetFont(wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     tree->StretchRows(pageTreeRowSpacing);
@@ -227,7 +226,7 @@ void COptionsDlg::CreatePagesAndFillTree()
     // Every page's item in sight, none of their texts cut (translations are
     // longer than the width the tree starts with).
     pageTree->ExpandAll();
-    int width = static_cast<int>(150 * GetContentScaleFactor());
+    int width = Scaled(this, 150);
     const std::function<void(const wxTreeItemId&, int)> measure = [&](const wxTreeItemId& parent,
                                                                       int level) {
         wxTreeItemIdValue cookie;

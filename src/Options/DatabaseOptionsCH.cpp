@@ -7,6 +7,7 @@
 #include "GUI/HistoryData.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -90,10 +91,6 @@ void DatabaseOptionsCH::CreateControls()
     // Fixed once: the dialog never rebuilds its controls.
     const bool inMemory = tab && tab->GetPathToDBFile() == inMemoryPath;
     const bool open = tab && tab->IsDatabaseOpen();
-    const double scale = GetContentScaleFactor();
-    auto scaled = [scale](int pixels) {
-        return static_cast<int>(pixels * scale);
-    };
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -120,8 +117,8 @@ void DatabaseOptionsCH::CreateControls()
     box = countBox->GetStaticBox();
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
     countBox->Add(countRow, 1, wxEXPAND | wxALL, 5);
-    pCountText =
-        new wxTextCtrl(box, ID_COUNT_TEXT, wxString(), wxDefaultPosition, wxSize(scaled(50), -1));
+    pCountText = new wxTextCtrl(box, ID_COUNT_TEXT, wxString(), wxDefaultPosition,
+                                wxSize(Scaled(this, 50), -1));
     pCountText->SetMaxLength(5);
     // Wide enough for the five digits it takes in any font.
     const int digitsWidth = pCountText->GetSizeFromTextSize(pCountText->GetTextExtent("99999")).x;
@@ -131,7 +128,7 @@ void DatabaseOptionsCH::CreateControls()
     countRow->Add(pCountText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto* countNote =
         new wxStaticText(box, wxID_STATIC, _("Set '0' to empty the database on exit"));
-    countNote->Wrap(scaled(350));
+    countNote->Wrap(Scaled(this, 350));
     countRow->Add(countNote, 1, wxEXPAND | wxALL, 5);
     pStatisticsText = new wxStaticText(box, wxID_STATIC, wxString());
     countBox->Add(pStatisticsText, 0, wxEXPAND | wxALL, 5);

@@ -4,6 +4,7 @@
 #include "Core/HistoryHost.h"
 #include "GUI/SetPasswordDlg.h"
 #include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -35,8 +36,7 @@ wxTextCtrl* AddPathBox(wxDialog* dialog, wxSizer* sizer, const SharedControlIds&
     wxWindow* box = pathBox->GetStaticBox();
     auto* pathText =
         new wxTextCtrl(box, ids.pathText, wxString(), wxDefaultPosition,
-                       wxSize(static_cast<int>(380 * dialog->GetContentScaleFactor()), -1),
-                       wxTE_READONLY | wxTE_NOHIDESEL);
+                       wxSize(Scaled(dialog, 380), -1), wxTE_READONLY | wxTE_NOHIDESEL);
     pathBox->Add(pathText, 0, wxEXPAND | wxALL, 10);
     auto* pathButtons = new wxBoxSizer(wxHORIZONTAL);
     pathBox->Add(pathButtons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);

@@ -1,13 +1,14 @@
 #include "Options/WizardLook.h"
 
+#include "Utility/Helpers.h"
+
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 WizardPageLayout::WizardPageLayout(wxWindow* page)
-    : page(page), sizer(new wxBoxSizer(wxVERTICAL)),
-      wrap(static_cast<int>(430 * page->GetContentScaleFactor()))
+    : page(page), sizer(new wxBoxSizer(wxVERTICAL)), wrap(Scaled(page, 430))
 {
     page->SetSizer(sizer);
 }

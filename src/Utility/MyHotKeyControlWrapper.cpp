@@ -1,6 +1,7 @@
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include "Platform/HotKeys.h"
+#include "Utility/Helpers.h"
 
 #include <wx/log.h>
 
@@ -53,7 +54,7 @@ void CMyHotKeyControlWrapper::SetFocusFromKbd() {}
 
 wxSize CMyHotKeyControlWrapper::DoGetBestSize() const
 {
-    return DoGetSizeFromTextSize(static_cast<int>(180 * GetContentScaleFactor()), -1);
+    return DoGetSizeFromTextSize(Scaled(this, 180), -1);
 }
 
 wxSize CMyHotKeyControlWrapper::DoGetSizeFromTextSize(int xlen, int ylen) const
