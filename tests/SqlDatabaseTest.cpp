@@ -22,7 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -787,6 +794,180 @@ TEST(SqlDatabase, AWriteWaitsForAnotherConnectionsReadInsteadOfFailing)
     EXPECT_NO_THROW(writer.ExecuteUpdate("INSERT INTO t VALUES(2)"));
     reader.join();
     EXPECT_EQ(writer.ExecuteScalar("SELECT count(*) FROM t"), 2);
+}
+
+namespace {
+
+// Another process (Python's own copy of the engine) that reads the file in
+// a transaction and so holds its shared lock until told to let it go.
+class ReadingProcess
+{
+public:
+    explicit ReadingProcess(const std::string& file)
+    {
+        static const char* const script = "import sqlite3, sys\n"
+                                          "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                          "c.execute('BEGIN')\n"
+                                          "c.execute('SELECT count(*) FROM t').fetchall()\n"
+                                          "print('holding', flush=True)\n"
+                                          "sys.stdin.readline()\n"
+                                          "c.execute('COMMIT')\n"
+                                          "print('released', flush=True)\n";
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::string program = "python3";
+        std::string code = script;
+        std::string path = file;
+        std::string dashC = "-c";
+        char* argv[] = {program.data(), dashC.data(), code.data(), path.data(), nullptr};
+        const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        input = in[1];
+        output = out[0];
+        if (rc != 0) {
+            pid = -1;
+            throw std::runtime_error("cannot start python3");
+        }
+    }
+
+    ~ReadingProcess()
+    {
+        close(input); // its read ends: it commits and ends
+        close(output);
+        if (pid > 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (waitpid(pid, nullptr, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+
+    ReadingProcess(const ReadingProcess&) = delete;
+    ReadingProcess& operator=(const ReadingProcess&) = delete;
+
+    // Waits until it holds its lock.
+    bool Holding() { return ReadLine() == "holding"; }
+
+    // Lets the lock go and waits until it has.
+    bool Release()
+    {
+        if (write(input, "\n", 1) != 1)
+            return false;
+        return ReadLine() == "released";
+    }
+
+private:
+    // The next line it prints; empty at its end or after a long wait.
+    std::string ReadLine()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string line;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd fd{output, POLLIN, 0};
+            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                return {};
+            char c = 0;
+            if (read(output, &c, 1) != 1)
+                return {};
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+    }
+
+    pid_t pid = -1;
+    int input = -1;
+    int output = -1;
+};
+
+// Whether a write of another connection waits for the lock now: it holds
+// the file's pending lock then, which turns away a new reader. `probe`
+// fails at once instead of waiting.
+bool AWriterWaits(SqlDatabase& probe)
+{
+    try {
+        probe.ExecuteScalar("SELECT count(*) FROM t");
+        return false;
+    } catch (const SqlException& e) {
+        return (e.GetErrorCode() & 0xFF) == SqlException::Busy;
+    }
+}
+
+} // namespace
+
+// A lock that another process lets go while a write waits for it: the
+// write goes through. One that it keeps: the write fails as busy at the end
+// of its wait, however often it tried meanwhile.
+TEST(SqlDatabase, AWriteFollowsAnotherProcesssLockOnceFreeAndFailsAsBusyAtItsDeadline)
+{
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox.File("shared.db");
+    const wxString file = wxString::FromUTF8(path);
+    SqlDatabase writer;
+    writer.Open(file);
+    writer.ExecuteUpdate("CREATE TABLE t(x)");
+    writer.ExecuteUpdate("INSERT INTO t VALUES(1)");
+
+    {
+        ReadingProcess reader(path);
+        ASSERT_TRUE(reader.Holding());
+        SqlDatabase probe;
+        probe.Open(file);
+        probe.SetBusyTimeout(0);
+        // Long enough for any machine: the lock goes long before.
+        writer.SetBusyTimeout(120000);
+        std::atomic<int> failure = -1;
+        std::thread write([&] {
+            try {
+                writer.ExecuteUpdate("INSERT INTO t VALUES(2)");
+                failure = 0;
+            } catch (const SqlException& e) {
+                failure = e.GetErrorCode();
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool waits = false;
+        while (!(waits = AWriterWaits(probe)) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(waits);
+        EXPECT_EQ(failure.load(), -1); // still waiting
+        EXPECT_TRUE(reader.Release());
+        write.join();
+        EXPECT_EQ(failure.load(), 0);
+    }
+    writer.SetBusyTimeout(SqlDatabase::defaultBusyTimeoutMs);
+    EXPECT_EQ(writer.ExecuteScalar("SELECT count(*) FROM t"), 2);
+
+    ReadingProcess reader(path);
+    ASSERT_TRUE(reader.Holding());
+    writer.SetBusyTimeout(200);
+    try {
+        writer.ExecuteUpdate("INSERT INTO t VALUES(3)");
+        ADD_FAILURE() << "the write went through a held lock";
+    } catch (const SqlException& e) {
+        EXPECT_EQ(e.GetErrorCode() & 0xFF, SqlException::Busy) << e.GetMessage();
+    }
+    EXPECT_TRUE(reader.Release());
+    writer.SetBusyTimeout(SqlDatabase::defaultBusyTimeoutMs);
+    EXPECT_EQ(writer.ExecuteScalar("SELECT count(*) FROM t"), 2);
+    EXPECT_EQ(writer.GetBusyTimeout(), SqlDatabase::defaultBusyTimeoutMs);
 }
 
 // The mode bits of a file, or -1 when it is missing.

@@ -54,7 +54,7 @@ void SqlDatabase::Close()
 
 void SqlDatabase::SetBusyTimeout(int ms)
 {
-    sqlengine::Check(Handle(), sqlite3_busy_timeout(Handle(), ms));
+    sqlengine::SetBusyTimeout(Handle(), ms);
     busyTimeoutMs = ms;
 }
 

@@ -6,7 +6,10 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace sqlengine {
 
@@ -64,7 +67,56 @@ std::string HexOf(const std::string& bytes)
     return out;
 }
 
+// The lock wait of one connection, kept with the connection as its client
+// data (so it goes when the connection is closed).
+struct BusyWait
+{
+    std::chrono::milliseconds timeout{0};
+    std::chrono::steady_clock::time_point since;
+};
+
+constexpr const char* BusyWaitName = "kestrilog lock wait";
+
+// The engine's own handler sleeps in growing steps (1, 2, 5, 10 ... 100 ms):
+// a lock released just after a long step began holds the statement for the
+// rest of that step. Readers of the history hold their locks for moments
+// only, so a write (a clip being captured) tries again every millisecond and
+// follows within about one of the lock's end. The deadline is measured on the
+// clock, not counted in steps, so a loaded machine's longer sleeps do not
+// stretch it.
+int WaitForLock(void* arg, int count)
+{
+    using Clock = std::chrono::steady_clock;
+    auto* wait = static_cast<BusyWait*>(arg);
+    const Clock::time_point now = Clock::now();
+    // The engine counts the calls of each wait from 0.
+    if (count == 0)
+        wait->since = now;
+    const Clock::duration left = wait->since + wait->timeout - now;
+    if (left <= Clock::duration::zero())
+        return 0;
+    std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(1)));
+    return 1;
+}
+
 } // namespace
+
+void SetBusyTimeout(sqlite3* db, int ms)
+{
+    if (ms <= 0) {
+        Check(db, sqlite3_busy_handler(db, nullptr, nullptr));
+        return;
+    }
+    auto* wait = static_cast<BusyWait*>(sqlite3_get_clientdata(db, BusyWaitName));
+    if (!wait) {
+        wait = new BusyWait;
+        // The engine deletes it with the connection, or at once on failure.
+        Check(db, sqlite3_set_clientdata(db, BusyWaitName, wait,
+                                         [](void* p) { delete static_cast<BusyWait*>(p); }));
+    }
+    wait->timeout = std::chrono::milliseconds(ms);
+    Check(db, sqlite3_busy_handler(db, &WaitForLock, wait));
+}
 
 void ConnectionCloser::operator()(sqlite3* db) const
 {
@@ -122,7 +174,7 @@ ConnectionPtr Open(const std::string& fileName, int flags, const std::string& ke
     // Another process reading the file (a backup tool, a second look at the
     // history) holds its lock for moments only: wait for it rather than fail
     // a write, which would lose a clip.
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    SetBusyTimeout(db.get(), busyTimeoutMs);
 
     // Set the cipher on every connection, so a later re-key of a plain file uses it too.
     UseOurCipher(db.get());

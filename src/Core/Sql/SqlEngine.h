@@ -44,6 +44,10 @@ inline bool IsMemoryName(const std::string& fileName)
 // before it fails as busy.
 constexpr int busyTimeoutMs = 2000;
 
+// Makes a statement on `db` wait up to `ms` for another connection's lock,
+// trying again every millisecond; 0 or less fails at once.
+void SetBusyTimeout(sqlite3* db, int ms);
+
 // Opens `fileName` (UTF-8, or ":memory:") with `flags` and, for a file, the key
 // (UTF-8 bytes; empty = plain) under the AES-256-CBC cipher. Runs one read so
 // that a wrong or missing key fails here with code 26 (SQLITE_NOTADB).
