@@ -479,7 +479,10 @@ int main(int argc, char** argv)
     // capture: the latency of one capture.
     std::vector<double> latencies;
     int missed = 0;
-    int stored = rows.Count();
+    // The program captures what the clipboard holds when it starts, and its
+    // start-up work may hold back the first notice: a change made before it
+    // has settled would be measured against that capture's row.
+    int stored = Settle(rows);
     for (int n = 0; want("latency") && n < changes; ++n) {
         const Change change = OfferText(folder, "bench change " + std::to_string(n));
         const auto deadline = change.owned + 2s;
