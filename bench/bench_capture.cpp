@@ -18,10 +18,13 @@
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
 // is made by the clip-owner test fixture, which reports the moment it owns the
 // clipboard; the bench watches the program's database file for a commit
-// (without locking it) and then counts its rows. The
-// bursts are made by one clip-owner that takes the clipboard again and again
-// at a fixed spacing on its own clock, as a program that sets the clipboard
-// several times in a row.
+// (without locking it) and then counts its rows. Between these changes the
+// bench times the least such a capture can cost at that moment (the catch
+// sleep and one durable insert of a small row) and prints it beside the
+// latency as its floor: on a shared or virtual machine, pauses of the whole
+// machine reach the tail of both. The bursts are made by one clip-owner that
+// takes the clipboard again and again at a fixed spacing on its own clock, as
+// a program that sets the clipboard several times in a row.
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
@@ -304,6 +307,40 @@ double EngineInsert(const fs::path& folder, size_t size)
     return ms;
 }
 
+// The least a capture of a small clip costs on this machine at a given
+// moment: the catch sleep and one durable engine insert of a row of a small
+// clip's size, into a file beside the program's. Timed between the changes,
+// its tail is the machine's own (a virtual machine's pauses, slow disk
+// flushes), below which no capture can come.
+class CaptureFloor
+{
+public:
+    explicit CaptureFloor(const fs::path& file) : row(512, '\0')
+    {
+        db.Open(wxString::FromUTF8(file.string()));
+        db.ExecuteUpdate("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB);");
+        std::mt19937 random(11);
+        for (char& byte : row)
+            byte = static_cast<char>(random());
+    }
+
+    double Measure()
+    {
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(catchSleep);
+        SqlStatement insert = db.PrepareStatement("INSERT INTO t (data) VALUES (?);");
+        insert.Bind(1, row.data(), row.size());
+        insert.ExecuteUpdate();
+        return Ms(Clock::now() - start);
+    }
+
+private:
+    // The program's default "/Options/CatchSleep".
+    static constexpr auto catchSleep = std::chrono::milliseconds(20);
+    SqlDatabase db;
+    std::string row;
+};
+
 // A photo-like picture: smooth gradients with noise, as PNG.
 std::string PicturePng(int variant)
 {
@@ -478,6 +515,8 @@ int main(int argc, char** argv)
     // 1. Changes one at a time, each well after the quiet window of the last
     // capture: the latency of one capture.
     std::vector<double> latencies;
+    std::vector<double> floors;
+    CaptureFloor captureFloor(folder / "floor-latency.db");
     int missed = 0;
     // The program captures what the clipboard holds when it starts, and its
     // start-up work may hold back the first notice: a change made before it
@@ -507,7 +546,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "change %d: no row within 2 s (count %d)\n", n, now);
         }
         ReapEnded();
-        std::this_thread::sleep_for(200ms); // past the 149 ms quiet window
+        const auto pauseEnd = Clock::now() + 200ms; // past the 149 ms quiet window
+        floors.push_back(captureFloor.Measure());
+        std::this_thread::sleep_until(pauseEnd);
     }
 
     // 2. Changes 50 ms apart, each from a new owner process.
@@ -641,6 +682,11 @@ int main(int argc, char** argv)
                     *std::max_element(latencies.begin(), latencies.end()));
     else if (want("latency"))
         std::printf("  nothing was captured\n");
+    if (!floors.empty())
+        std::printf("  floor (the catch sleep + one engine insert of a small row, timed between "
+                    "the changes): p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                    Percentile(floors, 0.50), Percentile(floors, 0.99),
+                    *std::max_element(floors.begin(), floors.end()));
     if (want("series")) {
         std::printf("bench_capture: %d changes 50 ms apart, each from a new owner process\n",
                     changes);
