@@ -15,6 +15,10 @@ namespace {
 
 // How long a file dialog may take to show the chosen path (polls of 20 ms).
 constexpr int maxFilePolls = 1000;
+// How often the path is told again while the dialog does not show it: the
+// chooser loads its first folder in the background, and when that load ends
+// after the path was told, under load, it shows its first folder instead.
+constexpr int filePollsPerRetell = 50;
 
 } // namespace
 
@@ -159,12 +163,16 @@ void DialogAnswers::ConfirmPathWhenTaken()
     auto* files = dynamic_cast<wxFileDialog*>(fileDialog);
     if (!files)
         return;
-    if (files->GetPath() != filePath && ++filePolls < maxFilePolls)
+    if (files->GetPath() != filePath && ++filePolls < maxFilePolls) {
+        if (filePolls % filePollsPerRetell == 0)
+            files->SetPath(filePath);
         return;
+    }
     fileTimer.Stop();
     fileDialog = nullptr;
     if (files->GetPath() != filePath)
-        unexpected.push_back("the file dialog did not take " + filePath);
+        unexpected.push_back("the file dialog did not take " + filePath + " (it shows " +
+                             files->GetPath() + ")");
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(files);
     files->GetEventHandler()->ProcessEvent(ok);

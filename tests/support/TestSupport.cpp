@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -53,30 +57,88 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     return true;
 }
 
+namespace {
+
+// A helper command that never ends (xdotool's --sync waits for ever for a
+// window that does not come) would hold the test until ctest kills it with
+// nothing said; it is stopped at this deadline and named instead.
+constexpr auto commandDeadline = std::chrono::seconds(60);
+
+// Runs `command` through the shell in a process group of its own, with its
+// stdout into `output` when given. Returns its exit status, or -1 when it
+// could not run, ended by a signal or was stopped at the deadline.
+int RunBounded(const std::string& command, std::string* output)
+{
+    int out[2] = {-1, -1};
+    if (output && pipe2(out, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (output)
+            dup2(out[1], STDOUT_FILENO);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (output)
+        close(out[1]);
+    if (pid < 0) {
+        if (output)
+            close(out[0]);
+        return -1;
+    }
+    // Set on both sides, so that a kill at the deadline never misses it.
+    setpgid(pid, pid);
+
+    const auto deadline = std::chrono::steady_clock::now() + commandDeadline;
+    bool reading = output != nullptr;
+    bool ended = false;
+    int status = 0;
+    while (reading || !ended) {
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid)
+            ended = true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(-pid, SIGKILL);
+            if (!ended)
+                waitpid(pid, &status, 0);
+            if (output)
+                close(out[0]);
+            std::fprintf(stderr, "stopped after %lld s: %s\n",
+                         static_cast<long long>(commandDeadline.count()), command.c_str());
+            return -1;
+        }
+        if (!reading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        pollfd ready = {out[0], POLLIN, 0};
+        if (poll(&ready, 1, 5) <= 0)
+            continue;
+        char buffer[65536];
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got > 0)
+            output->append(buffer, static_cast<size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            reading = false;
+    }
+    if (output)
+        close(out[0]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
 int RunCommand(const std::string& command)
 {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return RunBounded(command, nullptr);
 }
 
 std::string CommandOutput(const std::string& command, int* status)
 {
     std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        if (status)
-            *status = -1;
-        return output;
-    }
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int rc = pclose(pipe);
+    const int rc = RunBounded(command, &output);
     if (status)
-        *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        *status = rc;
     return output;
 }
 
