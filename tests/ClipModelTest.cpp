@@ -1,13 +1,18 @@
 // The clip model and its stored form: format names and ids, and the clip blob
 // that the duplicate check compares byte for byte.
 #include "Core/ClipFormatNames.h"
+#include "Core/Gzip.h"
 #include "Core/MCContentData.h"
 
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 #include <wx/zstream.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +51,59 @@ MCContentDataBase SampleClip()
     clip.AddFormat(MakeFormat(GetFormatIdByName(wxString::FromUTF8("Формат-ü")), "\x01\x02"));
     clip.AddFormat(MakeFormat(CF_DIB, std::string(3000, '\x7f')));
     return clip;
+}
+
+// What plain zlib reads from a gzip member, or nullopt when it is not exactly
+// one whole member.
+std::optional<std::string> Gunzip(const std::string& zipped)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return std::nullopt;
+    std::string out;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zipped.data()));
+    stream.avail_in = static_cast<uInt>(zipped.size());
+    int result = Z_OK;
+    char buffer[65536];
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole ? std::optional<std::string>(out) : std::nullopt;
+}
+
+// The gzip member of `bytes` split into pieces at the given cuts.
+std::string GzipCut(const std::string& bytes, const std::vector<size_t>& cuts, size_t chunkSize,
+                    size_t serialLimit)
+{
+    std::vector<GzipPiece> pieces;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        cut = std::min(cut, bytes.size());
+        pieces.push_back({bytes.data() + from, cut - from});
+        from = cut;
+    }
+    pieces.push_back({bytes.data() + from, bytes.size() - from});
+    wxMemoryBuffer out;
+    EXPECT_TRUE(GzipPieces(pieces, 1, out, chunkSize, serialLimit));
+    return Bytes(out);
+}
+
+// What a single zlib gzip stream at `level` gives for `bytes`.
+std::string GzipOneStream(const std::string& bytes, int level)
+{
+    wxMemoryOutputStream out;
+    {
+        wxZlibOutputStream zipped(out, level, wxZLIB_GZIP);
+        zipped.Write(bytes.data(), bytes.size());
+    }
+    std::string zipped(out.GetSize(), '\0');
+    out.CopyTo(zipped.data(), zipped.size());
+    return zipped;
 }
 
 } // namespace
@@ -241,11 +299,52 @@ TEST(ClipBlob, LargeClipsKeepEveryByte)
 
     const wxMemoryBuffer blob = MakeClipBlob(clip);
     EXPECT_EQ(Bytes(blob), Bytes(MakeClipBlob(clip)));
+    EXPECT_TRUE(Gunzip(Bytes(blob)) == Bytes(MakeClipBlob(clip, false)));
     MCContentDataBase loaded;
     loaded.Load(blob, true);
     ASSERT_EQ(loaded.formats.size(), 2u);
     EXPECT_TRUE(Bytes(loaded.formats[0]->data) == Utf16(text));
     EXPECT_TRUE(Bytes(loaded.formats[1]->data) == noise);
+}
+
+// Compressed in chunks, the bytes are one gzip member that plain zlib reads
+// back whole, whatever the sizes around the chunk boundaries and however the
+// bytes are cut into pieces; the same bytes always give the same member.
+TEST(ClipBlob, ChunkedGzipIsOneStreamOfTheSameBytes)
+{
+    constexpr size_t chunk = 4096;
+    std::mt19937 random(5);
+    std::string source(12 * chunk + 100, '\0');
+    for (size_t i = 0; i < source.size(); ++i) // stretches of text and of noise
+        source[i] = (i / 3000) % 2 ? static_cast<char>(random()) : "repeat me "[i % 10];
+    const std::vector<std::vector<size_t>> cutsTable = {
+        {}, {0, 0, 1}, {chunk - 1, chunk, chunk + 1}, {100, 5000, 5000, 30000}, {7 * chunk}};
+    for (size_t size : {size_t(0), size_t(1), chunk - 1, chunk, chunk + 1, 2 * chunk, 3 * chunk - 1,
+                        3 * chunk + 1, 12 * chunk + 100}) {
+        const std::string bytes = source.substr(0, size);
+        const std::string reference = GzipCut(bytes, {}, chunk, 0);
+        EXPECT_EQ(Gunzip(reference), bytes) << size << " bytes";
+        EXPECT_EQ(reference.substr(0, 10), GzipOneStream(bytes, 1).substr(0, 10)) << size;
+        wxMemoryBuffer blob;
+        blob.AppendData(reference.data(), reference.size());
+        wxMemoryInputStream raw(blob.GetData(), blob.GetDataLen());
+        wxZlibInputStream unzipped(raw, wxZLIB_GZIP);
+        std::string read(size + 1, '\0');
+        EXPECT_EQ(unzipped.Read(read.data(), read.size()).LastRead(), size) << size;
+        EXPECT_TRUE(read.substr(0, size) == bytes) << size;
+        for (const auto& cuts : cutsTable) {
+            EXPECT_EQ(GzipCut(bytes, cuts, chunk, 0), reference) << size << " bytes, chunked";
+            EXPECT_EQ(GzipCut(bytes, cuts, chunk, SIZE_MAX), GzipOneStream(bytes, 1))
+                << size << " bytes, one stream";
+        }
+    }
+}
+
+TEST(ClipBlob, SmallClipsKeepTheBytesOfOneStream)
+{
+    // Blobs stored before chunks existed are found again as duplicates.
+    const MCContentDataBase clip = SampleClip();
+    EXPECT_EQ(Bytes(MakeClipBlob(clip)), GzipOneStream(Bytes(MakeClipBlob(clip, false)), 1));
 }
 
 TEST(ClipBlob, CompressedBlobCutOrGarbageNeverCrashes)

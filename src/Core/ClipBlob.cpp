@@ -7,18 +7,24 @@
 // blobs byte for byte). The level is zlib's fastest: a clip of megabytes is
 // compressed on the user-interface thread while the user waits, and the
 // better levels cost several times the time for a few percent of size. Any
-// level reads back the same way.
+// level reads back the same way. A clip of more than a megabyte is compressed
+// in chunks on several threads that join into one ordinary gzip stream (see
+// Gzip.h): a reader sees no difference, and smaller clips keep the very bytes
+// that a single stream gives.
 
 #include "Core/ClipFormatNames.h"
+#include "Core/Gzip.h"
 #include "Core/MCContentDataBase.h"
 
-#include <wx/datstrm.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/zstream.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,47 +74,32 @@ bool ReadBytes(wxInputStream& stream, wxMemoryBuffer& buffer, size_t size)
     return true;
 }
 
-void WriteFormats(wxOutputStream& out, const MCContentDataBase& clip)
+// The payload as pieces: the small headers, kept in `heads`, and each
+// format's bytes where they lie.
+std::vector<GzipPiece> PayloadPieces(const MCContentDataBase& clip, std::vector<std::string>& heads)
 {
-    wxDataOutputStream data(out);
-    data.BigEndianOrdered(false);
-    data.Write16(blobVersion);
-    data.Write16(static_cast<wxUint16>(clip.formats.size()));
-    for (const auto& format : clip.formats) {
-        const wxScopedCharBuffer name = format->name.utf8_str();
-        data.Write32(static_cast<wxUint32>(format->format));
-        data.Write32(static_cast<wxUint32>(format->data.GetDataLen()));
-        data.Write32(static_cast<wxUint32>(name.length()));
-        out.Write(name.data(), name.length());
-        out.Write(format->data.GetData(), format->data.GetDataLen());
+    const auto put32 = [](std::string& head, wxUint32 value) {
+        for (int i = 0; i < 4; ++i)
+            head.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    heads.assign(clip.formats.size() + 1, std::string());
+    heads[0] = {static_cast<char>(blobVersion & 0xFF), static_cast<char>(blobVersion >> 8),
+                static_cast<char>(clip.formats.size() & 0xFF),
+                static_cast<char>((clip.formats.size() >> 8) & 0xFF)};
+    std::vector<GzipPiece> pieces{{heads[0].data(), heads[0].size()}};
+    for (size_t i = 0; i < clip.formats.size(); ++i) {
+        const MCFormatData& format = *clip.formats[i];
+        const wxScopedCharBuffer name = format.name.utf8_str();
+        std::string& head = heads[i + 1];
+        put32(head, static_cast<wxUint32>(format.format));
+        put32(head, static_cast<wxUint32>(format.data.GetDataLen()));
+        put32(head, static_cast<wxUint32>(name.length()));
+        head.append(name.data(), name.length());
+        pieces.push_back({head.data(), head.size()});
+        pieces.push_back({format.data.GetData(), format.data.GetDataLen()});
     }
+    return pieces;
 }
-
-// Appends what is written to a memory buffer, growing it by half its size
-// at a time: the blob is written in place, never copied whole.
-class BufferOutputStream : public wxOutputStream
-{
-public:
-    explicit BufferOutputStream(wxMemoryBuffer& target) : target(target) {}
-
-protected:
-    size_t OnSysWrite(const void* data, size_t size) override
-    {
-        const size_t length = target.GetDataLen();
-        if (length + size > target.GetBufSize())
-            target.SetBufSize(std::max(length + size, length + length / 2 + readStep));
-        target.AppendData(data, size);
-        return size;
-    }
-
-    wxFileOffset OnSysTell() const override
-    {
-        return static_cast<wxFileOffset>(target.GetDataLen());
-    }
-
-private:
-    wxMemoryBuffer& target;
-};
 
 } // namespace
 
@@ -133,20 +124,28 @@ bool MCFormatData::Read(wxInputStream& stream)
 
 void MCContentDataBase::Save(wxOutputStream& stream, bool compress) const
 {
-    if (!compress) {
-        WriteFormats(stream, *this);
-        return;
-    }
-    wxZlibOutputStream zipped(stream, compressionLevel, wxZLIB_GZIP);
-    WriteFormats(zipped, *this);
-    zipped.Close();
+    const wxMemoryBuffer blob = MakeClipBlob(*this, compress);
+    stream.Write(blob.GetData(), blob.GetDataLen());
 }
 
 wxMemoryBuffer MakeClipBlob(const MCContentDataBase& clip, bool compress)
 {
+    std::vector<std::string> heads;
+    const std::vector<GzipPiece> pieces = PayloadPieces(clip, heads);
     wxMemoryBuffer blob;
-    BufferOutputStream out(blob);
-    clip.Save(out, compress);
+    if (compress) {
+        // The formats are compressed where they lie, on several threads
+        // when they are large.
+        if (!GzipPieces(pieces, compressionLevel, blob))
+            wxLogError(_("Out of memory: the clip cannot be compressed."));
+        return blob;
+    }
+    size_t size = 0;
+    for (const GzipPiece& piece : pieces)
+        size += piece.size;
+    blob.SetBufSize(size);
+    for (const GzipPiece& piece : pieces)
+        blob.AppendData(piece.data, piece.size);
     return blob;
 }
 
