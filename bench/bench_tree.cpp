@@ -202,10 +202,10 @@ FilterHelperPtr Search(const char* term)
 {
     auto filter = std::make_shared<FilterHelper>();
     filter->SetListMode(LM_ALL, wxString());
-    filter->AddCondition("(description LIKE ? OR title LIKE ?)", true);
+    filter->AddCondition(MyDataProvider::TextSearchCondition(), true);
     const wxString pattern = wxString("%") + term + "%";
-    filter->AddStringParam(pattern);
-    filter->AddStringParam(pattern);
+    for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
+        filter->AddStringParam(pattern);
     return filter;
 }
 
@@ -395,6 +395,7 @@ void CloseMainFrame()
 void DropListIndexes(SqlDatabase& db)
 {
     db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::listIndex + ";");
+    db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::formerListIndex + ";");
     db.ExecuteUpdate(wxString("DROP INDEX IF EXISTS ") + MyDataProvider::starredIndex + ";");
 }
 

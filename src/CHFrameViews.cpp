@@ -59,8 +59,8 @@ void CHFrame::ApplySearchFilter()
     const size_t base = pFilter->GetFilterText().length();
 
     if (!pSearchText->IsEmpty())
-        AddLikeCondition(*pFilter, "(description LIKE ? OR title LIKE ?)", pSearchText->GetValue(),
-                         2);
+        AddLikeCondition(*pFilter, MyDataProvider::TextSearchCondition(), pSearchText->GetValue(),
+                         MyDataProvider::textSearchPatterns);
     if (mainFrame && mainFrame->advancedSearch) {
         if (!pAppNameText->IsEmpty())
             AddLikeCondition(*pFilter, "appname LIKE ?", pAppNameText->GetValue(), 1);

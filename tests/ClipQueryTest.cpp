@@ -381,53 +381,129 @@ TEST_F(ClipQueryTest, SearchesReadTheListIndexAndSelectTheSameRows)
     // Opening made the indexes; the table is as other programs know it.
     ASSERT_TRUE(provider.HasListIndex());
     EXPECT_EQ(provider.GetDatabase()->ExecuteScalar(
-                  "SELECT count(*) FROM sqlite_schema WHERE name IN ('kestrilog_list', "
+                  "SELECT count(*) FROM sqlite_schema WHERE name IN ('kestrilog_rows', "
                   "'kestrilog_starred');"),
               2);
-    const std::function<void(FilterHelper&)> searches[] = {
-        [](FilterHelper& f) {
-            f.SetListMode(LM_ALL, "");
-            f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
-            f.AddStringParam("%A%");
-            f.AddStringParam("%A%");
-        },
-        [](FilterHelper& f) {
-            f.SetListMode(LM_UNSTARRED, "");
-            f.AddCondition("(description LIKE ? OR title LIKE ?)", true);
-            f.AddStringParam("%e%");
-            f.AddStringParam("%e%");
-        },
-        [](FilterHelper& f) {
-            f.SetListMode(LM_ALL, "");
-            f.AddCondition("appname LIKE ?", true);
-            f.AddStringParam("%KATE%");
-            f.AddCondition("(apptitle LIKE ? OR url LIKE ?)", true);
-            f.AddStringParam("%%");
-            f.AddStringParam("%%");
-            f.AddCondition("type IN(?, ?, ?)", true);
-            f.AddIntParam(1);
-            f.AddIntParam(3);
-            f.AddIntParam(2);
-        },
+    const auto textSearch = [](const wxString& pattern) {
+        return [pattern](FilterHelper& f) {
+            f.AddCondition(MyDataProvider::TextSearchCondition(), true);
+            for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
+                f.AddStringParam(pattern);
+        };
     };
-    for (const auto& build : searches) {
-        const FilterHelperPtr plain = Make(build);
-        const FilterHelperPtr indexed = Make(build);
+    struct Search
+    {
+        std::function<void(FilterHelper&)> build;
+        bool readsDescription;
+    };
+    const Search searches[] = {
+        {[&](FilterHelper& f) {
+             f.SetListMode(LM_ALL, "");
+             textSearch("%A%")(f);
+         },
+         true},
+        {[&](FilterHelper& f) {
+             f.SetListMode(LM_UNSTARRED, "");
+             textSearch("%e%")(f);
+         },
+         true},
+        {[](FilterHelper& f) {
+             f.SetListMode(LM_ALL, "");
+             f.AddCondition("appname LIKE ?", true);
+             f.AddStringParam("%KATE%");
+             f.AddCondition("(apptitle LIKE ? OR url LIKE ?)", true);
+             f.AddStringParam("%%");
+             f.AddStringParam("%%");
+             f.AddCondition("type IN(?, ?, ?)", true);
+             f.AddIntParam(1);
+             f.AddIntParam(3);
+             f.AddIntParam(2);
+         },
+         false},
+    };
+    for (const Search& search : searches) {
+        const FilterHelperPtr plain = Make(search.build);
+        const FilterHelperPtr indexed = Make(search.build);
         indexed->indexHint = MyDataProvider::listIndex;
         const int count = provider.GetCountClipInDatabase(plain);
         EXPECT_GT(count, 0);
         EXPECT_EQ(provider.GetCountClipInDatabase(indexed), count);
-        // The index holds every column a search or view asks about: the
-        // engine reads no row of the table for it.
+        // The index holds every column a search or view asks about but the
+        // end of a long description: the engine reads the table for nothing
+        // else.
         SqlStatement plan = provider.GetDatabase()->PrepareStatement(
             "EXPLAIN QUERY PLAN SELECT id, title, type, starred, url FROM log INDEXED BY "
-            "kestrilog_list WHERE " +
+            "kestrilog_rows WHERE " +
             indexed->GetFilterText() + " ORDER BY id DESC LIMIT 100;");
         indexed->BindParams(plan);
         SqlResultSet steps = plan.ExecuteQuery();
         ASSERT_TRUE(steps.NextRow());
-        EXPECT_TRUE(steps.GetAsString(3).Contains("COVERING INDEX kestrilog_list"))
+        EXPECT_TRUE(steps.GetAsString(3).Contains(search.readsDescription
+                                                      ? "USING INDEX kestrilog_rows"
+                                                      : "COVERING INDEX kestrilog_rows"))
             << steps.GetAsString(3);
+    }
+    EXPECT_TRUE(reports.Errors().empty());
+}
+
+// The index holds the start of each description: a search finds the clips
+// that a search of the whole descriptions finds, whatever lies beyond that
+// start, whatever the pattern.
+TEST_F(ClipQueryTest, SearchesOfLongDescriptionsFindWhatTheWholeTextHolds)
+{
+    const int chars = MyDataProvider::listDescriptionChars;
+    const auto repeat = [](const char* piece, int times) {
+        wxString text;
+        for (int i = 0; i < times; ++i)
+            text += wxString::FromUTF8(piece);
+        return text;
+    };
+    const wxString descriptions[] = {
+        "short needle",
+        repeat("x", chars - 7) + "needle",
+        repeat("x", chars - 6) + "needle",
+        repeat("x", chars - 5) + "needle",
+        repeat("\xc3\xa4", chars - 3) + "needle",
+        repeat("\xc3\xa4", 5 * chars) + "needle",
+        "needle" + repeat("\xf0\x9f\x98\x80", 2 * chars),
+        repeat("y", 3 * chars),
+        repeat("\xc3\xa4", chars),
+    };
+    SqlStatement insert = provider.GetDatabase()->PrepareStatement(
+        "INSERT INTO log (title, type, description, data) VALUES ('long', 1, ?, '');");
+    for (const wxString& description : descriptions) {
+        insert.Bind(1, description);
+        insert.ExecuteUpdate();
+        insert.Reset();
+    }
+    const auto ids = [&](const wxString& sql, const wxString& pattern, int patterns) {
+        SqlStatement query = provider.GetDatabase()->PrepareStatement(sql);
+        for (int i = 1; i <= patterns; ++i)
+            query.Bind(i, pattern);
+        SqlResultSet rows = query.ExecuteQuery();
+        std::vector<int> found;
+        while (rows.NextRow())
+            found.push_back(rows.GetInt(0));
+        return found;
+    };
+    for (const char* pattern : {"%needle%", "%NEEDLE", "%\xc3\xa4_needle%", "\xc3\xa4%", "%y",
+                                "%\xc3\xa4", "needle%", "%"}) {
+        SCOPED_TRACE(pattern);
+        const wxString text = wxString::FromUTF8(pattern);
+        const std::vector<int> whole = ids("SELECT id FROM log NOT INDEXED WHERE (description "
+                                           "LIKE ? OR title LIKE ?) ORDER BY id;",
+                                           text, 2);
+        EXPECT_FALSE(whole.empty());
+        EXPECT_EQ(ids("SELECT id FROM log INDEXED BY kestrilog_rows WHERE " +
+                          MyDataProvider::TextSearchCondition() + " ORDER BY id;",
+                      text, MyDataProvider::textSearchPatterns),
+                  whole);
+        auto filter = std::make_shared<FilterHelper>();
+        filter->AddCondition(MyDataProvider::TextSearchCondition(), true);
+        for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
+            filter->AddStringParam(text);
+        filter->indexHint = MyDataProvider::listIndex;
+        EXPECT_EQ(provider.GetCountClipInDatabase(filter), static_cast<int>(whole.size()));
     }
     EXPECT_TRUE(reports.Errors().empty());
 }
@@ -443,16 +519,71 @@ TEST(ClipQueryIndexes, AFileWithoutTheIndexesGetsThemWhenOpened)
         ASSERT_TRUE(first.Open(file, wxEmptyString));
         InsertStandard(first);
         // As an older file, or one that another program cleaned up.
-        first.GetDatabase()->ExecuteUpdate("DROP INDEX kestrilog_list;");
+        first.GetDatabase()->ExecuteUpdate("DROP INDEX kestrilog_rows;");
         first.GetDatabase()->ExecuteUpdate("DROP INDEX kestrilog_starred;");
     }
     MyDataProvider provider;
     ASSERT_TRUE(provider.Open(file, wxEmptyString));
     EXPECT_TRUE(provider.HasListIndex());
     auto search = std::make_shared<FilterHelper>();
-    search->AddCondition("(description LIKE ? OR title LIKE ?)", true);
-    search->AddStringParam("%a%");
-    search->AddStringParam("%a%");
+    search->AddCondition(MyDataProvider::TextSearchCondition(), true);
+    for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
+        search->AddStringParam("%a%");
     search->indexHint = MyDataProvider::listIndex;
     EXPECT_EQ(provider.GetCountClipInDatabase(search), 8);
+}
+
+// An earlier version lists through an index of every whole description,
+// which it makes whenever it opens the file: opening drops it again, and
+// each version goes on storing, searching and listing the same rows.
+TEST(ClipQueryIndexes, TheFormerListIndexIsDroppedAndMayComeBack)
+{
+    PrepareEngine();
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    const wxString file = wxString::FromUTF8(sandbox.File("shared.db"));
+    const auto indexes = [](MyDataProvider& provider) {
+        SqlResultSet rows = provider.GetDatabase()->ExecuteQuery(
+            "SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'kestrilog%' "
+            "ORDER BY name;");
+        std::vector<std::string> names;
+        while (rows.NextRow())
+            names.push_back(rows.GetAsString(0).ToStdString());
+        return names;
+    };
+    const char* const former =
+        "CREATE INDEX IF NOT EXISTS kestrilog_list ON log(id, starred, type, title, url, tags, "
+        "appname, apptitle, description);";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            MyDataProvider provider;
+            ASSERT_TRUE(provider.Open(file, wxEmptyString));
+            if (round == 0)
+                InsertStandard(provider);
+            EXPECT_EQ(indexes(provider),
+                      (std::vector<std::string>{"kestrilog_rows", "kestrilog_starred"}));
+            // The earlier version at work on the same file.
+            provider.GetDatabase()->ExecuteUpdate(former);
+            provider.GetDatabase()->ExecuteUpdate(
+                "INSERT INTO log (title, description, data) VALUES ('t', 'an earlier one', '');");
+            EXPECT_EQ(provider.GetDatabase()->ExecuteScalar(
+                          "SELECT count(*) FROM log INDEXED BY kestrilog_list WHERE "
+                          "(description LIKE '%earlier%' OR title LIKE '%earlier%');"),
+                      round + 1);
+            SqlResultSet check = provider.GetDatabase()->ExecuteQuery("PRAGMA integrity_check;");
+            ASSERT_TRUE(check.NextRow());
+            EXPECT_EQ(check.GetAsString(0), "ok");
+        }
+        MyDataProvider provider;
+        ASSERT_TRUE(provider.Open(file, wxEmptyString));
+        EXPECT_EQ(indexes(provider),
+                  (std::vector<std::string>{"kestrilog_rows", "kestrilog_starred"}));
+        auto search = std::make_shared<FilterHelper>();
+        search->AddCondition(MyDataProvider::TextSearchCondition(), true);
+        for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
+            search->AddStringParam("%earlier%");
+        search->indexHint = MyDataProvider::listIndex;
+        EXPECT_EQ(provider.GetCountClipInDatabase(search), round + 1);
+    }
 }

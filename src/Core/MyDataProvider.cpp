@@ -75,15 +75,29 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
     }
 }
 
+const wxString& MyDataProvider::TextSearchCondition()
+{
+    // The index holds the description's first characters; when they take
+    // fewer bytes than there are characters in that start, they are the
+    // whole description. (Counting the bytes costs nothing; counting the
+    // characters of every row would slow a search by half.)
+    static const wxString condition = wxString::Format(
+        "(CASE WHEN length(CAST(substr(description, 1, %d) AS BLOB)) < %d THEN "
+        "substr(description, 1, %d) LIKE ? ELSE description LIKE ? END OR title LIKE ?)",
+        listDescriptionChars, listDescriptionChars, listDescriptionChars);
+    return condition;
+}
+
 void MyDataProvider::CreateListIndexes()
 {
     try {
         db->ExecuteUpdate(wxString::Format(
             "CREATE INDEX IF NOT EXISTS %s ON log(id, starred, type, title, url, tags, appname, "
-            "apptitle, description);",
-            listIndex));
+            "apptitle, substr(description, 1, %d));",
+            listIndex, listDescriptionChars));
         db->ExecuteUpdate(
             wxString::Format("CREATE INDEX IF NOT EXISTS %s ON log(starred);", starredIndex));
+        db->ExecuteUpdate(wxString::Format("DROP INDEX IF EXISTS %s;", formerListIndex));
     } catch (const SqlException& e) {
         // Listing works without them, only slower.
         wxLogDebug("The clip history's list indexes cannot be made: %s", e.GetMessage());

@@ -181,10 +181,23 @@ public:
 
     // The indexes the history is listed through, made when the database
     // opens (the tables stay as other programs and older files know them):
-    // every column but the clip data, in id order, which a text search
-    // reads instead of the whole rows; and the star flag, for the views.
-    static constexpr const char* listIndex = "kestrilog_list";
+    // every column but the clip data, in id order, which a search reads
+    // instead of the whole rows, with the description only up to
+    // `listDescriptionChars` (a text of megabytes would be stored twice
+    // over); and the star flag, for the views.
+    static constexpr const char* listIndex = "kestrilog_rows";
     static constexpr const char* starredIndex = "kestrilog_starred";
+    // The list index of earlier versions, with every description whole; it
+    // is dropped when the database opens (an earlier version makes it again).
+    static constexpr const char* formerListIndex = "kestrilog_list";
+    static constexpr int listDescriptionChars = 1000;
+    // The condition of a search of the descriptions and titles, with
+    // `textSearchPatterns` places for the same LIKE pattern. It selects the
+    // rows "(description LIKE ? OR title LIKE ?)" selects; through the list
+    // index the engine reads a row of the table only for a description
+    // longer than the index holds.
+    static const wxString& TextSearchCondition();
+    static constexpr int textSearchPatterns = 3;
     // Whether the list index exists in the open database.
     bool HasListIndex() const { return listIndexReady; }
 
