@@ -204,6 +204,38 @@ TEST(ClipboardMapping, TextConversions)
     EXPECT_FALSE(platform::IsValidUtf8("\xC3"));
 }
 
+// A long text is converted in parts on several threads: the same UTF-8 as a
+// conversion code point by code point, whatever falls on the parts' edges
+// (pairs, lone halves of pairs, a NUL that ends the text in any part).
+TEST(ClipboardMapping, LongTextsToUtf8AsCodePointByCodePoint)
+{
+    const std::u16string patterns[] = {
+        u"plain ASCII text, line after line\r\n",
+        u"a\U0001F600",
+        u"\xD800"
+        u"a\xDC00\U0001F600\xDBFF",
+        u"Gr\u00FC\u00DFe \u2713 \U0001D11E",
+    };
+    for (const std::u16string& pattern : patterns) {
+        for (size_t units : {size_t(2) << 20, (size_t(3) << 20) + 1, (size_t(5) << 20) + 2}) {
+            std::u16string text;
+            while (text.size() < units)
+                text += pattern;
+            text.resize(units);
+            for (int nulAt : {-1, 10, 50, 90}) {
+                std::u16string cut = text;
+                if (nulAt >= 0)
+                    cut[cut.size() * static_cast<size_t>(nulAt) / 100] = u'\0';
+                const std::string bytes = U16(cut, false);
+                const std::string expected =
+                    platform::DecodeUtf16Le(bytes.data(), bytes.size(), true).utf8_str().data();
+                EXPECT_TRUE(platform::UnicodeTextToUtf8(bytes) == expected)
+                    << units << " units, NUL at " << nulAt << "%";
+            }
+        }
+    }
+}
+
 TEST(ClipboardMapping, TargetBytesToWindowsFormats)
 {
     std::string out;

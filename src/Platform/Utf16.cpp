@@ -1,7 +1,13 @@
 #include "Platform/Utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <sched.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -107,8 +113,9 @@ constexpr size_t asciiRun = 4;
 // Like ForEachUtf16LeCodePoint up to the first NUL unit, but hands runs of
 // `asciiRun` ASCII units (none of them NUL) to `ascii` as the bytes they
 // start at: most text is ASCII, and a run is told by one test.
+// True when a NUL unit ended the text.
 template <typename Ascii, typename Other>
-void ForEachUtf16LeRun(const unsigned char* bytes, size_t units, Ascii ascii, Other other)
+bool ForEachUtf16LeRun(const unsigned char* bytes, size_t units, Ascii ascii, Other other)
 {
     size_t i = 0;
     while (i < units) {
@@ -128,7 +135,7 @@ void ForEachUtf16LeRun(const unsigned char* bytes, size_t units, Ascii ascii, Ot
         }
         const uint32_t unit = bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
         if (unit == 0)
-            return;
+            return true;
         if (IsHighSurrogate(unit) && i + 1 < units) {
             const uint32_t low = bytes[2 * i + 2] | (static_cast<uint32_t>(bytes[2 * i + 3]) << 8);
             if (IsLowSurrogate(low)) {
@@ -140,6 +147,7 @@ void ForEachUtf16LeRun(const unsigned char* bytes, size_t units, Ascii ascii, Ot
         other(IsHighSurrogate(unit) || IsLowSurrogate(unit) ? replacementCharacter : unit);
         ++i;
     }
+    return false;
 }
 
 // Decodes one UTF-8 sequence at `i`; returns the code point (U+FFFD for a
@@ -348,14 +356,110 @@ void Latin1ToUnicodeText(std::string_view latin1, wxMemoryBuffer& out)
     Latin1ToUnicodeTextInto(latin1, BufferSink{out});
 }
 
+namespace {
+
+size_t Utf8Length(uint32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Texts of at least this many units are converted on several threads.
+constexpr size_t parallelUnits = size_t(2) << 20;
+// Parts of fewer units are not worth a thread.
+constexpr size_t minPartUnits = size_t(1) << 20;
+constexpr size_t maxParts = 8;
+
+size_t Processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
+    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
+}
+
+// Runs `work(part)` for parts 0 to count - 1, on as many threads.
+void ForEachPart(size_t count, const std::function<void(size_t)>& work)
+{
+    std::vector<std::thread> helpers;
+    size_t started = 1;
+    try {
+        for (; started < count; ++started)
+            helpers.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // Fewer threads: this one does the rest.
+    }
+    work(0);
+    for (size_t part = started; part < count; ++part)
+        work(part);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+// The conversion of a long text in parts, each on a thread of its own: one
+// pass measures each part's UTF-8, a second writes it where it belongs, so
+// the text is written once into a string of its exact size.
+std::string UnicodeTextToUtf8InParts(const unsigned char* bytes, size_t units)
+{
+    const auto unitAt = [bytes](size_t i) -> uint32_t {
+        return bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
+    };
+    const size_t parts = std::min({Processors(), maxParts, units / minPartUnits});
+    // Where the parts begin; a surrogate pair is never cut in two.
+    std::vector<size_t> starts(parts + 1);
+    for (size_t part = 1; part < parts; ++part) {
+        size_t start = units / parts * part;
+        if (IsHighSurrogate(unitAt(start - 1)) && IsLowSurrogate(unitAt(start)))
+            ++start;
+        starts[part] = start;
+    }
+    starts[parts] = units;
+
+    std::vector<size_t> sizes(parts);
+    std::vector<char> nul(parts);
+    ForEachPart(parts, [&](size_t part) {
+        size_t size = 0;
+        nul[part] = ForEachUtf16LeRun(
+            bytes + 2 * starts[part], starts[part + 1] - starts[part],
+            [&](const unsigned char*) { size += asciiRun; },
+            [&](uint32_t c) { size += Utf8Length(c); });
+        sizes[part] = size;
+    });
+    // The text ends with the first part that holds a NUL.
+    size_t used = 0;
+    while (used < parts && !nul[used])
+        ++used;
+    used = std::min(used + 1, parts);
+    std::vector<size_t> offsets(used + 1, 0);
+    for (size_t part = 0; part < used; ++part)
+        offsets[part + 1] = offsets[part] + sizes[part];
+
+    std::string out(offsets[used], '\0');
+    ForEachPart(used, [&](size_t part) {
+        char* next = out.data() + offsets[part];
+        ForEachUtf16LeRun(
+            bytes + 2 * starts[part], starts[part + 1] - starts[part],
+            [&](const unsigned char* run) {
+                for (size_t k = 0; k < asciiRun; ++k)
+                    *next++ = static_cast<char>(run[2 * k]);
+            },
+            [&](uint32_t c) { next = PutUtf8(c, next); });
+    });
+    return out;
+}
+
+} // namespace
+
 std::string UnicodeTextToUtf8(std::string_view utf16)
 {
-    // Texts can be tens of megabytes: converted in one pass through a small
-    // buffer that stays in the cache. Room is set aside for the longest
-    // result (three bytes a unit); what the text does not fill is never
-    // touched, so it takes no memory.
+    // Texts can be tens of megabytes: a long one is converted in parts on
+    // several threads; a shorter one in one pass through a small buffer
+    // that stays in the cache. Room is set aside for the longest result
+    // (three bytes a unit); what the text does not fill is never touched, so
+    // it takes no memory.
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf16.data());
     const size_t units = utf16.size() / 2;
+    if (units >= parallelUnits)
+        return UnicodeTextToUtf8InParts(bytes, units);
     std::string out;
     out.reserve(units * 3);
     char buffer[16384];
