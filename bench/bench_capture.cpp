@@ -9,7 +9,9 @@
 // Large clips (a 20 MiB text and a 1920x1080 picture) are timed the same way
 // and printed beside a floor measured in the same run: our reader's raw read
 // of the same bytes plus one engine insert of a row of the size the program
-// stored; with the program's peak resident memory during the capture.
+// stored; with the program's peak resident memory during the capture. A
+// picture offered as PNG is stored decoded, so it is also printed beside
+// that floor plus our decode of the PNG.
 //
 // Arguments name the parts to run ("latency", "series", "large"); all by
 // default.
@@ -341,6 +343,17 @@ private:
     std::string row;
 };
 
+// The time our image library takes to decode a PNG.
+double DecodePng(const std::string& png)
+{
+    const auto start = Clock::now();
+    wxMemoryInputStream stream(png.data(), png.size());
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
+        std::fprintf(stderr, "the picture does not decode\n");
+    return Ms(Clock::now() - start);
+}
+
 // A photo-like picture: smooth gradients with noise, as PNG.
 std::string PicturePng(int variant)
 {
@@ -380,6 +393,9 @@ struct LargeResult
     size_t clipBytes = 0;
     std::vector<double> captureMs;
     std::vector<double> floorMs;
+    // A picture offered as PNG is stored decoded: the floor with our
+    // decode of the same bytes as well, for comparison.
+    std::vector<double> decodedFloorMs;
     std::vector<double> peakRatio; // peak resident growth / clip size
     long storedRow = 0;
     int missed = 0;
@@ -655,6 +671,8 @@ int main(int argc, char** argv)
             result.storedRow = rows.RowBytes(rows.LastId());
             result.floorMs.push_back(readMs +
                                      EngineInsert(folder, static_cast<size_t>(result.storedRow)));
+            if (!text)
+                result.decodedFloorMs.push_back(result.floorMs.back() + DecodePng(bytes));
             Settle(rows);
             End(change.pid);
             ReapEnded();
@@ -718,6 +736,11 @@ int main(int argc, char** argv)
                     Percentile(result.peakRatio, 0.5),
                     *std::max_element(result.peakRatio.begin(), result.peakRatio.end()),
                     result.missed ? " (some not captured!)" : "");
+        if (!result.decodedFloorMs.empty()) {
+            const double decoded = Percentile(result.decodedFloorMs, 0.5);
+            std::printf("  %-18s floor with our decode of the PNG p50 %.0f ms (%.2fx)\n", "",
+                        decoded, capture / decoded);
+        }
     }
     return 0;
 }
