@@ -236,6 +236,58 @@ TEST(ClipboardMapping, LongTextsToUtf8AsCodePointByCodePoint)
     }
 }
 
+// Long UTF-8 is converted in parts on several threads: the same units as
+// the conversion of small slices one after the other, whatever falls on the
+// parts' edges (sequences, malformed bytes, runs of continuation bytes, a
+// NUL that ends the text in any part).
+TEST(ClipboardMapping, LongUtf8ToUnicodeTextAsInSmallSlices)
+{
+    const std::string patterns[] = {
+        "plain ASCII text, line after line\r\n",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x9C\x93 \xF0\x9F\x98\x80",
+        "\xFF\xC0\xAF\xED\xA0\x80 end\xE2\x82",
+        std::string(1000, '\x80') + "\xE2\x9C",
+    };
+    // Slices short enough for the conversion in one pass, each beginning
+    // where a sequence may.
+    const auto inSlices = [](const std::string& utf8) {
+        std::string units;
+        size_t from = 0;
+        while (from < utf8.size()) {
+            size_t end = std::min(from + 100000, utf8.size());
+            while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+                ++end;
+            const std::string slice = platform::Utf8ToUnicodeText(utf8.substr(from, end - from));
+            units += slice.substr(0, slice.size() - 2);
+            from = end;
+        }
+        return units + std::string(2, '\0');
+    };
+    for (const std::string& pattern : patterns) {
+        for (size_t size : {size_t(4) << 20, (size_t(7) << 20) + 1}) {
+            std::string text;
+            while (text.size() < size)
+                text += pattern;
+            text.resize(size);
+            for (int nulAt : {-1, 10, 50, 90}) {
+                std::string cut = text;
+                if (nulAt >= 0)
+                    cut[cut.size() * static_cast<size_t>(nulAt) / 100] = '\0';
+                const std::string expected = inSlices(cut.substr(0, cut.find('\0')));
+                EXPECT_TRUE(platform::Utf8ToUnicodeText(cut) == expected)
+                    << size << " bytes, NUL at " << nulAt << "%";
+                wxMemoryBuffer buffer;
+                buffer.AppendData("ab", 2);
+                platform::Utf8ToUnicodeText(cut, buffer);
+                EXPECT_TRUE(std::string(static_cast<const char*>(buffer.GetData()),
+                                        buffer.GetDataLen()) == "ab" + expected)
+                    << size << " bytes, NUL at " << nulAt << "%, into a buffer";
+            }
+        }
+    }
+}
+
 TEST(ClipboardMapping, TargetBytesToWindowsFormats)
 {
     std::string out;

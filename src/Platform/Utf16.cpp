@@ -204,6 +204,34 @@ std::string_view UpToNul(std::string_view bytes)
     return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
+constexpr size_t maxParts = 8;
+
+size_t Processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
+    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
+}
+
+// Runs `work(part)` for parts 0 to count - 1, on as many threads.
+void ForEachPart(size_t count, const std::function<void(size_t)>& work)
+{
+    std::vector<std::thread> helpers;
+    size_t started = 1;
+    try {
+        for (; started < count; ++started)
+            helpers.emplace_back(work, started);
+    } catch (const std::system_error&) {
+        // Fewer threads: this one does the rest.
+    }
+    work(0);
+    for (size_t part = started; part < count; ++part)
+        work(part);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 } // namespace
 
 void AppendUtf16Le(wxMemoryBuffer& target, const wxString& text, bool addNul)
@@ -265,6 +293,13 @@ struct StringSink
 {
     std::string& out;
     void Reserve(size_t size) { out.reserve(size); }
+    // `size` more bytes at the end, to be written by the caller, or null.
+    unsigned char* Extend(size_t size)
+    {
+        const size_t length = out.size();
+        out.resize(length + size);
+        return reinterpret_cast<unsigned char*>(out.data() + length);
+    }
     void Append(const void* bytes, size_t size)
     {
         out.append(static_cast<const char*>(bytes), size);
@@ -275,13 +310,92 @@ struct BufferSink
 {
     wxMemoryBuffer& out;
     void Reserve(size_t size) { out.SetBufSize(out.GetDataLen() + size); }
+    unsigned char* Extend(size_t size)
+    {
+        const size_t length = out.GetDataLen();
+        out.SetBufSize(std::max(out.GetBufSize(), length + size));
+        if (out.GetBufSize() < length + size)
+            return nullptr;
+        void* room = out.GetAppendBuf(size);
+        out.UngetAppendBuf(size);
+        return static_cast<unsigned char*>(room);
+    }
     void Append(const void* bytes, size_t size) { out.AppendData(bytes, size); }
 };
+
+// UTF-8 of at least this many bytes is converted on several threads, in
+// parts of at least the half.
+constexpr size_t parallelUtf8 = size_t(4) << 20;
+constexpr size_t minPartUtf8 = size_t(2) << 20;
+
+// The UTF-16LE units of UTF-8 (without NUL) at `out`; returns the end.
+unsigned char* PutUnicodeText(std::string_view utf8, unsigned char* out)
+{
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out[0] = c;
+            out[1] = 0;
+            out += 2;
+            ++i;
+            continue;
+        }
+        out += PutUtf16Le(NextUtf8(utf8, i), out);
+    }
+    return out;
+}
+
+// The conversion of long UTF-8 (without NUL) in parts, each on a thread of
+// its own: one pass counts each part's units, a second writes them where
+// they belong. A part begins where a sequence does, so each decodes as it
+// would within the whole.
+template <typename Sink>
+bool Utf8ToUnicodeTextInParts(std::string_view utf8, Sink& sink)
+{
+    const size_t parts = std::min({Processors(), maxParts, utf8.size() / minPartUtf8});
+    std::vector<std::string_view> views(parts);
+    size_t from = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        size_t end = part + 1 == parts ? utf8.size() : utf8.size() / parts * (part + 1);
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            ++end;
+        views[part] = utf8.substr(from, end - from);
+        from = end;
+    }
+    std::vector<size_t> sizes(parts);
+    ForEachPart(parts, [&](size_t part) {
+        const std::string_view view = views[part];
+        size_t size = 0;
+        size_t i = 0;
+        while (i < view.size()) {
+            if (static_cast<unsigned char>(view[i]) < 0x80) {
+                size += 2;
+                ++i;
+                continue;
+            }
+            size += NextUtf8(view, i) > 0xFFFF ? 4 : 2;
+        }
+        sizes[part] = size;
+    });
+    std::vector<size_t> offsets(parts + 1, 0);
+    for (size_t part = 0; part < parts; ++part)
+        offsets[part + 1] = offsets[part] + sizes[part];
+    unsigned char* out = sink.Extend(offsets[parts] + 2);
+    if (!out)
+        return false;
+    ForEachPart(parts, [&](size_t part) { PutUnicodeText(views[part], out + offsets[part]); });
+    out[offsets[parts]] = 0;
+    out[offsets[parts] + 1] = 0;
+    return true;
+}
 
 template <typename Sink>
 void Utf8ToUnicodeTextInto(std::string_view utf8, Sink sink)
 {
     utf8 = UpToNul(utf8);
+    if (utf8.size() >= parallelUtf8 && Utf8ToUnicodeTextInParts(utf8, sink))
+        return;
     // Clipboard texts can be tens of megabytes: convert through a small
     // buffer that stays in the cache, so the result is written only once.
     // It is never longer than twice the UTF-8 (and a NUL), and what is set
@@ -367,33 +481,6 @@ size_t Utf8Length(uint32_t c)
 constexpr size_t parallelUnits = size_t(2) << 20;
 // Parts of fewer units are not worth a thread.
 constexpr size_t minPartUnits = size_t(1) << 20;
-constexpr size_t maxParts = 8;
-
-size_t Processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
-    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
-}
-
-// Runs `work(part)` for parts 0 to count - 1, on as many threads.
-void ForEachPart(size_t count, const std::function<void(size_t)>& work)
-{
-    std::vector<std::thread> helpers;
-    size_t started = 1;
-    try {
-        for (; started < count; ++started)
-            helpers.emplace_back(work, started);
-    } catch (const std::system_error&) {
-        // Fewer threads: this one does the rest.
-    }
-    work(0);
-    for (size_t part = started; part < count; ++part)
-        work(part);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
 
 // The conversion of a long text in parts, each on a thread of its own: one
 // pass measures each part's UTF-8, a second writes it where it belongs, so
