@@ -11,7 +11,8 @@
 // of the same bytes plus one engine insert of a row of the size the program
 // stored; with the program's peak resident memory during the capture. A
 // picture offered as PNG is stored decoded, so it is also printed beside
-// that floor plus our decode of the PNG.
+// that floor plus our decode of the PNG. The peak is also printed above the
+// size just before each capture, without what earlier captures left resident.
 //
 // Arguments name the parts to run ("latency", "series", "large"); all by
 // default.
@@ -397,6 +398,9 @@ struct LargeResult
     // decode of the same bytes as well, for comparison.
     std::vector<double> decodedFloorMs;
     std::vector<double> peakRatio; // peak resident growth / clip size
+    // The same, above the resident size just before this capture (what
+    // earlier captures left resident, such as the engine's page cache, apart).
+    std::vector<double> ownPeakRatio;
     long storedRow = 0;
     int missed = 0;
 };
@@ -643,6 +647,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(200ms);
             const int before = rows.LastId();
             ResetPeakMemory(program);
+            const long residentBefore = ProcessMemory(program, "VmRSS:");
             const Change change = [&] {
                 static int offers = 0;
                 const std::string ready =
@@ -668,6 +673,8 @@ int main(int argc, char** argv)
             const long peak = ProcessMemory(program, "VmHWM:");
             result.peakRatio.push_back(static_cast<double>(std::max(0L, peak - baseline)) /
                                        static_cast<double>(bytes.size()));
+            result.ownPeakRatio.push_back(static_cast<double>(std::max(0L, peak - residentBefore)) /
+                                          static_cast<double>(bytes.size()));
             result.storedRow = rows.RowBytes(rows.LastId());
             result.floorMs.push_back(readMs +
                                      EngineInsert(folder, static_cast<size_t>(result.storedRow)));
@@ -736,6 +743,8 @@ int main(int argc, char** argv)
                     Percentile(result.peakRatio, 0.5),
                     *std::max_element(result.peakRatio.begin(), result.peakRatio.end()),
                     result.missed ? " (some not captured!)" : "");
+        std::printf("  %-18s peak above the size just before each capture %.1fx the clip\n", "",
+                    Percentile(result.ownPeakRatio, 0.5));
         if (!result.decodedFloorMs.empty()) {
             const double decoded = Percentile(result.decodedFloorMs, 0.5);
             std::printf("  %-18s floor with our decode of the PNG p50 %.0f ms (%.2fx)\n", "",
