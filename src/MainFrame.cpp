@@ -10,6 +10,7 @@
 #include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
 #include "Platform/Activation.h"
+#include "Platform/FocusHandOver.h"
 #include "Platform/HotKeys.h"
 #include "Platform/MouseHook.h"
 #include "Platform/NestedLoops.h"
@@ -99,7 +100,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_UPDATE_UI(wxID_ANY, MainFrame::OnForwardToTab)
 wxEND_EVENT_TABLE()
 
-MainFrame::MainFrame() : activation(std::make_unique<platform::WindowActivation>())
+MainFrame::MainFrame()
+    : activation(std::make_unique<platform::WindowActivation>()),
+      focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>())
 {
     showAchievementBalloon = [this] {
         return ShowAchievementBalloon();

@@ -37,6 +37,7 @@ class wxWizard;
 
 namespace platform {
 class DesktopNotification;
+class FocusHandOverGuard;
 class MouseHook;
 struct MouseHookEvent;
 class TrackingTooltip;
@@ -460,6 +461,10 @@ private:
     // (the hot key's press); 0 when none.
     unsigned long userActionTime = 0;
     std::unique_ptr<platform::WindowActivation> activation;
+    // Keeps a window manager's hand-over of the focus to one of our windows,
+    // read late (after a dialog closed, say), from taking the focus back from
+    // the program activated meanwhile.
+    std::unique_ptr<platform::FocusHandOverGuard> focusHandOverGuard;
     // Installed while a mouse trigger is on.
     std::unique_ptr<platform::MouseHook> mouseHook;
 
