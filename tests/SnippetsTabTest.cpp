@@ -22,7 +22,9 @@
 #include "GUI/Snippets/SNEditClip.h"
 #include "GUI/Snippets/SNEditText.h"
 #include "GUI/Snippets/SNNewItem.h"
+#include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
+#include "Platform/Windows.h"
 #include "SNFrame.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,11 @@
 #include <wx/textdlg.h>
 #include <wx/timer.h>
 
+#include <X11/Xlib.h>
+
 #include <functional>
+#include <memory>
+#include <thread>
 
 using namespace cliptest;
 using namespace snippetstest;
@@ -626,4 +632,139 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
         << receiver.WaitFor("text ", from);
     EXPECT_EQ(clipboardText(), "held by a problem program");
     EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+}
+
+// The program activated right after a snippet's editor closes keeps the
+// keyboard. As the editor goes, the window manager hands the focus back to the
+// main window and sends it a WM_TAKE_FOCUS message; activated next at once
+// (without a time, as our paste command activates its target), the other
+// program often gets the same time from the window manager, and the toolkit's
+// answer to that message, read late by our loop, took the focus back. The
+// pointer stays away from our windows, for the window manager to see no newer
+// event in between; each way out of the editor is taken several times, as the
+// window manager's timing varies. With nothing else activated, the main
+// window has the keyboard again after the editor.
+TEST_F(SnippetsTabTest, TheProgramActivatedAfterTheEditorClosesKeepsTheKeyboard)
+{
+    SNFrame* tab = StartOnSnippets();
+    SNDataBasePtr snippet = CreateSNData(SNFrame::SNT_TEXT);
+    snippet->name = "Signature";
+    snippet->data = "Best wishes";
+    snippet->pid = 0;
+    snippet->pos = 1;
+    ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(snippet));
+    TextReceiver receiver;
+    ASSERT_NE(receiver.window, 0u);
+    const std::string pointerAway =
+        "mousemove --window " + std::to_string(receiver.window) + " 5 5";
+
+    const struct
+    {
+        const char* name;
+        std::function<void(SNEditText*)> close;
+        bool saved;
+    } ways[] = {
+        {"Escape pressed", [](SNEditText*) { Xdotool("key Escape"); }, false},
+        {"Save clicked",
+         [&](SNEditText* dialog) {
+             ClickOn(dialog->pSaveButton);
+             Xdotool(pointerAway);
+         },
+         true},
+        {"Cancel clicked",
+         [&](SNEditText* dialog) {
+             ClickOn(dialog->FindWindow(wxID_CANCEL));
+             Xdotool(pointerAway);
+         },
+         false},
+    };
+    // The editor opened over the active main window and closed as `way` says.
+    const auto editAndClose = [&](const auto& way) {
+        Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+        if (!testsupport::WaitFor([] { return mainFrame->IsActive(); }))
+            return false;
+        Xdotool(pointerAway);
+        Driver close({[&] {
+            auto* dialog = ActiveDialog<SNEditText>();
+            if (!dialog || wxWindow::FindFocus() != dialog->pText)
+                return false;
+            way.close(dialog);
+            return true;
+        }});
+        EXPECT_EQ(snippet->Edit(), way.saved);
+        return close.Finished();
+    };
+    const auto receiverInFront = [&] {
+        return receiver.HasFocus() && testsupport::ActiveWindow() == receiver.window;
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", round " + std::to_string(round));
+            ASSERT_TRUE(editAndClose(way));
+            ASSERT_TRUE(platform::ActivateWindow(receiver.window, 0));
+            ASSERT_TRUE(testsupport::WaitFor(receiverInFront));
+            // A bounded watch: the receiver losing the keyboard ends it early.
+            EXPECT_FALSE(
+                testsupport::WaitFor([&] { return !receiverInFront(); }, std::chrono::seconds(1)))
+                << "active window " << testsupport::ActiveWindow() << "\n"
+                << receiver.Report();
+        }
+    }
+
+    for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(way.name) + ", nothing else activated");
+        ASSERT_TRUE(editAndClose(way));
+        EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame->IsActive(); }));
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return testsupport::ActiveWindow() != receiver.window && !receiver.HasFocus();
+        }));
+    }
+}
+
+// The same hand-over, at a time of our choosing: a WM_TAKE_FOCUS message for
+// the main window that our loop reads only after another program has the
+// focus is left unanswered, whatever its time (here none, the one that always
+// wins).
+TEST_F(SnippetsTabTest, AFocusHandOverReadAfterAnotherProgramTookTheFocusIsLeftUnanswered)
+{
+    StartOnSnippets();
+    const unsigned long ours = platform::GetNativeWindow(mainFrame);
+    ASSERT_NE(ours, 0u);
+    TextReceiver receiver;
+    ASSERT_NE(receiver.window, 0u);
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+    ASSERT_TRUE(display);
+    const auto handOver = [&] {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = ours;
+        event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display.get(), "WM_TAKE_FOCUS", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display.get(), ours, False, NoEventMask, &event);
+        XSync(display.get(), False);
+    };
+    const auto focusWithin = [&](unsigned long window) {
+        return platform::GetTopLevelWindow(platform::GetFocusWindow()) ==
+               platform::GetTopLevelWindow(window);
+    };
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return mainFrame->IsActive() && focusWithin(ours); }));
+        // Sent and overtaken while our loop does not run.
+        handOver();
+        ASSERT_TRUE(platform::ActivateWindow(receiver.window, 0));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!focusWithin(receiver.window) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(focusWithin(receiver.window));
+        EXPECT_FALSE(testsupport::WaitFor([&] { return !focusWithin(receiver.window); },
+                                          std::chrono::seconds(1)))
+            << receiver.Report();
+    }
 }
