@@ -148,6 +148,8 @@ protected:
             mainFrame->IsShown() && window != 0 && platform::IsWindowViewable(window);
         if (!onScreen && !Keys("ctrl+d"))
             return false;
+        auto lastPress = std::chrono::steady_clock::now();
+        bool pressThroughLoop = onScreen;
         // Asked for without waiting: a window on its way to the screen is
         // mapped only once our event loop runs again, which a request that
         // waits for the window to become active would hold up.
@@ -156,8 +158,22 @@ protected:
             [&] {
                 if (MainWindowInFront())
                     return true;
-                const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
                 const auto now = std::chrono::steady_clock::now();
+                // The window on its way may reach the front before the
+                // press does, which then sends it away, as a press on a
+                // window in front should: still hidden once the press went
+                // through our loop (read in one turn, handled in the next),
+                // the window is called by another press.
+                if (!pressThroughLoop) {
+                    pressThroughLoop = true;
+                } else if (!onScreen && !mainFrame->IsShown() && now - lastPress >= 1s) {
+                    if (!Keys("ctrl+d"))
+                        return false;
+                    lastPress = std::chrono::steady_clock::now();
+                    pressThroughLoop = false;
+                    return false;
+                }
+                const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
                 if (mainFrame->IsShown() && ours != 0 && now - lastRequest >= 500ms) {
                     lastRequest = now;
                     testsupport::RunCommand("xdotool windowactivate " + std::to_string(ours) +
