@@ -226,6 +226,11 @@ private:
     void CreateListIndexes();
     // " FROM log", naming the filter's index when the database has it.
     wxString FromLog(const FilterHelperPtr& filter) const;
+    // The tree's columns of the clips that pass the filter and `condition`
+    // (either may be empty), followed by `rest` (order and limit), with the
+    // filter's parameters bound: the caller's own "?" marks come after them.
+    SqlStatement PrepareClipRows(const FilterHelperPtr& filter, const wxString& condition,
+                                 const wxString& rest);
 
     void CreateTables();
     void UpgradeFirstForm();

@@ -59,22 +59,34 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
     wxCHECK_MSG(tree, false, "tree is invalid");
     tree->AddRootItem("Clip List", 0);
     const auto prepare = [&] {
-        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter);
-        if (filter && filter->IsSet())
-            sql += "WHERE " + filter->GetFilterText();
-        sql += " ORDER BY id DESC";
-        if (limit >= 1)
-            sql += " LIMIT ?";
-        sql += ";";
-        SqlStatement query = db->PrepareStatement(sql);
-        if (filter && filter->IsSet())
-            filter->BindParams(query);
+        SqlStatement query = PrepareClipRows(
+            filter, wxString(), limit >= 1 ? "ORDER BY id DESC LIMIT ?" : "ORDER BY id DESC");
         // The limit is the statement's last parameter, after the filter's own.
         if (limit >= 1)
             query.Bind(query.GetParameterCount(), limit);
         return query;
     };
     return ListClipRows(tree, prepare, ReportFillError);
+}
+
+SqlStatement MyDataProvider::PrepareClipRows(const FilterHelperPtr& filter,
+                                             const wxString& condition, const wxString& rest)
+{
+    // The filter's condition comes first so that its parameters keep their
+    // numbers.
+    const bool filtered = filter && filter->IsSet();
+    wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter);
+    if (filtered && !condition.empty())
+        sql += "WHERE ( " + filter->GetFilterText() + " ) AND " + condition + " ";
+    else if (filtered)
+        sql += "WHERE " + filter->GetFilterText() + " ";
+    else if (!condition.empty())
+        sql += "WHERE " + condition + " ";
+    sql += rest + ";";
+    SqlStatement query = db->PrepareStatement(sql);
+    if (filtered)
+        filter->BindParams(query);
+    return query;
 }
 
 void MyDataProvider::ReportFillError(const SqlException& e)
@@ -106,16 +118,9 @@ int MyDataProvider::FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxIn
     wxCHECK_MSG(tree, -1, "tree is invalid");
     std::vector<CHTreeCtrl::ClipRow> rows;
     try {
-        // The filter's condition comes first so that its parameters keep
-        // their numbers; the bounds of the ids are the last two.
-        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter) + "WHERE ";
-        if (filter && filter->IsSet())
-            sql += "( " + filter->GetFilterText() + " ) AND ";
-        sql += "id >= ? AND id < ? ORDER BY id ";
-        sql += newestFirst ? "DESC;" : "ASC;";
-        SqlStatement query = db->PrepareStatement(sql);
-        if (filter && filter->IsSet())
-            filter->BindParams(query);
+        // The bounds of the ids are the last two parameters.
+        SqlStatement query = PrepareClipRows(filter, "id >= ? AND id < ?",
+                                             newestFirst ? "ORDER BY id DESC" : "ORDER BY id ASC");
         const int last = query.GetParameterCount();
         query.Bind(last - 1, fromId);
         query.Bind(last, toId);
@@ -136,16 +141,9 @@ bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filte
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(tree, false, "tree is invalid");
     const auto prepare = [&] {
-        // The filter's condition comes first so that its parameters keep
-        // their numbers; the id and the limit are the last two.
-        wxString sql = "SELECT id, title, type, starred, url" + FromLog(filter) + "WHERE ";
-        if (filter && filter->IsSet())
-            sql += "( " + filter->GetFilterText() + " ) AND ";
-        sql += newer ? "id > ?" : "id < ?";
-        sql += " ORDER BY id DESC LIMIT ?;";
-        SqlStatement query = db->PrepareStatement(sql);
-        if (filter && filter->IsSet())
-            filter->BindParams(query);
+        // The id and the limit are the last two parameters.
+        SqlStatement query =
+            PrepareClipRows(filter, newer ? "id > ?" : "id < ?", "ORDER BY id DESC LIMIT ?");
         const int last = query.GetParameterCount();
         query.Bind(last - 1, id);
         query.Bind(last, limit);
