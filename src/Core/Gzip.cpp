@@ -1,5 +1,7 @@
 #include "Core/Gzip.h"
 
+#include "Platform/Parallel.h"
+
 #include <wx/buffer.h>
 
 #include <zlib.h>
@@ -10,9 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sched.h>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -170,14 +169,6 @@ bool DeflateStretch(const PieceInput& input, size_t from, size_t size, int level
     }
 }
 
-size_t Processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
-    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
-}
-
 void PutLittleEndian32(unsigned char* target, uLong value)
 {
     for (int i = 0; i < 4; ++i)
@@ -226,17 +217,9 @@ bool GzipPieces(const std::vector<GzipPiece>& pieces, int level, wxMemoryBuffer&
                 failed = true;
         }
     };
-    std::vector<std::thread> helpers;
-    const size_t threads = std::min({count, Processors(), maxThreads});
-    try {
-        for (size_t t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers: the chunks go to those that run, and to this thread.
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    // Each thread takes the next chunk left until none is.
+    const size_t threads = std::min({count, platform::UsableProcessors(), maxThreads});
+    platform::ForEachPart(threads, [&work](size_t) { work(); });
     if (failed)
         return false;
 

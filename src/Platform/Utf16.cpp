@@ -1,12 +1,10 @@
 #include "Platform/Utf16.h"
 
+#include "Platform/Parallel.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <sched.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -206,32 +204,6 @@ std::string_view UpToNul(std::string_view bytes)
 
 constexpr size_t maxParts = 8;
 
-size_t Processors()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<size_t>(std::max(CPU_COUNT(&set), 1));
-    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
-}
-
-// Runs `work(part)` for parts 0 to count - 1, on as many threads.
-void ForEachPart(size_t count, const std::function<void(size_t)>& work)
-{
-    std::vector<std::thread> helpers;
-    size_t started = 1;
-    try {
-        for (; started < count; ++started)
-            helpers.emplace_back(work, started);
-    } catch (const std::system_error&) {
-        // Fewer threads: this one does the rest.
-    }
-    work(0);
-    for (size_t part = started; part < count; ++part)
-        work(part);
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
 } // namespace
 
 void AppendUtf16Le(wxMemoryBuffer& target, const wxString& text, bool addNul)
@@ -353,7 +325,7 @@ unsigned char* PutUnicodeText(std::string_view utf8, unsigned char* out)
 template <typename Sink>
 bool Utf8ToUnicodeTextInParts(std::string_view utf8, Sink& sink)
 {
-    const size_t parts = std::min({Processors(), maxParts, utf8.size() / minPartUtf8});
+    const size_t parts = std::min({UsableProcessors(), maxParts, utf8.size() / minPartUtf8});
     std::vector<std::string_view> views(parts);
     size_t from = 0;
     for (size_t part = 0; part < parts; ++part) {
@@ -490,7 +462,7 @@ std::string UnicodeTextToUtf8InParts(const unsigned char* bytes, size_t units)
     const auto unitAt = [bytes](size_t i) -> uint32_t {
         return bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
     };
-    const size_t parts = std::min({Processors(), maxParts, units / minPartUnits});
+    const size_t parts = std::min({UsableProcessors(), maxParts, units / minPartUnits});
     // Where the parts begin; a surrogate pair is never cut in two.
     std::vector<size_t> starts(parts + 1);
     for (size_t part = 1; part < parts; ++part) {
