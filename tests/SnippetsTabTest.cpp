@@ -131,6 +131,18 @@ protected:
         return frame->pSnippetsTab;
     }
 
+    // A text snippet stored first at the top level of the tab's database, or
+    // null when it cannot be stored.
+    static SNDataBasePtr SaveTopText(SNFrame* tab, const wxString& name, const wxString& data)
+    {
+        SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
+        text->name = name;
+        text->data = data;
+        text->pid = 0;
+        text->pos = 1;
+        return tab->pDataProvider->SaveSnippetData(text) ? text : nullptr;
+    }
+
     std::string snippetsFile = sandbox.File("notes.sdb");
 };
 
@@ -508,12 +520,8 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
 
     // The snippets as the tab keeps them: a text snippet, a clip snippet taken
     // from another program's picture with its caption, and a folder.
-    SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
-    text->name = "Regards";
-    text->data = wxString::FromUTF8("Kind regards,\nJürgen ✓");
-    text->pid = 0;
-    text->pos = 1;
-    ASSERT_TRUE(provider->SaveSnippetData(text));
+    SNDataBasePtr text = SaveTopText(tab, "Regards", wxString::FromUTF8("Kind regards,\nJürgen ✓"));
+    ASSERT_TRUE(text);
 
     const std::string png = (sandbox.Path() / "logo.png").string();
     wxImage picture(4, 3);
@@ -604,12 +612,8 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
     Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
     SNFrame* tab = StartOnSnippets();
     ASSERT_TRUE(tab->IsDatabaseOpen());
-    SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
-    text->name = "Address";
-    text->data = "12 Harbour Road";
-    text->pid = 0;
-    text->pos = 1;
-    ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(text));
+    SNDataBasePtr text = SaveTopText(tab, "Address", "12 Harbour Road");
+    ASSERT_TRUE(text);
 
     const std::string held = sandbox.File("held.txt");
     testsupport::WriteFile(held, "held by a problem program");
@@ -647,12 +651,8 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
 TEST_F(SnippetsTabTest, TheProgramActivatedAfterTheEditorClosesKeepsTheKeyboard)
 {
     SNFrame* tab = StartOnSnippets();
-    SNDataBasePtr snippet = CreateSNData(SNFrame::SNT_TEXT);
-    snippet->name = "Signature";
-    snippet->data = "Best wishes";
-    snippet->pid = 0;
-    snippet->pos = 1;
-    ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(snippet));
+    SNDataBasePtr snippet = SaveTopText(tab, "Signature", "Best wishes");
+    ASSERT_TRUE(snippet);
     TextReceiver receiver;
     ASSERT_NE(receiver.window, 0u);
     const std::string pointerAway =
