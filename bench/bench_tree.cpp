@@ -202,10 +202,7 @@ FilterHelperPtr Search(const char* term)
 {
     auto filter = std::make_shared<FilterHelper>();
     filter->SetListMode(LM_ALL, wxString());
-    filter->AddCondition(MyDataProvider::TextSearchCondition(), true);
-    const wxString pattern = wxString("%") + term + "%";
-    for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
-        filter->AddStringParam(pattern);
+    MyDataProvider::AddTextSearch(*filter, wxString("%") + term + "%");
     return filter;
 }
 

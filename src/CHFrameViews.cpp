@@ -59,8 +59,7 @@ void CHFrame::ApplySearchFilter()
     const size_t base = pFilter->GetFilterText().length();
 
     if (!pSearchText->IsEmpty())
-        AddLikeCondition(*pFilter, MyDataProvider::TextSearchCondition(), pSearchText->GetValue(),
-                         MyDataProvider::textSearchPatterns);
+        MyDataProvider::AddTextSearch(*pFilter, "%" + pSearchText->GetValue() + "%");
     if (mainFrame && mainFrame->advancedSearch) {
         if (!pAppNameText->IsEmpty())
             AddLikeCondition(*pFilter, "appname LIKE ?", pAppNameText->GetValue(), 1);

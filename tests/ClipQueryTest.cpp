@@ -386,9 +386,7 @@ TEST_F(ClipQueryTest, SearchesReadTheListIndexAndSelectTheSameRows)
               2);
     const auto textSearch = [](const wxString& pattern) {
         return [pattern](FilterHelper& f) {
-            f.AddCondition(MyDataProvider::TextSearchCondition(), true);
-            for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
-                f.AddStringParam(pattern);
+            MyDataProvider::AddTextSearch(f, pattern);
         };
     };
     struct Search
@@ -499,9 +497,7 @@ TEST_F(ClipQueryTest, SearchesOfLongDescriptionsFindWhatTheWholeTextHolds)
                       text, MyDataProvider::textSearchPatterns),
                   whole);
         auto filter = std::make_shared<FilterHelper>();
-        filter->AddCondition(MyDataProvider::TextSearchCondition(), true);
-        for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
-            filter->AddStringParam(text);
+        MyDataProvider::AddTextSearch(*filter, text);
         filter->indexHint = MyDataProvider::listIndex;
         EXPECT_EQ(provider.GetCountClipInDatabase(filter), static_cast<int>(whole.size()));
     }
@@ -526,9 +522,7 @@ TEST(ClipQueryIndexes, AFileWithoutTheIndexesGetsThemWhenOpened)
     ASSERT_TRUE(provider.Open(file, wxEmptyString));
     EXPECT_TRUE(provider.HasListIndex());
     auto search = std::make_shared<FilterHelper>();
-    search->AddCondition(MyDataProvider::TextSearchCondition(), true);
-    for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
-        search->AddStringParam("%a%");
+    MyDataProvider::AddTextSearch(*search, "%a%");
     search->indexHint = MyDataProvider::listIndex;
     EXPECT_EQ(provider.GetCountClipInDatabase(search), 8);
 }
@@ -580,9 +574,7 @@ TEST(ClipQueryIndexes, TheFormerListIndexIsDroppedAndMayComeBack)
         EXPECT_EQ(indexes(provider),
                   (std::vector<std::string>{"kestrilog_rows", "kestrilog_starred"}));
         auto search = std::make_shared<FilterHelper>();
-        search->AddCondition(MyDataProvider::TextSearchCondition(), true);
-        for (int i = 0; i < MyDataProvider::textSearchPatterns; ++i)
-            search->AddStringParam("%earlier%");
+        MyDataProvider::AddTextSearch(*search, "%earlier%");
         search->indexHint = MyDataProvider::listIndex;
         EXPECT_EQ(provider.GetCountClipInDatabase(search), round + 1);
     }

@@ -88,6 +88,13 @@ const wxString& MyDataProvider::TextSearchCondition()
     return condition;
 }
 
+void MyDataProvider::AddTextSearch(FilterHelper& filter, const wxString& pattern)
+{
+    filter.AddCondition(TextSearchCondition(), true);
+    for (int i = 0; i < textSearchPatterns; ++i)
+        filter.AddStringParam(pattern);
+}
+
 void MyDataProvider::CreateListIndexes()
 {
     try {

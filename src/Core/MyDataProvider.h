@@ -198,6 +198,9 @@ public:
     // longer than the index holds.
     static const wxString& TextSearchCondition();
     static constexpr int textSearchPatterns = 3;
+    // Adds that search to `filter` (joined by AND), with `pattern` in each
+    // of its places.
+    static void AddTextSearch(FilterHelper& filter, const wxString& pattern);
     // Whether the list index exists in the open database.
     bool HasListIndex() const { return listIndexReady; }
 
