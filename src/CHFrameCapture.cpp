@@ -102,6 +102,10 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
     // The time it was copied, which it keeps should it be stored late.
     const wxDateTime copied = wxDateTime::Now();
     clip.data = MakeClipBlob(clip);
+    // A blob that could not be made (it said why) would store a clip that
+    // pastes nothing.
+    if (clip.data.IsEmpty())
+        return -1;
     // From here on the blob holds the formats: for a large clip, their
     // bytes are let go before the database needs its own memory.
     clip.formats.clear();

@@ -41,5 +41,6 @@ public:
 
 using MCContentDataBasePtr = std::shared_ptr<MCContentDataBase>;
 
-// The clip's blob in memory: what `Save` writes, as one buffer.
+// The clip's blob in memory: what `Save` writes, as one buffer. Empty only
+// when memory ran out while compressing, which it reports.
 wxMemoryBuffer MakeClipBlob(const MCContentDataBase& clip, bool compress = true);

@@ -52,6 +52,8 @@ int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList
     wxCHECK_MSG(pDuplicateCheck, -1, "pDuplicateCheck is invalid");
 
     const wxMemoryBuffer blob = MakeClipBlob(clip);
+    if (blob.IsEmpty()) // it could not be made, and said why
+        return -1;
     if (checkDup && pDuplicateCheck->IsDuplicate(blob.GetData(), blob.GetDataLen()))
         return -1;
 
