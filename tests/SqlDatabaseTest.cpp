@@ -2,6 +2,7 @@
 // with awkward characters, failures that must leave data alone, and the value
 // conversions the program relies on.
 #include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SiblingTempFile.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "TestSupport.h"
@@ -121,6 +122,19 @@ void ExpectEncryptionState(const std::string& path, const wxString& key)
     EXPECT_EQ(OpenErrorCode(path, U8("wrong")), SQLITE_NOTADB);
     EXPECT_TRUE(ReadableWith(path, "aes256cbc", key.utf8_string()));
     EXPECT_FALSE(ReadableWith(path, "chacha20", key.utf8_string()));
+}
+
+// What a re-key does to a file: another key, a first one, or none.
+struct KeyChange
+{
+    wxString from;
+    wxString to;
+};
+const KeyChange KeyChanges[] = {{SourceKey, TargetKey}, {"", TargetKey}, {SourceKey, ""}};
+
+std::ostream& operator<<(std::ostream& os, const KeyChange& c)
+{
+    return os << "from '" << c.from.utf8_string() << "' to '" << c.to.utf8_string() << "'";
 }
 
 std::set<std::string> FilesIn(const fs::path& folder)
@@ -344,13 +358,8 @@ TEST(SqlDatabase, WrongOrMissingKeyFailsAtOpenAndLeavesTheObjectClosed)
 
 TEST(SqlDatabase, ReKeyWorksInWalModeAndKeepsWal)
 {
-    const struct
-    {
-        wxString from;
-        wxString to;
-    } cases[] = {{SourceKey, TargetKey}, {"", TargetKey}, {SourceKey, ""}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("from '" + c.from.utf8_string() + "' to '" + c.to.utf8_string() + "'");
+    for (const KeyChange& c : KeyChanges) {
+        SCOPED_TRACE(c);
         testsupport::Sandbox sandbox;
         const wxString path = wxString::FromUTF8(sandbox.File("wal.sqlite"));
         SqlDatabase db;
@@ -403,6 +412,175 @@ TEST(SqlDatabase, RefusedReKeyReportsTheEnginesReasonAndKeepsTheOldKey)
         db.Close();
         ExpectEncryptionState(path.utf8_string(), oldKey);
     }
+}
+
+// A re-key writes the file anew: a connection opened before it cannot write
+// into the replaced file, where its changes would be lost, and the new file
+// keeps the old one's permissions and leaves nothing beside it.
+TEST(SqlDatabase, ReKeyReplacesTheFileAndAnOlderConnectionCannotWriteIntoTheOldOne)
+{
+    for (const KeyChange& c : KeyChanges) {
+        SCOPED_TRACE(c);
+        testsupport::Sandbox sandbox;
+        const std::string path = sandbox.File("db.sqlite");
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(path), c.from);
+        FillSample(db);
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        SqlDatabase older;
+        older.Open(wxString::FromUTF8(path), c.from);
+
+        db.ReKey(c.to);
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+        try {
+            older.ExecuteUpdate("INSERT INTO clips(title) VALUES('lost')");
+            ADD_FAILURE() << "wrote into the replaced file";
+        } catch (const SqlException& e) {
+            EXPECT_EQ(e.GetErrorCode(), SQLITE_READONLY_DBMOVED) << e.what();
+        }
+        older.Close();
+
+        db.ExecuteUpdate("INSERT INTO clips(title) VALUES('kept')");
+        db.Close();
+        ExpectEncryptionState(path, c.to);
+        db.Open(wxString::FromUTF8(path), c.to);
+        EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM clips"), 4);
+        db.Close();
+        EXPECT_EQ(FilesIn(sandbox.Path()), std::set<std::string>{"db.sqlite"});
+    }
+}
+
+// A database or a backup target reached through a symbolic link keeps the
+// link: the file it points to is the one replaced.
+TEST(SqlDatabase, ReKeyAndBackupThroughASymbolicLinkReplaceTheFileItPointsTo)
+{
+    testsupport::Sandbox sandbox;
+    const fs::path data = sandbox.Path() / "data";
+    fs::create_directory(data);
+    const fs::path link = sandbox.Path() / "db.sqlite";
+    const fs::path backupLink = sandbox.Path() / "backup.sqlite";
+    fs::create_symlink(data / "db.sqlite", link);
+    fs::create_symlink(data / "backup.sqlite", backupLink);
+    {
+        SqlDatabase stale;
+        stale.Open(wxString::FromUTF8((data / "backup.sqlite").string()));
+        stale.ExecuteUpdate("CREATE TABLE stale(x)");
+    }
+
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(link.string()));
+    FillSample(db);
+    db.ReKey(TargetKey);
+    db.Backup(wxString::FromUTF8(backupLink.string()), SourceKey);
+    db.Close();
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(backupLink));
+    ExpectEncryptionState((data / "db.sqlite").string(), TargetKey);
+    ExpectEncryptionState((data / "backup.sqlite").string(), SourceKey);
+    SqlDatabase backup;
+    backup.Open(wxString::FromUTF8(backupLink.string()), SourceKey);
+    ExpectSample(backup);
+    EXPECT_FALSE(backup.TableExists("stale"));
+    backup.Close();
+    EXPECT_EQ(FilesIn(data), (std::set<std::string>{"backup.sqlite", "db.sqlite"}));
+    EXPECT_EQ(FilesIn(sandbox.Path()),
+              (std::set<std::string>{"backup.sqlite", "data", "db.sqlite"}));
+}
+
+// A child process that writes a new version of `target` and is killed in the
+// middle: its temporary file stays behind, in use while the child lives.
+class TempFileWriter
+{
+public:
+    explicit TempFileWriter(const std::string& target)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+        pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            SiblingTempFile copy(target);
+            const std::string path = copy.Path() + "\n";
+            if (write(fds[1], path.data(), path.size()) < 0)
+                _exit(1);
+            pause(); // until killed
+            _exit(0);
+        }
+        close(fds[1]);
+        char buffer[4096];
+        ssize_t got = 0;
+        pollfd ready{fds[0], POLLIN, 0};
+        if (pid > 0 && poll(&ready, 1, 30000) == 1)
+            got = read(fds[0], buffer, sizeof buffer);
+        close(fds[0]);
+        if (got > 1)
+            path.assign(buffer, static_cast<size_t>(got) - 1);
+    }
+    ~TempFileWriter() { Kill(); }
+    TempFileWriter(const TempFileWriter&) = delete;
+    TempFileWriter& operator=(const TempFileWriter&) = delete;
+
+    void Kill()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    std::string path;
+
+private:
+    pid_t pid = -1;
+};
+
+// What a copy cut short by a crash left beside a file goes at the next open
+// of the file; a copy that another process still writes, and files that only
+// look alike, stay.
+TEST(SqlDatabase, OpenRemovesTheCopiesThatACrashLeftBesideTheFile)
+{
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox.File("db.sqlite");
+    {
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8(path));
+        FillSample(db);
+    }
+    const std::set<std::string> crashed = {"db.sqlite.tmp-AbC123", "db.sqlite.tmp-AbC123-journal",
+                                           "db.sqlite.tmp-Zz9yX8-journal"};
+    const std::set<std::string> others = {"db.sqlite.tmp-short", "db.sqlite.tmp-AbC123.bak",
+                                          "db.sqlite.tmp-Ab_123", "other.sqlite.tmp-AbC123",
+                                          "db.sqlite-tmp-AbC123"};
+    for (const std::set<std::string>& names : {crashed, others})
+        for (const std::string& name : names)
+            std::ofstream(sandbox.Path() / name) << "left";
+    TempFileWriter writer(path);
+    ASSERT_FALSE(writer.path.empty());
+    const std::string live = fs::path(writer.path).filename().string();
+
+    std::set<std::string> expected = others;
+    expected.insert("db.sqlite");
+    expected.insert(live);
+    SqlDatabase db;
+    db.Open(wxString::FromUTF8(path));
+    EXPECT_EQ(FilesIn(sandbox.Path()), expected);
+
+    // Once its writer is gone, the next open takes that one too.
+    writer.Kill();
+    db.Close();
+    EXPECT_TRUE(fs::exists(writer.path));
+    db.Open(wxString::FromUTF8(path));
+    expected.erase(live);
+    EXPECT_EQ(FilesIn(sandbox.Path()), expected);
+    ExpectSample(db);
 }
 
 // --- Backup failures -------------------------------------------------------------

@@ -4,6 +4,7 @@
 // statement helpers.
 #include "Core/SNDataProvider.h"
 
+#include "Core/Sql/SiblingTempFile.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlTransaction.h"
@@ -100,6 +101,8 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
         db->Open(":memory:", key);
         db->Restore(fileName, key);
         modified = false;
+        // A save cut short by a crash may have left its copy beside the file.
+        SiblingTempFile::RemoveLeftovers(fileName.utf8_string());
         if (!db->TableExists("common")) {
             CreateTable();
             MarkModified();

@@ -4,8 +4,9 @@
 // of the target can be written completely before it replaces the old one.
 // ReplaceTarget() makes the file durable and renames it over the target;
 // otherwise the destructor removes it, with any journal the engine left.
-// Failures throw SqlException, the error of the layer it was written for;
-// copying a file elsewhere catches it too.
+// A target that is a symbolic link is replaced where the link points, so
+// the link stays. Failures throw SqlException, the error of the layer it was
+// written for; copying a file elsewhere catches it too.
 
 #include <string>
 
@@ -23,8 +24,18 @@ public:
     // handle writing the file is closed.
     void ReplaceTarget();
 
+    // Removes the temporary files (and their journals) that a process left
+    // beside `target` when it ended before it could replace the target or
+    // clean up: a crash or a kill in the middle of a copy. A temporary file
+    // that a living process still writes is left alone.
+    static void RemoveLeftovers(const std::string& target);
+
 private:
+    // Closes the descriptor that marks the file as in use.
+    void Release();
+
     std::string target;
     std::string path;
+    int inUse = -1;
     bool replaced = false;
 };

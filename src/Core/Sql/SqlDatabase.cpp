@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <wx/log.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +16,87 @@ namespace {
 // only makes a keyed page copy possible.
 const std::string ScratchKey = "kestrilog scratch copy";
 
+// Writes a complete copy of `source`'s main database into the new empty
+// file `fileName`, encrypted with `key` or plain when it is empty.
+void WriteCopy(sqlite3* source, bool sourceKeyed, const std::string& fileName,
+               const std::string& key)
+{
+    if (sourceKeyed == !key.empty()) {
+        // Same encryption state on both sides: the engine's online page copy.
+        sqlengine::ConnectionPtr copy = sqlengine::Open(fileName, sqlengine::ReadWriteFlags(), key);
+        sqlengine::PageCopy(copy.get(), source);
+    } else {
+        sqlengine::VacuumInto(source, fileName, key);
+    }
+}
+
+// A database in WAL mode in rollback journal mode for the life of the
+// object, and back in WAL mode afterwards unless Keep() was called: the WAL
+// file and its index must not outlive a file that is replaced.
+class RollbackJournalScope
+{
+public:
+    explicit RollbackJournalScope(sqlite3* db)
+        : db(db), wal(sqlengine::QueryText(db, "PRAGMA main.journal_mode") == "wal")
+    {
+        if (wal)
+            sqlengine::Execute(db, "PRAGMA main.journal_mode=DELETE");
+    }
+    ~RollbackJournalScope()
+    {
+        if (wal)
+            sqlite3_exec(db, "PRAGMA main.journal_mode=WAL", nullptr, nullptr, nullptr);
+    }
+    RollbackJournalScope(const RollbackJournalScope&) = delete;
+    RollbackJournalScope& operator=(const RollbackJournalScope&) = delete;
+
+    // Whether the database was in WAL mode; the scope no longer switches back.
+    bool Keep()
+    {
+        const bool was = wal;
+        wal = false;
+        return was;
+    }
+
+private:
+    sqlite3* db;
+    bool wal;
+};
+
+// Keeps every other connection away from the connection's file while the
+// object lives: in exclusive locking mode the engine keeps the lock of a
+// connection's last transaction, here the exclusive lock of an empty one,
+// for which it waits like any write does.
+class ExclusiveLockScope
+{
+public:
+    explicit ExclusiveLockScope(sqlite3* db) : db(db)
+    {
+        sqlengine::Execute(db, "PRAGMA main.locking_mode=EXCLUSIVE");
+        try {
+            sqlengine::Execute(db, "BEGIN EXCLUSIVE; COMMIT;");
+        } catch (const SqlException&) {
+            Release();
+            throw;
+        }
+    }
+    ~ExclusiveLockScope() { Release(); }
+    ExclusiveLockScope(const ExclusiveLockScope&) = delete;
+    ExclusiveLockScope& operator=(const ExclusiveLockScope&) = delete;
+
+private:
+    void Release()
+    {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The lock goes at the end of the next access in normal mode.
+        sqlite3_exec(db, "PRAGMA main.locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+
+    sqlite3* db;
+};
+
 } // namespace
 
 void SqlDatabase::Open(const wxString& fileName, const wxString& key)
@@ -21,19 +104,30 @@ void SqlDatabase::Open(const wxString& fileName, const wxString& key)
     Close();
     const std::string name = fileName.utf8_string();
     const std::string keyBytes = key.utf8_string();
-    sqlengine::ConnectionPtr connection =
-        sqlengine::Open(name, sqlengine::ReadWriteFlags(), keyBytes);
+    sqlengine::ConnectionPtr connection = OpenReadWrite(name, keyBytes);
 
     const bool memory = sqlengine::IsMemoryName(name);
-    if (!memory) {
-        // A committed change must survive a crash or power loss.
-        sqlengine::Execute(connection.get(), "PRAGMA synchronous=FULL");
-    }
     db = std::move(connection);
     inMemory = memory;
     keyed = !memory && !keyBytes.empty();
     encrypted = !keyBytes.empty();
     busyTimeoutMs = defaultBusyTimeoutMs;
+    // What a copy cut short by a crash left beside the file (a new version
+    // written before it would have replaced this one) is of no more use.
+    if (!memory)
+        SiblingTempFile::RemoveLeftovers(MainFileName());
+}
+
+sqlengine::ConnectionPtr SqlDatabase::OpenReadWrite(const std::string& fileName,
+                                                    const std::string& key)
+{
+    sqlengine::ConnectionPtr connection =
+        sqlengine::Open(fileName, sqlengine::ReadWriteFlags(), key);
+    if (!sqlengine::IsMemoryName(fileName)) {
+        // A committed change must survive a crash or power loss.
+        sqlengine::Execute(connection.get(), "PRAGMA synchronous=FULL");
+    }
+    return connection;
 }
 
 void SqlDatabase::OpenReadOnly(const wxString& fileName, const wxString& key)
@@ -139,14 +233,7 @@ void SqlDatabase::Backup(const wxString& targetFile, const wxString& key)
         sqlengine::ThrowLayerError("Can't back up a database over itself");
 
     SiblingTempFile copy(target);
-    if (keyed == !keyBytes.empty()) {
-        // Same encryption state on both sides: the engine's online page copy.
-        sqlengine::ConnectionPtr connection =
-            sqlengine::Open(copy.Path(), sqlengine::ReadWriteFlags(), keyBytes);
-        sqlengine::PageCopy(connection.get(), source);
-    } else {
-        sqlengine::VacuumInto(source, copy.Path(), keyBytes);
-    }
+    WriteCopy(source, keyed, copy.Path(), keyBytes);
     copy.ReplaceTarget();
 }
 
@@ -192,11 +279,54 @@ void SqlDatabase::ReKey(const wxString& newKey)
 {
     sqlite3* handle = Handle();
     const std::string keyBytes = newKey.utf8_string();
-    if (!inMemory) {
-        sqlengine::ReKey(handle, keyBytes);
-        keyed = !keyBytes.empty();
+    // ":memory:" only remembers the key for Backup callers; a plain file
+    // that stays plain has nothing to change.
+    if (inMemory || (!keyed && keyBytes.empty())) {
+        encrypted = !keyBytes.empty();
+        return;
     }
-    encrypted = !keyBytes.empty();
+
+    // The file gets its new key as a whole new version written beside it,
+    // which replaces it only once complete: the engine's own re-key rewrites
+    // the file in place, and its journal, replayed after a crash by an open
+    // with another key, would destroy the file.
+    const std::string file = MainFileName();
+    bool wal = false;
+    {
+        RollbackJournalScope journal(handle);
+        ExclusiveLockScope lock(handle);
+        SiblingTempFile copy(file);
+        WriteCopy(handle, keyed, copy.Path(), keyBytes);
+        copy.ReplaceTarget();
+        wal = journal.Keep();
+    }
+
+    // This connection still reads the old file; the new one takes its place.
+    const int timeoutMs = busyTimeoutMs;
+    db.reset();
+    keyed = !keyBytes.empty();
+    encrypted = keyed;
+    try {
+        db = OpenReadWrite(file, keyBytes);
+        SetBusyTimeout(timeoutMs);
+    } catch (const SqlException& e) {
+        // The new key is in force: reporting the re-key as failed would send
+        // the user back to a password that no longer opens the file.
+        Close();
+        wxLogError("The database %s has its new password but could not be opened again: %s",
+                   wxString::FromUTF8(file), e.GetMessage());
+        return;
+    }
+    if (!wal)
+        return;
+    // Only noted when it fails, for the same reason.
+    try {
+        if (sqlengine::QueryText(db.get(), "PRAGMA main.journal_mode=WAL") == "wal")
+            return;
+    } catch (const SqlException&) {
+    }
+    wxLogWarning("The database stays in rollback journal mode after the re-key: %s",
+                 wxString::FromUTF8(sqlite3_errmsg(db.get())));
 }
 
 void SqlDatabase::Vacuum()

@@ -65,7 +65,12 @@ public:
     // with `key`. A missing source file reads as an empty database.
     void Restore(const wxString& sourceFile, const wxString& key = wxEmptyString);
     // Gives the database a new key: another key, empty to decrypt, or a key
-    // for a plain file to encrypt it.
+    // for a plain file to encrypt it. A file is written anew beside itself
+    // and replaced at once, so a crash leaves it whole with the old key or
+    // the new. Meanwhile no other connection may use it (the re-key waits
+    // for theirs to end, as a write does); afterwards this object has a new
+    // connection to the new file, while other connections keep reading the
+    // old one and their writes fail.
     void ReKey(const wxString& newKey);
     void Vacuum();
 
@@ -76,6 +81,9 @@ private:
     // The open connection; throws when closed.
     sqlite3* Handle() const;
     std::string MainFileName() const;
+    // A connection for Open: a file's commits are durable.
+    static sqlengine::ConnectionPtr OpenReadWrite(const std::string& fileName,
+                                                  const std::string& key);
 
     sqlengine::ConnectionPtr db;
     bool inMemory = false;

@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -279,33 +277,6 @@ void DeserializeCopy(sqlite3* dst, sqlite3* src)
     // The engine frees the image on failure too.
     Check(dst, sqlite3_deserialize(dst, "main", image, size, size,
                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE));
-}
-
-void ReKey(sqlite3* db, const std::string& key)
-{
-    const bool wal = QueryText(db, "PRAGMA main.journal_mode") == "wal";
-    if (wal)
-        Execute(db, "PRAGMA main.journal_mode=DELETE");
-
-    UseOurCipher(db);
-    const int rc = sqlite3_rekey_v2(db, "main", key.data(), static_cast<int>(key.size()));
-    if (rc != SQLITE_OK) {
-        const SqlException failure = Failure(db, rc);
-        if (wal)
-            sqlite3_exec(db, "PRAGMA main.journal_mode=WAL", nullptr, nullptr, nullptr);
-        throw failure;
-    }
-    if (!wal)
-        return;
-    // The new key is in place: reporting the re-key as failed would lock the
-    // user out, so a failure to return to WAL is only noted.
-    try {
-        if (QueryText(db, "PRAGMA main.journal_mode=WAL") == "wal")
-            return;
-    } catch (const SqlException&) {
-    }
-    wxLogWarning("The database stays in rollback journal mode after the re-key: %s",
-                 wxString::FromUTF8(sqlite3_errmsg(db)));
 }
 
 } // namespace sqlengine

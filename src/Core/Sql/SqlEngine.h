@@ -84,9 +84,4 @@ void VacuumInto(sqlite3* src, const std::string& fileName, const std::string& ke
 // nothing plain is written to disk on the way).
 void DeserializeCopy(sqlite3* dst, sqlite3* src);
 
-// Re-keys the main database of a file connection (empty key = decrypt). A
-// database in WAL mode is switched to a rollback journal for the re-key and
-// back, since the engine cannot re-key in WAL mode.
-void ReKey(sqlite3* db, const std::string& key);
-
 } // namespace sqlengine
