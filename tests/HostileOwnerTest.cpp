@@ -10,6 +10,7 @@
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
+#include "ProgramHealth.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
@@ -74,27 +75,6 @@ std::optional<std::vector<StoredClip>> ReadClips(const fs::path& file)
     } catch (const SqlException&) {
         return std::nullopt;
     }
-}
-
-// The most memory the process ever had resident, in kB; 0 when unknown.
-long PeakMemoryKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    }
-    return 0;
-}
-
-// A line of numbers (and a word) that a fixture rewrites as it goes.
-std::vector<std::string> ReportWords(const fs::path& file)
-{
-    std::istringstream in(testsupport::ReadFile(file));
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 // Tells from samples of an endless transfer's report of the bytes sent and
@@ -165,19 +145,16 @@ protected:
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(treeFile); }, 20s));
         // The window manager's pings, every 100 ms from now on.
-        pinger = std::make_unique<cliptest::ChildProcess>(std::vector<std::string>{
-            WM_PING_PATH, "--pid", std::to_string(pid), "--report", pingReport.string()});
-        ASSERT_TRUE(testsupport::WaitFor([&] { return PingsAnswered() > 0; }, 30s))
-            << "the program's window never answered a ping";
-        baselineKb = PeakMemoryKb(pid);
-        ASSERT_GT(baselineKb, 0);
+        health = std::make_unique<cliptest::ProgramHealth>(pid, sandbox.Path() / "ping",
+                                                           slowestPingAnswerMs);
+        ASSERT_TRUE(health->Start()) << "the program's window never answered a ping";
     }
 
     void TearDown() override
     {
         owner.reset();
         xclip.reset();
-        pinger.reset();
+        health.reset();
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -193,44 +170,14 @@ protected:
         return ReadClips(DataDir() / "kestri.db").value_or(std::vector<StoredClip>{});
     }
 
-    long PingsAnswered() const
-    {
-        const auto words = ReportWords(pingReport);
-        return words.empty() ? 0 : std::atol(words[0].c_str());
-    }
+    long PingsAnswered() const { return health->PingsAnswered(); }
 
-    // The longest the window took to answer a ping (or has not answered the
-    // one it was sent), in ms.
-    long WorstPingMs() const
-    {
-        const auto words = ReportWords(pingReport);
-        return words.size() < 2 ? 0 : std::atol(words[1].c_str());
-    }
-
-    // The program answers pings in time and its memory is within bounds;
-    // checked in every wait, so that a program that fails either is stopped
-    // at once instead of being given the time to eat the machine.
-    bool Healthy(long allowanceKb)
-    {
-        peakKb = std::max(peakKb, PeakMemoryKb(pid));
-        if (peakKb - baselineKb > allowanceKb || WorstPingMs() >= slowestPingAnswerMs) {
-            kill(pid, SIGKILL);
-            return false;
-        }
-        return true;
-    }
+    bool Healthy(long allowanceKb) { return health->Healthy(allowanceKb); }
 
     bool WaitWhileHealthy(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                           long allowanceKb)
     {
-        bool healthy = true;
-        const bool met = testsupport::WaitFor(
-            [&] {
-                healthy = Healthy(allowanceKb);
-                return !healthy || condition();
-            },
-            timeout);
-        return met && healthy;
+        return health->WaitWhileHealthy(condition, timeout, allowanceKb);
     }
 
     // An ordinary text, copied (again if need be: a change that comes while
@@ -257,23 +204,14 @@ protected:
         return false;
     }
 
-    std::string Describe() const
-    {
-        std::ostringstream text;
-        text << "peak memory " << peakKb / mib << " MiB from " << baselineKb / mib
-             << " MiB, slowest ping answer " << WorstPingMs() << " ms";
-        return text.str();
-    }
+    std::string Describe() const { return health->Describe(); }
 
     testsupport::Sandbox sandbox;
     fs::path home = sandbox.Path() / "home";
     fs::path log = sandbox.Path() / "program.log";
-    fs::path pingReport = sandbox.Path() / "ping";
     pid_t pid = -1;
-    long baselineKb = 0;
-    long peakKb = 0;
     int files = 0;
-    std::unique_ptr<cliptest::ChildProcess> pinger;
+    std::unique_ptr<cliptest::ProgramHealth> health;
     std::unique_ptr<cliptest::ClipOwner> owner;
     std::unique_ptr<cliptest::XclipOwner> xclip;
 };
@@ -303,7 +241,7 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
     if (hostile.endless) {
         PingsWhileSending pings;
         auto sentBytes = [&] {
-            const auto words = ReportWords(sent);
+            const auto words = cliptest::ReportWords(sent);
             return words.empty() ? size_t(0) : size_t(std::stoull(words[0]));
         };
         ASSERT_TRUE(WaitWhileHealthy(
@@ -311,12 +249,12 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
                 const size_t before = sentBytes();
                 const long answered = PingsAnswered();
                 pings.Sample(before, answered, sentBytes());
-                const auto words = ReportWords(sent);
+                const auto words = cliptest::ReportWords(sent);
                 return words.size() == 2 && words[1] == "given-up";
             },
             30s, hostile.allowanceKb))
             << Describe();
-        const auto words = ReportWords(sent);
+        const auto words = cliptest::ReportWords(sent);
         EXPECT_LE(std::stoull(words[0]), hostile.maxTakenBytes);
         if (hostile.lastsSeconds) {
             EXPECT_TRUE(pings.Seen()) << "no ping was answered while the owner sent";
