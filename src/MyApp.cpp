@@ -311,7 +311,7 @@ void MyApp::ReleaseSingleInstance()
 
 int MyApp::OnExit()
 {
-    // While the toolkit's sockets still work: the server removes its socket.
+    // The server removes its socket.
     ReleaseSingleInstance();
     localizationHelper.reset();
     CloseConfigStore(false);

@@ -3,19 +3,31 @@
 // instance cannot answer (a modal dialog, or the instance is stopped); an
 // instance killed outright leaves nothing in the way of the next start; the
 // close request ends the instance cleanly; the lock and the channel are the
-// user's alone.
+// user's alone; the toolkit's own IPC client still talks to the channel; and
+// no client of the channel, however broken, freezes the instance or makes it
+// take memory.
 #include "Utility/SingleInstance.h"
+#include "ProgramHealth.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/sckipc.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -239,5 +251,353 @@ TEST_F(SingleInstanceTest, AnotherTopicIsRefused)
     EXPECT_TRUE(first->Running());
     EXPECT_FALSE(first->MainWindowShown());
 }
+
+TEST_F(SingleInstanceTest, TheToolkitsOwnIpcClientIsServed)
+{
+    auto first = StartFirst();
+    const wxString service = wxString::FromUTF8(Socket().string());
+    wxTCPClient client;
+    // Another topic is refused.
+    EXPECT_EQ(client.MakeConnection("localhost", service, "kestrilog"), nullptr);
+
+    // Requests and pokes are answered as by the toolkit's server, without
+    // ending the conversation; the execute shows the window.
+    std::unique_ptr<wxConnectionBase> toggle(
+        client.MakeConnection("localhost", service, "Kestrilog"));
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->Request("anything"), nullptr);
+    EXPECT_TRUE(toggle->Poke("item", "data"));
+    EXPECT_TRUE(toggle->Execute(""));
+    EXPECT_TRUE(toggle->Disconnect());
+    EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }, 10s)) << LogText();
+
+    std::unique_ptr<wxConnectionBase> close(
+        client.MakeConnection("localhost", service, closeInstanceTopic));
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(close->Execute(""));
+    close->Disconnect();
+    EXPECT_EQ(first->WaitExit(), 0) << LogText();
+}
+
+// --- Clients that say what a test wants, byte for byte ---
+
+// Message codes of the toolkit's IPC protocol.
+constexpr char ipcExecute = 1;
+constexpr char ipcPoke = 3;
+constexpr char ipcConnect = 10;
+
+// A 32-bit length as the toolkit writes it (little-endian).
+std::string Length(uint32_t length)
+{
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((length >> shift) & 0xFF));
+    return bytes;
+}
+
+std::string ConnectTo(const std::string& topic)
+{
+    return ipcConnect + Length(static_cast<uint32_t>(topic.size())) + topic;
+}
+
+// One connection to the instance's socket, never blocking the test: what it
+// sends is offered as far as the instance takes it.
+class RawClient
+{
+public:
+    explicit RawClient(const fs::path& socket)
+        : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof(address.sun_path) - 1);
+        connected = fd >= 0 &&
+                    connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~RawClient() { Close(); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return connected; }
+
+    // Sends as much of `bytes` from `offset` on as the instance takes now;
+    // false once the instance has closed the connection.
+    bool Offer(const std::string& bytes, size_t& offset)
+    {
+        while (offset < bytes.size()) {
+            const ssize_t n =
+                send(fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            offset += static_cast<size_t>(n);
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Sends all of `bytes`, a few at most, which the socket's buffer takes.
+    bool Send(const std::string& bytes)
+    {
+        size_t offset = 0;
+        return Offer(bytes, offset) && offset == bytes.size();
+    }
+
+    // The instance's next byte, or -1 when none came in time.
+    int ReadByte(std::chrono::milliseconds timeout = 10s)
+    {
+        pollfd readable = {fd, POLLIN, 0};
+        if (poll(&readable, 1, static_cast<int>(timeout.count())) != 1)
+            return -1;
+        unsigned char byte = 0;
+        return recv(fd, &byte, 1, 0) == 1 ? byte : -1;
+    }
+
+    // Whether the instance has closed the connection; what it sent before
+    // is read and dropped.
+    bool ClosedByInstance()
+    {
+        if (!connected)
+            return true;
+        char bytes[256];
+        for (;;) {
+            const ssize_t n = recv(fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+            if (n > 0)
+                continue;
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        }
+    }
+
+    size_t Sent() const { return sent; }
+
+    void Close()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd;
+    bool connected = false;
+    size_t sent = 0;
+};
+
+// The descriptors the process has open.
+size_t OpenDescriptors(pid_t pid)
+{
+    std::error_code error;
+    size_t count = 0;
+    for (fs::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error), end;
+         !error && entry != end; entry.increment(error))
+        ++count;
+    return count;
+}
+
+// --- Broken and hostile clients of the channel ---
+
+constexpr long kib = 1; // in the kB of /proc
+constexpr long mib = 1024 * kib;
+// What a client may make the instance take beside what it has.
+constexpr long clientAllowanceKb = 48 * mib;
+// A ping not answered for this long is a frozen window: far beyond what the
+// program takes on a loaded machine, far below a freeze that lasts as long
+// as the client goes on.
+constexpr long frozenPingMs = 5000;
+
+class HostileClientTest;
+
+struct HostileClient
+{
+    const char* name;
+    // Does what the client does, and checks that the instance dealt with it
+    // as it should.
+    std::function<void(HostileClientTest&)> run;
+};
+
+void PrintTo(const HostileClient& client, std::ostream* out)
+{
+    *out << client.name;
+}
+
+class HostileClientTest : public SingleInstanceTest,
+                          public testing::WithParamInterface<HostileClient>
+{
+public:
+    HostileClientTest() { options = "MinimizeOnRun=0\n"; }
+
+    using SingleInstanceTest::Socket;
+
+    void SetUp() override
+    {
+        SingleInstanceTest::SetUp();
+        first = StartFirst();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }, 20s))
+            << LogText();
+        health = std::make_unique<cliptest::ProgramHealth>(first->Pid(), sandbox.Path() / "ping",
+                                                           frozenPingMs);
+        ASSERT_TRUE(health->Start()) << "the window never answered a ping";
+    }
+
+    void TearDown() override { health.reset(); }
+
+    bool WaitWhileHealthy(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = 20s)
+    {
+        return health->WaitWhileHealthy(condition, timeout, clientAllowanceKb);
+    }
+
+    std::string Describe() const { return health->Describe(); }
+
+    // Pings are answered while the client is still connected: the window
+    // does not wait for the client to go.
+    void ExpectPingsAnsweredWhileConnected(RawClient& client)
+    {
+        const long before = health->PingsAnswered();
+        bool heldOpen = true;
+        EXPECT_TRUE(WaitWhileHealthy([&] {
+            const long answered = health->PingsAnswered();
+            heldOpen = !client.ClosedByInstance();
+            return !heldOpen || answered >= before + 3;
+        })) << Describe();
+        EXPECT_TRUE(heldOpen) << "dropped before any ping could tell";
+    }
+
+    std::unique_ptr<Start> first;
+    std::unique_ptr<cliptest::ProgramHealth> health;
+};
+
+TEST_P(HostileClientTest, NeitherFreezesTheInstanceNorMakesItTakeMemory)
+{
+    GetParam().run(*this);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(health->Healthy(clientAllowanceKb)) << Describe();
+
+    // The channel still works: a later start hides the window.
+    Start later(Home(), Log());
+    EXPECT_EQ(later.WaitExit(), 0) << LogText();
+    EXPECT_TRUE(WaitWhileHealthy([&] { return !first->MainWindowShown(); })) << Describe();
+    std::cout << GetParam().name << ": " << Describe() << "\n";
+}
+
+// The length of a topic announced, nothing like it sent, the connection held.
+void AnnouncedHugeTopic(HostileClientTest& test)
+{
+    RawClient client(test.Socket());
+    ASSERT_TRUE(client.Send(ipcConnect + Length(0xFFFFFFF0) + std::string(16, 't')));
+    EXPECT_TRUE(test.WaitWhileHealthy([&] { return client.ClosedByInstance(); }))
+        << "the client was not dropped; " << test.Describe();
+}
+
+// An execute request announced at 4 GB on an accepted topic, then gone.
+void AnnouncedHugeExecute(HostileClientTest& test)
+{
+    {
+        RawClient client(test.Socket());
+        ASSERT_TRUE(client.Send(ConnectTo("Kestrilog")));
+        ASSERT_EQ(client.ReadByte(), ipcConnect);
+        ASSERT_TRUE(
+            client.Send(std::string{ipcExecute, 1} + Length(0xFFFFFFF0) + std::string(100, 'x')));
+    }
+    const long before = test.health->PingsAnswered();
+    EXPECT_TRUE(test.WaitWhileHealthy([&] { return test.health->PingsAnswered() >= before + 10; }))
+        << test.Describe();
+}
+
+// A topic of 200 MB, sent for real.
+void HugeTopicSent(HostileClientTest& test)
+{
+    constexpr uint32_t topicBytes = 200u << 20;
+    RawClient client(test.Socket());
+    const std::string header = ipcConnect + Length(topicBytes);
+    const std::string piece(1 << 20, 'z');
+    size_t offset = 0;
+    uint32_t pieces = 0;
+    bool open = true;
+    EXPECT_TRUE(test.WaitWhileHealthy([&] {
+        if (!(open = client.Offer(pieces == 0 ? header : piece, offset)))
+            return true;
+        if (offset == (pieces == 0 ? header : piece).size()) {
+            offset = 0;
+            ++pieces;
+        }
+        return pieces > topicBytes / piece.size();
+    })) << test.Describe();
+    EXPECT_FALSE(open) << "the instance took the whole topic";
+    // A socket's buffers hold a few hundred kilobytes.
+    EXPECT_LT(client.Sent(), size_t(8) << 20);
+}
+
+// A message begun, and never more.
+void Stalled(HostileClientTest& test)
+{
+    RawClient client(test.Socket());
+    ASSERT_TRUE(client.Send({ipcConnect, 5, 0}));
+    test.ExpectPingsAnsweredWhileConnected(client);
+    EXPECT_TRUE(test.WaitWhileHealthy([&] { return client.ClosedByInstance(); }))
+        << "the client was not dropped; " << test.Describe();
+}
+
+// Many more connections than the instance serves at once, all silent.
+void ManySilent(HostileClientTest& test)
+{
+    const size_t descriptorsBefore = OpenDescriptors(test.first->Pid());
+    size_t mostDescriptors = descriptorsBefore;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 64; ++i)
+        clients.push_back(std::make_unique<RawClient>(test.Socket()));
+    test.ExpectPingsAnsweredWhileConnected(*clients.front());
+    EXPECT_TRUE(test.WaitWhileHealthy([&] {
+        mostDescriptors = std::max(mostDescriptors, OpenDescriptors(test.first->Pid()));
+        for (const auto& client : clients)
+            if (!client->ClosedByInstance())
+                return false;
+        return true;
+    })) << "not all clients were dropped; "
+        << test.Describe();
+    // A few served at once, the rest turned away at once (and the program
+    // may open a file or two of its own meanwhile).
+    EXPECT_LE(mostDescriptors, descriptorsBefore + 8 + 4);
+}
+
+// Bytes of another protocol.
+void NoMessage(HostileClientTest& test)
+{
+    RawClient client(test.Socket());
+    ASSERT_TRUE(client.Send("GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"));
+    EXPECT_TRUE(test.WaitWhileHealthy([&] { return client.ClosedByInstance(); }))
+        << test.Describe();
+}
+
+// Valid small messages without end on an accepted topic.
+void EndlessSmallMessages(HostileClientTest& test)
+{
+    RawClient client(test.Socket());
+    ASSERT_TRUE(client.Send(ConnectTo("Kestrilog")));
+    ASSERT_EQ(client.ReadByte(), ipcConnect);
+    const std::string poke = ipcPoke + Length(4) + "item" + char(1) + Length(4) + "data";
+    size_t offset = 0;
+    bool open = true;
+    EXPECT_TRUE(test.WaitWhileHealthy([&] {
+        if (!(open = client.Offer(poke, offset)))
+            return true;
+        if (offset == poke.size())
+            offset = 0;
+        return client.Sent() > (size_t(64) << 20);
+    })) << test.Describe();
+    EXPECT_FALSE(open) << "the instance took all of them";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, HostileClientTest,
+    testing::Values(HostileClient{"AnnouncedHugeTopic", AnnouncedHugeTopic},
+                    HostileClient{"AnnouncedHugeExecute", AnnouncedHugeExecute},
+                    HostileClient{"HugeTopicSent", HugeTopicSent},
+                    HostileClient{"Stalled", Stalled}, HostileClient{"ManySilent", ManySilent},
+                    HostileClient{"NoMessage", NoMessage},
+                    HostileClient{"EndlessSmallMessages", EndlessSmallMessages}),
+    [](const testing::TestParamInfo<HostileClient>& param) {
+        return std::string(param.param.name);
+    });
 
 } // namespace

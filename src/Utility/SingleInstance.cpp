@@ -2,8 +2,8 @@
 
 #include "Platform/NestedLoops.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/ipcbase.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -23,14 +23,27 @@ const char* const closeInstanceTopic = "Close";
 
 namespace {
 
-// Message codes of the toolkit's IPC protocol, as its server reads them.
+// Message codes of the toolkit's IPC protocol.
 enum : uint8_t
 {
     IPC_EXECUTE = 1,
+    IPC_REQUEST = 2,
+    IPC_POKE = 3,
+    IPC_ADVISE_START = 4,
+    IPC_ADVISE = 6,
+    IPC_ADVISE_STOP = 7,
     IPC_FAIL = 9,
     IPC_CONNECT = 10,
     IPC_DISCONNECT = 11,
 };
+
+// What the instances say to each other is a topic of a few letters and a
+// request of a zero byte; a program of ours that asks a running instance
+// anything has no more to say than a short text.
+constexpr size_t maxNameBytes = 1024;
+constexpr size_t maxDataBytes = 4096;
+// A connect, an execute and a disconnect make a whole conversation.
+constexpr int maxMessagesPerClient = 8;
 
 // A real folder (not a link to one), the user's, closed to everyone else.
 bool IsPrivateFolder(const std::string& path)
@@ -104,15 +117,6 @@ void AppendLength(std::string& bytes, size_t length)
         bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
-// Whether the other end of the connected socket is a process of this user.
-bool PeerIsThisUser(int fd)
-{
-    ucred credentials = {};
-    socklen_t size = sizeof(credentials);
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == getuid();
-}
-
 } // namespace
 
 wxString GetInstanceName(const wxString& appName)
@@ -176,47 +180,210 @@ bool RemoveStaleInstanceLock(const wxString& path)
 
 // --- stConnection ---
 
-stConnection::stConnection(std::function<void()> request) : onExecute(std::move(request)) {}
+struct stConnection::Message
+{
+    uint8_t code = 0;
+    // The topic of a connect, the item of a request, poke or advice.
+    std::string name;
+    uint8_t format = 0;
+    std::string data;
+};
+
+namespace {
+
+enum class Parsed
+{
+    Complete,
+    // More bytes are needed.
+    Incomplete,
+    // No message of the protocol, or longer than the instances send.
+    Invalid,
+};
+
+// The fields of one message, read from the start of the bytes received so
+// far, as the toolkit writes them: bytes, and texts and data as a 32-bit
+// little-endian length and as many bytes.
+class FieldReader
+{
+public:
+    explicit FieldReader(const std::string& received) : bytes(received) {}
+
+    Parsed Byte(uint8_t& value)
+    {
+        if (bytes.size() - used < 1)
+            return Parsed::Incomplete;
+        value = static_cast<uint8_t>(bytes[used++]);
+        return Parsed::Complete;
+    }
+
+    // A length beyond `limit` fails as soon as the length is in, whatever
+    // follows it.
+    Parsed Counted(std::string& value, size_t limit)
+    {
+        if (bytes.size() - used < 4)
+            return Parsed::Incomplete;
+        uint32_t length = 0;
+        for (int i = 3; i >= 0; --i)
+            length = (length << 8) | static_cast<uint8_t>(bytes[used + static_cast<size_t>(i)]);
+        if (length > limit)
+            return Parsed::Invalid;
+        if (bytes.size() - used - 4 < length)
+            return Parsed::Incomplete;
+        value.assign(bytes, used + 4, length);
+        used += 4 + length;
+        return Parsed::Complete;
+    }
+
+    size_t Used() const { return used; }
+
+private:
+    const std::string& bytes;
+    size_t used = 0;
+};
+
+// Which fields follow each code that a client may send.
+struct MessageLayout
+{
+    uint8_t code;
+    bool name;
+    bool format;
+    bool data;
+};
+
+constexpr MessageLayout messageLayouts[] = {
+    {IPC_CONNECT, true, false, false},      {IPC_EXECUTE, false, true, true},
+    {IPC_REQUEST, true, true, false},       {IPC_POKE, true, true, true},
+    {IPC_ADVISE_START, true, false, false}, {IPC_ADVISE, true, true, true},
+    {IPC_ADVISE_STOP, true, false, false},  {IPC_DISCONNECT, false, false, false},
+};
+
+// The first message of `bytes`; `used` tells how many bytes it took.
+Parsed ParseMessage(const std::string& bytes, stConnection::Message& message, size_t& used)
+{
+    FieldReader in(bytes);
+    Parsed result = in.Byte(message.code);
+    if (result != Parsed::Complete)
+        return result;
+    const MessageLayout* layout = nullptr;
+    for (const MessageLayout& candidate : messageLayouts)
+        if (candidate.code == message.code)
+            layout = &candidate;
+    if (!layout)
+        return Parsed::Invalid;
+    if (layout->name && (result = in.Counted(message.name, maxNameBytes)) != Parsed::Complete)
+        return result;
+    if (layout->format && (result = in.Byte(message.format)) != Parsed::Complete)
+        return result;
+    if (layout->data && (result = in.Counted(message.data, maxDataBytes)) != Parsed::Complete)
+        return result;
+    used = in.Used();
+    return Parsed::Complete;
+}
+
+} // namespace
+
+stConnection::stConnection(stServer& owner) : server(owner) {}
+
+bool stConnection::OnReceived(const char* data, size_t size, std::string& reply)
+{
+    pending.append(data, size);
+    for (;;) {
+        Message message;
+        size_t used = 0;
+        switch (ParseMessage(pending, message, used)) {
+        case Parsed::Incomplete:
+            return true;
+        case Parsed::Invalid:
+            return false;
+        case Parsed::Complete:
+            pending.erase(0, used);
+            if (!Handle(message, reply))
+                return false;
+            break;
+        }
+    }
+}
+
+bool stConnection::Handle(const Message& message, std::string& reply)
+{
+    if (++messages > maxMessagesPerClient)
+        return false;
+    // The first message names the topic; the toolkit's server answers it
+    // with the code of a connect, or of a failure, and then closes.
+    if (!request) {
+        if (message.code == IPC_CONNECT) {
+            topic = wxString::FromUTF8(message.name.data(), message.name.size());
+            request = server.OnAcceptConnection(topic);
+        }
+        reply.push_back(static_cast<char>(request ? IPC_CONNECT : IPC_FAIL));
+        return static_cast<bool>(request);
+    }
+    switch (message.code) {
+    case IPC_EXECUTE:
+        return OnExecute(topic, message.data.data(), message.data.size(),
+                         message.format <= wxIPC_PRIVATE ? static_cast<wxIPCFormat>(message.format)
+                                                         : wxIPC_INVALID);
+    case IPC_POKE:
+    case IPC_ADVISE:
+        // Taken and ignored, as a connection of the toolkit does by default.
+        return true;
+    case IPC_REQUEST:
+    case IPC_ADVISE_START:
+    case IPC_ADVISE_STOP:
+        // There is nothing to request or to advise of.
+        reply.push_back(static_cast<char>(IPC_FAIL));
+        return true;
+    case IPC_DISCONNECT:
+        return false;
+    default:
+        // A second connect.
+        reply.push_back(static_cast<char>(IPC_FAIL));
+        return false;
+    }
+}
 
 bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)
 {
-    // The socket's folder is the user's alone; this checks it once more.
-    if (m_sock && PeerIsThisUser(static_cast<int>(m_sock->GetSocket())) && onExecute)
-        onExecute();
+    // At the next turn of the loop: what the request does (show a window,
+    // end the program) must not run inside the socket's handling.
+    if (wxTheApp)
+        wxTheApp->CallAfter(request);
+    else
+        request();
     return true;
 }
 
 // --- stServer ---
 
-stServer::stServer(const wxString& name, std::function<void()> toggle, std::function<void()> close)
-    : appName(name), onToggle(std::move(toggle)), onClose(std::move(close))
+stServer::stServer(const wxString& name, std::function<void()> toggle, std::function<void()> close,
+                   platform::LocalSocketLimits limits)
+    : appName(name), onToggle(std::move(toggle)), onClose(std::move(close)),
+      socket([this] { return std::make_unique<stConnection>(*this); }, limits)
 {}
 
 bool stServer::Create(const wxString& serviceName)
 {
-    // The toolkit removes a socket file left behind and makes the new one
-    // under a umask of 077; the socket needs no execute bit either.
-    if (!wxTCPServer::Create(serviceName))
-        return false;
-    chmod(serviceName.utf8_str(), S_IRUSR | S_IWUSR);
-    return true;
+    return socket.Listen(serviceName.utf8_string());
 }
 
-wxConnectionBase* stServer::OnAcceptConnection(const wxString& topic)
+std::function<void()> stServer::OnAcceptConnection(const wxString& topic)
 {
+    const auto orNothing = [](const std::function<void()>& request) {
+        return request ? request : std::function<void()>([] {});
+    };
     if (topic == closeInstanceTopic)
-        return new stConnection(onClose);
+        return orNothing(onClose);
     if (topic != appName)
-        return nullptr;
+        return {};
     for (wxWindow* window : wxTopLevelWindows) {
         const auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog && dialog->IsModal())
-            return nullptr;
+            return {};
     }
     // A native message box or a popup menu runs a loop of its own.
     if (platform::IsInsideNestedDispatch())
-        return nullptr;
-    return new stConnection(onToggle);
+        return {};
+    return orNothing(onToggle);
 }
 
 // --- stClient ---

@@ -2,14 +2,19 @@
 
 // One running instance per user: the lock that tells whether one runs
 // already, and the channel over which a later start asks the running one to
-// show or hide its main window, or to end. The channel is the toolkit's IPC
-// on a Unix socket beside the lock, in a folder of the user's alone (the
-// socket itself 0600): another user can neither wake nor close the instance.
+// show or hide its main window, or to end. The channel speaks the toolkit's
+// IPC protocol on a Unix socket beside the lock, in a folder of the user's
+// alone (the socket itself 0600): another user can neither wake nor close the
+// instance.
 
-#include <wx/sckipc.h>
+#include "Platform/LocalSocketServer.h"
+
+#include <wx/ipcbase.h>
+#include <wx/string.h>
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 // The name of the instance: application name + "_" + login name.
 wxString GetInstanceName(const wxString& appName);
@@ -34,41 +39,69 @@ extern const char* const closeInstanceTopic;
 // True when it removed one.
 bool RemoveStaleInstanceLock(const wxString& path);
 
-// The connection of one request to the running instance, on its side.
-class stConnection : public wxTCPConnection
+class stServer;
+
+// One client of the running instance's channel: reads the toolkit's IPC
+// messages from its bytes (a connect to a topic, then execute requests, then
+// a disconnect) and answers them as the toolkit's server would. Every message
+// is bounded to what the program's instances say to each other; a client that
+// sends a longer one, more of them, or bytes that are no message, is dropped.
+class stConnection : public platform::LocalSocketSession
 {
 public:
-    explicit stConnection(std::function<void()> onExecute);
+    explicit stConnection(stServer& server);
 
-    // Runs the request of the connection's topic (the data is not used) when
-    // the other end is a process of the same user. Always reports success.
-    bool OnExecute(const wxString& topic, const void* data, size_t size,
-                   wxIPCFormat format) override;
+    bool OnReceived(const char* data, size_t size, std::string& reply) override;
+
+    // Runs the request of the connection's topic (the data is not used) at
+    // the next turn of the event loop, outside the socket's handling. Always
+    // reports success.
+    bool OnExecute(const wxString& topic, const void* data, size_t size, wxIPCFormat format);
+
+    // One message of the protocol as a client sends it.
+    struct Message;
 
 private:
-    std::function<void()> onExecute;
+    // What the message asks for; false ends the connection.
+    bool Handle(const Message& message, std::string& reply);
+
+    stServer& server;
+    std::string pending;
+    // The topic's request once the connect was accepted.
+    std::function<void()> request;
+    wxString topic;
+    int messages = 0;
 };
 
-// The channel of the running instance.
-class stServer : public wxTCPServer
+// The channel of the running instance: the toolkit's IPC protocol on a Unix
+// socket, served by a server of ours that never waits on a client on the
+// user-interface thread (the toolkit's own reads each message whole there,
+// of whatever length it announces).
+class stServer
 {
 public:
-    stServer(const wxString& appName, std::function<void()> onToggle,
-             std::function<void()> onClose);
+    stServer(const wxString& appName, std::function<void()> onToggle, std::function<void()> onClose,
+             platform::LocalSocketLimits limits = platform::LocalSocketLimits());
 
     // Listens at the socket `serviceName` (a path), replacing a socket file
     // that a killed instance left there; false when it cannot.
-    bool Create(const wxString& serviceName) override;
+    bool Create(const wxString& serviceName);
 
-    // The application-name topic while no modal dialog of the program runs
-    // (the window must not jump away from a dialog that waits for an
-    // answer), and the close topic at any time; nothing else.
-    wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
+    // The request of a topic: the application-name topic while no modal
+    // dialog of the program runs (the window must not jump away from a
+    // dialog that waits for an answer), and the close topic at any time;
+    // nothing (refused) for anything else.
+    std::function<void()> OnAcceptConnection(const wxString& topic);
+
+    // Clients connected now.
+    size_t ClientCount() const { return socket.ClientCount(); }
 
 private:
     wxString appName;
     std::function<void()> onToggle;
     std::function<void()> onClose;
+    // Last: its clients refer to this server.
+    platform::LocalSocketServer socket;
 };
 
 // How the running instance took a request.

@@ -1,0 +1,63 @@
+#pragma once
+
+// A server on a Unix stream socket of the user's alone, served from the main
+// loop of the user-interface thread without ever waiting on a client: each
+// client's bytes are read as they come, a little at a time, and handed to a
+// session of its own. A client that does not finish within its lifetime is
+// dropped, and so are clients beyond the number allowed at once and those of
+// other users. UI thread only.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What a server knows of one client: the protocol on its connection.
+class LocalSocketSession
+{
+public:
+    virtual ~LocalSocketSession() = default;
+
+    // The bytes that came from the client, in order. What to send back goes
+    // into `reply`; false ends the connection once the reply is sent. It must
+    // not destroy the server.
+    virtual bool OnReceived(const char* data, size_t size, std::string& reply) = 0;
+};
+
+struct LocalSocketLimits
+{
+    // Clients served at once; a further one is closed at once.
+    size_t maxClients = 8;
+    // How long a client may stay connected, from its accept: a client that
+    // sends slowly, or nothing, is dropped then.
+    std::chrono::milliseconds clientLifetime{5000};
+};
+
+class LocalSocketServer
+{
+public:
+    using SessionFactory = std::function<std::unique_ptr<LocalSocketSession>()>;
+
+    LocalSocketServer(SessionFactory makeSession, LocalSocketLimits limits = {});
+    // Closes every client, and removes the socket file when it is still ours.
+    ~LocalSocketServer();
+    LocalSocketServer(const LocalSocketServer&) = delete;
+    LocalSocketServer& operator=(const LocalSocketServer&) = delete;
+
+    // Listens at `path` with the mode 0600, in place of a socket file that an
+    // instance killed before it could remove it left there; false when it
+    // cannot (nothing is listening then).
+    bool Listen(const std::string& path);
+
+    // Clients connected now.
+    size_t ClientCount() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace platform
