@@ -13,12 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/timer.h>
 
 #include <cstdlib>
-#include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,45 +35,8 @@ bool WindowShown(const std::string& title)
                                    "$' >/dev/null 2>&1") == 0;
 }
 
-// Answers message boxes as they come: a timer that runs inside their modal
-// loops, finds a box by its title and presses Return in it (its default
-// button: OK, or Yes), once for each box.
-class BoxAnswerer
-{
-public:
-    BoxAnswerer()
-    {
-        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        timer.Start(100);
-    }
-
-    // The titles of the boxes answered, in order.
-    std::vector<std::string> answered;
-
-private:
-    void Poll()
-    {
-        for (const char* title : {errorTitle, latestTitle, newerTitle}) {
-            // The main window's own title is "Kestrilog (...)"; a box's is exact.
-            const std::string ids = testsupport::CommandOutput(
-                "xdotool search --all --onlyvisible --pid " + std::to_string(getpid()) +
-                " --name '^" + title + "$' 2>/dev/null");
-            std::istringstream in(ids);
-            for (std::string id; in >> id;) {
-                // A box answered goes a moment later.
-                if (!seen.insert(id).second)
-                    continue;
-                // Typed into the active window, as a user types.
-                testsupport::RunCommand("xdotool windowactivate --sync " + id +
-                                        " >/dev/null 2>&1 && xdotool key Return");
-                answered.push_back(title);
-            }
-        }
-    }
-
-    std::set<std::string> seen;
-    wxTimer timer;
-};
+// The outcome boxes, answered as they come by a testsupport::BoxAnswerer.
+const std::vector<std::string> boxTitles = {errorTitle, latestTitle, newerTitle};
 
 class UpdateCheckDesktopTest : public MainFrameFixture
 {
@@ -162,11 +123,11 @@ TEST_F(UpdateCheckDesktopTest, TheCommandTellsEveryOutcome)
     for (const Case& c : cases) {
         UseServer(c.mode);
         Config().DeleteEntry("/updates/LastUpdate");
-        BoxAnswerer answerer;
+        testsupport::BoxAnswerer answerer(boxTitles);
         Command(MainFrame::ID_CHECK_FOR_UPDATES);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.answered.empty(); }, 30s))
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }, 30s))
             << c.mode;
-        EXPECT_EQ(answerer.answered.front(), c.title) << c.mode;
+        EXPECT_EQ(answerer.Answered().front(), c.title) << c.mode;
         EXPECT_TRUE(server.Logged("/" + std::string(c.mode) +
                                   "/download/updates.php?utm_nooverride=1&ver=5.1&days=3&runs=7&"
                                   "lng=en_GB&s=qkunc"))
@@ -193,7 +154,7 @@ TEST_F(UpdateCheckDesktopTest, TheAutomaticCheckIsSilentUnlessItFails)
         const wxDateTime longAgo = wxDateTime::Now() - wxDateSpan::Days(40);
         Config().Write("/updates/LastUpdate", static_cast<long>(LocalMidnightSeconds(longAgo)));
         Config().Write("/updates/ErrorCount", 0L);
-        BoxAnswerer answerer;
+        testsupport::BoxAnswerer answerer(boxTitles);
         MainFrame* frame = StartShown();
         EXPECT_TRUE(frame->pUpdateCheckTimer);
         // Five seconds after the start.
@@ -208,11 +169,11 @@ TEST_F(UpdateCheckDesktopTest, TheAutomaticCheckIsSilentUnlessItFails)
         EXPECT_TRUE(server.Logged(c.mode + std::string("/download/updates.php?") +
                                   query.utf8_string() + "&s=qkau"));
         if (c.box) {
-            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer.answered.empty(); }, 10s));
-            EXPECT_EQ(answerer.answered, std::vector<std::string>{errorTitle});
+            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }, 10s));
+            EXPECT_EQ(answerer.Answered(), std::vector<std::string>{errorTitle});
         } else {
             // No box comes.
-            EXPECT_FALSE(testsupport::WaitFor([&] { return !answerer.answered.empty(); }, 1s));
+            EXPECT_FALSE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }, 1s));
         }
         EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->pUpdateCheckTimer; }));
         Close();

@@ -6,16 +6,18 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #if __has_include(<wx/app.h>)
+#include <glib.h>
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/window.h>
 #endif
 
@@ -46,10 +48,12 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
             wxTheApp->ProcessPendingEvents();
             // Idle processing runs deferred deletions of closed windows.
             wxTheApp->ProcessIdle();
-            if (auto* loop = wxEventLoopBase::GetActive())
-                loop->YieldFor(wxEVT_CATEGORY_ALL);
-            else
-                wxTheApp->Yield(true);
+            // What is pending, one source at a time, the deadline looked at
+            // between them. The toolkit's yield runs until nothing is
+            // pending, and never comes back while a timer whose handler
+            // outlasts its period is always due again.
+            while (g_main_context_pending(nullptr) && std::chrono::steady_clock::now() < deadline)
+                g_main_context_iteration(nullptr, FALSE);
         }
 #endif
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -126,6 +130,22 @@ int RunBounded(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// `text` as a regular expression that matches it alone, safe inside the
+// single quotes of a shell command.
+std::string RegexQuoted(const std::string& text)
+{
+    std::string quoted;
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else if (std::string_view(".[]{}()\\*+?|^$").find(c) != std::string_view::npos)
+            quoted += std::string("\\") + c;
+        else
+            quoted += c;
+    }
+    return quoted;
+}
+
 } // namespace
 
 int RunCommand(const std::string& command)
@@ -140,6 +160,80 @@ std::string CommandOutput(const std::string& command, int* status)
     if (status)
         *status = rc;
     return output;
+}
+
+BackgroundCommand::BackgroundCommand(const std::string& command)
+    : thread([this, command] {
+          status = RunBounded(command, &output);
+          done = true;
+      })
+{}
+
+BackgroundCommand::~BackgroundCommand()
+{
+    thread.join();
+}
+
+void StartDetached(const std::string& command)
+{
+    // The shell's child runs the command; the shell itself ends at once,
+    // having only forked, and is the one waited for.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (fork() == 0) {
+            setsid();
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        _exit(0);
+    }
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+}
+
+BoxAnswerer::BoxAnswerer(std::vector<std::string> titles)
+    : titles(std::move(titles)), thread([this] { Run(); })
+{}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    thread.join();
+}
+
+std::vector<std::string> BoxAnswerer::Answered() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return answered;
+}
+
+void BoxAnswerer::Run()
+{
+    // A box answered goes a moment later: each window is answered once.
+    std::set<std::string> seen;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; })) {
+        lock.unlock();
+        for (const std::string& title : titles) {
+            for (const std::string& id : VisibleWindows(getpid(), "^" + RegexQuoted(title) + "$")) {
+                if (!seen.insert(id).second)
+                    continue;
+                {
+                    // Told before the key goes: the box may end at once.
+                    std::lock_guard<std::mutex> answeredLock(mutex);
+                    answered.push_back(title);
+                }
+                // Typed into the active window, as a user types.
+                RunCommand("xdotool windowactivate --sync " + id +
+                           " >/dev/null 2>&1 && xdotool key Return");
+            }
+        }
+        lock.lock();
+    }
 }
 
 std::string CommandOutputLine(const std::string& command)

@@ -3,10 +3,14 @@
 // Shared helpers of the test programs: a temporary folder that removes itself
 // and waiting for a condition with a deadline (never a fixed sleep).
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class wxWindow;
@@ -42,6 +46,65 @@ int RunCommand(const std::string& command);
 std::string CommandOutput(const std::string& command, int* status = nullptr);
 // The same without the newlines that end it.
 std::string CommandOutputLine(const std::string& command);
+
+// Code that runs inside the event loop of the program a test watches (a
+// timer, a dialog's own loop, a menu's) never waits for a helper command:
+// the loop would stand still meanwhile, nothing painted, and a periodic
+// timer whose handler outlasts its period would be due again at once, for
+// ever. It starts the command with one of these and goes on.
+
+// A shell command run on a thread of its own from its construction on;
+// whether it has ended is looked at without waiting. The destructor waits
+// for it (commands end within the deadline of RunCommand).
+class BackgroundCommand
+{
+public:
+    explicit BackgroundCommand(const std::string& command);
+    ~BackgroundCommand();
+    BackgroundCommand(const BackgroundCommand&) = delete;
+    BackgroundCommand& operator=(const BackgroundCommand&) = delete;
+
+    bool Done() const { return done.load(); }
+    // Once done: its exit status (or -1) and what it wrote to stdout.
+    int Status() const { return Done() ? status : -1; }
+    std::string Output() const { return Done() ? output : std::string(); }
+
+private:
+    std::atomic<bool> done{false};
+    int status = -1;
+    std::string output;
+    std::thread thread;
+};
+
+// Starts a shell command and leaves it running on its own; nothing waits
+// for it, nor for its end.
+void StartDetached(const std::string& command);
+
+// Answers message boxes as a user does, from outside the program: a thread
+// of its own finds the visible windows of this process whose title is
+// exactly one of `titles`, activates each and presses Return (its default
+// button), once for each window.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(std::vector<std::string> titles);
+    ~BoxAnswerer();
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    // The titles of the boxes answered so far, in order.
+    std::vector<std::string> Answered() const;
+
+private:
+    void Run();
+
+    const std::vector<std::string> titles;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::vector<std::string> answered;
+    std::thread thread;
+};
 // The lines of a text, empty ones left out.
 std::vector<std::string> NonEmptyLines(const std::string& text);
 
