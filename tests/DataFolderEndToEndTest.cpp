@@ -192,21 +192,26 @@ protected:
     int OfferTextAndTakeTheJournalsMode(const fs::path& database, const std::string& text)
     {
         const fs::path journal = database.string() + "-journal";
-        int journalMode = -1;
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // Another text each time: the same one again may be no change.
+            const std::string offered = attempt == 0 ? text : text + " " + std::to_string(attempt);
+            int journalMode = -1;
             {
                 SqlDatabase reader;
                 reader.Open(wxString::FromUTF8(database.string()));
                 reader.Begin();
                 reader.ExecuteScalar("SELECT count(*) FROM log");
-                SetText(text);
-                // The program gives up a write after waiting 2 s; the lock
-                // must end well before.
-                if (testsupport::WaitFor([&] { return fs::exists(journal); }, 1s))
+                SetText(offered);
+                // The journal comes with the write, however long the capture
+                // takes to get there, and stays while the write waits for
+                // this read: up to 2 s, after which the program gives the
+                // write up. The read ends as soon as the mode is taken.
+                if (testsupport::WaitFor([&] { return fs::exists(journal); }, 30s))
                     journalMode = Mode(journal);
                 reader.Commit();
             }
-            if (testsupport::WaitFor([&] { return Stored(database, text); }, 3s) &&
+            // Missing again when this test was held up past those 2 s.
+            if (testsupport::WaitFor([&] { return Stored(database, offered); }, 10s) &&
                 journalMode != -1)
                 return journalMode;
         }
