@@ -44,7 +44,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include <filesystem>
 #include <functional>
@@ -163,21 +162,12 @@ TEST_F(ClipToolsTest, PasswordPanelUnlocksOnlyWithTheRightPassword)
     EXPECT_TRUE(field->HasFlag(wxTE_PASSWORD));
 
     // A wrong password: the message box comes up and is answered.
-    int boxes = 0;
-    wxTimer answer;
-    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (testsupport::RunCommand("xdotool search --onlyvisible --name '^" +
-                                    wxTheApp->GetAppName().ToStdString() +
-                                    "$' windowactivate --sync key Return >/dev/null 2>&1") == 0)
-            ++boxes;
-    });
-    answer.Start(100);
+    testsupport::BoxAnswerer answerer({wxTheApp->GetAppName().utf8_string()});
     field->SetValue("wrong");
     wxCommandEvent enter(wxEVT_TEXT_ENTER, PasswordFrame::ID_PASSWORD_TEXT);
     enter.SetEventObject(field);
     field->GetEventHandler()->ProcessEvent(enter);
-    answer.Stop();
-    EXPECT_GE(boxes, 1);
+    EXPECT_EQ(answerer.Answered().size(), 1u);
     EXPECT_TRUE(tab->loaded.empty());
     EXPECT_EQ(field->GetValue(), "wrong");
     EXPECT_EQ(field->GetStringSelection(), "wrong");

@@ -38,17 +38,23 @@ WhenWindowShows::~WhenWindowShows()
 
 void WhenWindowShows::OnTimer(wxTimerEvent&)
 {
-    if (done)
+    if (done || (probe && !probe->Done()))
         return;
-    // Asked of the X server by another client: the dialog runs a loop of
-    // its own meanwhile.
-    int status = -1;
-    wxString active = wxString::FromUTF8(
-        testsupport::CommandOutput("xdotool getactivewindow getwindowname 2>/dev/null", &status));
-    active.Trim();
+    // Asked of the X server by another client, off the event loop: the
+    // dialog runs a loop of its own meanwhile, which goes on.
+    bool shown = false;
+    if (probe) {
+        wxString active = wxString::FromUTF8(probe->Output());
+        active.Trim();
+        shown = probe->Status() == 0 && active == title;
+    }
     const bool late = std::chrono::steady_clock::now() > deadline;
-    if (!late && (status != 0 || active != title))
+    if (!late && !shown) {
+        probe.reset();
+        probe = std::make_unique<testsupport::BackgroundCommand>(
+            "xdotool getactivewindow getwindowname 2>/dev/null");
         return;
+    }
     // Past the deadline the action runs all the same, so that a dialog that
     // was missed does not hold the test for ever; the test then fails.
     timedOut = late;
@@ -83,8 +89,7 @@ ModalAnswer::ModalAnswer(std::function<bool(wxDialog&)> action) : action(std::mo
 
 void RunInBackground(const std::string& command)
 {
-    // The shell returns at once; the command runs on.
-    testsupport::RunCommand("(" + command + ") >/dev/null 2>&1 &");
+    testsupport::StartDetached("(" + command + ") >/dev/null 2>&1");
 }
 
 void HistoryTabFixture::SetUp()

@@ -58,6 +58,8 @@ private:
     std::function<void()> action;
     std::chrono::steady_clock::time_point deadline;
     bool timedOut = false;
+    // The question of the active window's title that runs now.
+    std::unique_ptr<testsupport::BackgroundCommand> probe;
     wxTimer timer;
     bool done = false;
 };

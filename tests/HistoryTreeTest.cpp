@@ -249,28 +249,33 @@ protected:
         };
         tree->Bind(wxEVT_TREE_BEGIN_DRAG, onBegin);
         int stage = 0;
+        // The step's xdotool command, run off the drag's loop; the next turn
+        // waits for its end.
+        std::unique_ptr<testsupport::BackgroundCommand> step;
+        const auto run = [&step](const std::string& command) {
+            step.reset();
+            step = std::make_unique<testsupport::BackgroundCommand>(command);
+        };
         wxTimer driver;
-        // Runs inside the drag's own event loop. A one-shot timer armed again
-        // after each step: a periodic one whose handler (an xdotool run)
-        // outlasts its interval always has an event pending, and a yield
-        // that runs until nothing is pending would never come back.
+        // Runs inside the drag's own event loop, a one-shot timer armed again
+        // after each turn.
         bool driving = true;
         driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (stage == 0 && !started) {
+            if (step && !step->Done()) {
+                // Still moving.
+            } else if (stage == 0 && !started) {
                 // One small step per turn of the event loop: steps sent at
                 // once arrive as one motion, and a drag needs several.
-                testsupport::RunCommand("xdotool mousemove_relative 0 3");
+                run("xdotool mousemove_relative 0 3");
             } else if (stage == 0) {
                 stage = 1;
-                testsupport::RunCommand(wxString::Format("xdotool mousemove %d %d "
-                                                         "mousemove_relative 2 2",
-                                                         end.x, end.y)
-                                            .ToStdString());
+                run(wxString::Format("xdotool mousemove %d %d mousemove_relative 2 2", end.x, end.y)
+                        .ToStdString());
             } else if (stage == 1 && target->over) {
                 stage = 2;
-                testsupport::RunCommand("xdotool mouseup 1");
+                run("xdotool mouseup 1");
             } else if (stage == 1) {
-                testsupport::RunCommand("xdotool mousemove_relative 1 1");
+                run("xdotool mousemove_relative 1 1");
             }
             if (driving)
                 driver.StartOnce(30);
@@ -284,6 +289,7 @@ protected:
                                            : "the drop zone took nothing");
         driving = false;
         driver.Stop();
+        step.reset();
         EXPECT_TRUE(tree->Unbind(wxEVT_TREE_BEGIN_DRAG, onBegin));
         if (stage < 2)
             testsupport::RunCommand("xdotool mouseup 1");

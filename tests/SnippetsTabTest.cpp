@@ -51,8 +51,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The xdotool commands of the Driver step that runs now, or null: they run
+// after the step, off the event loop.
+std::vector<std::string>* stepCommands = nullptr;
+
 // Runs steps one after the other on a timer, also while the code under test
-// runs a modal dialog; a step returns true once it is done.
+// runs a modal dialog; a step returns true once it is done. What a step does
+// on the desktop (Xdotool, Type, ClickOn) runs after it on a thread of its
+// own while the dialog's loop goes on, and the next step waits for its end.
 class Driver
 {
 public:
@@ -61,23 +67,35 @@ public:
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
         timer.Start(50);
     }
+    // The last commands run to their end.
     ~Driver() { timer.Stop(); }
     bool Finished() const { return next == steps.size(); }
 
 private:
     void Tick()
     {
-        if (busy || Finished())
+        if (busy || Finished() || (commands && !commands->Done()))
             return;
         busy = true;
+        std::vector<std::string> desktop;
+        stepCommands = &desktop;
         if (steps[next]())
             ++next;
+        stepCommands = nullptr;
+        if (!desktop.empty()) {
+            std::string script;
+            for (const std::string& command : desktop)
+                script += command + "; ";
+            commands.reset();
+            commands = std::make_unique<testsupport::BackgroundCommand>(script);
+        }
         busy = false;
     }
 
     std::vector<std::function<bool()>> steps;
     size_t next = 0;
     bool busy = false;
+    std::unique_ptr<testsupport::BackgroundCommand> commands;
     wxTimer timer;
 };
 
@@ -93,9 +111,14 @@ T* ActiveDialog()
     return nullptr;
 }
 
+// Runs now, or after the Driver step that runs now.
 void Xdotool(const std::string& arguments)
 {
-    testsupport::RunCommand("xdotool " + arguments + " >/dev/null 2>&1");
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    if (stepCommands)
+        stepCommands->push_back(command);
+    else
+        testsupport::RunCommand(command);
 }
 
 // A click in the middle of the control, as a user makes it.
@@ -195,18 +218,11 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
 
         // A wrong password: "Incorrect password!" is shown and answered, the
         // file stays as it was, and the typed text is selected for the next try.
-        int boxes = 0;
-        Driver answer({[&] {
-            if (testsupport::RunCommand("xdotool search --onlyvisible --name '^" +
-                                        wxTheApp->GetAppName().ToStdString() +
-                                        "$' windowactivate --sync key Return >/dev/null 2>&1") != 0)
-                return false;
-            ++boxes;
-            return true;
-        }});
+        testsupport::BoxAnswerer answerer({wxTheApp->GetAppName().utf8_string()});
         Type("wrong");
         Xdotool("key Return");
-        ASSERT_TRUE(testsupport::WaitFor([&] { return boxes == 1 && field->HasFocus(); }));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return answerer.Answered().size() == 1 && field->HasFocus(); }));
         EXPECT_FALSE(t.tab->IsDatabaseOpen());
         EXPECT_EQ(field->GetStringSelection(), "wrong");
         EXPECT_EQ(testsupport::ReadFile(t.file), t.bytes);

@@ -30,6 +30,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,28 +265,37 @@ public:
         tree->Bind(wxEVT_TREE_BEGIN_DRAG, onBegin);
         int stage = 0;
         bool driving = true;
+        // The step's xdotool command, run off the drag's loop; the next turn
+        // waits for its end.
+        std::unique_ptr<testsupport::BackgroundCommand> step;
+        const auto run = [&step](const std::string& arguments) {
+            step.reset();
+            step = std::make_unique<testsupport::BackgroundCommand>("xdotool " + arguments +
+                                                                    " >/dev/null 2>&1");
+        };
         wxTimer driver;
         // Runs inside the drag's own event loop; a one-shot timer armed again
         // after each step, one small step per turn of the loop.
         driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (stage == 0 && !started) {
-                Xdotool("mousemove_relative 0 3");
+            if (step && !step->Done()) {
+                // Still moving.
+            } else if (stage == 0 && !started) {
+                run("mousemove_relative 0 3");
             } else if (stage == 0) {
                 stage = 1;
-                Xdotool(wxString::Format("mousemove %d %d", end.x, end.y - 1).ToStdString());
+                run(wxString::Format("mousemove %d %d", end.x, end.y - 1).ToStdString());
             } else if (stage == 1 && wxGetMousePosition().y != end.y) {
-                Xdotool("mousemove_relative 0 1");
+                run("mousemove_relative 0 1");
             } else if (stage == 1 && overEnd()) {
                 stage = 2;
                 // The keys stay down until the caller lets them go: the drop
                 // reads them once its data has come.
-                if (!keys.empty())
-                    Xdotool("keydown " + keys);
-                Xdotool("mouseup 1");
+                run((keys.empty() ? "" : "keydown " + keys + " ") + "mouseup 1");
+            } else if (stage == 2) {
                 ended = true;
             } else if (stage == 1) {
                 // Stir the pointer so that the drop target hears of it.
-                Xdotool("mousemove_relative 1 0 mousemove_relative -- -1 0");
+                run("mousemove_relative 1 0 mousemove_relative -- -1 0");
             }
             if (driving && !ended)
                 driver.StartOnce(30);
@@ -295,6 +305,7 @@ public:
         testsupport::WaitFor([&] { return ended; }, std::chrono::seconds(15));
         driving = false;
         driver.Stop();
+        step.reset();
         tree->Unbind(wxEVT_TREE_BEGIN_DRAG, onBegin);
         if (!ended) {
             Xdotool("mouseup 1");
