@@ -3,6 +3,7 @@
 // snippet items need of it.
 #include "SNFrame.h"
 
+#include "Core/ClipTooltipText.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
@@ -20,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -229,8 +231,11 @@ void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
     const SNTreeCtrl::MyItemData* data = pTree->GetMyItemData(item);
     if (!data || data->id <= 0 || data->type == SNT_FOLDER || !pDataProvider)
         return;
-    const wxString text = pDataProvider->GetSnippetFieldText(
-        data->id, data->type == SNT_CLIP ? "description" : "data");
+    // Only what a tooltip shows is read: a text of megabytes would take the
+    // tooltip window gigabytes and freeze its drawing.
+    const wxString text = CutTooltipText(pDataProvider->GetSnippetFieldText(
+        data->id, data->type == SNT_CLIP ? "description" : "data",
+        static_cast<int>(maxTooltipChars) + 1));
     const wxRect frame = mainFrame->GetScreenRect();
     const wxPoint treeTop = pTree->ClientToScreen(wxPoint(0, 0));
     mainFrame->ShowTextTooltip(text, frame.x + frame.width + 1, treeTop.y, frame.x - 2,
@@ -336,6 +341,10 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
 {
     if (!item || !IsDatabaseOpen())
         return false;
+    if (pDataProvider->readOnly) {
+        wxLogError("%s", pDataProvider->ReadOnlyMessage());
+        return false;
+    }
     if (item->type != SNT_FOLDER && !item->Edit())
         return false;
     if (!pDataProvider->SaveSnippetData(item))

@@ -145,6 +145,8 @@ private:
     // The focused item's data; null when no item (or the hidden root) is
     // focused.
     SNTreeCtrl::MyItemData* FocusedData() const;
+    // The snippets are open and may be changed: not a read-only file.
+    bool CanChangeSnippets() const;
     bool FilterActive() const { return !filterText.empty(); }
     void PostCommand(int id);
     void PostActivation(const wxTreeItemId& item);

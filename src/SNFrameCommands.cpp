@@ -75,6 +75,11 @@ SNTreeCtrl::MyItemData* SNFrame::FocusedData() const
     return data && data->id > 0 ? data : nullptr;
 }
 
+bool SNFrame::CanChangeSnippets() const
+{
+    return pDataProvider && pDataProvider->IsOpen() && !pDataProvider->readOnly;
+}
+
 void SNFrame::PostCommand(int id)
 {
     wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, id);
@@ -130,23 +135,23 @@ void SNFrame::OnUpdateSnippetSelected(wxUpdateUIEvent& event)
 
 void SNFrame::OnUpdateAddNew(wxUpdateUIEvent& event)
 {
-    event.Enable(!FilterActive() && IsDatabaseOpen());
+    event.Enable(!FilterActive() && CanChangeSnippets());
 }
 
 void SNFrame::OnUpdateItemSelected(wxUpdateUIEvent& event)
 {
-    event.Enable(FocusedData() != nullptr);
+    event.Enable(CanChangeSnippets() && FocusedData() != nullptr);
 }
 
 void SNFrame::OnUpdateMoveUp(wxUpdateUIEvent& event)
 {
-    event.Enable(!FilterActive() && FocusedData() &&
+    event.Enable(!FilterActive() && CanChangeSnippets() && FocusedData() &&
                  pTree->GetPrevSibling(pTree->GetFocusedItem()).IsOk());
 }
 
 void SNFrame::OnUpdateMoveDown(wxUpdateUIEvent& event)
 {
-    event.Enable(!FilterActive() && FocusedData() &&
+    event.Enable(!FilterActive() && CanChangeSnippets() && FocusedData() &&
                  pTree->GetNextSibling(pTree->GetFocusedItem()).IsOk());
 }
 
@@ -180,7 +185,7 @@ void SNFrame::OnUpdateCollapseAfterPasting(wxUpdateUIEvent& event)
 void SNFrame::OnAddNewClick(wxCommandEvent&)
 {
     // Filtered, the tree shows only part of the folder the item would end.
-    if (FilterActive() || !IsDatabaseOpen())
+    if (FilterActive() || !CanChangeSnippets())
         return;
     // What the dialog's event loop may take away (a search that fills the
     // tree anew) is read before it runs.
@@ -209,7 +214,7 @@ void SNFrame::OnAddNewClick(wxCommandEvent&)
 void SNFrame::OnEditClick(wxCommandEvent&)
 {
     const SNTreeCtrl::MyItemData* data = FocusedData();
-    if (!data || !pDataProvider)
+    if (!data || !CanChangeSnippets())
         return;
     SNDataBasePtr snippet = pDataProvider->GetSnippetData(data->id);
     if (!snippet)
@@ -224,13 +229,13 @@ void SNFrame::OnEditClick(wxCommandEvent&)
         return;
     const wxTreeItemId item = pTree->FindItemById(snippet->id);
     if (item.IsOk())
-        pTree->SetItemText(item, snippet->name);
+        pTree->SetItemText(item, SNTreeCtrl::TitleOf(snippet->name));
 }
 
 void SNFrame::OnDeleteClick(wxCommandEvent&)
 {
     const SNTreeCtrl::MyItemData* data = FocusedData();
-    if (!data || !pDataProvider)
+    if (!data || !CanChangeSnippets())
         return;
     const int id = data->id;
     if (wxMessageBox(_("Are you sure?"), wxTheApp->GetAppDisplayName(),
@@ -248,7 +253,7 @@ void SNFrame::OnDeleteClick(wxCommandEvent&)
 void SNFrame::OnMoveDownClick(wxCommandEvent&)
 {
     // Renumbering a filtered folder would number only the items shown.
-    if (FilterActive() || !FocusedData())
+    if (FilterActive() || !FocusedData() || !CanChangeSnippets())
         return;
     const wxTreeItemId item = pTree->GetFocusedItem();
     const wxTreeItemId next = pTree->GetNextSibling(item);
@@ -262,7 +267,7 @@ void SNFrame::OnMoveDownClick(wxCommandEvent&)
 
 void SNFrame::OnMoveUpClick(wxCommandEvent&)
 {
-    if (FilterActive() || !FocusedData())
+    if (FilterActive() || !FocusedData() || !CanChangeSnippets())
         return;
     const wxTreeItemId item = pTree->GetFocusedItem();
     const wxTreeItemId previous = pTree->GetPrevSibling(item);

@@ -20,6 +20,7 @@ class Reports::Recorder : public wxLog
 {
 public:
     std::vector<wxString> errors;
+    std::vector<wxString> warnings;
     std::vector<wxString> asserts;
 
 protected:
@@ -27,6 +28,8 @@ protected:
     {
         if (level <= wxLOG_Error)
             errors.push_back(message);
+        else if (level == wxLOG_Warning)
+            warnings.push_back(message);
     }
 };
 
@@ -63,6 +66,11 @@ const std::vector<wxString>& Reports::Errors() const
     return recorder->errors;
 }
 
+const std::vector<wxString>& Reports::Warnings() const
+{
+    return recorder->warnings;
+}
+
 const std::vector<wxString>& Reports::Asserts() const
 {
     return recorder->asserts;
@@ -71,6 +79,7 @@ const std::vector<wxString>& Reports::Asserts() const
 void Reports::Clear()
 {
     recorder->errors.clear();
+    recorder->warnings.clear();
     recorder->asserts.clear();
 }
 

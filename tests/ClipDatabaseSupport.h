@@ -34,6 +34,7 @@ public:
     Reports& operator=(const Reports&) = delete;
 
     const std::vector<wxString>& Errors() const;
+    const std::vector<wxString>& Warnings() const;
     const std::vector<wxString>& Asserts() const;
     void Clear();
 

@@ -122,6 +122,80 @@ TEST_F(SnippetsDatabaseTest, ExistingFilesOpenAsTheyAreOrGetTheMissingColumn)
     EXPECT_TRUE(reports.Errors().empty());
 }
 
+TEST_F(SnippetsDatabaseTest, ATableWhoseIdsAreNotItsKeyOpensReadOnlyAndIsNeverWritten)
+{
+    // Files made elsewhere: an id that is not the table's integer key may
+    // repeat or be NULL, and a new row would not get one. A change by id
+    // could act on several rows or on none, so none is made.
+    const std::string columns =
+        "pid INTEGER not null default 0, pos INTEGER not null default 1000, type INTEGER not "
+        "null default 2, name TEXT not null default '', data TEXT not null default ''";
+    const struct
+    {
+        const char* name;
+        std::string table;
+        bool readOnly;
+    } cases[] = {
+        {"no key", "CREATE TABLE common(id INTEGER, " + columns + ")", true},
+        {"a key of another type", "CREATE TABLE common(id INT PRIMARY KEY, " + columns + ")", true},
+        {"a descending key", "CREATE TABLE common(id INTEGER PRIMARY KEY DESC, " + columns + ")",
+         true},
+        {"a key of two columns",
+         "CREATE TABLE common(id INTEGER, " + columns + ", PRIMARY KEY (id, pid))", true},
+        {"no row ids", "CREATE TABLE common(id INTEGER PRIMARY KEY, " + columns + ") WITHOUT ROWID",
+         true},
+        {"the row id, in any letter case",
+         "CREATE TABLE common(ID integer primary key, " + columns + ")", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.Clear();
+        const std::string file = sandbox.File("elsewhere.sdb");
+        fs::remove(file);
+        // No `description` either: the column is added in memory only.
+        MakeFile(file, "",
+                 {c.table, "INSERT INTO common (id, pid, pos, type, name) VALUES (3, 0, 1, 0, "
+                           "'folder'), (4, 3, 1, 2, 'a'), (5, 0, 2, 2, 'b');"});
+        const std::string before = ReadFile(file);
+        {
+            TimedProvider provider;
+            ASSERT_TRUE(provider.Open(wxString::FromUTF8(file), wxString()));
+            EXPECT_EQ(provider.readOnly, c.readOnly);
+            EXPECT_EQ(provider.modified, !c.readOnly);
+            // The snippets can still be read, and so pasted.
+            SNDataBasePtr a = provider.GetSnippetData(4);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->name, "a");
+            if (!c.readOnly) {
+                EXPECT_TRUE(reports.Warnings().empty());
+                EXPECT_TRUE(provider.DeleteSnippet(4));
+                continue;
+            }
+            ASSERT_EQ(reports.Warnings().size(), 1u);
+            EXPECT_NE(reports.Warnings()[0].Find("cannot be changed"), wxNOT_FOUND);
+
+            EXPECT_FALSE(provider.DeleteSnippet(4));
+            EXPECT_FALSE(provider.SetParentID(5, 3));
+            EXPECT_EQ(provider.CopySnippet(4, 0), 0);
+            EXPECT_EQ(provider.PositionDecrementAfterID(3), 0);
+            EXPECT_EQ(provider.ExecuteUpdateHelper("UPDATE common SET name = 'x';", "Can't"), 0);
+            a->name = "renamed";
+            EXPECT_FALSE(provider.SaveSnippetData(a));
+            SNDataBasePtr fresh = CreateSNData(SNDataBase::SNT_TEXT);
+            fresh->pid = 0;
+            fresh->pos = 3;
+            EXPECT_FALSE(provider.SaveSnippetData(fresh));
+            EXPECT_THROW(provider.ReKey("new key"), SqlException);
+            EXPECT_EQ(provider.GetSnippetFieldText(4, "name"), "a");
+            EXPECT_EQ(provider.GetCountChildForId(0), 2);
+            EXPECT_FALSE(provider.modified);
+            provider.Advance(SNDataProvider::saveDelayMs);
+        }
+        EXPECT_EQ(ReadFile(file), before);
+        EXPECT_TRUE(reports.Errors().empty());
+    }
+}
+
 TEST_F(SnippetsDatabaseTest, AnEncryptedFileOpensOnlyWithItsKeyAndAWrongKeyWritesNothing)
 {
     const std::string file = sandbox.File("snippets.sdb");

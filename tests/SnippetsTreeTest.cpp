@@ -599,3 +599,102 @@ TEST_F(SnippetsTreeTest, TypingInTheTreeStartsASearch)
     ASSERT_TRUE(testsupport::WaitFor([this] { return tab->filterText == "why t"; }))
         << tab->pSearchText->GetValue();
 }
+
+TEST_F(SnippetsTreeTest, AFileWhoseRowsRepeatIdsShowsEachRowOnceAndNothingChangesIt)
+{
+    // Repeated ids make the rows a graph: a folder holds folders of its own
+    // id, or folders that hold it again. The filling went round such a loop
+    // until memory ran out. Each row is shown once, and neither a command
+    // nor a drop changes a row: any of them could act on several.
+    const std::string table =
+        "CREATE TABLE common(id INTEGER, pid INTEGER not null default 0, pos INTEGER not null "
+        "default 1000, type INTEGER not null default 2, name TEXT not null default '', data TEXT "
+        "not null default '', description TEXT not null default '');";
+    const struct
+    {
+        const char* name;
+        const char* rows;
+        const char* shape;
+    } cases[] = {
+        {"a folder holding two folders of its own id",
+         "(3, 0, 1, 0, 'loop'), (3, 3, 1, 0, 'a'), (3, 3, 2, 0, 'b')", "loop[a,b]"},
+        {"a loop through two folders",
+         "(5, 0, 1, 0, 'x'), (5, 5, 1, 2, 'y'), (6, 5, 2, 0, 'z'), (5, 6, 1, 0, 'w'), "
+         "(6, 0, 2, 2, 't')",
+         "x[y,z[w]],t"},
+    };
+    const std::string other = sandbox.File("elsewhere.sdb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(other);
+        MakeFile(other, "",
+                 {table, std::string("INSERT INTO common (id, pid, pos, type, name) VALUES ") +
+                             c.rows + ";"});
+        const std::string before = testsupport::ReadFile(other);
+        tab->SetPathToDBFile(wxString::FromUTF8(other));
+        tab->LoadDatabase(wxString());
+        ASSERT_TRUE(tab->IsDatabaseOpen());
+        EXPECT_TRUE(Provider().readOnly);
+        EXPECT_EQ(TreeShape(), c.shape);
+
+        MessageAnswers answers;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        const wxTreeItemId inner = tree->GetFirstChild(first, cookie);
+        ASSERT_TRUE(inner.IsOk());
+        tree->SelectItem(inner);
+        tree->SetFocusedItem(inner);
+        for (int id : {SNFrame::ID_SN_ADD_NEW, SNFrame::ID_SN_EDIT, SNFrame::ID_SN_DELETE,
+                       SNFrame::ID_SN_MOVE_DOWN})
+            EXPECT_FALSE(Enabled(id)) << "command " << id;
+        Command(SNFrame::ID_SN_DELETE);
+        Command(SNFrame::ID_SN_MOVE_DOWN);
+        EXPECT_TRUE(answers.shown.empty());
+        KestrilogSNTreeDropTarget* target = DropTarget();
+        target->dropParent = tree->GetRootItem();
+        target->dropItem = wxTreeItemId();
+        EXPECT_FALSE(target->IsDropAllowed(inner));
+        target->dropParent = wxTreeItemId();
+        EXPECT_FALSE(tree->MoveOrCopySnippet(inner, tree->GetRootItem(), wxTreeItemId(), true));
+        EXPECT_FALSE(tree->MoveOrCopySnippet(inner, tree->GetRootItem(), wxTreeItemId(), false));
+        EXPECT_EQ(TreeShape(), c.shape);
+
+        // Closing writes nothing.
+        tab->SetPathToDBFile(wxString::FromUTF8(file));
+        tab->LoadDatabase(wxString());
+        EXPECT_EQ(testsupport::ReadFile(other), before);
+    }
+}
+
+TEST_F(SnippetsTreeTest, ATitleOfMegabytesShowsItsStart)
+{
+    // The whole name in the control took gigabytes and froze its drawing.
+    Provider().ExecuteUpdateHelper(
+        "INSERT INTO common (id, pid, pos, type, name, data) VALUES (10, 0, 6, 2, "
+        "'long' || replace(hex(zeroblob(1000000)), '0', 'n'), 'text');",
+        "Can't insert");
+    const wxString start = "long" + wxString('n', SNTreeCtrl::maxTitleChars - 4);
+    tab->LoadDatabase(wxString());
+    EXPECT_EQ(tree->GetItemText(Item(10)), start);
+    // The item that a move or a copy puts in place shows the same.
+    const wxTreeItemId copy =
+        tree->MoveOrCopySnippet(Item(10), tree->GetRootItem(), wxTreeItemId(), false);
+    ASSERT_TRUE(copy.IsOk());
+    EXPECT_EQ(tree->GetItemText(copy), start);
+    EXPECT_EQ(SNTreeCtrl::TitleOf("short"), "short");
+    EXPECT_TRUE(Provider().SaveDatabase());
+}
+
+TEST_F(SnippetsTreeTest, AFileOfMoreRowsThanATreeCanShowFillsItsFirstOnes)
+{
+    Provider().ExecuteUpdateHelper(
+        wxString::Format("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                         "< %zu) INSERT INTO common (pid, pos, type, name) SELECT 0, 100 + i, 2, "
+                         "'row ' || i FROM n;",
+                         SNDataProvider::maxTreeItems),
+        "Can't insert");
+    ASSERT_TRUE(Provider().SaveDatabase());
+    tab->LoadDatabase(wxString());
+    EXPECT_EQ(tree->GetCount(), SNDataProvider::maxTreeItems);
+    EXPECT_EQ(TreeShape().substr(0, 22), "A[a1,a2,B[b1]],x,y,E,c");
+}

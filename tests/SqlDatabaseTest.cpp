@@ -870,6 +870,45 @@ TEST(SqlDatabase, NullReadsAsEmptyValues)
     EXPECT_FALSE(row.GetDateTime("n").IsValid());
 }
 
+TEST(SqlDatabase, TheStartOfATextIsReadWholeCharactersFromTheStartOfItsValue)
+{
+    // Read from the value's first bytes, a character may be cut at their
+    // end; a value that is not UTF-8 text is converted by the engine.
+    for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+        SCOPED_TRACE(encoding);
+        SqlDatabase db;
+        db.Open(":memory:");
+        db.ExecuteUpdate(wxString::Format("PRAGMA encoding = '%s';", encoding));
+        db.ExecuteUpdate("CREATE TABLE t(id INTEGER PRIMARY KEY, v);");
+        SqlStatement insert = db.PrepareStatement("INSERT INTO t(id, v) VALUES (?, ?);");
+        const struct
+        {
+            int id;
+            wxString value;
+            size_t maxChars;
+            wxString start;
+        } cases[] = {
+            {1, "plain text", 5, "plain"},
+            {2, wxString::FromUTF8("a\u20ac\u20ac\u20ac\u20ac"), 2, wxString::FromUTF8("a\u20ac")},
+            {3, wxString::FromUTF8("\U0001F600\U0001F600\U0001F600"), 2,
+             wxString::FromUTF8("\U0001F600\U0001F600")},
+            {4, "short", 100, "short"},
+            {5, "", 10, ""},
+        };
+        for (const auto& c : cases) {
+            insert.Bind(1, c.id);
+            insert.Bind(2, c.value);
+            insert.ExecuteUpdate();
+        }
+        db.ExecuteUpdate("INSERT INTO t(id, v) VALUES (6, 42), (7, NULL);");
+        for (const auto& c : cases)
+            EXPECT_EQ(db.ReadTextStart("t", "v", c.id, c.maxChars), c.start) << c.id;
+        EXPECT_EQ(db.ReadTextStart("t", "v", 6, 10), "42");
+        EXPECT_EQ(db.ReadTextStart("t", "v", 7, 10), "");
+        EXPECT_THROW(db.ReadTextStart("t", "v", 99, 10), SqlException);
+    }
+}
+
 TEST(SqlDatabase, DateTimesAreBoundAsTextAndParsedStrictly)
 {
     SqlDatabase db;

@@ -68,12 +68,17 @@ wxString LabelsOf(wxString tags)
 
 } // namespace
 
+wxString CutTooltipText(const wxString& text)
+{
+    // Longer texts are cut: a tooltip is a glance, not a viewer.
+    if (text.length() > maxTooltipChars)
+        return text.substr(0, maxTooltipChars) + TruncationNote();
+    return text;
+}
+
 wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap)
 {
-    // Longer descriptions are cut: a tooltip is a glance, not a viewer.
-    wxString body = text;
-    if (body.length() > maxTooltipChars)
-        body = body.substr(0, maxTooltipChars) + TruncationNote();
+    wxString body = CutTooltipText(text);
     if (useOwnWordWrap)
         body = WrapLines(body);
     return "\n" + body + "\n ";

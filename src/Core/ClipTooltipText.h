@@ -30,6 +30,9 @@ struct ClipTooltipLayout
 // The characters of a description that a tooltip shows at most.
 constexpr size_t maxTooltipChars = 1200;
 
+// The text cut to maxTooltipChars, followed by a note when it was longer.
+wxString CutTooltipText(const wxString& text);
+
 // "\n" + the text cut to 1200 characters (with a note when cut) + "\n ".
 // With `useOwnWordWrap`, lines also break before they reach 80 columns (a
 // tab counts 8) and at most 51 lines remain, the last followed by the note.

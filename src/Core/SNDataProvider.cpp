@@ -108,8 +108,12 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
             MarkModified();
             return true;
         }
-        if (UpgradeTable())
+        readOnly = !IdsAreKeys();
+        // A read-only table gets its column in memory only.
+        if (UpgradeTable() && !readOnly)
             MarkModified();
+        if (readOnly)
+            wxLogWarning("%s", ReadOnlyMessage());
         return true;
     } catch (const SqlException& e) {
         // A wrong or missing key: the tab answers it with its password
@@ -137,6 +141,39 @@ void SNDataProvider::CreateTable()
     if (fileName.EndsWith("snippets.sdb"))
         InsertDemoSnippets();
     transaction.Commit();
+}
+
+wxString SNDataProvider::ReadOnlyMessage() const
+{
+    return wxString::Format(_("The snippets file %s cannot be changed: its table does not give "
+                              "each snippet an id of its own. Its snippets are shown and can be "
+                              "pasted."),
+                            fileName);
+}
+
+bool SNDataProvider::IdsAreKeys()
+{
+    // Then "id" is the row id itself. A key declared otherwise (another
+    // type, DESC, a table without row ids) keeps its own index, of origin
+    // "pk", and may take NULL or repeated ids.
+    int keyColumns = 0;
+    bool idIsKey = false;
+    SqlResultSet columns = db->ExecuteQuery("PRAGMA table_info(common);");
+    while (columns.NextRow()) {
+        if (columns.GetInt("pk") == 0)
+            continue;
+        ++keyColumns;
+        idIsKey = columns.GetAsString("name").IsSameAs("id", false) &&
+                  columns.GetAsString("type").IsSameAs("INTEGER", false);
+    }
+    if (keyColumns != 1 || !idIsKey)
+        return false;
+    SqlResultSet indexes = db->ExecuteQuery("PRAGMA index_list(common);");
+    while (indexes.NextRow()) {
+        if (indexes.GetAsString("origin") == "pk")
+            return false;
+    }
+    return true;
 }
 
 bool SNDataProvider::UpgradeTable()
@@ -211,6 +248,7 @@ void SNDataProvider::Close()
     MyDataProviderBase::Close();
     // The changes are gone with the memory that held them.
     modified = false;
+    readOnly = false;
 }
 
 bool SNDataProvider::WriteEmergencyCopy()
@@ -236,6 +274,8 @@ bool SNDataProvider::WriteEmergencyCopy()
 
 void SNDataProvider::ReKey(const wxString& newKey)
 {
+    if (readOnly)
+        throw SqlException(SqlException::ReadOnly, "The snippets file cannot be changed");
     // The file gets the new key as one whole new version; the old file and
     // the old key stay in force until it is in place.
     OpenDatabase().Backup(fileName, newKey);
@@ -288,6 +328,8 @@ int SNDataProvider::ExecuteScalarHelper(const wxString& sql, const wxString& err
 
 int SNDataProvider::ExecuteUpdateHelper(const wxString& sql, const wxString& errorText)
 {
+    if (readOnly)
+        return 0;
     MarkModified();
     try {
         return OpenDatabase().ExecuteUpdate(sql);

@@ -20,6 +20,7 @@
 #include <vector>
 
 class SNTreeCtrl;
+class SqlResultSet;
 
 class SNDataProvider : public MyDataProviderBase, public wxEvtHandler
 {
@@ -38,6 +39,7 @@ public:
     // missing file reads as empty. A new table gets the demo rows when the
     // path ends in "snippets.sdb"; an old table gets its `description`
     // column. A wrong or missing key (engine code 26) fails without a log.
+    // A table whose ids are not its key opens read-only (`readOnly`).
     bool Open(const wxString& fileName, const wxString& key) override;
     // Writes pending changes, then drops the in-memory database. When the
     // file cannot be written, the database goes to an emergency copy (beside
@@ -70,13 +72,17 @@ public:
     // One item read from the database; null when there is no such row or on
     // a failure (reported as an assertion).
     SNDataBasePtr GetSnippetData(int id);
-    // One column of a row as text; `column` must be a column name of
-    // `common`. Empty when there is no such row or on a failure.
-    wxString GetSnippetFieldText(int id, const wxString& column);
+    // One column of a row as text, its first `maxChars` characters when that
+    // is not negative; `column` must be a column name of `common`. Empty when
+    // there is no such row or on a failure.
+    wxString GetSnippetFieldText(int id, const wxString& column, int maxChars = -1);
     // Inserts a new item (id -1, which then gets its row's id) or updates
     // its row; true on success.
     bool SaveSnippetData(SNDataBasePtr item);
 
+    // The most items one filling adds: a file made elsewhere may hold
+    // millions of rows, more than a tree shows in reasonable time and memory.
+    static constexpr size_t maxTreeItems = 100000;
     // Fills the tree with the children of `pid` below `parent`; from the
     // root (an invalid `parent`) the tree is emptied first and gets its hidden
     // root. A non-empty `filter` (a LIKE pattern) keeps the snippets whose
@@ -114,6 +120,13 @@ public:
     wxString key;
     // The in-memory database holds changes that the file lacks.
     bool modified = false;
+    // The file's table does not keep its ids unique (a file made elsewhere:
+    // `id` is not its integer primary key), so an id may name several rows,
+    // or none once inserted. Its snippets are shown, pasted and copied;
+    // nothing changes them, and the file is never written.
+    bool readOnly = false;
+    // What the user is told of a read-only file.
+    wxString ReadOnlyMessage() const;
     // Where the emergency copy goes when it cannot go beside the file (the
     // data folder); empty: only beside the file.
     wxString emergencyFolder;
@@ -144,8 +157,19 @@ private:
     // The folder part of `file` is missing: the engine would create the
     // file's database in memory only, so such a path is refused.
     static bool FolderMissing(const wxString& file);
-    bool FillTreeLevel(SNTreeCtrl* tree, int pid, wxTreeItemId parent, const wxString& filter,
-                       int depth);
+    // The column of a query of `common` that gives an item's title, which
+    // TitleOf reads from the row (as its column 0) with the row's id. The
+    // tree shows the start of a name: a name of megabytes in the control
+    // would take gigabytes and freeze its drawing, and read whole it would
+    // take a second.
+    wxString TitleColumn() const;
+    wxString TitleOf(const SqlResultSet& row, int id);
+    // One filling of the tree (see SNDataProviderTree.cpp).
+    struct TreeFill;
+    bool FillTreeLevel(TreeFill& fill, int pid, wxTreeItemId parent, int depth);
+    // Whether `id` is the table's integer primary key: each row has one id
+    // of its own, and an insert gets a new one.
+    bool IdsAreKeys();
     // The ids of the children of `id`, in pos order.
     std::vector<int> ChildIds(int id);
     int CopySnippetRecursive(int id, int newParentId, std::set<int>& copied);

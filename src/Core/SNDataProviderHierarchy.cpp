@@ -48,7 +48,7 @@ bool SNDataProvider::IsInSubtree(int id, int ancestorId)
 int SNDataProvider::CopySnippet(int id, int newParentId)
 {
     wxCHECK_MSG(IsOpen(), 0, "Database should be opened");
-    if (id <= 0 || newParentId < 0)
+    if (readOnly || id <= 0 || newParentId < 0)
         return 0;
     // A copy inside its own source would be copied again and again.
     if (newParentId > 0 && IsInSubtree(newParentId, id))
@@ -94,7 +94,7 @@ bool SNDataProvider::DeleteSnippet(int id)
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     // Id 0 is the parent of every top-level item: "deleting" it would take
     // every snippet with it.
-    if (id <= 0)
+    if (readOnly || id <= 0)
         return false;
     try {
         SqlTransaction transaction(*db);
@@ -135,6 +135,8 @@ void SNDataProvider::UpdateFolderPosFromTree(SNTreeCtrl* tree, wxTreeItemId pare
 {
     wxCHECK_RET(IsOpen(), "Database should be opened");
     wxCHECK_RET(parent.IsOk(), "UpdateFolderPosFromTree: parent is NULL");
+    if (readOnly)
+        return;
     try {
         SqlTransaction transaction(*db);
         int pos = 0;
@@ -157,7 +159,7 @@ void SNDataProvider::UpdateFolderPosFromTree(SNTreeCtrl* tree, wxTreeItemId pare
 
 bool SNDataProvider::SetParentID(int id, int parentId)
 {
-    if (id <= 0 || parentId < 0)
+    if (readOnly || id <= 0 || parentId < 0)
         return false;
     // A folder moved into its own subtree would leave the tree in a loop
     // that no fill ever reaches again.

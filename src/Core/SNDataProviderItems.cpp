@@ -13,6 +13,13 @@ namespace {
 constexpr int noItemRow = 2111;
 constexpr int noFieldRow = 2110;
 
+// wxString has no moving assignment: a text of megabytes read from a row
+// would be copied once more.
+void TakeText(wxString& field, wxString text)
+{
+    field.swap(text);
+}
+
 } // namespace
 
 SNDataBasePtr SNDataProvider::GetSnippetData(int id)
@@ -31,10 +38,10 @@ SNDataBasePtr SNDataProvider::GetSnippetData(int id)
             content->Load(row.GetBlob("data"), true);
             clip->pContent = content;
         } else {
-            item->data = row.GetAsString("data");
+            TakeText(item->data, row.GetAsString("data"));
         }
-        item->name = row.GetAsString("name");
-        item->description = row.GetAsString("description");
+        TakeText(item->name, row.GetAsString("name"));
+        TakeText(item->description, row.GetAsString("description"));
         item->pid = row.IsNull("pid") ? 0 : row.GetInt("pid");
         item->pos = row.IsNull("pos") ? 0 : row.GetInt("pos");
         return item;
@@ -45,12 +52,17 @@ SNDataBasePtr SNDataProvider::GetSnippetData(int id)
     }
 }
 
-wxString SNDataProvider::GetSnippetFieldText(int id, const wxString& column)
+wxString SNDataProvider::GetSnippetFieldText(int id, const wxString& column, int maxChars)
 {
     wxCHECK_MSG(IsOpen(), wxString(), "Database should be opened");
     try {
+        // The ids are the row ids: only the start of the value is read.
+        if (maxChars >= 0 && !readOnly)
+            return db->ReadTextStart("common", column, id, static_cast<size_t>(maxChars));
+        const wxString value =
+            maxChars < 0 ? column : wxString::Format("substr(%s, 1, %d)", column, maxChars);
         SqlResultSet row =
-            db->ExecuteQuery(wxString::Format("SELECT %s FROM common WHERE id = %i", column, id));
+            db->ExecuteQuery(wxString::Format("SELECT %s FROM common WHERE id = %i", value, id));
         if (!row.NextRow())
             throw SqlException(noFieldRow, "Result is empty");
         return row.GetAsString(0);
@@ -65,6 +77,8 @@ bool SNDataProvider::SaveSnippetData(SNDataBasePtr item)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     wxCHECK_MSG(item, false, "No snippet to save");
+    if (readOnly)
+        return false;
     try {
         const bool insert = item->id == -1;
         SqlStatement statement = db->PrepareStatement(

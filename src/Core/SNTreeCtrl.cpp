@@ -57,6 +57,11 @@ void SNTreeCtrl::CreateImageList()
     AssignImageList(LoadClipTypeImageList(imageNames, WXSIZEOF(imageNames), imageSize));
 }
 
+wxString SNTreeCtrl::TitleOf(const wxString& name)
+{
+    return name.substr(0, maxTitleChars);
+}
+
 void SNTreeCtrl::DeleteAllItems()
 {
     ClearFocusedItem();
@@ -271,7 +276,9 @@ bool KestrilogSNTreeDropTarget::IsDropAllowed(wxTreeItemId dragged)
         if (up == dragged)
             return false;
     const SNTreeCtrl::MyItemData* parentData = pTree->GetMyItemData(dropParent);
-    return parentData && parentData->type == SNDataBase::SNT_FOLDER;
+    const SNDataProvider* provider = pTree->GetProvider();
+    return parentData && parentData->type == SNDataBase::SNT_FOLDER && provider &&
+           !provider->readOnly;
 }
 
 wxTreeItemId KestrilogSNTreeDropTarget::MarkedItem() const

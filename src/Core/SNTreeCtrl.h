@@ -32,6 +32,12 @@ public:
     // this tree, never a handle that only one process could read.
     static const char* const itemFormatName;
 
+    // The characters of a snippet's name that its item shows: a row is one
+    // line, and a name of megabytes would take gigabytes in the control.
+    static constexpr int maxTitleChars = 256;
+    // The item text of a snippet named `name`.
+    static wxString TitleOf(const wxString& name);
+
     SNTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize,
                long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
@@ -55,6 +61,8 @@ public:
     // invalid when nothing changed.
     wxTreeItemId MoveOrCopySnippet(wxTreeItemId item, wxTreeItemId parent, wxTreeItemId after,
                                    bool move);
+    // The snippets database of the tab around the tree; null without one.
+    SNDataProvider* GetProvider() const;
 
 private:
     // Pictures by snippet type: folder, (unused), text, (unused), clip.
@@ -62,7 +70,6 @@ private:
     wxTreeItemId FindBelow(int id, const wxTreeItemId& parent) const;
     wxTreeItemId FindSnippetBelow(const wxTreeItemId& parent) const;
     SnippetsTab* GetTab() const;
-    SNDataProvider* GetProvider() const;
     void OnBeginDrag(wxTreeEvent& event);
 
     wxDECLARE_ABSTRACT_CLASS(SNTreeCtrl);

@@ -200,6 +200,26 @@ bool SqlDatabase::TableExists(const wxString& tableName)
     return stmt.ExecuteScalar() > 0;
 }
 
+wxString SqlDatabase::ReadTextStart(const wxString& table, const wxString& column, wxInt64 rowid,
+                                    size_t maxChars)
+{
+    sqlite3* handle = Handle();
+    // A UTF-8 character takes four bytes at most.
+    const std::string start = sqlengine::ReadValueStart(handle, table.utf8_string(),
+                                                        column.utf8_string(), rowid, maxChars * 4);
+    if (!start.empty() || maxChars == 0)
+        return wxString::FromUTF8(sqlengine::WholeUtf8Characters(start)).substr(0, maxChars);
+    // Not a text of this database's UTF-8 (a number, NULL, text kept as
+    // UTF-16): the engine converts it, from the whole value.
+    SqlStatement query = PrepareStatement(wxString::Format(
+        "SELECT substr(%s, 1, %zu) FROM %s WHERE rowid = ?", column, maxChars, table));
+    query.Bind(1, rowid);
+    SqlResultSet row = query.ExecuteQuery();
+    if (!row.NextRow())
+        sqlengine::ThrowLayerError("No such row");
+    return row.GetAsString(0);
+}
+
 wxInt64 SqlDatabase::GetLastRowId() const
 {
     return sqlite3_last_insert_rowid(Handle());

@@ -44,6 +44,12 @@ public:
 
     // Whether the main database has a table of that name (any letter case).
     bool TableExists(const wxString& tableName);
+    // The first `maxChars` characters of a text column of the row `rowid`,
+    // read from the start of the value: a value of megabytes is not loaded
+    // whole. Names are pasted into SQL: pass only the program's own. No such
+    // row throws.
+    wxString ReadTextStart(const wxString& table, const wxString& column, wxInt64 rowid,
+                           size_t maxChars);
     wxInt64 GetLastRowId() const;
 
     // How long a statement waits for another connection's lock on the file

@@ -236,6 +236,40 @@ std::string QueryText(sqlite3* db, const char* sql)
     return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
+std::string ReadValueStart(sqlite3* db, const std::string& table, const std::string& column,
+                           long long rowid, size_t maxBytes)
+{
+    if (QueryText(db, "PRAGMA encoding") != "UTF-8")
+        return {};
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", table.c_str(), column.c_str(), rowid, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return {};
+    }
+    std::string bytes(std::min(static_cast<size_t>(sqlite3_blob_bytes(blob)), maxBytes), '\0');
+    const int rc = sqlite3_blob_read(blob, bytes.data(), static_cast<int>(bytes.size()), 0);
+    sqlite3_blob_close(blob);
+    return rc == SQLITE_OK ? bytes : std::string();
+}
+
+std::string WholeUtf8Characters(std::string bytes)
+{
+    // Back to the lead byte of the last sequence (at most three steps over
+    // continuation bytes); cut there when its bytes are not all present.
+    size_t lead = bytes.size();
+    for (int back = 0; back < 4 && lead > 0; ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[--lead]);
+        if ((byte & 0xC0) != 0x80) {
+            const size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (bytes.size() - lead < length)
+                bytes.resize(lead);
+            break;
+        }
+    }
+    return bytes;
+}
+
 void PageCopy(sqlite3* dst, sqlite3* src)
 {
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");

@@ -71,6 +71,16 @@ int ExecuteStep(sqlite3_stmt* stmt);
 // Text of the first column of the single-row query `sql`.
 std::string QueryText(sqlite3* db, const char* sql);
 
+// The first `maxBytes` bytes of a text or blob value of the main database,
+// read through the engine's incremental I/O, which touches only the pages
+// they lie on. Empty when the value is empty or cannot be read so (no such
+// row, a number, NULL, a table without row ids, a database that keeps its
+// text as UTF-16).
+std::string ReadValueStart(sqlite3* db, const std::string& table, const std::string& column,
+                           long long rowid, size_t maxBytes);
+// `bytes` without a UTF-8 sequence that was cut at their end.
+std::string WholeUtf8Characters(std::string bytes);
+
 // Page copy of `src`'s main database over `dst`'s main database. The engine
 // allows it only between two plain or two keyed databases.
 void PageCopy(sqlite3* dst, sqlite3* src);

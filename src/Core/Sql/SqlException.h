@@ -17,9 +17,11 @@ public:
     // The engine's primary result codes that the program answers: another
     // connection holds the database (Busy, Locked), the file cannot be opened
     // (CantOpen), or it is no database with the key given (NotADatabase: a
-    // wrong or missing password).
+    // wrong or missing password); a database that must not be written
+    // (ReadOnly).
     static constexpr int Busy = 5;
     static constexpr int Locked = 6;
+    static constexpr int ReadOnly = 8;
     static constexpr int CantOpen = 14;
     static constexpr int NotADatabase = 26;
 
