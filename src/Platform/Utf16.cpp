@@ -208,11 +208,16 @@ constexpr size_t maxParts = 8;
 
 void AppendUtf16Le(wxMemoryBuffer& target, const wxString& text, bool addNul)
 {
-    unsigned char units[4];
+    // Room for all of it first: appended unit by unit, the buffer grows a
+    // kilobyte at a time, and a text of megabytes takes minutes.
+    const size_t room = 2 * (Utf16Length(text) + (addNul ? 1 : 0));
+    auto* out = static_cast<unsigned char*>(target.GetAppendBuf(room));
+    size_t used = 0;
     for (wxUniChar ch : text)
-        target.AppendData(units, PutUtf16Le(ch.GetValue(), units));
+        used += PutUtf16Le(ch.GetValue(), out + used);
     if (addNul)
-        target.AppendData(units, PutUtf16Le(0, units));
+        used += PutUtf16Le(0, out + used);
+    target.UngetAppendBuf(used);
 }
 
 wxString DecodeUtf16Le(const void* data, size_t size, bool stopAtNul)
