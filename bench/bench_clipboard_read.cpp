@@ -6,7 +6,10 @@
 //
 // The owner is the clip-owner test fixture, serving the same bytes as
 // UTF8_STRING and as a raw target. Ours is timed twice: the raw bytes, and the
-// text converted to the clipboard's UTF-16 form (what a capture keeps).
+// text converted to the clipboard's UTF-16 form (what a capture keeps). The
+// page faults of each of our reads are printed beside it: fresh memory costs
+// one fault per page touched first, and on a virtual machine tens of
+// microseconds each.
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardReader.h"
 
@@ -20,6 +23,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -76,12 +80,22 @@ double XclipRead()
     return ms;
 }
 
-double OurRead(int format, size_t expectedAtLeast)
+long PageFaults()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// One read of ours; `faults` gets the page faults it took.
+double OurRead(int format, size_t expectedAtLeast, double& faults)
+{
+    const long faultsBefore = PageFaults();
     const auto start = Clock::now();
     platform::ClipboardSession session;
     const std::string* bytes = session.Data(format);
     const double ms = Ms(Clock::now() - start);
+    faults = static_cast<double>(PageFaults() - faultsBefore);
     if (!bytes || bytes->size() < expectedAtLeast) {
         std::fprintf(stderr, "our reader failed (format %d)\n", format);
         std::exit(1);
@@ -125,13 +139,16 @@ int main(int argc, char** argv)
 
     const int raw = platform::RegisterClipboardFormat("application/x-bench");
     // One warm-up each: page cache, atoms, the owner's first-touch costs.
+    double faults = 0;
     XclipRead();
-    OurRead(raw, textSize);
-    std::vector<double> xclip, ours, oursText;
+    OurRead(raw, textSize, faults);
+    std::vector<double> xclip, ours, oursText, oursFaults, oursTextFaults;
     for (int round = 0; round < rounds; ++round) {
         xclip.push_back(XclipRead());
-        ours.push_back(OurRead(raw, textSize));
-        oursText.push_back(OurRead(CF_UNICODETEXT, textSize * 2 / 3));
+        ours.push_back(OurRead(raw, textSize, faults));
+        oursFaults.push_back(faults);
+        oursText.push_back(OurRead(CF_UNICODETEXT, textSize * 2 / 3, faults));
+        oursTextFaults.push_back(faults);
     }
     kill(ownerPid, SIGTERM);
     waitpid(ownerPid, nullptr, 0);
@@ -141,10 +158,10 @@ int main(int argc, char** argv)
     std::printf("clipboard read of %zu MiB over INCR, %zu KiB chunks, median of %d\n",
                 textSize >> 20, chunk >> 10, rounds);
     std::printf("  xclip -o (reference):          %8.1f ms\n", reference);
-    std::printf("  our reader, raw bytes:         %8.1f ms   ratio %.2f\n", Median(ours),
-                Median(ours) / reference);
-    std::printf("  our reader, as UTF-16 text:    %8.1f ms   ratio %.2f\n", Median(oursText),
-                Median(oursText) / reference);
+    std::printf("  our reader, raw bytes:         %8.1f ms   ratio %.2f   %6.0f page faults\n",
+                Median(ours), Median(ours) / reference, Median(oursFaults));
+    std::printf("  our reader, as UTF-16 text:    %8.1f ms   ratio %.2f   %6.0f page faults\n",
+                Median(oursText), Median(oursText) / reference, Median(oursTextFaults));
     std::printf("  target ratio: <= 1.20\n");
     return 0;
 }

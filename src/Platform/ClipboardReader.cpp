@@ -4,6 +4,7 @@
 #include "Platform/ClipboardMapping.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
+#include "Platform/LargePages.h"
 #include "Platform/WindowManagerPings.h"
 #include "Platform/XInternal.h"
 
@@ -334,6 +335,7 @@ FetchStatus SelectionReader::Fetch(Atom selection, Window owner, Atom target, Pr
                 if (chunk.items == 0) {
                     AnswerWindowManagerPings();
                     value.bytes.reserve(received);
+                    AdviseLargePages(value.bytes.data(), value.bytes.capacity());
                     for (const std::string& part : chunks)
                         value.bytes += part;
                     value.type = incrementalType;

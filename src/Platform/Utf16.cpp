@@ -1,5 +1,6 @@
 #include "Platform/Utf16.h"
 
+#include "Platform/LargePages.h"
 #include "Platform/Parallel.h"
 
 #include <algorithm>
@@ -266,14 +267,23 @@ namespace {
 
 // Where converted bytes go: a string, or a memory buffer that a clip keeps as
 // it is.
+// Room for a long text is asked in large pages before it is first written:
+// tens of megabytes otherwise cost thousands of page faults, which made the
+// conversion cost more than the whole transfer from the owner.
 struct StringSink
 {
     std::string& out;
-    void Reserve(size_t size) { out.reserve(size); }
+    void Reserve(size_t size)
+    {
+        const size_t length = out.size();
+        out.reserve(length + size);
+        AdviseLargePages(out.data() + length, out.capacity() - length);
+    }
     // `size` more bytes at the end, to be written by the caller, or null.
     unsigned char* Extend(size_t size)
     {
         const size_t length = out.size();
+        Reserve(size);
         out.resize(length + size);
         return reinterpret_cast<unsigned char*>(out.data() + length);
     }
@@ -286,11 +296,17 @@ struct StringSink
 struct BufferSink
 {
     wxMemoryBuffer& out;
-    void Reserve(size_t size) { out.SetBufSize(out.GetDataLen() + size); }
-    unsigned char* Extend(size_t size)
+    void Reserve(size_t size)
     {
         const size_t length = out.GetDataLen();
         out.SetBufSize(std::max(out.GetBufSize(), length + size));
+        if (out.GetBufSize() >= length + size)
+            AdviseLargePages(static_cast<char*>(out.GetData()) + length, size);
+    }
+    unsigned char* Extend(size_t size)
+    {
+        const size_t length = out.GetDataLen();
+        Reserve(size);
         if (out.GetBufSize() < length + size)
             return nullptr;
         void* room = out.GetAppendBuf(size);
@@ -497,7 +513,8 @@ std::string UnicodeTextToUtf8InParts(const unsigned char* bytes, size_t units)
     for (size_t part = 0; part < used; ++part)
         offsets[part + 1] = offsets[part] + sizes[part];
 
-    std::string out(offsets[used], '\0');
+    std::string out;
+    StringSink{out}.Extend(offsets[used]);
     ForEachPart(used, [&](size_t part) {
         char* next = out.data() + offsets[part];
         ForEachUtf16LeRun(
