@@ -14,8 +14,12 @@
 // that floor plus our decode of the PNG. The peak is also printed above the
 // size just before each capture, without what earlier captures left resident.
 //
-// Arguments name the parts to run ("latency", "series", "large"); all by
-// default.
+// A change made while the program still waits for an owner that does not
+// answer (nothing at all, or not the data of the formats it listed) is timed
+// the same way: the new owner's change ends that wait at once.
+//
+// Arguments name the parts to run ("latency", "series", "large", "hung"); all
+// by default.
 //
 // The program runs with a private HOME and its default options (the 149 ms
 // quiet window after each capture, "/Options/CatchSleep" 20 ms). Each change
@@ -483,6 +487,75 @@ bool OfferBurst(const fs::path& folder, const std::string& prefix,
     return fs::exists(done);
 }
 
+// Waits, up to `timeout`, for the row count to pass `stored`, looking at the
+// rows only once a commit changed the file; returns the count seen last.
+int WaitForRow(Rows& rows, ChangeCounter& counter, int stored, Clock::time_point deadline)
+{
+    int now = stored;
+    std::string seen;
+    while (Clock::now() < deadline) {
+        const std::string current = counter.Read();
+        if (current != seen || current.empty()) {
+            seen = current;
+            if ((now = rows.Count()) > stored)
+                break;
+        }
+        std::this_thread::sleep_for(200us);
+    }
+    return now;
+}
+
+// How a hung owner fails: it answers nothing at all, or it lists its
+// formats and then never sends their data; the program has asked it
+// `requests` things once it waits for the last of them.
+struct HungOwner
+{
+    const char* what;
+    const char* mode;
+    int requests;
+};
+
+const HungOwner hungOwners[] = {
+    {"answers nothing", "silent", 1},
+    {"lists formats, sends no data", "silent-data", 2},
+};
+
+// A hung owner takes the clipboard; once the program waits for its answer,
+// another owner's text follows. Returns the time from that change to its
+// committed row, or nothing when it was not stored within 5 s.
+std::optional<double> ChangeAfterHungOwner(const fs::path& folder, const HungOwner& owner,
+                                           Rows& rows, ChangeCounter& counter, int n, int& stored)
+{
+    const std::string name = std::string(owner.mode) + "-" + std::to_string(n);
+    const std::string log = (folder / ("hung-log-" + name)).string();
+    const pid_t hung =
+        Spawn({CLIP_OWNER_PATH, "--mode", owner.mode, "--log", log, "UTF8_STRING=never answered"},
+              {}, "/dev/null");
+    const auto askedDeadline = Clock::now() + 5s;
+    auto asked = [&] {
+        std::ifstream file(log);
+        return std::count(std::istreambuf_iterator<char>(file), {}, '\n') >= owner.requests;
+    };
+    while (!asked() && Clock::now() < askedDeadline)
+        std::this_thread::sleep_for(1ms);
+    if (!asked()) {
+        std::fprintf(stderr, "hung owner %s: the program never asked it\n", name.c_str());
+        End(hung);
+        return std::nullopt;
+    }
+    const Change change = OfferText(folder, "after hung " + name);
+    const int now = WaitForRow(rows, counter, stored, change.owned + 5s);
+    std::optional<double> latency;
+    if (now > stored)
+        latency = Ms(Clock::now() - change.owned);
+    else
+        std::fprintf(stderr, "change after hung owner %s: no row within 5 s\n", name.c_str());
+    stored = std::max(stored, now);
+    End(hung);
+    ReapEnded();
+    return latency;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -544,20 +617,7 @@ int main(int argc, char** argv)
     int stored = Settle(rows);
     for (int n = 0; want("latency") && n < changes; ++n) {
         const Change change = OfferText(folder, "bench change " + std::to_string(n));
-        const auto deadline = change.owned + 2s;
-        int now = stored;
-        // The rows are counted at first and then only once a commit changed
-        // the file.
-        std::string seen;
-        while (Clock::now() < deadline) {
-            const std::string current = counter.Read();
-            if (current != seen || current.empty()) {
-                seen = current;
-                if ((now = rows.Count()) > stored)
-                    break;
-            }
-            std::this_thread::sleep_for(200us);
-        }
+        const int now = WaitForRow(rows, counter, stored, change.owned + 2s);
         if (now > stored) {
             latencies.push_back(Ms(Clock::now() - change.owned));
             stored = now;
@@ -607,7 +667,31 @@ int main(int argc, char** argv)
         ReapEnded();
     }
 
-    // 4. Large clips: the time to the committed row beside the floor, and
+    // 4. A change while the program waits for an owner that does not answer.
+    constexpr int hungChanges = 20;
+    struct HungResult
+    {
+        const HungOwner& owner;
+        std::vector<double> latencies;
+        int missed = 0;
+    };
+    std::vector<HungResult> hung;
+    stored = Settle(rows);
+    for (const HungOwner& owner : hungOwners) {
+        if (!want("hung"))
+            break;
+        HungResult result{owner, {}, 0};
+        for (int n = 0; n < hungChanges; ++n) {
+            if (const auto latency = ChangeAfterHungOwner(folder, owner, rows, counter, n, stored))
+                result.latencies.push_back(*latency);
+            else
+                ++result.missed;
+            std::this_thread::sleep_for(200ms); // past the quiet window
+        }
+        hung.push_back(result);
+    }
+
+    // 5. Large clips: the time to the committed row beside the floor, and
     // the program's peak memory while it captures.
     std::vector<LargeResult> large;
     Settle(rows);
@@ -712,6 +796,20 @@ int main(int argc, char** argv)
                     "the changes): p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                     Percentile(floors, 0.50), Percentile(floors, 0.99),
                     *std::max_element(floors.begin(), floors.end()));
+    if (want("hung"))
+        std::printf("bench_capture: %d changes each, made while the program waits for an owner "
+                    "that does not answer (new owner's change -> committed row)\n",
+                    hungChanges);
+    for (const HungResult& result : hung) {
+        if (result.latencies.empty()) {
+            std::printf("  %-30s nothing was captured\n", result.owner.what);
+            continue;
+        }
+        std::printf("  %-30s captured %zu, missed %d; p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
+                    result.owner.what, result.latencies.size(), result.missed,
+                    Percentile(result.latencies, 0.50), Percentile(result.latencies, 0.99),
+                    *std::max_element(result.latencies.begin(), result.latencies.end()));
+    }
     if (want("series")) {
         std::printf("bench_capture: %d changes 50 ms apart, each from a new owner process\n",
                     changes);

@@ -71,6 +71,10 @@ void CHFrame::OnClipboardChange()
         currentFormatFilter = pUserFilter.get();
         MyClipboardBase clipboard(this, false);
         clip.ReadFromClipboard(&clipboard);
+        // The new owner's change comes with its own notice: it is taken at
+        // once, not after a quiet window that this capture would start.
+        if (clipboard.ownerChangedWhileReading && mainFrame)
+            mainFrame->CaptureReadWasVoid();
         // The clipboard closes here, before any database work.
     }
     if (clip.formats.empty())

@@ -126,6 +126,10 @@ public:
     // Asks the window to close without asking the user, at the next turn of
     // the event loop (ID_CLOSE_REQUEST); how another instance ends this one.
     void PostCloseRequest();
+    // Told by the capture running now that it read nothing because the
+    // clipboard changed hands while it read: the new owner's change is then
+    // captured as soon as its notice comes, without the quiet window.
+    void CaptureReadWasVoid();
 
     // Brings the window up, at the mouse pointer or where it was (centred on
     // the caret's monitor with "/Options/ShowAtActiveMonitor"), active, with

@@ -74,6 +74,12 @@ void MainFrame::RunCapture()
         history->OnClipboardChange();
 }
 
+void MainFrame::CaptureReadWasVoid()
+{
+    if (captureGate)
+        captureGate->ReadWasVoid();
+}
+
 void MainFrame::PostCloseRequest()
 {
     wxCommandEvent request(wxEVT_BUTTON, ID_CLOSE_REQUEST);

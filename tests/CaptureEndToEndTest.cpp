@@ -421,6 +421,40 @@ TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
     EXPECT_EQ(Clips().back().title, "later");
 }
 
+TEST_F(CaptureEndToEnd, AChangeMadeWhileTheProgramWaitsForAnOwnerThatDoesNotAnswerIsStored)
+{
+    WriteConfig("");
+    program->Start();
+    ASSERT_TRUE(program->WaitReady()) << program->Log();
+    // Once this is stored, the program captures what comes next.
+    ASSERT_TRUE(OfferText("captures run"));
+    const struct
+    {
+        const char* mode;
+        size_t requests; // asked of it once the program waits for the last
+    } owners[] = {{"silent", 1}, {"silent-data", 2}};
+    for (const auto& hung : owners) {
+        SCOPED_TRACE(hung.mode);
+        const std::string log = sandbox.File(std::string("requests-") + hung.mode);
+        SetTargets({"--mode", hung.mode, "--log", log, "UTF8_STRING=never answered"});
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] {
+                return testsupport::NonEmptyLines(testsupport::ReadFile(log)).size() >=
+                       hung.requests;
+            },
+            20s));
+        // One change, not repeated: the wait on the old owner ends with it,
+        // and it is stored on its own notice.
+        const std::string text = std::string("copied after the owner that is ") + hung.mode;
+        const std::string file = sandbox.File(std::string("after-") + hung.mode);
+        cliptest::WriteFile(file, text);
+        xclip = std::make_unique<cliptest::XclipOwner>(file);
+        ASSERT_TRUE(xclip->Ready());
+        EXPECT_TRUE(testsupport::WaitFor([&] { return Stored(text); }, 20s));
+        EXPECT_FALSE(Stored("never answered"));
+    }
+}
+
 TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStarted)
 {
     // The program copied into a folder of its own, started in portable mode

@@ -192,6 +192,39 @@ TEST(CaptureGate, AChangeDuringACaptureIsCapturedOnceTheWindowAfterItEnds)
     EXPECT_FALSE(f.TimerArmed());
 }
 
+TEST(CaptureGate, ACaptureThatReadNothingForAnOwnerChangeStartsNoWindow)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    ASSERT_TRUE(f.Change());
+    // An owner that does not answer: the read waits until another program
+    // takes the clipboard, and gives nothing.
+    f.clock = 10'200;
+    bool nestedCaptured = true;
+    EXPECT_TRUE(f.gate.OnChange(0, [&] {
+        f.clock = 10'700;
+        nestedCaptured = f.gate.OnChange(0, [&] { ++f.captures; });
+        f.gate.ReadWasVoid();
+    }));
+    EXPECT_FALSE(nestedCaptured);
+    EXPECT_EQ(f.lastChangeTick, 10'000) << "the window of the capture before stays";
+    // The new owner's notice, handled after the void read, is taken at once.
+    f.clock = 10'701;
+    EXPECT_TRUE(f.Change());
+    EXPECT_EQ(f.captures, 2);
+    EXPECT_EQ(f.lastChangeTick, 10'701);
+    // The capture it ran read what was there: the window follows it as ever.
+    f.clock = 10'800;
+    EXPECT_FALSE(f.Change());
+
+    // Said outside a capture, it changes nothing.
+    f.gate.ReadWasVoid();
+    f.clock = 11'000;
+    EXPECT_TRUE(f.Change());
+    f.clock = 11'100;
+    EXPECT_FALSE(f.Change());
+}
+
 TEST(CaptureGate, AFailingCaptureStillReopensTheGate)
 {
     GateFixture f(20);

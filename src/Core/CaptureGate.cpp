@@ -108,23 +108,33 @@ bool CaptureGate::Capture(const std::function<void()>& capture)
     struct Reopen
     {
         CaptureGate& gate;
+        int64_t previousTick;
         ~Reopen()
         {
             gate.capturing = false;
-            gate.lastChangeTick = SaturatingSubtract(gate.now(), gate.delayCompensator);
+            gate.lastChangeTick = gate.readWasVoid
+                                      ? previousTick
+                                      : SaturatingSubtract(gate.now(), gate.delayCompensator);
+            gate.readWasVoid = false;
             gate.gateOpen = true;
             if (gate.trailingCaptureDue)
                 gate.StartTimerForWindowEnd();
         }
     };
     gateOpen = false;
-    Reopen reopen{*this};
+    Reopen reopen{*this, lastChangeTick};
     // This capture reads what the clipboard holds now, which covers every
     // change dropped before.
     trailingCaptureDue = false;
     capturing = true;
     capture();
     return true;
+}
+
+void CaptureGate::ReadWasVoid()
+{
+    if (capturing)
+        readWasVoid = true;
 }
 
 void CaptureGate::StartTimerForWindowEnd()

@@ -17,7 +17,8 @@
 // capture runs, the gate captures once more when the window is over, so the
 // last change of a quick burst always reaches the history, after the first.
 // A write of the program's own behind the closed gate takes the place of
-// what was dropped before it, and cancels that capture.
+// what was dropped before it, and cancels that capture. A capture that read
+// nothing because the owner changed meanwhile starts no window.
 
 #include <cstdint>
 #include <deque>
@@ -58,6 +59,12 @@ public:
     // whether `capture` ran.
     bool OnTimer(const std::function<void()>& capture);
 
+    // The capture running now read nothing: the clipboard changed hands
+    // while it read (an owner that did not answer, then another program's
+    // copy). No window starts from it, so the new owner's change is captured
+    // as soon as its notice comes instead of after the window.
+    void ReadWasVoid();
+
     // Whether a capture for dropped changes waits for the window to end.
     bool IsTrailingCaptureDue() const { return trailingCaptureDue; }
 
@@ -88,6 +95,8 @@ private:
     std::deque<uint64_t> hiddenOffers;
     // True while `capture` runs with the gate closed by this gate.
     bool capturing = false;
+    // The running capture read nothing (ReadWasVoid).
+    bool readWasVoid = false;
     // A change was dropped since the last capture, and no hidden offer of
     // ours has taken its place.
     bool trailingCaptureDue = false;

@@ -166,6 +166,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
                                           wxString* apptitle, wxString* url)
 {
     content->formats.clear();
+    ownerChangedWhileReading = false;
 
     // The program is that of the owner whose formats are read: on X another
     // program may take the clipboard at any moment, also between a look at
@@ -231,6 +232,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
     // whole offer (an HTML clip would be stored as plain text, a picture
     // without its picture). A new owner's change comes with its own notice.
     if (session && session->OwnerLost()) {
+        ownerChangedWhileReading = true;
         content->formats.clear();
         if (url)
             url->clear();

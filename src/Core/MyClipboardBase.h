@@ -58,6 +58,9 @@ public:
     // The offer that the last Close put on the clipboard (0: none), for
     // waiting until another program has fetched it.
     uint64_t writtenSerial = 0;
+    // The last GetClipboardContent gave nothing because another owner took
+    // the clipboard (or its owner went away) while it read.
+    bool ownerChangedWhileReading = false;
 
 private:
     enum class OpenState
