@@ -19,6 +19,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/msgout.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
@@ -27,6 +28,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -72,6 +75,33 @@ MyApp::~MyApp() = default;
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
+    DescribeSwitches(parser);
+}
+
+std::optional<int> MyApp::AnswerWithoutDisplay(int argc, char** argv)
+{
+    // There is no application object yet to say where messages go.
+    wxMessageOutputStderr errors;
+    wxMessageOutput* previous = wxMessageOutput::Set(&errors);
+    wxCmdLineParser parser(argc, argv);
+    DescribeSwitches(parser);
+    std::optional<int> status;
+    const int result = parser.Parse(false);
+    if (result == -1) {
+        const wxString usage = parser.GetUsageString();
+        std::fputs(usage.utf8_str().data(), stdout);
+        status = EXIT_SUCCESS;
+    } else if (result != 0) {
+        // The parser has said what is wrong.
+        parser.Usage();
+        status = EXIT_FAILURE;
+    }
+    wxMessageOutput::Set(previous);
+    return status;
+}
+
+void MyApp::DescribeSwitches(wxCmdLineParser& parser)
+{
     // The descriptions are shown as they stand; no default switches of the
     // toolkit are added.
     static const wxCmdLineEntryDesc switches[] = {
@@ -80,7 +110,7 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
         {wxCMD_LINE_SWITCH, "p", "portable",
          "Portable mode: keep the data (kestri.db, kestrilog.cfg etc) in the program's folder",
          wxCMD_LINE_VAL_NONE, 0},
-        {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Kestrilog, for internal using",
+        {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Kestrilog, for internal use",
          wxCMD_LINE_VAL_NONE, 0},
         // Started by a process of ours that dies of a fault, to report it.
         {wxCMD_LINE_SWITCH, nullptr, "crash-report", "", wxCMD_LINE_VAL_NONE, wxCMD_LINE_HIDDEN},

@@ -32,6 +32,11 @@ public:
     void OnFatalException() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    // Answers a command line that asks for the usage (printed on standard
+    // output, status 0) or holds a switch the program does not know (the
+    // error and the usage on standard error, a failure status) before the
+    // toolkit needs a display; nothing for one that starts the program.
+    static std::optional<int> AnswerWithoutDisplay(int argc, char** argv);
     // The user's session ends (SIGTERM or SIGHUP): save, close the store,
     // destroy the main window without asking. Never vetoed.
     virtual void OnQueryEndSession(wxCloseEvent& event);
@@ -67,6 +72,8 @@ public:
     std::unique_ptr<CLocalizationHelper> localizationHelper;
 
 private:
+    // The switches of the command line, on `parser`.
+    static void DescribeSwitches(wxCmdLineParser& parser);
     // The command that the fatal-signal handler starts to report a crash.
     std::vector<std::string> CrashReporterCommand() const;
     void InitFolders();

@@ -132,29 +132,42 @@ TEST(CommandLine, HelpAndUnknownSwitchesPrintUsageAndStartNothing)
     {
         std::vector<std::string> args;
         const char* expectedText;
+        bool succeeds; // the usage asked for, not a mistake
     };
     const Case cases[] = {
-        {{"-h"}, "Show this message"},
-        {{"--help"}, "Show this message"},
+        {{"-h"}, "Show this message", true},
+        {{"--help"}, "Show this message", true},
         // Not the working folder: portable data lives beside the executable.
         {{"--help"},
          "Portable mode: keep the data (kestri.db, kestrilog.cfg etc) in the "
-         "program's folder"},
-        {{"--bogus"}, "Unknown long option 'bogus'"},
-        {{"-x"}, "Unknown option 'x'"},
-        {{"restart"}, "Unexpected parameter"},
+         "program's folder",
+         true},
+        {{"--help"}, "Restart Kestrilog, for internal use\n", true},
+        {{"-p", "--help"}, "Show this message", true},
+        {{"--bogus"}, "Unknown long option 'bogus'", false},
+        {{"-x"}, "Unknown option 'x'", false},
+        {{"restart"}, "Unexpected parameter", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.front());
-        testsupport::Sandbox sandbox;
-        Program program(sandbox, "bin", "kestrilog");
-        program.Start(c.args);
-        EXPECT_FALSE(ExitedWith(program.WaitExit(), 0));
-        const std::string log = program.Log();
-        EXPECT_NE(log.find(c.expectedText), std::string::npos) << log;
-        EXPECT_NE(log.find("--portable"), std::string::npos) << "usage text expected: " << log;
-        EXPECT_FALSE(fs::exists(program.UserDataDir())) << "nothing may start";
-        EXPECT_FALSE(fs::exists(program.ProgramDir() / "kestrilog.cfg"));
+    // Neither needs a display: from a terminal without one (or an ssh
+    // session) the usage is printed all the same.
+    for (const bool display : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args.back() + (display ? "" : ", without a display"));
+            testsupport::Sandbox sandbox;
+            Program program(sandbox, "bin", "kestrilog");
+            program.Start(c.args, display ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"DISPLAY="});
+            const int status = program.WaitExit();
+            EXPECT_TRUE(status != -1 && WIFEXITED(status)) << status;
+            EXPECT_EQ(ExitedWith(status, 0), c.succeeds) << status;
+            const std::string log = program.Log();
+            EXPECT_NE(log.find(c.expectedText), std::string::npos) << log;
+            EXPECT_NE(log.find("Usage: kestrilog [-h] [-p] [--restart]"), std::string::npos)
+                << "usage text expected: " << log;
+            EXPECT_EQ(log.find("GTK"), std::string::npos) << log;
+            EXPECT_FALSE(fs::exists(program.UserDataDir())) << "nothing may start";
+            EXPECT_FALSE(fs::exists(program.ProgramDir() / "kestrilog.cfg"));
+        }
     }
 }
 

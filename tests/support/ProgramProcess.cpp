@@ -11,11 +11,18 @@ namespace testsupport {
 
 pid_t SpawnProgram(const ProgramLaunch& launch)
 {
+    // The variables set here, and those given, replace the test's own.
+    std::vector<std::string> replaced = {
+        "HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR="};
+    for (const std::string& extra : launch.extraEnv)
+        replaced.push_back(extra.substr(0, extra.find('=') + 1));
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            entry.rfind("XDG_CONFIG_HOME=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        bool keep = true;
+        for (const std::string& name : replaced)
+            keep = keep && entry.rfind(name, 0) != 0;
+        if (keep)
             env.push_back(entry);
     }
     env.push_back("HOME=" + launch.home.string());

@@ -16,7 +16,8 @@ struct ProgramLaunch
     std::vector<std::string> args;
     std::filesystem::path home;
     std::filesystem::path log;
-    // "NAME=value" entries added to the environment.
+    // "NAME=value" entries added to the environment, in place of the test's
+    // own of the same name.
     std::vector<std::string> extraEnv;
     // The working folder; the test's own when empty.
     std::filesystem::path workDir;
