@@ -199,8 +199,15 @@ TEST(LocalizationEndToEnd, WithoutAChoiceTheFirstStartAsksAndStoresTheAnswer)
             },
             20s))
             << program.Log();
-        testsupport::RunCommand("xdotool windowactivate --sync " + question.front() +
-                                " >/dev/null 2>&1");
+        // The question has the keyboard by itself, as for a user who just
+        // started the program, and its keys answer it.
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] {
+                return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
+                       question.front();
+            },
+            20s))
+            << "the question never had the keyboard";
         testsupport::RunCommand("xdotool key --delay 100 " + c.keys + " >/dev/null 2>&1");
         ExpectMenusIn(program.Menus(), c.russian);
         EXPECT_EQ(program.StoredLanguage(), c.storedAfter) << program.Log();
