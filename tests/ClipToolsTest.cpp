@@ -45,10 +45,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -828,6 +831,57 @@ std::set<std::string> Entries(const fs::path& folder)
     return names;
 }
 
+// What the finish page of an export showed.
+struct ExportOutcome
+{
+    wxString title;
+    wxString result; // as the user reads it
+    bool openFileShown = false;
+    bool openFolderShown = false;
+};
+
+// Whether the result says `text`: the label is wrapped at blanks, so they
+// and line breaks do not count.
+bool Says(const wxString& result, const wxString& text)
+{
+    const auto squeezed = [](wxString s) {
+        s.Replace(" ", "");
+        s.Replace("\n", "");
+        return s;
+    };
+    return squeezed(result).Contains(squeezed(text));
+}
+
+// Runs the export wizard from its first page to its end: one text file or,
+// with `setOfFiles`, a file per clip, named `name`, in the folder that the
+// options hold. `atResult` runs on the finish page before it is closed.
+ExportOutcome RunExportWizard(MyTabFrameBase* tab, CHTreeCtrl* tree, bool setOfFiles,
+                              const wxString& name,
+                              const std::function<void(ExportWizard&)>& atResult = {})
+{
+    ExportOutcome outcome;
+    ExportWizard wizard(tab, tree);
+    wizard.CallAfter([&] {
+        if (setOfFiles)
+            Choose(wizard.pTypePage, WPType::ID_SET_OF_FILES, wxEVT_RADIOBUTTON);
+        PressWizardButton(&wizard, wxID_FORWARD);
+        wizard.pPathPage->pNameText->SetValue(name);
+        PressWizardButton(&wizard, wxID_FORWARD);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.pFinishPage);
+        WPFinish2* page = wizard.pFinishPage;
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return page->pResultText->GetLabelText().Contains("clips from"); },
+            std::chrono::seconds(60)));
+        outcome = {page->pTitleText->GetLabel(), page->pResultText->GetLabelText(),
+                   page->pOpenFileButton->IsShown(), page->pOpenFolderButton->IsShown()};
+        if (atResult)
+            atResult(wizard);
+        PressWizardButton(&wizard, wxID_FORWARD);
+    });
+    EXPECT_TRUE(wizard.Run());
+    return outcome;
+}
+
 } // namespace
 
 TEST_F(ClipToolsTest, ExportOfAThousandClipsWritesEachOnceUnderAValidName)
@@ -1003,4 +1057,168 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     // The buttons hand the file and its folder to the desktop's opener.
     EXPECT_TRUE(desktop.WaitForPage(target));
     EXPECT_TRUE(desktop.WaitForPage(sandbox.Path().string()));
+}
+
+// Folder and file names as a user may type or choose them: quotes, "&",
+// blanks, non-ASCII letters, a leading "-", "%" that is no macro, a line
+// break in the folder's name. The files arrive under those names (the
+// characters that files shared with other systems must not hold become "."),
+// the result says where, and the buttons open exactly that.
+TEST_F(ClipToolsTest, ExportToOddFolderAndFileNamesWritesThemAsTyped)
+{
+    Store(TextClip("first"));
+    Store(TextClip("second & third"));
+    StorePicture(wxImage(4, 3), "picture");
+    auto* tree = new CHTreeCtrl(tab);
+    tree->newestAtTop = false;
+    ASSERT_TRUE(FillAndSelectAll(tree));
+
+    BrowserRecorder desktop(sandbox.Path());
+    NoFileHandlers noHandlers(sandbox.File("no-handlers"));
+    const std::string odd = "it's \"odd\" & -dir %s 100% \xC3\xA9 \xE2\x9C\x93";
+    const struct
+    {
+        const char* what;
+        std::string folder;
+        bool setOfFiles;
+        const char* name;
+        std::string written;
+        bool open; // the desktop's record takes a line an address
+    } cases[] = {
+        {"one file", odd, false, "-report \"q\" 50% %d %s \xC3\xA9.txt",
+         "-report .q. 50% %d %s \xC3\xA9.txt", true},
+        {"a file per clip", odd + " (2)", true, "-clips 'x' & %n 100%", "-clips 'x' & %n 100%",
+         true},
+        {"one file, a line break in the folder", "line\nbreak", false, "50%%ExTime(.txt",
+         "50%%ExTime(.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = sandbox.Path() / c.folder;
+        fs::create_directories(folder);
+        config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(folder.string()));
+        const fs::path target = folder / c.written;
+
+        const ExportOutcome outcome = RunExportWizard(
+            tab, tree, c.setOfFiles, wxString::FromUTF8(c.name), [&](ExportWizard& wizard) {
+                if (!c.open)
+                    return;
+                // As the user can: a hidden button is no button.
+                for (wxButton* button :
+                     {wizard.pFinishPage->pOpenFileButton, wizard.pFinishPage->pOpenFolderButton})
+                    if (button->IsShown())
+                        testsupport::PressButton(wizard.pFinishPage, button->GetId());
+            });
+        EXPECT_EQ(outcome.title, "Export is complited successfully");
+        EXPECT_TRUE(Says(outcome.result, wxString::FromUTF8(target.string()))) << outcome.result;
+        EXPECT_TRUE(outcome.openFolderShown);
+        EXPECT_EQ(outcome.openFileShown, !c.setOfFiles);
+        if (c.setOfFiles) {
+            EXPECT_TRUE(outcome.result.StartsWith("3 clips from 3")) << outcome.result;
+            EXPECT_EQ(Entries(target).size(), 3u);
+        } else {
+            EXPECT_TRUE(outcome.result.StartsWith("2 clips from 3")) << outcome.result;
+            EXPECT_NE(ReadFile(target).find("first\n\nsecond & third\n\n"), std::string::npos);
+        }
+        EXPECT_EQ(Entries(folder).size(), 1u);
+        if (c.open) {
+            EXPECT_TRUE(desktop.WaitForPage(target.string()));
+            if (!c.setOfFiles) {
+                EXPECT_TRUE(desktop.WaitForPage(folder.string()));
+            }
+        }
+    }
+}
+
+// A folder that cannot be written, or a disk that fills up in the middle:
+// the export says it is not complete and names each file (or the folder)
+// with the reason, counts only what was written, offers to open only what is
+// there, and leaves no part of a file it could not finish; a file it was to
+// replace stays as it was.
+TEST_F(ClipToolsTest, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNoPartOfIt)
+{
+    Store(TextClip("small"));
+    Store(TextClip(wxString(wxUniChar('L'), 200000)));
+    wxImage noise(300, 300);
+    std::mt19937 random(7);
+    for (int i = 0; i < 300 * 300 * 3; ++i)
+        noise.GetData()[i] = static_cast<unsigned char>(random());
+    StorePicture(noise, "noise");
+    auto* tree = new CHTreeCtrl(tab);
+    tree->newestAtTop = false;
+    ASSERT_TRUE(FillAndSelectAll(tree));
+    // Room for the small clip's file only.
+    constexpr unsigned long long room = 64 * 1024;
+
+    enum class Trouble
+    {
+        UnwritableFolder,
+        FullDisk
+    };
+    const struct
+    {
+        const char* what;
+        Trouble trouble;
+        bool setOfFiles;
+    } cases[] = {
+        {"unwritable folder, one file", Trouble::UnwritableFolder, false},
+        {"unwritable folder, a file per clip", Trouble::UnwritableFolder, true},
+        {"full disk, one file replacing another", Trouble::FullDisk, false},
+        {"full disk, a file per clip", Trouble::FullDisk, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = sandbox.Path() / ("case " + std::to_string(++round));
+        fs::create_directory(folder);
+        config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(folder.string()));
+        const fs::path target = folder / (c.setOfFiles ? "clips" : "export.txt");
+        const bool replacing = c.trouble == Trouble::FullDisk && !c.setOfFiles;
+        DialogAnswers answers;
+        if (replacing) {
+            WriteFile(target, "keep me");
+            answers.Message(wxID_YES);
+        }
+        const std::set<std::string> before = Entries(folder);
+
+        ExportOutcome outcome;
+        if (c.trouble == Trouble::UnwritableFolder) {
+            testsupport::UnwritableFolder readOnly(folder, sandbox.Path());
+            outcome = RunExportWizard(tab, tree, c.setOfFiles,
+                                      wxString::FromUTF8(target.filename().string()));
+        } else {
+            testsupport::FileSizeLimit fullDisk(room);
+            outcome = RunExportWizard(tab, tree, c.setOfFiles,
+                                      wxString::FromUTF8(target.filename().string()));
+        }
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        EXPECT_EQ(outcome.title, "Export is not complete");
+        const wxString reason =
+            wxString::FromUTF8(std::strerror(c.trouble == Trouble::FullDisk ? EFBIG : EACCES));
+        EXPECT_FALSE(outcome.openFileShown);
+
+        if (c.trouble == Trouble::FullDisk && c.setOfFiles) {
+            // The small clip was written whole; the other two left nothing.
+            EXPECT_TRUE(outcome.result.StartsWith("1 clips from 3")) << outcome.result;
+            EXPECT_TRUE(Says(outcome.result, "2 files could not be written:")) << outcome.result;
+            const std::set<std::string> written = Entries(target);
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_EQ(ReadFile(target / *written.begin()), "small\n\n");
+            for (const char* other : {".png", ".txt"}) {
+                SCOPED_TRACE(other);
+                EXPECT_TRUE(Says(outcome.result, other + wxString(": ") + reason))
+                    << outcome.result;
+            }
+            EXPECT_TRUE(outcome.openFolderShown);
+            continue;
+        }
+        EXPECT_TRUE(outcome.result.StartsWith("0 clips from 3")) << outcome.result;
+        EXPECT_TRUE(Says(outcome.result, wxString::FromUTF8(target.string()) + ": " + reason))
+            << outcome.result;
+        EXPECT_EQ(Entries(folder), before);
+        EXPECT_EQ(outcome.openFolderShown, !c.setOfFiles);
+        if (replacing) {
+            EXPECT_EQ(ReadFile(target), "keep me");
+        }
+    }
 }

@@ -15,8 +15,11 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -96,6 +99,69 @@ TEST(SaveTextToFile, WritesUtf8AndReportsEveryFailure)
     // The device accepts the open and the buffered write; only the flush
     // finds the disk full.
     EXPECT_FALSE(SaveTextToFile("/dev/full", text, false));
+}
+
+unsigned Mode(const fs::path& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A file that cannot be written whole leaves the old one as it was and no
+// part of the new one; the reason comes back. New files are the user's alone,
+// a replaced one keeps its permissions, a link keeps its target, and a pipe
+// nobody reads fails at once instead of waiting.
+TEST(SaveTextToFile, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
+{
+    wxInitializer wx;
+    testsupport::Sandbox sandbox;
+    const fs::path folder = sandbox.Path() / "out";
+    fs::create_directory(folder);
+    const fs::path path = folder / "export.txt";
+    const wxString name = wxString::FromUTF8(path.string());
+    const wxString large(wxUniChar('x'), 5000);
+    wxString reason;
+
+    ASSERT_TRUE(SaveTextToFile(name, "first", false));
+    EXPECT_EQ(Mode(path), 0600u);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(SaveTextToFile(name, "kept", false));
+    EXPECT_EQ(Mode(path), 0640u);
+    {
+        testsupport::FileSizeLimit fullDisk(1000);
+        EXPECT_FALSE(SaveTextToFile(name, large, false, &reason));
+    }
+    EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(EFBIG)));
+    EXPECT_EQ(ReadBytes(path), "kept");
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(Names(folder), std::set<std::string>{"export.txt"});
+
+    {
+        testsupport::UnwritableFolder readOnly(folder, sandbox.Path());
+        EXPECT_FALSE(SaveTextToFile(wxString::FromUTF8((folder / "new.txt").string()), "new", false,
+                                    &reason));
+    }
+    EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(EACCES)));
+    EXPECT_EQ(Names(folder), std::set<std::string>{"export.txt"});
+
+    const fs::path link = sandbox.Path() / "link.txt";
+    fs::create_symlink(path, link);
+    ASSERT_TRUE(SaveTextToFile(wxString::FromUTF8(link.string()), "through the link", false));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(path), "through the link");
+
+    const fs::path pipe = sandbox.Path() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(SaveTextToFile(wxString::FromUTF8(pipe.string()), "nobody reads", false, &reason));
+    EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(ENXIO)));
 }
 
 // A zip in the sandbox, entries given as name and bytes.

@@ -9,9 +9,15 @@
 #include "Utility/Helpers.h"
 
 #include <wx/datetime.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 ExportHandler::ExportHandler(CHTreeCtrl* tree) : pTree(tree)
 {
@@ -65,10 +71,16 @@ void ExportHandler::ProcessClip(const wxString& prefix)
 
     const wxString extension = type == CT_BITMAP ? imageExtension : wxString(".txt");
     const wxString path = prefix + ClipFileName(id, pTree->GetItemText(item), extension);
-    if (SaveClip(item, path))
+    wxString reason;
+    if (SaveClip(item, path, &reason))
         ++exportedCount;
     else
-        failedFiles.Add(path);
+        AddFailure(path, reason);
+}
+
+void ExportHandler::AddFailure(const wxString& path, const wxString& reason)
+{
+    failures.Add(path + ": " + reason);
 }
 
 wxString ExportHandler::CollectText()
@@ -77,7 +89,7 @@ wxString ExportHandler::CollectText()
     isImages = false;
     text.clear();
     exportedCount = 0;
-    failedFiles.clear();
+    failures.clear();
     for (selCurrent = 0; selCurrent < selCount; ++selCurrent)
         ProcessClip(wxString());
     return text;
@@ -86,11 +98,12 @@ wxString ExportHandler::CollectText()
 bool ExportHandler::ExportToSingleFile(const wxString& path)
 {
     CollectText();
-    if (SaveTextToFile(path, Header(wxDateTime::Now()) + text, true))
+    wxString reason;
+    if (SaveTextToFile(path, Header(wxDateTime::Now()) + text, true, &reason))
         return true;
     // Nothing reached the disk: no clip counts as exported.
     exportedCount = 0;
-    failedFiles.Add(path);
+    AddFailure(path, reason);
     return false;
 }
 
@@ -98,42 +111,65 @@ bool ExportHandler::ExportToSetOfFiles(const wxString& path)
 {
     isSingleFile = false;
     exportedCount = 0;
-    failedFiles.clear();
+    failures.clear();
     wxString folder = path;
     if (!folder.EndsWith(wxFILE_SEP_PATH))
         folder += wxFILE_SEP_PATH;
-    // Only the last level is made; the clips are the user's alone.
-    if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, 0700);
+    // Only the last level is made; the clips are the user's alone. Without
+    // the folder no file can be written: it is the one failure to name.
+    if (::mkdir(folder.utf8_str(), 0700) != 0 && errno != EEXIST) {
+        AddFailure(path, wxString::FromUTF8(std::strerror(errno)));
+        return false;
+    }
     for (selCurrent = 0; selCurrent < selCount; ++selCurrent)
         ProcessClip(folder);
-    return failedFiles.empty();
+    return failures.empty();
 }
 
-bool ExportHandler::SaveClip(const wxTreeItemId& item, const wxString& path)
+bool ExportHandler::SaveClip(const wxTreeItemId& item, const wxString& path, wxString* error)
 {
-    if (!pTree || !item.IsOk())
-        return false;
     MyDataProvider* provider = Provider();
+    if (!pTree || !item.IsOk() || !provider) {
+        if (error)
+            *error = _("The clip could not be read");
+        return false;
+    }
     const int id = pTree->GetMyItemId(item);
     const int type = pTree->GetMyItemType(item);
     if (type == CT_BITMAP)
-        return provider && SaveImageToFile(provider->GetClipboardContentDataBase(id), path);
+        return SaveImageToFile(provider->GetClipboardContentDataBase(id), path, error);
     if (type == CT_FILE)
-        return SaveTextToFile(path, provider ? provider->GetDescriptionById(id) : wxString(), true);
+        return SaveTextToFile(path, provider->GetDescriptionById(id), true, error);
     // A clip without text still gives its (empty) file.
     wxString clipText;
     if (ClipText(id, clipText))
         clipText += "\n\n";
-    return SaveTextToFile(path, clipText, true);
+    return SaveTextToFile(path, clipText, true, error);
 }
 
-bool ExportHandler::SaveImageToFile(const MCContentDataBasePtr& clip, const wxString& path)
+bool ExportHandler::SaveImageToFile(const MCContentDataBasePtr& clip, const wxString& path,
+                                    wxString* error)
 {
     const wxBitmap bitmap = GetBitmapFromContent(clip);
-    if (!bitmap.IsOk())
+    if (!bitmap.IsOk()) {
+        if (error)
+            *error = _("The clip holds no picture");
         return false;
-    // The toolkit reports a failed write in its log; the caller names the file.
-    wxLogNull quiet;
-    return bitmap.ConvertToImage().SaveFile(path, GetBitmapTypeByExtension(path));
+    }
+    // Encoded in memory first: the picture writers go on after a failed
+    // write and leave no trace of why it failed.
+    wxMemoryOutputStream encoded;
+    {
+        wxLogNull quiet;
+        if (!bitmap.ConvertToImage().SaveFile(encoded, GetBitmapTypeByExtension(path))) {
+            if (error)
+                *error = _("The picture could not be encoded");
+            return false;
+        }
+    }
+    const wxStreamBuffer* bytes = encoded.GetOutputStreamBuffer();
+    return WriteFileWhole(
+        path,
+        [bytes](int fd) { return WriteAll(fd, bytes->GetBufferStart(), bytes->GetIntPosition()); },
+        error);
 }

@@ -5,7 +5,8 @@
 // its own (text files for texts and file lists, picture files for pictures)
 // in a new folder; or one clip into one file (the history tab's save
 // command). Made on the stack for one export; it takes the tree's selection
-// when it is made. Counts only what reached the disk and names what did not.
+// when it is made. Counts only what reached the disk and names what did not,
+// with the reason; a file that fails leaves no part of itself behind.
 
 #include "Core/MCContentDataBase.h"
 
@@ -26,7 +27,8 @@ public:
     // `path` (replaced), under a header. False when the file was not written.
     bool ExportToSingleFile(const wxString& path);
     // Every clip of the chosen kinds into a file of its own in the folder
-    // `path` (made when missing). False when any file was not written.
+    // `path` (made when missing). False when the folder could not be made or
+    // any file was not written.
     bool ExportToSetOfFiles(const wxString& path);
     // The one-file text of the selection: every text and file list of the
     // chosen kinds followed by an empty line. Pictures never take part.
@@ -37,12 +39,13 @@ public:
 
     // Writes the item's clip to `path`, by its type whatever the kind flags
     // say. False when nothing was written (no such clip, no picture, or the
-    // file could not be written).
-    bool SaveClip(const wxTreeItemId& item, const wxString& path);
+    // file could not be written), with the reason in `error` when given.
+    bool SaveClip(const wxTreeItemId& item, const wxString& path, wxString* error = nullptr);
     // Writes the clip's picture (CF_DIBV5, else CF_DIB) in the format of the
     // path's extension (PNG for an unknown one). False without a picture or
-    // when the file could not be written.
-    static bool SaveImageToFile(const MCContentDataBasePtr& clip, const wxString& path);
+    // when the file could not be written, with the reason in `error`.
+    static bool SaveImageToFile(const MCContentDataBasePtr& clip, const wxString& path,
+                                wxString* error = nullptr);
 
     // The header of the one-file export, with the time formatted as the C
     // runtime's long date and time.
@@ -61,11 +64,13 @@ public:
     // The clips that the last run wrote (one-file mode: that passed the
     // kinds, once the file is written).
     int exportedCount = 0;
-    // The files that the last run failed to write.
-    wxArrayString failedFiles;
+    // What the last run failed to write, each as "<file or folder>: <reason>".
+    wxArrayString failures;
 
 private:
     MyDataProvider* Provider() const;
+    // Notes that `path` could not be written, and why.
+    void AddFailure(const wxString& path, const wxString& reason);
     // The clip's Unicode text; false when it has none.
     bool ClipText(int id, wxString& clipText) const;
 };

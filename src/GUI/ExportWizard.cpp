@@ -423,18 +423,24 @@ void WPFinish2::OnTimer(wxTimerEvent&)
 
     wxString result = wxString::Format(_("%i clips from %i were successfully exported to:\n\n%s"),
                                        handler.exportedCount, handler.selCount, exportPath);
-    if (!handler.failedFiles.empty()) {
+    if (!handler.failures.empty()) {
         result += "\n\n" + wxString::Format(_("%i files could not be written:"),
-                                            static_cast<int>(handler.failedFiles.size()));
-        for (size_t i = 0; i < handler.failedFiles.size() && i < failuresNamed; ++i)
-            result += "\n" + handler.failedFiles[i];
-        if (handler.failedFiles.size() > failuresNamed)
+                                            static_cast<int>(handler.failures.size()));
+        for (size_t i = 0; i < handler.failures.size() && i < failuresNamed; ++i)
+            result += "\n" + handler.failures[i];
+        if (handler.failures.size() > failuresNamed)
             result += "\n...";
     }
-    pResultText->SetLabel(result);
+    // As text: an "&" of a path is no mnemonic.
+    pResultText->SetLabelText(result);
     pResultText->Wrap(Scaled(this, resultWrapWidth));
-    pOpenFileButton->Show(wizard->exportType == ExportWizard::ET_SINGLE_FILE);
-    pOpenFolderButton->Show();
+    // Only what is there can be opened.
+    const bool singleFile = wizard->exportType == ExportWizard::ET_SINGLE_FILE;
+    pOpenFileButton->Show(singleFile && exported);
+    const wxString folder = !singleFile         ? exportPath
+                            : wizard->pPathPage ? wizard->pPathPage->GetFolder()
+                                                : wxString();
+    pOpenFolderButton->Show(wxFileName::DirExists(folder));
     EnableWizardButtons(true);
     Layout();
 }

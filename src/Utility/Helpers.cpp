@@ -6,7 +6,6 @@
 
 #include <wx/config.h>
 #include <wx/display.h>
-#include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -17,10 +16,16 @@
 #include <wx/treectrl.h>
 #include <wx/window.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +61,18 @@ std::unique_ptr<wxFSFile> OpenZipEntry(const wxString& archiveUrl, const wxStrin
     wxFileSystem fileSystem;
     return std::unique_ptr<wxFSFile>(
         fileSystem.OpenFile(archiveUrl + "#zip:" + name, wxFS_READ | wxFS_SEEKABLE));
+}
+
+// Runs `write` on the descriptor and closes it: 0 when both succeeded, else
+// the system's error code (EIO when the writer failed without one).
+int WriteAndClose(int fd, const std::function<bool(int fd)>& write)
+{
+    errno = 0;
+    const bool written = write(fd);
+    const int code = written ? 0 : (errno != 0 ? errno : EIO);
+    if (::close(fd) != 0 && code == 0)
+        return errno != 0 ? errno : EIO;
+    return code;
 }
 
 std::vector<std::string> ToUtf8(const wxArrayString& command)
@@ -169,21 +186,74 @@ wxString& ReplaceForbiddenFileNameChars(wxString& name, const wxString& replacem
     return name;
 }
 
-bool SaveTextToFile(const wxString& path, const wxString& text, bool dropCarriageReturns)
+bool WriteFileWhole(const wxString& path, const std::function<bool(int fd)>& write, wxString* error)
+{
+    const auto failed = [error](int code) {
+        if (error)
+            *error = wxString::FromUTF8(std::strerror(code));
+        return false;
+    };
+    // Through a symbolic link to the file itself, so that the link stays.
+    std::string target = path.utf8_string();
+    std::error_code linkError;
+    const std::filesystem::path real = std::filesystem::canonical(target, linkError);
+    if (!linkError)
+        target = real.string();
+
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        // Not waiting at the open for a pipe's reader that may never come.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return failed(errno);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const int code = WriteAndClose(fd, write);
+        return code == 0 || failed(code);
+    }
+
+    // A short name of its own: the target's name may already be as long as
+    // the file system allows.
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::string temp = (folder.empty() ? std::filesystem::path(".") : folder) / ".kestrilog-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (exists)
+        ::fchmod(fd, old.st_mode & 07777);
+    int code = WriteAndClose(fd, write);
+    if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        code = errno;
+    if (code == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return failed(code);
+}
+
+bool SaveTextToFile(const wxString& path, const wxString& text, bool dropCarriageReturns,
+                    wxString* error)
 {
     wxString body = text;
     if (dropCarriageReturns)
         body.Replace("\r", wxEmptyString);
     const wxScopedCharBuffer utf8 = body.utf8_str();
+    return WriteFileWhole(
+        path, [&utf8](int fd) { return WriteAll(fd, utf8.data(), utf8.length()); }, error);
+}
 
-    wxFFile file;
-    if (!file.Open(path, "w"))
-        return false;
-    bool ok = utf8.length() == 0 || file.Write(utf8.data(), utf8.length()) == utf8.length();
-    // Buffered bytes that cannot be written (a full disk) fail only here.
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
-    return ok;
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, next, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
 }
 
 wxBitmapType GetBitmapTypeByExtension(const wxString& fileName)

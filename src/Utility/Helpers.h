@@ -13,6 +13,8 @@
 #include <wx/string.h>
 #include <wx/treebase.h>
 
+#include <functional>
+
 class wxImageList;
 class wxMenu;
 class wxTreeCtrl;
@@ -60,10 +62,27 @@ bool BackupConfigFile(const wxString& path, bool make);
 wxString& ReplaceForbiddenFileNameChars(wxString& name, const wxString& replacement,
                                         bool stripTrailingDots);
 
-// Writes `text` as UTF-8 without byte-order mark, replacing the file; with
-// `dropCarriageReturns` every "\r" is removed first. True only when the file
-// was opened and every byte reached it (write, flush and close succeeded).
-bool SaveTextToFile(const wxString& path, const wxString& text, bool dropCarriageReturns);
+// Writes the file `path` through `write`, which gets a descriptor open for
+// writing and says whether every byte reached it. A new file, or a regular
+// one, is written into a temporary file beside it that replaces it only once
+// complete: a failure leaves the old file as it was (or none) and nothing of
+// the new one. A new file is private to the user, a replaced one keeps its
+// permissions, and a symbolic link keeps pointing at the file. Anything else
+// (a device, a pipe) is written in place. On failure `error`, when given,
+// receives the system's reason.
+bool WriteFileWhole(const wxString& path, const std::function<bool(int fd)>& write,
+                    wxString* error = nullptr);
+
+// Writes all `size` bytes to the descriptor; false (errno telling why) when
+// the system takes no more.
+bool WriteAll(int fd, const void* data, size_t size);
+
+// Writes `text` as UTF-8 without byte-order mark, replacing the file as
+// WriteFileWhole does; with `dropCarriageReturns` every "\r" is removed
+// first. True only when every byte reached the file; otherwise `error`, when
+// given, receives the reason.
+bool SaveTextToFile(const wxString& path, const wxString& text, bool dropCarriageReturns,
+                    wxString* error = nullptr);
 
 // The picture type for the file name's extension (any case): jpg/jpeg, gif,
 // bmp, png, pcx, tif/tiff, xpm; PNG for anything else or no extension.

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -334,6 +337,65 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previousLimit = limit.rlim_cur;
+    previousHandler = signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("setrlimit failed");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previousLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previousHandler);
+}
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+} // namespace
+
+UnwritableFolder::UnwritableFolder(const std::filesystem::path& folder,
+                                   const std::filesystem::path& top)
+    : folder(folder)
+{
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    if (geteuid() != 0)
+        return;
+    for (fs::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
+        // The group's too: the thread stays in root's group.
+        fs::permissions(above, fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+        if (above == top || above == above.parent_path())
+            break;
+    }
+    // Per thread: the rest of the process stays root.
+    setfsuid(nobody);
+    asNobody = static_cast<uid_t>(setfsuid(nobody)) == nobody;
+    if (!asNobody)
+        throw std::runtime_error("setfsuid failed");
+}
+
+UnwritableFolder::~UnwritableFolder()
+{
+    if (asNobody)
+        setfsuid(0);
+    std::error_code ignored;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
 }
 
 } // namespace testsupport

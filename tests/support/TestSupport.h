@@ -141,4 +141,36 @@ bool PressButton(wxWindow* window, int id);
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
+// While it lives, no file of the process grows beyond `bytes`: a write past
+// that fails (EFBIG, with SIGXFSZ ignored) as a write to a full disk does.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long previousLimit = 0;
+    void (*previousHandler)(int) = nullptr;
+};
+
+// While it lives, nothing can be made in `folder` (a folder inside the
+// sandbox `top`), also when the test runs as root, who may write anywhere:
+// then the calling thread checks its file access as the user nobody, and the
+// folders from `top` down let that user through.
+class UnwritableFolder
+{
+public:
+    UnwritableFolder(const std::filesystem::path& folder, const std::filesystem::path& top);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path folder;
+    bool asNobody = false;
+};
+
 } // namespace testsupport
