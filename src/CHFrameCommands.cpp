@@ -646,7 +646,12 @@ void CHFrame::OnSaveToFileClick(wxCommandEvent&)
     handler.isImages = true;
     handler.isFiles = true;
     handler.imageExtension.clear();
-    handler.SaveClip(item, path);
+    wxString reason;
+    if (handler.SaveClip(item, path, &reason))
+        return;
+    ModalDialogFlag modal;
+    wxMessageBox(wxString::Format(_("Can't save the clip to %s:\n%s"), path, reason),
+                 wxTheApp->GetAppName(), wxOK | wxICON_ERROR, this);
 }
 
 void CHFrame::OnViewClipClick(wxCommandEvent&)

@@ -12,6 +12,7 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/TickCount.h"
+#include "DialogAnswers.h"
 #include "GUI/ClipViewerDlg.h"
 #include "HistoryTabFixture.h"
 #include "Platform/Activation.h"
@@ -27,7 +28,9 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -36,6 +39,7 @@ namespace {
 using historytest::FixtureClip;
 using historytest::ModalAnswer;
 using historytest::StoredClip;
+namespace fs = std::filesystem;
 
 class HistoryCommandsTest : public historytest::HistoryTabFixture
 {
@@ -990,6 +994,35 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     }
     EXPECT_EQ(tab->pTree->GetFocusedItem(), clicked);
     EXPECT_TRUE(tab->pTree->IsSelected(clicked));
+}
+
+// Saving one clip where there is no room for it says so, naming the file and
+// the reason, and leaves no part of the file behind.
+TEST_F(HistoryCommandsTest, SavingOneClipThatDoesNotFitSaysWhyAndLeavesNoPartOfIt)
+{
+    FixtureClip big = Clip("big");
+    big.text = wxString(wxUniChar('b'), 200000);
+    const std::vector<int> ids = PrepareDatabase({big});
+    ASSERT_TRUE(Start());
+    Select({ids[0]});
+    const fs::path folder = sandbox.Path() / "saved";
+    fs::create_directory(folder);
+    const std::string target = (folder / "big.txt").string();
+
+    DialogAnswers answers;
+    answers.File(target).Message(wxID_OK);
+    {
+        testsupport::FileSizeLimit fullDisk(64 * 1024);
+        Command(CHFrame::ID_SAVE_TO_FILE);
+    }
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(answers.Waiting(), 0u);
+    ASSERT_EQ(answers.Shown().size(), 2u);
+    EXPECT_EQ(answers.Shown()[1],
+              wxString::Format("Can't save the clip to %s:\n%s", wxString::FromUTF8(target),
+                               wxString::FromUTF8(std::strerror(EFBIG))));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_FALSE(mainFrame->modalDialogOpen);
 }
 
 } // namespace
