@@ -117,9 +117,6 @@ void CHFrame::LoadDatabase(const wxString& password)
     if (pDataProvider && pDataProvider->IsOpen())
         pDataProvider->SaveDeletedCount();
     pDataProvider = std::make_unique<MyDataProvider>();
-    // The history is the user's alone, also a file an earlier run or a copy
-    // left open; the engine makes new files and journals private itself.
-    MakeDatabaseFilesPrivate(pathToDBFile);
     pDataProvider->Open(pathToDBFile, password);
     UpdateControlsByDatabaseState();
     if (!pDataProvider->IsOpen())

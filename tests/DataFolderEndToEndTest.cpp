@@ -254,7 +254,18 @@ TEST_F(DataFolder, AFolderAndFilesLeftOpenByAnEarlierRunAreClosed)
         SqlDatabase db;
         db.Open(wxString::FromUTF8((dataDir / "kestri.db").string()));
     }
-    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+    {
+        // And a snippets file, which the program only reads unless the user
+        // changes a snippet.
+        SqlDatabase db;
+        db.Open(wxString::FromUTF8((dataDir / "snippets.sdb").string()));
+        db.ExecuteUpdate("CREATE TABLE common(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER "
+                         "not null default 0, pos INTEGER not null default 1000, type INTEGER not "
+                         "null default 2, name TEXT not null default '', data TEXT not null "
+                         "default '', description TEXT not null default '');");
+    }
+    const char* const files[] = {"kestri.db", "snippets.sdb", "kestrilog.cfg", "kestrilog.cfg.bak"};
+    for (const char* name : files)
         fs::permissions(dataDir / name, fs::perms(0644));
 
     StartProgram(KESTRILOG_EXE);
@@ -263,7 +274,7 @@ TEST_F(DataFolder, AFolderAndFilesLeftOpenByAnEarlierRunAreClosed)
     ASSERT_TRUE(program->Terminate());
 
     EXPECT_EQ(Octal(Mode(dataDir)), "700");
-    for (const char* name : {"kestri.db", "kestrilog.cfg", "kestrilog.cfg.bak"})
+    for (const char* name : files)
         EXPECT_EQ(Octal(Mode(dataDir / name)), "600") << name;
     EXPECT_EQ(OpenFiles(dataDir), std::vector<std::string>{});
 }

@@ -2,8 +2,10 @@
 // process saves changes in a loop and is killed with SIGKILL at random
 // moments, and afterwards the file opens, passes the engine's integrity check
 // and holds the state of the last reported save or of the one after it, never
-// a mixture. A disk that is full (a small file system of the test's own) or a
-// folder that cannot be written keeps the old file and the pending changes.
+// a mixture; it and what a save cut short left beside it are the user's
+// alone, and the next start takes that away. A disk that is full (a small
+// file system of the test's own) or a folder that cannot be written keeps the
+// old file and the pending changes.
 #include "ClipDatabaseSupport.h"
 #include "ProgramProcess.h"
 #include "SnippetsSupport.h"
@@ -14,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/init.h>
+
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +83,25 @@ FileState Inspect(const std::string& file, const std::string& key)
     return state;
 }
 
+// The file and whatever else beside it starts with its name.
+std::vector<fs::path> FilesBeside(const std::string& file)
+{
+    std::vector<fs::path> files;
+    const std::string name = fs::path(file).filename().string();
+    for (const auto& entry : fs::directory_iterator(fs::path(file).parent_path())) {
+        if (entry.path().filename().string().rfind(name, 0) == 0)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int Mode(const fs::path& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
+}
+
 } // namespace
 
 TEST(SnippetsCrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAHalf)
@@ -100,6 +125,8 @@ TEST(SnippetsCrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAHalf)
             statements.push_back("INSERT INTO common (name, pos, data) VALUES ('row " +
                                  std::to_string(i) + "', 0, hex(randomblob(700)));");
         MakeFile(file, key, statements);
+        // As an older version left it: readable by everyone.
+        fs::permissions(file, fs::perms(0644));
 
         int lastSaved = 0;
         for (int round = 0; round < 6; ++round) {
@@ -137,7 +164,20 @@ TEST(SnippetsCrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAHalf)
             EXPECT_EQ(state.highestState, state.counter);
             EXPECT_LE(state.highestMark, state.counter);
             lastSaved = state.counter;
+            // Only the user's own eyes: the file, and a copy the kill may
+            // have cut short.
+            for (const fs::path& left : FilesBeside(file))
+                EXPECT_EQ(Mode(left), 0600) << left;
         }
+        // The next start finds the file as the last save left it, and what
+        // a save cut short left beside it is gone.
+        {
+            wxInitializer wx;
+            TimedProvider provider;
+            ASSERT_TRUE(provider.Open(wxString::FromUTF8(file), wxString::FromUTF8(key)));
+        }
+        EXPECT_EQ(FilesBeside(file), std::vector<fs::path>{file});
+        EXPECT_EQ(Inspect(file, key).counter, lastSaved);
     }
 }
 

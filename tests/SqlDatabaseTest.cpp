@@ -1222,5 +1222,40 @@ TEST(SqlDatabase, DatabaseFilesAndTheirJournalsAreTheUsersAloneWhateverTheUmask)
         const std::string copy = sandbox.File("saved copy.db");
         db.Backup(copy, key);
         EXPECT_EQ(FileMode(copy), 0600);
+
+        // Files that another program or an earlier run left open to others
+        // are closed when opened, read-write or read-only, or written anew.
+        db.Close();
+        for (const std::string& left : {file, copy})
+            ::chmod(left.c_str(), 0644);
+        db.Open(file, key);
+        EXPECT_EQ(FileMode(file), 0600);
+        SqlDatabase reader;
+        reader.OpenReadOnly(copy, key);
+        EXPECT_EQ(FileMode(copy), 0600);
+        reader.Close();
+        ::chmod(copy.c_str(), 0644);
+        db.Backup(copy, key);
+        EXPECT_EQ(FileMode(copy), 0600);
+        SqlDatabase memory;
+        memory.Open(":memory:");
+        ::chmod(copy.c_str(), 0644);
+        memory.Restore(copy, key);
+        EXPECT_EQ(FileMode(copy), 0600);
     }
+    // A new version copied from another file does not take that file's mode.
+    testsupport::Sandbox sandbox;
+    const std::string other = sandbox.File("other");
+    const std::string target = sandbox.File("target");
+    testsupport::WriteFile(other, "new");
+    testsupport::WriteFile(target, "old");
+    ::chmod(target.c_str(), 0644);
+    {
+        SiblingTempFile temporary(target);
+        fs::copy_file(other, temporary.Path(), fs::copy_options::overwrite_existing);
+        ::chmod(temporary.Path().c_str(), 0644);
+        temporary.ReplaceTarget();
+    }
+    EXPECT_EQ(testsupport::ReadFile(target), "new");
+    EXPECT_EQ(FileMode(target), 0600);
 }

@@ -122,9 +122,3 @@ void MakeFilePrivate(const wxString& file)
         (status.st_mode & 07777) != privateFileMode)
         ::chmod(path.c_str(), privateFileMode);
 }
-
-void MakeDatabaseFilesPrivate(const wxString& path)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        MakeFilePrivate(path + suffix);
-}

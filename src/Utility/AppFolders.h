@@ -57,7 +57,8 @@ void CreateFolderOf(const wxString& file);
 
 // The clip history is the user's alone: the folders the program makes for
 // it are 0700 and every file it writes there 0600, whatever the umask and
-// however an earlier run or a copy left them.
+// however an earlier run or a copy left them. (The SQL layer does the same
+// for every database file it opens or writes.)
 
 // Creates `folder` with every missing parent, or takes group and other
 // access away from it when it exists. Returns whether it exists afterwards.
@@ -66,7 +67,3 @@ bool MakeFolderPrivate(const wxString& folder);
 // Makes an existing file 0600; a missing file and a symbolic link (whose
 // target may be anyone's) are left alone.
 void MakeFilePrivate(const wxString& file);
-
-// The database file at `path` and the journal files the engine keeps beside
-// it. New ones are made private by the engine itself.
-void MakeDatabaseFilesPrivate(const wxString& path);

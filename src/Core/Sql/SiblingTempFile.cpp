@@ -1,5 +1,6 @@
 #include "Core/Sql/SiblingTempFile.h"
 
+#include "Core/Sql/SqlEngine.h"
 #include "Core/Sql/SqlException.h"
 
 #include <sqlite3.h>
@@ -135,12 +136,6 @@ SiblingTempFile::SiblingTempFile(const std::string& target) : target(ResolvedTar
         const std::lock_guard<std::mutex> lock(liveMutex);
         livePaths.insert(path);
     }
-
-    // A replacement keeps the permissions of the file it replaces; a new file
-    // stays private to the user (mkstemp's 0600).
-    struct stat old;
-    if (::stat(this->target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
 }
 
 SiblingTempFile::~SiblingTempFile()
@@ -169,6 +164,9 @@ void SiblingTempFile::ReplaceTarget()
     // By name: a writer may have put a new file in place of the one made here.
     if (!SyncPath(path, 0))
         ThrowFileError(SQLITE_IOERR, "Can't flush", path, errno);
+    // Private to the user, whatever the file it replaces allowed: mkstemp
+    // made it so, but a copy of another file may have taken that one's mode.
+    ::chmod(path.c_str(), sqlengine::privateFileMode);
     // Closed before the rename: once the file is the target, closing a
     // descriptor of it would drop the locks of a connection opened on it.
     Release();

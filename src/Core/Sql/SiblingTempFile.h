@@ -2,6 +2,7 @@
 
 // A temporary file created empty beside a target path, so that a new version
 // of the target can be written completely before it replaces the old one.
+// The new version is the user's alone (0600), whatever the old one was.
 // ReplaceTarget() makes the file durable and renames it over the target;
 // otherwise the destructor removes it, with any journal the engine left.
 // A target that is a symbolic link is replaced where the link points, so

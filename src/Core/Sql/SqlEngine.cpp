@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace sqlengine {
 
 namespace {
@@ -154,8 +156,21 @@ int ReadOnlyFlags()
     return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
 }
 
+void MakeFilesPrivate(const std::string& fileName)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::string path = fileName + suffix;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            (status.st_mode & 07777) != privateFileMode)
+            ::chmod(path.c_str(), privateFileMode);
+    }
+}
+
 ConnectionPtr Open(const std::string& fileName, int flags, const std::string& key)
 {
+    if (!IsMemoryName(fileName))
+        MakeFilesPrivate(fileName);
     // Connections accept URIs (for VACUUM INTO); a plain name that happens to
     // start like one must stay a plain name.
     std::string name = fileName;

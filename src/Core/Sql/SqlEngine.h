@@ -48,8 +48,18 @@ constexpr int busyTimeoutMs = 2000;
 // trying again every millisecond; 0 or less fails at once.
 void SetBusyTimeout(sqlite3* db, int ms);
 
+// Every database file of the layer is the user's alone: new ones (the
+// engine's default file mode), their journals (which take their database's
+// mode), the copies that replace a file (SiblingTempFile), and one that
+// another program or an earlier run left open to others, once it is opened.
+constexpr unsigned privateFileMode = 0600;
+// Makes a database file and the journals beside it private; a missing file
+// and a symbolic link (whose target may be anyone's) are left alone.
+void MakeFilesPrivate(const std::string& fileName);
+
 // Opens `fileName` (UTF-8, or ":memory:") with `flags` and, for a file, the key
-// (UTF-8 bytes; empty = plain) under the AES-256-CBC cipher. Runs one read so
+// (UTF-8 bytes; empty = plain) under the AES-256-CBC cipher, after making the
+// file private (MakeFilesPrivate). Runs one read so
 // that a wrong or missing key fails here with code 26 (SQLITE_NOTADB).
 ConnectionPtr Open(const std::string& fileName, int flags, const std::string& key);
 
