@@ -27,7 +27,6 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
@@ -326,9 +325,9 @@ void MainFrame::DestroyOutsideNestedLoops()
     }
     // A forced quit under a running dialog (ours or a native message box),
     // a popup menu or a yield: the code that started that loop carries on
-    // when it returns, so the window must still be there. End the dialogs,
-    // and destroy the window once that code has got control back.
-    EndModalDialogs();
+    // when it returns, so the window must still be there. End the dialogs
+    // and menus, and destroy the window once that code has got control back.
+    EndModalLoops();
     Show(false);
     destroyTimer.StartOnce(20);
 }
@@ -337,20 +336,6 @@ bool MainFrame::IsInsideNestedLoop() const
 {
     const wxEventLoopBase* active = wxEventLoopBase::GetActive();
     return (active && active != wxTheApp->GetMainLoop()) || platform::IsInsideNestedDispatch();
-}
-
-void MainFrame::EndModalDialogs()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        // A checked cast: the toolkit's own cast macro first converts the
-        // pointer to the target type, undefined for a window of another kind.
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-    }
-    // Message boxes run a loop of their own that the toolkit's EndModal
-    // does not reach.
-    platform::CancelNativeModalDialogs();
 }
 
 void MainFrame::OnExit(wxCommandEvent&)

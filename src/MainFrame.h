@@ -437,7 +437,6 @@ private:
     // Destroys the window at once, or, inside a nested loop, ends the modal
     // dialogs and destroys it once every nested loop has returned.
     void DestroyOutsideNestedLoops();
-    void EndModalDialogs();
     bool IsInsideNestedLoop() const;
 
     // Where the window stood on the screen at the last move event.

@@ -178,6 +178,10 @@ bool MyApp::OnInit()
         OnFatalException();
         return false;
     }
+    // Asked to end while it asked for the language: the program ends as a
+    // quit would, with nothing more made.
+    if (closeRequested)
+        return true;
 
     InitUsageStats();
 
@@ -198,6 +202,8 @@ int MyApp::OnRun()
 {
     if (otherInstanceResult)
         return *otherInstanceResult;
+    if (closeRequested)
+        return 0;
     return wxApp::OnRun();
 }
 
@@ -320,9 +326,15 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
             if (mainFrame)
                 mainFrame->ToggleMainWindow();
         },
-        [] {
-            if (mainFrame)
+        [this] {
+            if (mainFrame) {
                 mainFrame->PostCloseRequest();
+                return;
+            }
+            // Before the main window: the questions of the start (the
+            // language) end, and start-up ends after them.
+            closeRequested = true;
+            EndModalLoops();
         });
     if (!ipcServer->Create(serviceName)) {
         wxLogDebug("Failed to create an IPC service.");

@@ -81,6 +81,8 @@ private:
     void ReleaseSingleInstance();
 
     std::unique_ptr<platform::EndOfSessionWatch> endOfSessionWatch;
+    // The close request came before the main window was made.
+    bool closeRequested = false;
 
     wxDECLARE_EVENT_TABLE();
 };

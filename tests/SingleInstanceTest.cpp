@@ -2,10 +2,10 @@
 // shows or hides the running instance's window and ends; it says so when the
 // instance cannot answer (a modal dialog, or the instance is stopped); an
 // instance killed outright leaves nothing in the way of the next start; the
-// close request ends the instance cleanly; the lock and the channel are the
-// user's alone; the toolkit's own IPC client still talks to the channel; and
-// no client of the channel, however broken, freezes the instance or makes it
-// take memory.
+// close request ends the instance cleanly, also under its modal dialogs; the
+// lock and the channel are the user's alone; the toolkit's own IPC client
+// still talks to the channel; and no client of the channel, however broken,
+// freezes the instance or makes it take memory.
 #include "Utility/SingleInstance.h"
 #include "ProgramHealth.h"
 #include "ProgramProcess.h"
@@ -51,9 +51,10 @@ void PressReturnIn(const std::string& window)
 class Start
 {
 public:
-    Start(const fs::path& home, const fs::path& log, const std::vector<std::string>& args = {})
+    Start(const fs::path& home, const fs::path& log, const std::vector<std::string>& args = {},
+          bool askLanguage = false)
     {
-        pid = testsupport::SpawnProgram({KESTRILOG_EXE, args, home, log, {}, {}});
+        pid = testsupport::SpawnProgram({KESTRILOG_EXE, args, home, log, {}, {}, askLanguage});
     }
     ~Start()
     {
@@ -109,9 +110,10 @@ protected:
     }
 
     // Starts the first instance and waits until it serves its channel.
-    std::unique_ptr<Start> StartFirst()
+    std::unique_ptr<Start> StartFirst(bool askLanguage = false)
     {
-        auto first = std::make_unique<Start>(Home(), Log());
+        auto first =
+            std::make_unique<Start>(Home(), Log(), std::vector<std::string>{}, askLanguage);
         EXPECT_GT(first->Pid(), 0);
         // The socket file comes before the server listens on it; a topic
         // of nobody's is refused once it does.
@@ -278,6 +280,111 @@ TEST_F(SingleInstanceTest, TheToolkitsOwnIpcClientIsServed)
     close->Disconnect();
     EXPECT_EQ(first->WaitExit(), 0) << LogText();
 }
+
+// --- The close request while the instance shows a modal dialog ---
+
+const char* const shownAndAsking =
+    "[Options]\nConfigOK=1\nMinimizeOnRun=0\nMinimizeOnClose=0\n[Stat]\nWizard=1\n";
+
+struct ModalDialog
+{
+    const char* name;
+    // The settings of the start ("": none, a first start).
+    const char* settings;
+    // Keys that open the dialog in the main window; none when it comes by
+    // itself at the start.
+    const char* keys;
+    // Whether the start asks for the language.
+    bool askLanguage;
+    // A line of the settings afterwards: what a quit from there saves.
+    const char* saved;
+};
+
+void PrintTo(const ModalDialog& dialog, std::ostream* out)
+{
+    *out << dialog.name;
+}
+
+class CloseUnderDialogTest : public SingleInstanceTest,
+                             public testing::WithParamInterface<ModalDialog>
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(DataDir());
+        if (*GetParam().settings)
+            testsupport::WriteFile(DataDir() / "kestrilog.cfg", GetParam().settings);
+    }
+};
+
+TEST_P(CloseUnderDialogTest, EndsTheInstanceCleanlyAsAQuitWould)
+{
+    const ModalDialog& dialog = GetParam();
+    auto first = StartFirst(dialog.askLanguage);
+    const auto shownWindows = [&] {
+        return testsupport::NonEmptyLines(
+                   testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
+                                              std::to_string(first->Pid()) + " 2>/dev/null"))
+            .size();
+    };
+    if (dialog.keys) {
+        std::vector<std::string> windows;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return (windows = VisibleWindows(first->Pid(), mainWindowTitle)).size() == 1; },
+            20s))
+            << LogText();
+        testsupport::RunCommand("xdotool windowactivate --sync " + windows.front() +
+                                " >/dev/null 2>&1");
+        const size_t withoutDialog = shownWindows();
+        testsupport::RunCommand(std::string("xdotool key ") + dialog.keys + " >/dev/null 2>&1");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return shownWindows() > withoutDialog; }, 20s))
+            << "the dialog did not open; " << LogText();
+    } else {
+        // Alone before the main window, or over it.
+        const size_t withDialog = dialog.askLanguage ? 1 : 2;
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return VisibleWindows(first->Pid(), ".").size() == withDialog; }, 20s))
+            << "the dialog did not open; " << LogText();
+    }
+
+    const size_t logBefore = LogText().size();
+    EXPECT_EQ(stClient::Execute(wxString::FromUTF8(Socket().string()), closeInstanceTopic,
+                                wxString(), 5s),
+              InstanceAnswer::Delivered);
+    EXPECT_EQ(first->WaitExit(), 0) << LogText();
+
+    // What a quit saves is saved, the history is closed as it should be,
+    // nothing crashed, and the toolkit had nothing to complain of.
+    EXPECT_NE(testsupport::ReadFile(DataDir() / "kestrilog.cfg").find(dialog.saved),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(Socket()));
+    EXPECT_FALSE(fs::exists(DataDir() / "kestri.db-journal"));
+    EXPECT_FALSE(fs::exists(DataDir() / "CrashReport"));
+    const std::string end = LogText().substr(logBefore);
+    EXPECT_EQ(end.find("Gtk-"), std::string::npos) << end;
+    EXPECT_EQ(end.find("CRITICAL"), std::string::npos) << end;
+
+    // The next start is the instance again.
+    auto next = StartFirst();
+    EXPECT_TRUE(next->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, CloseUnderDialogTest,
+    testing::Values(
+        // A native message box of its own loop.
+        ModalDialog{"QuitQuestion", shownAndAsking, "alt+F4", false, "[Layout/SelDlg]"},
+        ModalDialog{"Options", shownAndAsking, "F4", false, "[Layout/SelDlg]"},
+        // Holds the history's database.
+        ModalDialog{"DatabaseOptions", shownAndAsking, "ctrl+F4", false, "[Layout/SelDlg]"},
+        // The history's context menu, of a loop of its own.
+        ModalDialog{"ContextMenu", shownAndAsking, "shift+F10", false, "[Layout/SelDlg]"},
+        // Shown from inside the main window's making.
+        ModalDialog{"FirstRunWizard", "[Options]\nConfigOK=1\nMinimizeOnRun=0\n", nullptr, false,
+                    "[Layout/SelDlg]"},
+        // Before there is a main window at all.
+        ModalDialog{"LanguageQuestion", "", nullptr, true, "LanguageStr=en_GB"}),
+    [](const testing::TestParamInfo<ModalDialog>& param) { return std::string(param.param.name); });
 
 // --- Clients that say what a test wants, byte for byte ---
 

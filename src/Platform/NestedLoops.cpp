@@ -28,4 +28,19 @@ void CancelNativeModalDialogs()
     g_list_free_full(windows, g_object_unref);
 }
 
+void CancelPopupMenus()
+{
+    GList* windows = gtk_window_list_toplevels();
+    g_list_foreach(
+        windows, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+    // A menu lives in a popup window of its own; a shown submenu is
+    // cancelled with its parent or on its own, which ends it as well.
+    for (GList* item = windows; item; item = item->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_visible(child))
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+    }
+    g_list_free_full(windows, g_object_unref);
+}
+
 } // namespace platform

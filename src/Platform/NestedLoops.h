@@ -14,4 +14,8 @@ bool IsInsideNestedDispatch();
 // choosers) with Cancel, so that the code that runs it gets control back.
 void CancelNativeModalDialogs();
 
+// Closes every popup menu of the program as a click beside it would, so
+// that the code that shows it gets control back with no item chosen.
+void CancelPopupMenus();
+
 } // namespace platform

@@ -2,9 +2,11 @@
 
 #include "Platform/Autostart.h"
 #include "Platform/KeyboardLayouts.h"
+#include "Platform/NestedLoops.h"
 #include "Utility/AppFolders.h"
 
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -345,4 +347,19 @@ bool HasCyrillicKeyboardLayout()
         }
     }
     return false;
+}
+
+void EndModalLoops()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        // A checked cast: the toolkit's own cast macro first converts the
+        // pointer to the target type, undefined for a window of another kind.
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    }
+    // Message boxes and popup menus run a loop of their own that the
+    // toolkit's EndModal does not reach.
+    platform::CancelNativeModalDialogs();
+    platform::CancelPopupMenus();
 }

@@ -122,3 +122,8 @@ int Scaled(const wxWindow* window, int pixels);
 // Whether one of the user's keyboard layouts is for Russian, Ukrainian,
 // Belarusian or Uzbek.
 bool HasCyrillicKeyboardLayout();
+
+// Answers every modal dialog of the program with Cancel, the toolkit's and
+// native message boxes alike, and closes its popup menus, so that the code
+// that shows each gets control back.
+void EndModalLoops();
