@@ -285,9 +285,8 @@ void CHFrame::SetFocusToTree()
 {
     if (IsDatabaseOpen()) {
         pTree->SetFocus();
-        // Clips stored while the window was hidden were selected without the
-        // tree scrolling to them: a hidden tree is not laid out, so they
-        // seemed in view. The window coming back shows the focused one.
+        // However the list was scrolled meanwhile, the window comes back with
+        // the clip that Enter pastes in view.
         const wxTreeItemId focused = pTree->GetFocusedItem();
         if (focused.IsOk())
             pTree->EnsureVisible(focused);

@@ -481,7 +481,7 @@ void CHFrame::DeleteItems(const std::vector<wxTreeItemId>& items)
         const wxTreeItemId focused = pTree->GetFocusedItem();
         if (!focused.IsOk())
             pTree->SelectNewestItem();
-        else if (!pTree->IsVisible(focused))
+        else
             pTree->EnsureVisible(focused);
         ReportTreeForTests(*pTree);
     }

@@ -383,7 +383,7 @@ void CHFrame::OnDisplayCountClick(wxCommandEvent& event)
     const wxTreeItemId focused = pTree->GetFocusedItem();
     if (!focused.IsOk())
         pTree->SelectNewestItem();
-    else if (!pTree->IsVisible(focused))
+    else
         pTree->EnsureVisible(focused);
     ReportTreeForTests(*pTree);
 }

@@ -334,8 +334,8 @@ void CHTreeCtrl::SelectAndShowItem(const wxTreeItemId& item, bool unselectOthers
         UnselectAll();
     SelectItem(item, true);
     SetFocusedItem(item);
-    if (!IsVisible(item))
-        EnsureVisible(item);
+    // Scrolls only when the row is not wholly in view.
+    EnsureVisible(item);
 }
 
 void CHTreeCtrl::SetStarredFlag(const wxTreeItemId& item, bool starred)
