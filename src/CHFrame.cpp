@@ -270,7 +270,18 @@ void CHFrame::ActivatePanel(bool active)
     SetFocusToTree();
     if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
         CallAfter(&CHFrame::ShowTooltipForCurrentItem);
-    mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
+    ShowViewInTitle();
+}
+
+void CHFrame::ShowViewInTitle()
+{
+    if (!mainFrame)
+        return;
+    // A locked history shows no clips, and has no view yet at the start.
+    if (IsDatabaseOpen() && !viewCaption.empty())
+        mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
+    else
+        mainFrame->SetTitle(mainFrame->frameTitle);
 }
 
 void CHFrame::StartWork()

@@ -130,6 +130,9 @@ public:
     // Shows the tree and search rows while the database is open, else the
     // password panel.
     void UpdateControlsByDatabaseState();
+    // The main window's title, for this tab in front: the program and the
+    // view the list shows; the program alone while the history is locked.
+    void ShowViewInTitle();
     void ShowAdvancedSearch(bool show);
 
     // Database handling.

@@ -119,11 +119,21 @@ void CHFrame::LoadDatabase(const wxString& password)
     pDataProvider = std::make_unique<MyDataProvider>();
     pDataProvider->Open(pathToDBFile, password);
     UpdateControlsByDatabaseState();
-    if (!pDataProvider->IsOpen())
-        return; // locked: the password panel is shown
+    if (!pDataProvider->IsOpen()) {
+        // Locked: the password panel is shown.
+        if (IsActiveTab())
+            ShowViewInTitle();
+        return;
+    }
 
-    if (IsActiveTab())
+    if (IsActiveTab()) {
+        // The password the user gave here opens the other locked tab too
+        // when it is that file's password; a tab opened that way passes
+        // nothing on, not being the current page.
+        if (!password.empty() && mainFrame)
+            mainFrame->UnlockOtherTabs(password);
         pTree->SetFocus();
+    }
 
     pDataProvider->LoadDeletedCount();
     TrimHistory();

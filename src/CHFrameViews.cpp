@@ -411,8 +411,8 @@ void CHFrame::OnViewStarredClick(wxCommandEvent& event)
     ApplySearchFilter();
     RefreshTree();
     viewCaption = MenuItemText(id);
-    if (mainFrame && IsActiveTab())
-        mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
+    if (IsActiveTab())
+        ShowViewInTitle();
 }
 
 void CHFrame::ShowAdvancedSearch(bool show)

@@ -279,10 +279,13 @@ void SNFrame::LoadDatabase(const wxString& password)
     // The tree shows what the search field says.
     pDataProvider->FillTree(pTree, 0, wxTreeItemId(),
                             FilterActive() ? "%" + filterText + "%" : wxString());
-    // (Offering the password to the other tab waits for the main window to
-    // unlock its tabs.)
-    if (IsActiveTab())
+    if (IsActiveTab()) {
+        // The other locked tab tries the same password; it passes nothing
+        // on, not being the current page.
+        if (!password.empty() && mainFrame)
+            mainFrame->UnlockOtherTabs(password);
         pTree->SetFocus();
+    }
 }
 
 void SNFrame::LockDatabase()

@@ -464,6 +464,12 @@ TEST_F(ClipDatabaseTest, DeletedCountLivesInTheConfigurationStore)
     // Written through to the file, so the next run finds it.
     ScopedConfig reopened(sandbox.Path().string());
     EXPECT_EQ(reopened.Config().ReadLong("/Options/CountDeletedItems", 0), 501);
+
+    // A provider that never read the count (one that only tried a password)
+    // leaves the stored one alone.
+    MyDataProvider tried;
+    tried.SaveDeletedCount();
+    EXPECT_EQ(reopened.Config().ReadLong("/Options/CountDeletedItems", 0), 501);
 }
 
 // Every operation on a closed provider fails its check, returns its failure

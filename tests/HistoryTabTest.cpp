@@ -525,7 +525,8 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     EXPECT_FALSE(frame->IsDatabaseOpen());
     EXPECT_FALSE(frame->pTree->IsShown());
     EXPECT_TRUE(frame->pPasswordPanel->IsShown());
-    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog ()") << "no view was chosen yet";
+    // A locked history shows no view: the title is the program's alone.
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog");
     wxUpdateUIEvent lockState(CHFrame::ID_LOCK_DATABASE);
     frame->ProcessWindowEvent(lockState);
     EXPECT_FALSE(lockState.GetEnabled());
@@ -535,6 +536,7 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     EXPECT_TRUE(frame->IsDatabaseEncrypted());
     EXPECT_TRUE(frame->pTree->IsShown());
     EXPECT_FALSE(frame->pPasswordPanel->IsShown());
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (All clips)");
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"second"})) << "trimmed once open";
     wxUpdateUIEvent lockStateOpen(CHFrame::ID_LOCK_DATABASE);
     frame->ProcessWindowEvent(lockStateOpen);
@@ -546,6 +548,7 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     EXPECT_FALSE(frame->IsDatabaseOpen());
     EXPECT_EQ(frame->pTree->GetCount(), 0u);
     EXPECT_TRUE(frame->pPasswordPanel->IsShown());
+    EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog");
 }
 
 TEST_F(HistoryTabTest, LockingAPlainHistoryDoesNothing)

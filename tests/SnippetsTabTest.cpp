@@ -7,6 +7,7 @@
 #include "ClipDatabaseSupport.h"
 #include "ClipboardTestHelpers.h"
 #include "FixtureProcess.h"
+#include "LogRecorder.h"
 #include "MainFrameFixture.h"
 #include "ReceiverWindow.h"
 #include "SnippetsSupport.h"
@@ -241,6 +242,110 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
     const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
     ASSERT_TRUE(first.IsOk());
     EXPECT_EQ(tree->GetItemText(first), "locked one");
+}
+
+TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
+{
+    // Both files under one password; a count of deletions that the history
+    // keeps in the settings until its next compaction.
+    const std::string historyFile = sandbox.File("kestri.db");
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "one key"));
+    }
+    MakeFile(snippetsFile, "one key",
+             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    Config().Write("/Options/CountDeletedItems", 321L);
+
+    MainFrame* frame = Start();
+    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+    auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
+    SNFrame* snippets = frame->pSnippetsTab;
+    // A locked history has no view to name.
+    EXPECT_EQ(frame->GetTitle(), "Kestrilog");
+
+    const struct
+    {
+        const char* name;
+        size_t page;
+        PasswordFrame* panel;
+        const char* openTitle;
+    } unlocks[] = {
+        {"from the history", 0, history->pPasswordPanel, "Kestrilog (All clips)"},
+        {"from the snippets", 1, snippets->pPasswordPanel, "Kestrilog (Snippets)"},
+    };
+    for (const auto& unlock : unlocks) {
+        SCOPED_TRACE(unlock.name);
+        frame->pNotebook->SetSelection(unlock.page);
+        ASSERT_FALSE(history->IsDatabaseOpen());
+        ASSERT_FALSE(snippets->IsDatabaseOpen());
+        auto* field =
+            dynamic_cast<wxTextCtrl*>(unlock.panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+
+        // The password typed into one tab's panel opens the other tab too,
+        // with its tree and without a panel, and the tab stays in front.
+        Type("one key");
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return history->IsDatabaseOpen() && snippets->IsDatabaseOpen(); }));
+        EXPECT_TRUE(history->pTree->IsShown());
+        EXPECT_FALSE(history->pPasswordPanel->IsShown());
+        EXPECT_TRUE(snippets->pTree->IsShown());
+        EXPECT_FALSE(snippets->pPasswordPanel->IsShown());
+        EXPECT_EQ(frame->pNotebook->GetSelection(), static_cast<int>(unlock.page));
+        EXPECT_EQ(frame->GetTitle(), unlock.openTitle);
+        SNTreeCtrl* tree = snippets->pTree;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        ASSERT_TRUE(first.IsOk());
+        EXPECT_EQ(tree->GetItemText(first), "locked one");
+        // Trying the password opened the file once more on its own: the
+        // count that the opening reads is still the one stored.
+        EXPECT_EQ(history->pDataProvider->deletedCount, 321u);
+
+        // "Lock all databases" locks both again.
+        wxCommandEvent lockAll(wxEVT_MENU, MainFrame::ID_LOCK_ALL_DATABASES);
+        frame->ProcessWindowEvent(lockAll);
+        EXPECT_FALSE(history->IsDatabaseOpen());
+        EXPECT_FALSE(snippets->IsDatabaseOpen());
+        EXPECT_TRUE(unlock.panel->IsShown());
+        if (unlock.page == 0) {
+            EXPECT_EQ(frame->GetTitle(), "Kestrilog");
+        }
+    }
+    EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", 0), 321);
+}
+
+TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutAWord)
+{
+    const std::string historyFile = sandbox.File("kestri.db");
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "history key"));
+    }
+    MakeFile(snippetsFile, "snippets key", {createCommon});
+    const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
+
+    MainFrame* frame = Start();
+    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+    auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
+    auto* field = dynamic_cast<wxTextCtrl*>(
+        history->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+
+    testsupport::LogRecorder log;
+    Type("history key");
+    Xdotool("key Return");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return history->IsDatabaseOpen(); }));
+    EXPECT_FALSE(frame->pSnippetsTab->IsDatabaseOpen());
+    EXPECT_TRUE(frame->pSnippetsTab->pPasswordPanel->IsShown());
+    EXPECT_TRUE(log.Errors().empty()) << log.Text();
+    EXPECT_EQ(testsupport::ReadFile(snippetsFile), snippetsBytes);
 }
 
 TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)

@@ -238,12 +238,13 @@ void MyDataProvider::LoadDeletedCount()
         return;
     const long value = config->ReadLong(deletedCountKey, 0);
     deletedCount = static_cast<wxUint32>(std::clamp<long>(value, 0, UINT32_MAX));
+    deletedCountLoaded = true;
 }
 
 void MyDataProvider::SaveDeletedCount() const
 {
     wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config)
+    if (!config || !deletedCountLoaded)
         return;
     config->Write(deletedCountKey, static_cast<long>(deletedCount));
     config->Flush();

@@ -173,7 +173,9 @@ public:
     // deletedCount from "/Options/CountDeletedItems" of the global configuration
     // store; unchanged when no store exists.
     void LoadDeletedCount();
-    // Writes deletedCount there and flushes; nothing when no store exists.
+    // Writes deletedCount there and flushes; nothing when no store exists,
+    // nor before LoadDeletedCount: a provider that only tried a password
+    // never read the count, and its 0 would replace the stored one.
     void SaveDeletedCount() const;
 
     // Clip rows deleted since the database was last compacted.
@@ -240,6 +242,8 @@ private:
     int CountLogColumns();
 
     bool listIndexReady = false;
+    // Whether deletedCount was read from the store (LoadDeletedCount).
+    bool deletedCountLoaded = false;
     // Logs a failure of listing clips in the tree.
     static void ReportFillError(const SqlException& e);
     // The value of an options row; throws SqlException on failure.
