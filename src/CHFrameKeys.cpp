@@ -191,6 +191,8 @@ wxMenu* CHFrame::CopyLabelsMenu()
 
 void CHFrame::OnTreeItemMenu(wxTreeEvent& event)
 {
+    if (mainFrame && mainFrame->ConsumeContextMenuSuppression())
+        return; // the button that opened the window asked for it
     if (!pClipMenu || pContextLabelsMenu)
         return; // not while one is shown
     wxPoint where = event.GetPoint();

@@ -113,6 +113,9 @@ public:
     // Every event of the mouse hook: starts and stops the waits of the mouse
     // hold and the hot corner.
     void OnLowLevelMouse(const platform::MouseHookEvent& record);
+    // For a tree about to show its context menu: true, once, when the menu
+    // is one that a right-button hold asked for in passing, and is not shown.
+    bool ConsumeContextMenuSuppression();
     // show false: deletes the tray icon. show true: makes a new tray icon in
     // place of the one there is, unless `checkOption` and the user turned
     // the icon off ("/Options/ShowIconInSystray").
@@ -347,9 +350,10 @@ public:
     CTrayIcon* pTrayIcon = nullptr;
     // Where the pointer was when the button of the mouse hold went down.
     wxPoint mouseDownPosition;
-    // Set when the window opens for a hold of the right button: the trees'
-    // context-menu handlers clear it and show no menu, so that the release
-    // of that button in the new window opens none.
+    // Set when the window opens for a hold of the right button, until that
+    // button is up again: the trees' context-menu handlers clear it and show
+    // no menu, so that the held button opens none in the new window. Its
+    // release ends it too: the next right click is the user's own.
     bool suppressNextContextMenu = false;
     // The mouse hold and the hot corner (ID_TIMER_MOUSE_HOLD,
     // ID_TIMER_HOT_CORNER), both one-shot.

@@ -50,6 +50,8 @@ void MainFrame::InstallMouseHook()
     mouseHook.reset();
     mouseHoldTimer.Stop();
     hotCornerTimer.Stop();
+    // Without the hook no release would end it.
+    suppressNextContextMenu = false;
     const bool anyCorner = mouseCorner1 || mouseCorner2 || mouseCorner3 || mouseCorner4;
     if (mouseMode == 0 && !anyCorner)
         return;
@@ -91,7 +93,18 @@ void MainFrame::OnLowLevelMouse(const platform::MouseHookEvent& record)
         mouseHoldTimer.StartOnce(static_cast<int>(mouseDelay));
     } else if (record.message == button->up) {
         mouseHoldTimer.Stop();
+        // A right click asks for its menu at the press on this toolkit:
+        // once the held button is up, the hold can ask for none any more,
+        // and the user's next right click must open its menu.
+        suppressNextContextMenu = false;
     }
+}
+
+bool MainFrame::ConsumeContextMenuSuppression()
+{
+    const bool suppress = suppressNextContextMenu;
+    suppressNextContextMenu = false;
+    return suppress;
 }
 
 void MainFrame::OnMouseHoldTimer(wxTimerEvent&)

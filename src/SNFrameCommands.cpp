@@ -387,6 +387,8 @@ void SNFrame::OnTreeSelChanged(wxTreeEvent& event)
 
 void SNFrame::OnTreeItemMenu(wxTreeEvent& event)
 {
+    if (mainFrame && mainFrame->ConsumeContextMenuSuppression())
+        return; // the button that opened the window asked for it
     ignoreTreeEvents = true;
     if (event.GetItem().IsOk())
         pTree->SelectItem(event.GetItem());

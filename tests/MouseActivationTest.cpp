@@ -4,11 +4,16 @@
 // in an enabled corner opens it, and neither works while a program of the
 // hot-key filter is in front. The buttons and moves come from the X server
 // (xdotool), as the user's would.
+#include "CHFrame.h"
+#include "ClipboardTestHelpers.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/SNTreeCtrl.h"
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
 #include "Platform/MouseHook.h"
 #include "Platform/Windows.h"
+#include "SNFrame.h"
 #include "TestSupport.h"
 #include "Utility/MainWindowPlacement.h"
 #include "Utility/TooltipPlacement.h"
@@ -19,13 +24,17 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/stdpaths.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -148,11 +157,10 @@ TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButt
         long mode;
         int button;
         unsigned int mask;
-        bool suppressesContextMenu;
     } cases[] = {
-        {"middle", 1, 2, Button2Mask, false},
-        {"right", 2, 3, Button3Mask, true},
-        {"left", 3, 1, Button1Mask, false},
+        {"middle", 1, 2, Button2Mask},
+        {"right", 2, 3, Button3Mask},
+        {"left", 3, 1, Button1Mask},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,13 +172,113 @@ TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButt
 
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(c.button)), 0);
         ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
-        EXPECT_EQ(frame->suppressNextContextMenu, c.suppressesContextMenu);
         // The held button was released for the program under the pointer.
         EXPECT_TRUE(testsupport::WaitFor([&] { return (ButtonState() & c.mask) == 0; }));
         EXPECT_TRUE(testsupport::WaitFor([&] { return frame->GetPosition() == expected; }))
             << frame->GetPosition().x << "," << frame->GetPosition().y << " instead of "
             << expected.x << "," << expected.y;
         Shell("xdotool mouseup " + std::to_string(c.button));
+        Close();
+    }
+}
+
+namespace {
+
+// Counts the context menus that the trees of both tabs ask for and the ones
+// their tabs show. A shown menu is closed at once with Escape: it has the
+// keyboard by the time it reports being open.
+class MenuWatch
+{
+public:
+    explicit MenuWatch(MainFrame* frame)
+    {
+        const std::pair<wxWindow*, wxWindow*> tabs[] = {
+            {frame->pHistoryTab, static_cast<CHFrame*>(frame->pHistoryTab)->pTree},
+            {frame->pSnippetsTab, frame->pSnippetsTab->pTree},
+        };
+        for (const auto& [tab, tree] : tabs) {
+            tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& event) {
+                event.Skip();
+                ++asked;
+            });
+            tab->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+                event.Skip();
+                ++shown;
+                testsupport::RunCommand("xdotool key Escape >/dev/null 2>&1 &");
+            });
+            tab->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+                event.Skip();
+                ++closed;
+            });
+        }
+    }
+
+    int asked = 0;
+    int shown = 0;
+    int closed = 0;
+};
+
+} // namespace
+
+TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightClickDoes)
+{
+    // A clip in the history (captured at start); the snippets tab has its
+    // first snippets.
+    const std::string text = sandbox.File("clip.txt");
+    testsupport::WriteFile(text, "a clip to click on");
+    cliptest::XclipOwner owner(text);
+    ASSERT_TRUE(owner.Ready());
+    Config().Write("/Options/MouseMode", 2L);
+
+    for (const bool sendKeyUp : {true, false}) {
+        SCOPED_TRACE(sendKeyUp ? "the button given back" : "the button left held");
+        Config().Write("/Options/MouseSendKeyUp", sendKeyUp);
+        Config().Write("/Options/CurrentTabNumber", 0L);
+        MainFrame* frame = StartHidden();
+        auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
+        MenuWatch menus(frame);
+        PointerAt(400, 300);
+
+        HookWitness witness;
+        ASSERT_EQ(Shell("xdotool mousedown 3"), 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+        if (!sendKeyUp) {
+            // The button is still down in the window that came up: a menu
+            // asked for now is the hold's, and does not show.
+            ASSERT_TRUE(testsupport::WaitFor(
+                [&] { return frame->IsActive() && wxWindow::FindFocus() == history->pTree; }));
+            ASSERT_EQ(Shell("xdotool key Menu"), 0);
+            ASSERT_TRUE(testsupport::WaitFor([&] { return menus.asked == 1; }));
+            EXPECT_EQ(menus.shown, 0);
+            ASSERT_EQ(Shell("xdotool mouseup 3"), 0);
+        }
+        ASSERT_TRUE(witness.Saw(platform::MOUSE_RIGHT_UP));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ButtonState() == 0; }));
+        EXPECT_EQ(menus.shown, 0);
+
+        // The hold is over: the user's next right click on a clip or a
+        // snippet opens its menu, in either tab.
+        const std::pair<size_t, wxTreeCtrl*> trees[] = {{0, history->pTree},
+                                                        {1, frame->pSnippetsTab->pTree}};
+        for (const auto& [page, tree] : trees) {
+            SCOPED_TRACE(page);
+            frame->pNotebook->SetSelection(page);
+            wxTreeItemIdValue cookie;
+            wxTreeItemId item;
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+                return item.IsOk() && tree->IsShownOnScreen();
+            }));
+            wxRect rect;
+            ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+            const wxPoint at = tree->ClientToScreen(rect.GetPosition() + wxPoint(5, 5));
+            const int before = menus.shown;
+            // The other tab's first item may lie at the same place.
+            PointerAt(at.x, at.y);
+            ASSERT_EQ(Shell("xdotool click 3"), 0);
+            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.shown == before + 1; }, 10s));
+            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.closed == menus.shown; }, 10s));
+        }
         Close();
     }
 }
