@@ -6,6 +6,7 @@
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/TitledMessageBox.h"
 #include "MyApp.h"
 #include "MyImageToolTip.h"
 #include "MyTabFrameBase.h"
@@ -31,7 +32,6 @@
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/taskbar.h>
@@ -303,8 +303,8 @@ void MainFrame::Quit(bool force)
 {
     if (modalDialogOpen && !force)
         return;
-    if (!force && wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
-                               wxOK | wxCANCEL | wxICON_INFORMATION, this) != wxOK)
+    if (!force && TitledMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
+                                   wxOK | wxCANCEL | wxICON_INFORMATION, this) != wxOK)
         return;
     if (!modalDialogOpen) {
         Show(false);

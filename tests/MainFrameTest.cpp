@@ -11,8 +11,11 @@
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
 #include "MyTabFrameBase.h"
+#include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/HotKeys.h"
+#include "Platform/NestedLoops.h"
+#include "Platform/Windows.h"
 #include "SNFrame.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
@@ -20,13 +23,25 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/config.h>
+#include <wx/dialog.h>
 #include <wx/fileconf.h>
 #include <wx/notebook.h>
+#include <wx/timer.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using hotkeytest::PressKeys;
 using testsupport::LogRecorder;
@@ -51,6 +66,102 @@ const DefaultHotKey defaultHotKeys[] = {
     {MainFrame::HOTKEY_NEXT_CLIP, "ctrl+shift+Down"},
     {MainFrame::HOTKEY_PASTE_PLAIN, "ctrl+shift+v"},
 };
+
+// How wide the window manager has drawn the title of a top-level window:
+// the run of title-bar columns after the window's icon where the text
+// stands out from the bar (a title cut to fit its room is drawn narrower,
+// with an ellipsis); 0 while the frame is not drawn yet. Read from the
+// screen on a connection of its own.
+int TitleTextWidth(unsigned long client)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const std::unique_ptr<Display, int (*)(Display*)> closer(display, XCloseDisplay);
+    const Window root = DefaultRootWindow(display);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, client, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return 0;
+    long extents[4] = {0, 0, 0, 0};
+    if (format == 32 && count == 4)
+        std::copy_n(reinterpret_cast<long*>(data), 4, extents);
+    XFree(data);
+    const auto [left, right, top, bottom] = extents;
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (top < 8 || !XGetWindowAttributes(display, client, &attributes) ||
+        !XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child))
+        return 0;
+    const int width = attributes.width + static_cast<int>(left + right);
+    const int height = static_cast<int>(top);
+    XImage* image = XGetImage(display, root, x - static_cast<int>(left), y - height, width, height,
+                              AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    const std::unique_ptr<XImage, void (*)(XImage*)> freer(image,
+                                                           [](XImage* i) { XDestroyImage(i); });
+    const auto differs = [](unsigned long a, unsigned long b) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                         static_cast<int>((b >> shift) & 0xff)) > 48)
+                return true;
+        }
+        return false;
+    };
+    // The bar's colours change from row to row only: a column is ink where
+    // a middle row differs from that row's most common colour. The frame's
+    // own border is left out.
+    std::vector<bool> ink(static_cast<size_t>(width), false);
+    const int firstColumn = static_cast<int>(left) + 1;
+    const int endColumn = width - static_cast<int>(right) - 1;
+    for (int row = height / 4; row < height * 3 / 4; ++row) {
+        std::map<unsigned long, int> colours;
+        for (int column = firstColumn; column < endColumn; ++column)
+            ++colours[XGetPixel(image, column, row)];
+        const unsigned long bar =
+            std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        for (int column = firstColumn; column < endColumn; ++column) {
+            if (differs(XGetPixel(image, column, row), bar))
+                ink[static_cast<size_t>(column)] = true;
+        }
+    }
+    // Runs of ink, letters a few columns apart belonging to one: the icon,
+    // the title, the buttons.
+    std::vector<std::pair<int, int>> runs;
+    for (int column = firstColumn; column < endColumn; ++column) {
+        if (!ink[static_cast<size_t>(column)])
+            continue;
+        if (!runs.empty() && column - runs.back().second <= 4)
+            runs.back().second = column;
+        else
+            runs.emplace_back(column, column);
+    }
+    return runs.size() < 2 ? 0 : runs[1].second - runs[1].first + 1;
+}
+
+// The title width once the window manager has drawn it, the same twice.
+int DrawnTitleWidth(unsigned long client)
+{
+    int last = 0;
+    int drawn = 0;
+    testsupport::WaitFor([&] {
+        const int now = TitleTextWidth(client);
+        drawn = now > 0 && now == last ? now : 0;
+        last = now;
+        return drawn > 0;
+    });
+    return drawn;
+}
 
 bool CommandBuilt(int id)
 {
@@ -429,6 +540,60 @@ TEST_F(MainFrameTest, QuitIsIgnoredWhileAModalDialogRunsUnlessForced)
     EXPECT_TRUE(frame->IsShown());
     EXPECT_FALSE(wxPendingDelete.Member(frame));
     frame->modalDialogOpen = false;
+}
+
+// The question before quitting shows the program's name whole in its title
+// bar, as wide as on a wide window: over a short question the box was so
+// narrow that the window manager cut it to "Kes...log".
+TEST_F(MainFrameTest, TheQuitQuestionShowsTheProgramsWholeNameInItsTitleBar)
+{
+    auto* reference =
+        new wxFrame(nullptr, wxID_ANY, "Kestrilog", wxPoint(50, 50), wxSize(600, 200));
+    reference->Show();
+    const unsigned long referenceWindow = platform::GetNativeWindow(reference);
+    ASSERT_TRUE(Activate("Kestrilog"));
+    const int whole = DrawnTitleWidth(referenceWindow);
+    reference->Destroy();
+    ASSERT_GT(whole, 20);
+
+    // The box's title is the program's display name, "Kestrilog" in the
+    // program.
+    const wxString displayName = wxTheApp->GetAppDisplayName();
+    wxTheApp->SetAppDisplayName("Kestrilog");
+    Config().Write("/Stat/Wizard", 1L);
+    Config().Write("/Options/MinimizeOnRun", false);
+    MainFrame* frame = Start();
+    ASSERT_TRUE(frame->IsShown());
+    // The box, once it has the keyboard: measured as drawn, then cancelled
+    // (a toolkit's native box as well, for a test that ends).
+    const unsigned long main = platform::GetNativeWindow(frame);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return platform::GetActiveWindow() == main; }));
+    wxString title;
+    int drawn = 0;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const unsigned long active = platform::GetActiveWindow();
+        if (active == 0 || active == main)
+            return;
+        watch.Stop();
+        title = platform::GetWindowTitle(active);
+        drawn = DrawnTitleWidth(active);
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* box = dynamic_cast<wxDialog*>(window); box && box->IsModal())
+                box->EndModal(wxID_CANCEL);
+        }
+        platform::CancelNativeModalDialogs();
+    });
+    watch.Start(20);
+    frame->Quit(false);
+    watch.Stop();
+    wxTheApp->SetAppDisplayName(displayName);
+    EXPECT_EQ(title, "Kestrilog");
+    // (A column of antialiasing either way; the cut title lacks a few.)
+    EXPECT_NEAR(drawn, whole, 1);
+    // Cancelled: the program goes on.
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_FALSE(wxPendingDelete.Member(frame));
 }
 
 TEST(MyTabFrameBase, AnswersFromItsProviderAndPath)

@@ -2,11 +2,11 @@
 
 #include "Core/DatabaseTab.h"
 #include "Core/MyDataProviderBase.h"
+#include "GUI/TitledMessageBox.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -81,7 +81,8 @@ void PasswordFrame::OnPasswordEnter(wxCommandEvent&)
         pPasswordText->Clear();
         return;
     }
-    wxMessageBox(_("Incorrect password!"), wxTheApp->GetAppName(), wxOK | wxICON_ERROR);
+    TitledMessageBox(_("Incorrect password!"), wxTheApp->GetAppName(), wxOK | wxICON_ERROR,
+                     nullptr);
     pPasswordText->SelectAll();
     pPasswordText->SetFocus();
 }
