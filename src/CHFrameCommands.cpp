@@ -17,6 +17,7 @@
 #include "GUI/ExportHandler.h"
 #include "GUI/ExportWizard.h"
 #include "GUI/ManageTagDlg.h"
+#include "GUI/TitledMessageBox.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "SNFrame.h"
@@ -796,10 +797,20 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
     if (id == 0 || !IsDatabaseOpen() || !mainFrame || !mainFrame->pSnippetsTab)
         return;
     SNFrame* snippets = mainFrame->pSnippetsTab;
-    // A locked snippets file takes nothing until the user opens it.
+    // A locked snippets file takes nothing until the user opens it: the
+    // snippets tab, with its password field, comes to the front.
     auto* provider = dynamic_cast<SNDataProvider*>(snippets->GetDataProvider());
-    if (!provider || !provider->IsOpen())
+    if (!provider || !provider->IsOpen()) {
+        {
+            ModalDialogFlag modal;
+            TitledMessageBox(_("The snippets are locked. Enter their password on the Snippets "
+                               "tab, then create the snippet again."),
+                             wxTheApp->GetAppDisplayName(), wxOK | wxICON_INFORMATION, mainFrame);
+        }
+        if (mainFrame->pNotebook)
+            mainFrame->pNotebook->SetSelection(1);
         return;
+    }
     SNDataBasePtr item = CreateSNData(textOnly ? SNDataBase::SNT_TEXT : SNDataBase::SNT_CLIP);
     if (!item)
         return;
@@ -808,8 +819,14 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
         item->data = pDataProvider->GetDescriptionById(id);
     } else {
         item->description = pDataProvider->GetDescriptionById(id);
-        if (auto* clip = dynamic_cast<SNDataClip*>(item.get()))
-            clip->pContent = pDataProvider->GetClipboardContentDataBase(id);
+        auto* clip = dynamic_cast<SNDataClip*>(item.get());
+        if (!clip)
+            return;
+        // A clip whose row is gone or cannot be read (the provider has said
+        // so) makes no snippet: the editor would offer an empty one.
+        clip->pContent = pDataProvider->GetClipboardContentDataBase(id);
+        if (!clip->pContent)
+            return;
     }
     // Last among the top-level items.
     item->pid = 0;

@@ -11,19 +11,24 @@
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
+#include "Core/Sql/SqlStatement.h"
 #include "Core/TickCount.h"
 #include "DialogAnswers.h"
 #include "GUI/ClipViewerDlg.h"
+#include "GUI/PasswordFrame.h"
 #include "HistoryTabFixture.h"
+#include "LogRecorder.h"
 #include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "SNFrame.h"
+#include "Utility/AppFolders.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -824,6 +829,69 @@ TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEd
         EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 1);
         mainFrame->pNotebook->SetSelection(0);
     }
+}
+
+TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippets)
+{
+    // The snippets file is locked: its password has not been given.
+    const std::string snippetsFile = sandbox.File("locked.sdb");
+    {
+        SqlDatabase locked;
+        locked.Open(wxString::FromUTF8(snippetsFile), "snippets key");
+        locked.ExecuteUpdate("CREATE TABLE common (id INTEGER PRIMARY KEY);");
+    }
+    const std::string lockedBytes = testsupport::ReadFile(snippetsFile);
+    Config().Write("/Options/SnippetsPath", wxString::FromUTF8(snippetsFile));
+    const std::vector<int> ids = PrepareDatabase({Clip("kept"), Clip("gone")});
+    ASSERT_TRUE(Start());
+    // (The clip's tooltip, on its way, would look for the deleted row too.)
+    mainFrame->showTooltipInMainWindow = false;
+    SNFrame* snippets = mainFrame->pSnippetsTab;
+    ASSERT_FALSE(snippets->IsDatabaseOpen());
+
+    // The user is told, and the snippets tab with its password field comes
+    // to the front; no editor opens and the file stays as it was.
+    for (const int command : {CHFrame::ID_CREATE_SNIPPET, CHFrame::ID_CREATE_TEXT_SNIPPET}) {
+        SCOPED_TRACE(command);
+        mainFrame->pNotebook->SetSelection(0);
+        Select({ids[0]});
+        wxString told;
+        const auto box = ModalAnswer::On<wxMessageDialogBase>([&](wxMessageDialogBase& shown) {
+            told = shown.GetMessage();
+            shown.EndModal(wxID_OK);
+        });
+        Command(command);
+        EXPECT_TRUE(box->Done());
+        EXPECT_EQ(told, "The snippets are locked. Enter their password on the Snippets tab, then "
+                        "create the snippet again.");
+        EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 1);
+        EXPECT_TRUE(snippets->pPasswordPanel->IsShown());
+        EXPECT_EQ(testsupport::ReadFile(snippetsFile), lockedBytes);
+    }
+
+    // With the snippets open: a clip whose row another copy of the program
+    // deleted makes no snippet (and no empty editor); the failed read is
+    // reported.
+    snippets->SetPathToDBFile(dataDir + "snippets.sdb");
+    snippets->LoadDatabase(wxString());
+    ASSERT_TRUE(snippets->IsDatabaseOpen());
+    const int before = snippets->pDataProvider->GetCountChildForId(0);
+    mainFrame->pNotebook->SetSelection(0);
+    Select({ids[1]});
+    {
+        SqlDatabase other;
+        other.Open(wxString::FromUTF8(DatabaseFile()));
+        SqlStatement remove = other.PrepareStatement("DELETE FROM log WHERE id=?;");
+        remove.Bind(1, ids[1]);
+        remove.ExecuteUpdate();
+    }
+    testsupport::LogRecorder log;
+    ModalAnswer editor(wxID_SAVE);
+    Command(CHFrame::ID_CREATE_SNIPPET);
+    EXPECT_FALSE(editor.Done());
+    EXPECT_FALSE(log.Errors().empty());
+    EXPECT_EQ(snippets->pDataProvider->GetCountChildForId(0), before);
+    EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 0);
 }
 
 TEST_F(HistoryCommandsTest, TheDatabaseOptionsCommandRunsItsDialogAsAModalOne)
