@@ -10,28 +10,15 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
-#include "Core/TickCount.h"
-#include "FlagScope.h"
 #include "MainFrame.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
 
 #include <wx/app.h>
-#include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
-#include <exception>
-
 namespace {
-
-// Handles what came meanwhile, once; never from inside another yield.
-void YieldOnce()
-{
-    if (wxTheApp)
-        wxTheApp->Yield(true);
-}
 
 // Lets go of a Shift key that the user holds (Shift+Enter in the tree), so
 // that it does not reach the program in front with the keystroke.
@@ -47,62 +34,11 @@ bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
 {
     if (!mainFrame)
         return false;
-    // The yields below let hot keys and timers in: a second paste started
-    // there would put its clip between this one's put and keystroke.
-    if (mainFrame->pasteRunning) {
-        wxLogInfo(_("A paste is still under way: the new one was not started."));
-        return false;
-    }
     if (!choices && (!clip || clip->formats.empty()))
         return false;
-    FlagScope running(mainFrame->pasteRunning);
-    bool pasted = false;
-    {
-        MainFrame::CaptureGateHold gate(mainFrame);
-        mainFrame->IncreaseUseCounter(false);
-        if (!keepWindow)
-            mainFrame->MinimizeToTray();
-
-        MCContentDataBasePtr saved;
-        if (mainFrame->restoreClipboard)
-            saved = mainFrame->SaveClipboardForRestore();
-
-        mainFrame->BringPasteTargetToFront(!keepWindow);
-
-        // A keystroke sent while the user still holds Ctrl or Shift reaches
-        // the program as another combination: the paste waits for them, for
-        // a while, and is given up after that.
-        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
-                                        _("the paste"))) {
-            try {
-                pasted = choices ? PasteSelectionOneByOne(*choices)
-                                 : mainFrame->PutClipAndSendPaste(*clip);
-            } catch (const std::exception& e) {
-                wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
-            }
-        }
-
-        if (saved) {
-            // Failures of the restore are not reported.
-            wxLogNull quiet;
-            mainFrame->lastClipboardChangeTick = GetTickCount();
-            MyClipboardBase clipboard(this, true);
-            if (clipboard.opened) {
-                saved->PutToClipboard(&clipboard, mainFrame->addCVIFormatWhenRestoring);
-                clipboard.Close();
-            }
-        }
-        // The notices of our own writes come while the gate is still closed.
-        YieldOnce();
-    }
-    if (!keepWindow && !mainFrame->hideWindowAfter)
-        mainFrame->ShowWindow(false);
-    else if (!keepWindow && mainFrame->IsShown())
-        // A map notice of the window, on its way when it was hidden, marks it
-        // shown again in the toolkit: it goes once more, so that the toolkit
-        // and the screen agree (and hot key 1 brings it up, not down).
-        mainFrame->MinimizeToTray();
-    return pasted;
+    return mainFrame->RunPaste(keepWindow, [&] {
+        return choices ? PasteSelectionOneByOne(*choices) : mainFrame->PutClipAndSendPaste(*clip);
+    });
 }
 
 bool CHFrame::PasteSelectedClips(bool plainText)

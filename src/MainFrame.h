@@ -174,6 +174,16 @@ public:
     // format the base filter keeps, however large its text and whoever
     // owns it. Null when nothing was read.
     std::shared_ptr<MCContentDataBase> SaveClipboardForRestore();
+    // The steps of every paste of a tab around `deliver` (which puts the
+    // clip and types the keystroke, true when it did): one paste at a time
+    // (false, doing nothing, while another runs in one of its yields); with
+    // the capture gate held, the paste counted, the window hidden unless
+    // `keepWindow`, the clipboard saved, the target in front and the
+    // modifiers up; then the saved clipboard given back, `afterRestore` run
+    // and the window shown again unless it hides after pasting. Returns
+    // what `deliver` returned.
+    bool RunPaste(bool keepWindow, const std::function<bool()>& deliver,
+                  const std::function<void()>& afterRestore = {});
     // Counts a copy (true) or a paste made for the user; from the share
     // threshold on, each shows the achievement balloon.
     void IncreaseUseCounter(bool copy);

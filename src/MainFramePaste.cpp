@@ -1,11 +1,16 @@
 // The steps of a paste that the history and snippets tabs share: the
-// clipboard saved to be given back afterwards, and a clip put on the
-// clipboard and pasted into the program in front with the paste keystroke.
+// clipboard saved to be given back afterwards, a clip put on the clipboard
+// and pasted into the program in front with the paste keystroke, and the
+// road around them that every paste of a tab takes.
 #include "MainFrame.h"
 
 #include "Core/MCContentDataBase.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
+#include "Core/SynthesizedInput.h"
+#include "Core/TickCount.h"
+#include "FlagScope.h"
+#include "Platform/HotKeys.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -14,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 
 namespace {
 
@@ -64,6 +70,66 @@ void YieldOnce()
 }
 
 } // namespace
+
+bool MainFrame::RunPaste(bool keepWindow, const std::function<bool()>& deliver,
+                         const std::function<void()>& afterRestore)
+{
+    // The yields below let hot keys and timers in: a second paste started
+    // there would put its clip between this one's put and keystroke.
+    if (pasteRunning) {
+        wxLogInfo(_("A paste is still under way: the new one was not started."));
+        return false;
+    }
+    FlagScope running(pasteRunning);
+    bool pasted = false;
+    {
+        CaptureGateHold gate(this);
+        IncreaseUseCounter(false);
+        if (!keepWindow)
+            MinimizeToTray();
+
+        MCContentDataBasePtr saved;
+        if (restoreClipboard)
+            saved = SaveClipboardForRestore();
+
+        BringPasteTargetToFront(!keepWindow);
+
+        // A keystroke sent while the user still holds Ctrl or Shift reaches
+        // the program as another combination: the paste waits for them, for
+        // a while, and is given up after that.
+        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
+                                        _("the paste"))) {
+            try {
+                pasted = deliver();
+            } catch (const std::exception& e) {
+                wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
+            }
+        }
+
+        if (saved) {
+            // Failures of the restore are not reported.
+            wxLogNull quiet;
+            lastClipboardChangeTick = GetTickCount();
+            MyClipboardBase clipboard(this, true);
+            if (clipboard.opened) {
+                saved->PutToClipboard(&clipboard, addCVIFormatWhenRestoring);
+                clipboard.Close();
+            }
+        }
+        // The notices of our own writes come while the gate is still closed.
+        YieldOnce();
+    }
+    if (afterRestore)
+        afterRestore();
+    if (!keepWindow && !hideWindowAfter)
+        ShowWindow(false);
+    else if (!keepWindow && IsShown())
+        // A map notice of the window, on its way when it was hidden, marks it
+        // shown again in the toolkit: it goes once more, so that the toolkit
+        // and the screen agree (and hot key 1 brings it up, not down).
+        MinimizeToTray();
+    return pasted;
+}
 
 MCContentDataBasePtr MainFrame::SaveClipboardForRestore()
 {

@@ -157,7 +157,6 @@ private:
     // What the commands need of the main window.
     void CountUse(bool copy);
     void HideMainWindow();
-    void ShowMainWindow();
     // Runs the snippets database options dialog; its result.
     int RunDatabaseOptionsDialog();
 

@@ -3,20 +3,16 @@
 // events, the incremental filter, and the paste and copy roads.
 #include "SNFrame.h"
 
-#include "Core/MyClipboardBase.h"
+#include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
-#include "Core/SynthesizedInput.h"
-#include "Core/TickCount.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsSN.h"
-#include "Platform/HotKeys.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -117,12 +113,6 @@ void SNFrame::HideMainWindow()
 {
     if (mainFrame)
         mainFrame->MinimizeToTray();
-}
-
-void SNFrame::ShowMainWindow()
-{
-    if (mainFrame)
-        mainFrame->ShowWindow(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,49 +282,27 @@ void SNFrame::OnPasteClick(wxCommandEvent&)
 
 void SNFrame::PasteSnippet(SNDataBasePtr snippet)
 {
-    if (!snippet)
+    if (!snippet || !mainFrame)
         return;
-    {
-        // Our own writes of the clipboard are not captured.
-        MainFrame::CaptureGateHold gate(mainFrame);
-        CountUse(false);
-        HideMainWindow();
-
-        MCContentDataBasePtr saved;
-        if (mainFrame && mainFrame->restoreClipboard) {
-            saved = mainFrame->SaveClipboardForRestore();
-            if (saved && saved->formats.empty())
-                saved = nullptr;
-        }
-
-        // From the window or the taskbar the paste goes to the program that
-        // was in front.
-        if (mainFrame)
-            mainFrame->BringPasteTargetToFront(true);
-
-        // Ctrl or Shift still down would turn the paste keystroke into
-        // another: the paste waits for them, for a while, and is given up
-        // after that.
-        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
-                                        _("the paste")))
+    // A clip snippet without formats has nothing to paste: as in the
+    // history, nothing happens, and the clipboard keeps what it holds.
+    if (const auto* clip = dynamic_cast<const SNDataClip*>(snippet.get());
+        clip && (!clip->pContent || clip->pContent->formats.empty()))
+        return;
+    // The history's paste road; the snippet puts its own content and types
+    // the keystroke (SNFrame::PasteContent).
+    mainFrame->RunPaste(
+        false,
+        [&] {
             snippet->Paste();
-
-        if (saved) {
-            wxLogNull quiet;
-            if (mainFrame)
-                mainFrame->lastClipboardChangeTick = GetTickCount();
-            MyClipboardBase clipboard(this, true);
-            if (clipboard.opened)
-                saved->PutToClipboard(&clipboard,
-                                      mainFrame && mainFrame->addCVIFormatWhenRestoring);
-        }
-    }
-    if (mainFrame && mainFrame->collapseTreeAfterPasting) {
-        wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
-        OnClearFilterClick(collapse);
-    }
-    if (mainFrame && !mainFrame->hideWindowAfter)
-        ShowMainWindow();
+            return true;
+        },
+        [this] {
+            if (mainFrame->collapseTreeAfterPasting) {
+                wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
+                OnClearFilterClick(collapse);
+            }
+        });
 }
 
 void SNFrame::OnCopyClick(wxCommandEvent&)

@@ -25,6 +25,7 @@
 #include "GUI/Snippets/SNNewItem.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
+#include "Platform/ClipboardReader.h"
 #include "Platform/Windows.h"
 #include "SNFrame.h"
 
@@ -757,6 +758,71 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
         << receiver.WaitFor("text ", from);
     EXPECT_EQ(clipboardText(), "held by a problem program");
     EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+}
+
+// The snippet paste takes the history's road: one paste at a time, and the
+// clipboard given back as the history gives it back.
+TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
+{
+    SNFrame* tab = StartOnSnippets();
+    SNDataBasePtr text = SaveTopText(tab, "Address", "12 Harbour Road");
+    ASSERT_TRUE(text);
+    auto* history = static_cast<CHFrame*>(mainFrame->pHistoryTab);
+    TextReceiver receiver;
+    ASSERT_NE(receiver.window, 0u);
+    mainFrame->restoreClipboard = true;
+    mainFrame->hideWindowAfter = true;
+    const auto pasteSnippet = [&] {
+        tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
+    };
+
+    // A snippet paste asked for while a paste of the history runs (a timer
+    // or hot key handled in one of its waits) is refused: its text would be
+    // put on the clipboard between the history's clip and its keystroke.
+    ASSERT_TRUE(receiver.Clear());
+    ASSERT_TRUE(receiver.Activate());
+    bool asked = false;
+    tab->CallAfter([&] {
+        asked = true;
+        wxLogNull refusedQuietly;
+        pasteSnippet();
+    });
+    EXPECT_TRUE(history->PasteClip(MakeTextContent("From the history. "), false, nullptr));
+    EXPECT_TRUE(asked);
+    // The next paste is the snippet's own, after the history's clip alone.
+    pasteSnippet();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return receiver.Text() == "From the history. 12 Harbour Road";
+    })) << receiver.Text();
+
+    // An empty clipboard before the paste: nothing is given back, and the
+    // pasted text stays on the clipboard, from either tab.
+    const struct
+    {
+        const char* name;
+        std::function<void()> paste;
+        const char* pasted;
+    } pastes[] = {
+        {"history",
+         [&] { history->PasteClip(MakeTextContent("From the history."), false, nullptr); },
+         "From the history."},
+        {"snippet", pasteSnippet, "12 Harbour Road"},
+    };
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.name);
+        {
+            ClipOwner leaving({"UTF8_STRING=going"});
+            ASSERT_TRUE(leaving.Ready());
+        }
+        ASSERT_TRUE(testsupport::WaitFor([] { return platform::GetClipboardOwnerWindow() == 0; }));
+        ASSERT_TRUE(receiver.Clear());
+        ASSERT_TRUE(receiver.Activate());
+        paste.paste();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == paste.pasted; }))
+            << receiver.Text();
+        EXPECT_EQ(testsupport::CommandOutput("xclip -o -selection clipboard"), paste.pasted);
+        EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+    }
 }
 
 // The program activated right after a snippet's editor closes keeps the
