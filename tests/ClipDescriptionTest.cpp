@@ -330,7 +330,7 @@ class TitleTest : public testing::Test
 {
 protected:
     void SetUp() override { titleLength = 70; }
-    void TearDown() override { titleLength = 50; }
+    void TearDown() override { titleLength = defaultTitleLength; }
 
     static wxString TitleOf(const wxString& description)
     {

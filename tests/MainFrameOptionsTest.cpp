@@ -5,6 +5,7 @@
 #include "Options/MainFrameOptions.h"
 #include "Core/ClipDescription.h"
 #include "Core/DefaultProblemFormats.h"
+#include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
 #include "LogRecorder.h"
 #include "Platform/VirtualKeys.h"
@@ -64,6 +65,25 @@ long LiveNumber(const MainFrameOption& option, const MainFrameOptions& options)
     if (const auto* field = std::get_if<long MainFrameOptions::*>(&option.field))
         return options.**field;
     return **std::get_if<int*>(&option.field);
+}
+
+// First in this program, before any case sets the length: the title of a
+// clip made before the options are read (at start, or by a tool without the
+// main window) is the title it gets from the option's default.
+TEST(MainFrameOptions, TitlesMadeBeforeTheOptionsAreReadAreCutAtTheDefaultLength)
+{
+    const auto titleOf = [](const wxString& description) {
+        MCContentData clip;
+        clip.description = description;
+        clip.MakeTitle();
+        return clip.title;
+    };
+    const wxString description(wxUniChar('x'), 100);
+    const wxString before = titleOf(description);
+    MainFrameOptions options;
+    ReadMainFrameOptions(options, wxMemoryConfig());
+    EXPECT_EQ(titleOf(description), before);
+    EXPECT_EQ(before, wxString(wxUniChar('x'), 70) + "...");
 }
 
 TEST(MainFrameOptions, KeysAreDeclaredOnceWithTheirDefaultsInRange)

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <string_view>
 
-int titleLength = 50;
+int titleLength = defaultTitleLength;
 
 namespace {
 

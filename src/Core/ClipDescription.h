@@ -9,7 +9,9 @@
 #include <wx/bitmap.h>
 
 // The longest title in UTF-16 units before "..." is added; the main window
-// sets it from the options.
+// sets it from the options ("/Options/TitleLength"). Until then it holds the
+// option's default, so that a clip gets the same title whenever it is made.
+constexpr int defaultTitleLength = 70;
 extern int titleLength;
 
 // The clip's picture (CF_DIBV5, else CF_DIB); an invalid bitmap when the clip

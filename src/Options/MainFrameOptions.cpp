@@ -134,7 +134,7 @@ const std::vector<MainFrameOption>& GetMainFrameOptionTable()
         {"/Stat/CountCopy", &O::countCopy, N{0, 0, counterMax}},
         {"/Stat/CountPaste", &O::countPaste, N{0, 0, counterMax}},
         {"/Stat/showShareMesageAfteXCount", &O::shareThreshold, N{100, 0, counterMax}},
-        {"/Options/TitleLength", &titleLength, N{70, 1, 1000}},
+        {"/Options/TitleLength", &titleLength, N{defaultTitleLength, 1, 1000}},
     };
     return table;
 }
