@@ -168,6 +168,39 @@ protected:
         return tab->pDataProvider->SaveSnippetData(text) ? text : nullptr;
     }
 
+    // Starts the main window on the tab it chooses, active.
+    MainFrame* StartActive()
+    {
+        MainFrame* frame = Start();
+        Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
+        EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+        return frame;
+    }
+
+    // Encrypts the history and the snippets file, each with its key; the
+    // snippets file holds one snippet, "locked one".
+    void LockBothFiles(const char* historyKey, const char* snippetsKey)
+    {
+        {
+            MyDataProvider history;
+            ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), historyKey));
+        }
+        MakeFile(
+            snippetsFile, snippetsKey,
+            {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    }
+
+    // The text of the first top-level item of the tab's tree; empty without
+    // one.
+    static wxString FirstSnippetText(SNFrame* tab)
+    {
+        SNTreeCtrl* tree = tab->pTree;
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        return first.IsOk() ? tree->GetItemText(first) : wxString();
+    }
+
+    std::string historyFile = sandbox.File("kestri.db");
     std::string snippetsFile = sandbox.File("notes.sdb");
 };
 
@@ -175,19 +208,10 @@ protected:
 
 TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFile)
 {
-    const std::string historyFile = sandbox.File("kestri.db");
-    {
-        MyDataProvider history;
-        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "history key"));
-    }
-    MakeFile(snippetsFile, "snippets key",
-             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    LockBothFiles("history key", "snippets key");
     const std::string historyBytes = testsupport::ReadFile(historyFile);
     const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
-
-    MainFrame* frame = Start();
-    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
-    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+    MainFrame* frame = StartActive();
 
     const struct
     {
@@ -238,29 +262,16 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
         EXPECT_FALSE(t.panel->IsShown());
         EXPECT_TRUE(field->GetValue().empty());
     }
-    SNTreeCtrl* tree = frame->pSnippetsTab->pTree;
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
-    ASSERT_TRUE(first.IsOk());
-    EXPECT_EQ(tree->GetItemText(first), "locked one");
+    EXPECT_EQ(FirstSnippetText(frame->pSnippetsTab), "locked one");
 }
 
 TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
 {
     // Both files under one password; a count of deletions that the history
     // keeps in the settings until its next compaction.
-    const std::string historyFile = sandbox.File("kestri.db");
-    {
-        MyDataProvider history;
-        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "one key"));
-    }
-    MakeFile(snippetsFile, "one key",
-             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    LockBothFiles("one key", "one key");
     Config().Write("/Options/CountDeletedItems", 321L);
-
-    MainFrame* frame = Start();
-    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
-    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+    MainFrame* frame = StartActive();
     auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
     SNFrame* snippets = frame->pSnippetsTab;
     // A locked history has no view to name.
@@ -298,11 +309,7 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
         EXPECT_FALSE(snippets->pPasswordPanel->IsShown());
         EXPECT_EQ(frame->pNotebook->GetSelection(), static_cast<int>(unlock.page));
         EXPECT_EQ(frame->GetTitle(), unlock.openTitle);
-        SNTreeCtrl* tree = snippets->pTree;
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
-        ASSERT_TRUE(first.IsOk());
-        EXPECT_EQ(tree->GetItemText(first), "locked one");
+        EXPECT_EQ(FirstSnippetText(snippets), "locked one");
         // Trying the password opened the file once more on its own: the
         // count that the opening reads is still the one stored.
         EXPECT_EQ(history->pDataProvider->deletedCount, 321u);
@@ -322,17 +329,9 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
 
 TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutAWord)
 {
-    const std::string historyFile = sandbox.File("kestri.db");
-    {
-        MyDataProvider history;
-        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "history key"));
-    }
-    MakeFile(snippetsFile, "snippets key", {createCommon});
+    LockBothFiles("history key", "snippets key");
     const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
-
-    MainFrame* frame = Start();
-    Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
-    ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+    MainFrame* frame = StartActive();
     auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
     auto* field = dynamic_cast<wxTextCtrl*>(
         history->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
