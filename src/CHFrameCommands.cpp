@@ -20,6 +20,7 @@
 #include "GUI/TitledMessageBox.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsCH.h"
+#include "Platform/FocusKeeper.h"
 #include "SNFrame.h"
 #include "UsageStats.h"
 #include "Utility/Helpers.h"
@@ -160,7 +161,7 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
     }
     // The notice of this change arrives while the gate is in the state the
     // mode asks for.
-    wxSafeYield(nullptr, false);
+    platform::SafeYield(false);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
 #include "MainFrame.h"
+#include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
 
@@ -104,7 +105,7 @@ void CHFrame::OnTreeItemActivated(wxTreeEvent&)
     wxArrayTreeItemIds selection;
     if (pTree->GetSelections(selection) > 1)
         vetoNextSelectionChange = true;
-    wxSafeYield(nullptr, true);
+    platform::SafeYield(true);
     wxMilliSleep(25);
     const int id = mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY;
     wxCommandEvent command(wxEVT_MENU, id);

@@ -14,6 +14,7 @@
 #include "Core/TickCount.h"
 #include "FlagScope.h"
 #include "MainFrame.h"
+#include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
 
@@ -69,7 +70,7 @@ void CHFrame::QuickCopyStep(bool next)
             }
         }
         // The notice of this write comes while the gate is closed.
-        wxSafeYield(nullptr, true);
+        platform::SafeYield(true);
     }
     if (!put) {
         wxLogError(_("The clip could not be put on the clipboard."));

@@ -13,6 +13,7 @@
 #include "Platform/Activation.h"
 #include "Platform/FocusHandOver.h"
 #include "Platform/HotKeys.h"
+#include "Platform/MessageBoxTitles.h"
 #include "Platform/MouseHook.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/TrackingTooltip.h"
@@ -103,6 +104,8 @@ MainFrame::MainFrame()
     : activation(std::make_unique<platform::WindowActivation>()),
       focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>())
 {
+    // Many of the program's boxes carry the toolkit's default caption.
+    platform::TitleUntitledMessageBoxes();
     showAchievementBalloon = [this] {
         return ShowAchievementBalloon();
     };

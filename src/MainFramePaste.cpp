@@ -10,13 +10,17 @@
 #include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
 #include "FlagScope.h"
+#include "Platform/Activation.h"
 #include "Platform/HotKeys.h"
+#include "Platform/Windows.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -67,6 +71,37 @@ void YieldOnce()
 {
     if (wxTheApp)
         wxTheApp->Yield(true);
+}
+
+// Whether the window in front is one of ours (a practice field of the
+// tutorial): it reads the keystroke and fetches the clip only while our own
+// events are handled.
+bool IsOurWindowInFront()
+{
+    const platform::XWindowId active = platform::GetActiveWindow();
+    if (active == 0)
+        return false;
+    return std::any_of(
+        wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
+        [active](const wxWindow* window) { return platform::GetNativeWindow(window) == active; });
+}
+
+// Waits, for at most `limit`, until the program in front has fetched the clip
+// offered under `serial` since the count `before`.
+bool WaitForPasteFetch(uint64_t serial, uint64_t before, std::chrono::milliseconds limit)
+{
+    if (!IsOurWindowInFront())
+        return WaitForClipboardFetch(serial, before, limit);
+    // Blocked here, our window would fetch nothing before the wait ends: the
+    // wait handles our events meanwhile, in short steps.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    constexpr std::chrono::milliseconds step(10);
+    do {
+        YieldOnce();
+        if (WaitForClipboardFetch(serial, before, step))
+            return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 } // namespace
@@ -170,7 +205,7 @@ bool MainFrame::PutClipAndSendPaste(MCContentDataBase& clip)
     SendPasteKeystroke();
     // The target fetches the clip in its own time; the clipboard must not
     // change under it before then.
-    if (!WaitForClipboardFetch(serial, fetchedBefore, std::chrono::milliseconds(pasteFetchWaitMs)))
+    if (!WaitForPasteFetch(serial, fetchedBefore, std::chrono::milliseconds(pasteFetchWaitMs)))
         wxLogDebug("The program in front did not fetch the pasted clip in time.");
     YieldOnce();
     if (pTutorialWizard)

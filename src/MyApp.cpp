@@ -3,6 +3,7 @@
 #include "Core/UnicodeFunctions.h"
 #include "MainFrame.h"
 #include "Platform/FatalSignals.h"
+#include "Platform/MessageBoxTitles.h"
 #include "Platform/SessionSignals.h"
 #include "UsageStats.h"
 #include "Utility/AppFolders.h"
@@ -145,6 +146,9 @@ bool MyApp::OnInit()
 #endif
     // Under the "C" locale, non-ASCII conversions to wxString silently fail.
     wxUILocale::UseDefault();
+    // Boxes may come before the main window (another instance that does not
+    // answer).
+    platform::TitleUntitledMessageBoxes();
     // Before anything can ask for it: the store is never made on demand.
     wxConfigBase::DontCreateOnDemand();
 

@@ -9,6 +9,7 @@
 #include "GUI/Snippets/SNNewItem.h"
 #include "MainFrame.h"
 #include "Options/DatabaseOptionsSN.h"
+#include "Platform/FocusKeeper.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -315,7 +316,7 @@ void SNFrame::OnCopyClick(wxCommandEvent&)
     if (!snippet)
         return;
     snippet->CopyToCB();
-    wxSafeYield(nullptr, true);
+    platform::SafeYield(true);
     if (mainFrame && mainFrame->collapseTreeAfterPasting) {
         wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
         OnClearFilterClick(collapse);
@@ -337,7 +338,7 @@ void SNFrame::OnTreeItemActivated(wxTreeEvent& event)
         pTree->Toggle(item);
         return;
     }
-    wxSafeYield(nullptr, true);
+    platform::SafeYield(true);
     wxMilliSleep(25);
     PostCommand(mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_SN_PASTE : ID_SN_COPY);
 }

@@ -6,6 +6,7 @@
 // And the wizard's life beside the main window: one at a time, and a closing
 // wizard never touches the pointer to a newer one.
 #include "CHFrame.h"
+#include "Core/CHTreeCtrl.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
@@ -14,6 +15,9 @@
 #include "HotKeyTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "Options/MyWizard.h"
+#include "Platform/Activation.h"
+#include "Platform/NestedLoops.h"
+#include "Platform/Windows.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/app.h>
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,31 @@ protected:
         // A configuration as the first start has it: no trace of a wizard.
         Config().DeleteEntry("/Stat/Wizard");
         Config().Flush();
+    }
+
+    // Shows the wizard's page of type `Page`, as Next and Back lead to it.
+    template <typename Page>
+    static bool ShowPageOf()
+    {
+        MyWizard* wizard = Wizard();
+        wxWizardPage* page = wizard ? wizard->GetFirstPage() : nullptr;
+        while (page && !dynamic_cast<Page*>(page))
+            page = page->GetNext();
+        return page && wizard->ShowPage(page) && CurrentPage<Page>() != nullptr;
+    }
+
+    // A click into a field of the wizard, again when one is lost while the
+    // window manager still moves the window.
+    static bool ClickInto(wxWindow* field)
+    {
+        return testsupport::WaitFor(
+            [&] {
+                if (field->HasFocus())
+                    return true;
+                testsupport::ClickOn(field);
+                return testsupport::WaitFor([&] { return field->HasFocus(); }, 2s);
+            },
+            20s);
     }
 
     // The titles of the stored clips, oldest first.
@@ -235,6 +265,92 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
     EXPECT_EQ(answers.Shown(),
               std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
     EXPECT_EQ(HistoryTitles().size(), before.size() + 6);
+}
+
+TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheKeys)
+{
+    // No pause around the paste keystroke: the paste waits for the field to
+    // fetch the clip, and nothing else.
+    Config().Write("/Options/Sleep", 0L);
+    MainFrame* frame = Start();
+    ASSERT_NE(Wizard(), nullptr);
+    ASSERT_TRUE(ShowPageOf<WPPractice1>());
+    ASSERT_TRUE(ActivateWizard());
+    WPPractice1* practice = CurrentPage<WPPractice1>();
+    // (What the display's clipboard held at the start may be stored.)
+    const size_t before = HistoryTitles().size();
+
+    // The box that ends the copying comes up with its title (the toolkit
+    // leaves a box of its default caption untitled).
+    const platform::XWindowId wizardWindow = platform::GetNativeWindow(Wizard());
+    const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);
+    std::optional<wxString> boxTitle;
+    ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
+    EXPECT_TRUE(testsupport::RunEventLoopUntil(
+        [&] {
+            for (platform::XWindowId window : platform::GetClientTopLevelWindows(wizardWindow)) {
+                if (window != wizardWindow && window != mainWindow)
+                    boxTitle = platform::GetWindowTitle(window);
+            }
+            if (!boxTitle)
+                return false;
+            platform::CancelNativeModalDialogs();
+            return true;
+        },
+        30s));
+    EXPECT_EQ(boxTitle.value_or("(no box)").utf8_string(), "Message");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return practice->copyClipsButton->IsEnabled(); }));
+    ASSERT_EQ(HistoryTitles().size(), before + 6);
+    auto* history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+    ASSERT_NE(history, nullptr);
+
+    // In the field, the main hot key brings the list in front of the wizard.
+    wxTextCtrl* field = practice->inputField;
+    ASSERT_TRUE(ClickInto(field));
+    ASSERT_TRUE(hotkeytest::PressKeys("ctrl+d"));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil(
+        [&] { return InFront(frame) && wxWindow::FindFocus() == history->pTree; }, 15s));
+    EXPECT_TRUE(testsupport::StackedAbove(platform::GetNativeWindow(frame),
+                                          platform::GetNativeWindow(Wizard())))
+        << "the list comes up above the wizard";
+
+    // The clip before the newest (the clipboard holds the newest, which it
+    // gets back after the paste) goes into the field with Enter, and the
+    // wizard has the keyboard again.
+    ASSERT_TRUE(hotkeytest::PressKeys("Up"));
+    const wxString chosen = wxGetTranslation(WPPractice1::GetPracticeClips()[4]);
+    ASSERT_TRUE(testsupport::RunEventLoopUntil(
+        [&] {
+            return history->pTree->GetItemText(history->pTree->GetFocusedItem())
+                .StartsWith(chosen.Left(20));
+        },
+        10s));
+    ASSERT_TRUE(hotkeytest::PressKeys("Return"));
+    EXPECT_TRUE(testsupport::RunEventLoopUntil(
+        [&] { return field->GetValue() == chosen && InFront(Wizard()) && field->HasFocus(); }, 15s))
+        << "the field holds \"" << field->GetValue() << "\"";
+    EXPECT_FALSE(frame->IsShown());
+    ASSERT_TRUE(hotkeytest::PressKeys("x"));
+    EXPECT_TRUE(testsupport::RunEventLoopUntil([&] { return field->GetValue() == chosen + "x"; }))
+        << "typed after the paste: \"" << field->GetValue() << "\"";
+
+    // The Quick Copy page: the previous clip goes to the clipboard while the
+    // keys are held, and into the field when they are let go.
+    ASSERT_TRUE(ShowPageOf<WPPractice2>());
+    ASSERT_TRUE(ActivateWizard());
+    auto* quickField =
+        dynamic_cast<wxTextCtrl*>(CurrentPage<WPPractice2>()->FindWindow(WPPractice2::ID_INPUT));
+    ASSERT_NE(quickField, nullptr);
+    ASSERT_TRUE(ClickInto(quickField));
+    ASSERT_TRUE(hotkeytest::PressKeys("ctrl+shift+Up"));
+    EXPECT_TRUE(testsupport::RunEventLoopUntil(
+        [&] { return quickField->GetValue() == chosen && InFront(Wizard()); }, 15s))
+        << "the field holds \"" << quickField->GetValue() << "\"";
+    ASSERT_TRUE(hotkeytest::PressKeys("y"));
+    EXPECT_TRUE(testsupport::RunEventLoopUntil([&] {
+        return quickField->GetValue() == chosen + "y";
+    })) << "typed after the paste: \""
+        << quickField->GetValue() << "\"";
 }
 
 TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeavesANewerOneAlone)

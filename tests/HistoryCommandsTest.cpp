@@ -513,7 +513,7 @@ TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
     // Starred clips alone: a message, nothing deleted.
     Select({ids[3], ids[6]});
     historytest::WhenWindowShows message(
-        "", [] { historytest::RunInBackground("xdotool key Return"); });
+        "Message", [] { historytest::RunInBackground("xdotool key Return"); });
     Command(CHFrame::ID_DELETE);
     EXPECT_TRUE(message.Done());
     EXPECT_TRUE(Exists(ids[3]) && Exists(ids[6]));
@@ -959,7 +959,7 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
                                 "In the list -  3\nSelected -  2\n\nThere are 1 formats"))
         << text;
     // Alt+F12 shows it in a message box.
-    historytest::WhenWindowShows box("",
+    historytest::WhenWindowShows box("Message",
                                      [] { historytest::RunInBackground("xdotool key Return"); });
     FocusList();
     ASSERT_TRUE(Keys("alt+F12"));

@@ -40,9 +40,9 @@ struct StoredClip
 };
 
 // Runs `action` once, when the active window's X title is `title` (a modal
-// dialog; a message box of this toolkit has an empty one): the action
-// drives it as a user would, from outside. Watches from a timer, so that it
-// works while the dialog's own loop runs.
+// dialog or message box): the action drives it as a user would, from
+// outside. Watches from a timer, so that it works while the dialog's own
+// loop runs.
 class WhenWindowShows
 {
 public:

@@ -1,6 +1,8 @@
 #include "MainFrameFixture.h"
 
 #include "Core/UnicodeFunctions.h"
+#include "Platform/Activation.h"
+#include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
@@ -41,4 +43,10 @@ void MainFrameFixture::Close()
         return;
     mainFrame->Destroy();
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+}
+
+bool MainFrameFixture::InFront(wxTopLevelWindow* window)
+{
+    const platform::XWindowId ours = window ? platform::GetNativeWindow(window) : 0;
+    return ours != 0 && window->IsActive() && platform::GetActiveWindow() == ours;
 }

@@ -22,6 +22,8 @@ protected:
     MainFrame* Start();
     // Destroys the window and waits until it is gone.
     void Close();
+    // Whether the window manager and the toolkit both have `window` in front.
+    static bool InFront(wxTopLevelWindow* window);
 
     testsupport::Sandbox sandbox;
 };

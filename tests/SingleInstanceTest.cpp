@@ -127,9 +127,8 @@ protected:
         return first;
     }
 
-    // The box of a later start that got no answer, answered. (GTK shows the
-    // default caption "Message" as no title at all.) A later start has no
-    // other window.
+    // The box of a later start that got no answer, answered. A later start
+    // has no other window.
     void AnswerBusyMessage(Start& later)
     {
         std::vector<std::string> boxes;

@@ -2,6 +2,7 @@
 
 #include "Options/OptionsHost.h"
 #include "Options/WizardLook.h"
+#include "Platform/WindowPlacement.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
@@ -71,6 +72,9 @@ bool MyWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
                               wxDIALOG_NO_PARENT))
         return false;
+    // The main window comes in front of the wizard when the user calls it
+    // from a practice page.
+    platform::StackIndependently(this);
     CreateControls();
     return true;
 }

@@ -38,4 +38,13 @@ bool GetTopLevelFrameRect(wxTopLevelWindow* window, wxRect& frame)
     return true;
 }
 
+void StackIndependently(wxTopLevelWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return;
+    gtk_window_set_transient_for(GTK_WINDOW(widget), nullptr);
+    gtk_window_set_type_hint(GTK_WINDOW(widget), GDK_WINDOW_TYPE_HINT_NORMAL);
+}
+
 } // namespace platform

@@ -1,10 +1,10 @@
 #pragma once
 
-// Placing top-level windows where the program asks. wxGTK defers a window's
-// first show until it knows the window manager's frame sizes and loses the
-// position given at creation on the way, so the manager places the window
-// where it likes; a move asked of GTK once the window is on screen is
-// honoured.
+// Placing top-level windows where the program asks, and how they stack.
+// wxGTK defers a window's first show until it knows the window manager's
+// frame sizes and loses the position given at creation on the way, so the
+// manager places the window where it likes; a move asked of GTK once the
+// window is on screen is honoured.
 
 #include <wx/gdicmn.h>
 
@@ -22,5 +22,12 @@ void MoveTopLevelWindow(wxTopLevelWindow* window, const wxPoint& position);
 // again, which a signal handled in between overtakes. False, and `frame`
 // untouched, while the window is not on screen.
 bool GetTopLevelFrameRect(wxTopLevelWindow* window, wxRect& frame);
+
+// Lets the window manager stack a top-level window as a window of its own,
+// which the program's other windows may come in front of: a modeless wizard
+// whose work the main window shows. A window manager keeps a dialog above
+// the window it belongs to, and some (Openbox) keep a dialog that belongs to
+// none above every window of its program. Before the window is first shown.
+void StackIndependently(wxTopLevelWindow* window);
 
 } // namespace platform

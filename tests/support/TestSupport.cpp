@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #if __has_include(<wx/app.h>)
 #include <glib.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 #endif
 
@@ -63,6 +66,30 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
     }
     return true;
 }
+
+#if __has_include(<wx/app.h>)
+bool RunEventLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    if (condition())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    wxGUIEventLoop loop;
+    bool held = false;
+    wxTimer check;
+    check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!loop.IsRunning())
+            return;
+        held = condition();
+        if (held || std::chrono::steady_clock::now() >= deadline) {
+            check.Stop();
+            loop.Exit();
+        }
+    });
+    check.Start(10);
+    loop.Run();
+    return held;
+}
+#endif
 
 namespace {
 
@@ -261,6 +288,23 @@ unsigned long ActiveWindow()
 {
     const std::string id = CommandOutputLine("xdotool getactivewindow 2>/dev/null");
     return id.empty() ? 0 : std::stoul(id);
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower)
+{
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x..., 0x...", bottom
+    // to top.
+    const std::string line = CommandOutput("xprop -root _NET_CLIENT_LIST_STACKING");
+    const size_t list = line.find('#');
+    if (list == std::string::npos)
+        return false;
+    std::vector<unsigned long> windows;
+    std::istringstream ids(line.substr(list + 1));
+    for (std::string id; std::getline(ids, id, ',');)
+        windows.push_back(std::stoul(id, nullptr, 16));
+    const auto top = std::find(windows.begin(), windows.end(), upper);
+    const auto bottom = std::find(windows.begin(), windows.end(), lower);
+    return top != windows.end() && bottom != windows.end() && top > bottom;
 }
 
 // (Without --all, xdotool lists the windows that match either condition.)

@@ -38,6 +38,15 @@ private:
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Runs the toolkit's event loop, as the program's own main loop runs, until
+// `condition` holds or `timeout` passes; returns whether the condition held.
+// `condition` is looked at from a timer, so also while the program runs a
+// loop of its own (a message box, a paste that handles events while it
+// waits), which WaitFor does not come back to before it ends. It runs inside
+// the loop: it only looks, never runs a command or waits.
+bool RunEventLoopUntil(const std::function<bool()>& condition,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 // Runs a shell command and returns its exit status (or -1).
 int RunCommand(const std::string& command);
 
@@ -110,6 +119,9 @@ std::vector<std::string> NonEmptyLines(const std::string& text);
 
 // The X window id of the window the window manager names active, or 0.
 unsigned long ActiveWindow();
+// Whether the window manager stacks the window `upper` above the window
+// `lower` (both listed in _NET_CLIENT_LIST_STACKING).
+bool StackedAbove(unsigned long upper, unsigned long lower);
 // Visible windows whose title matches the regular expression, of one process
 // or (pid 0) of any.
 std::vector<std::string> VisibleWindows(int pid, const std::string& title);
