@@ -29,6 +29,8 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
@@ -102,7 +104,8 @@ wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
     : activation(std::make_unique<platform::WindowActivation>()),
-      focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>())
+      focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>()),
+      dialogActivationWatch(WatchDialogActivation())
 {
     // Many of the program's boxes carry the toolkit's default caption.
     platform::TitleUntitledMessageBoxes();

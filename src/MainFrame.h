@@ -32,6 +32,7 @@ class MyTabFrameBase;
 class SNFrame;
 class WindowManagerHelper;
 class wxBookCtrlEvent;
+class wxEventFilter;
 class wxNotebook;
 class wxWizard;
 
@@ -425,6 +426,9 @@ private:
     void OnHideTooltipTimer(wxTimerEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnActivate(wxActivateEvent& event);
+    // Watches the program's events for a dialog or wizard of ours taking the
+    // keyboard, which hides the tooltips.
+    std::unique_ptr<wxEventFilter> WatchDialogActivation();
 
     void StartClipboardListener();
     void StopClipboardListener();
@@ -482,6 +486,9 @@ private:
     // read late (after a dialog closed, say), from taking the focus back from
     // the program activated meanwhile.
     std::unique_ptr<platform::FocusHandOverGuard> focusHandOverGuard;
+    // The tooltips stand above every window: one of a list that a dialog or
+    // wizard of ours now covers would hide what the user works in.
+    std::unique_ptr<wxEventFilter> dialogActivationWatch;
     // Installed while a mouse trigger is on.
     std::unique_ptr<platform::MouseHook> mouseHook;
 

@@ -25,8 +25,13 @@ void MainFrame::OpenCleanupWizard()
         return;
     auto* wizard = new CleanupWizard(this);
     pCleanupWizard = wizard;
-    wizard->ShowPage(wizard->pFirstPage, true);
-    wizard->Show();
+    // Opened by a dialog of ours as it closes: the main window takes the
+    // keyboard back once the dialog is gone, and would take the front from a
+    // wizard that came up before then.
+    if (modalDialogOpen)
+        wizard->CallAfter(&CleanupWizard::Start);
+    else
+        wizard->Start();
 }
 
 DatabaseTab* MainFrame::GetHistoryTab()

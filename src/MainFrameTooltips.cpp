@@ -7,9 +7,39 @@
 #include "Platform/WindowOrigin.h"
 #include "Utility/TooltipPlacement.h"
 
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 
 namespace {
+
+// Hides the main window's tooltips whenever a dialog or wizard of ours is
+// activated, whichever window had the keyboard before (the main window's own
+// deactivation hides them too, but they also show while it is not active:
+// Quick Copy's, or a list's when the window manager has not yet told).
+class DialogActivationWatch : public wxEventFilter
+{
+public:
+    explicit DialogActivationWatch(MainFrame& frame) : frame(frame)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~DialogActivationWatch() override { wxEvtHandler::RemoveFilter(this); }
+    DialogActivationWatch(const DialogActivationWatch&) = delete;
+    DialogActivationWatch& operator=(const DialogActivationWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_ACTIVATE &&
+            static_cast<wxActivateEvent&>(event).GetActive() &&
+            dynamic_cast<wxDialog*>(event.GetEventObject()))
+            frame.HideTooltip();
+        return Event_Skip;
+    }
+
+private:
+    MainFrame& frame;
+};
 
 // Longer tooltip lines wrap.
 constexpr int maxTipWidth = 500;
@@ -105,6 +135,11 @@ void MainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
     // carried it out, so OnMove cannot see it there: it hides here.
     if (GetPosition() != before)
         HideTooltip();
+}
+
+std::unique_ptr<wxEventFilter> MainFrame::WatchDialogActivation()
+{
+    return std::make_unique<DialogActivationWatch>(*this);
 }
 
 void MainFrame::OnActivate(wxActivateEvent& event)

@@ -409,6 +409,10 @@ void SNFrame::OnSearchTimer(wxTimerEvent&)
     if (!FilterActive() || !IsDatabaseOpen())
         return;
     pDataProvider->FillTree(pTree, 0, wxTreeItemId(), "%" + filterText + "%");
+    // The tooltip spoke of an item that the new list replaced; a snippet
+    // found below brings its own.
+    if (mainFrame)
+        mainFrame->HideTooltip();
     // Focusing a field selects all its text here, and the next key typed
     // would replace the search: the caret stays where the user left it.
     long from = 0;
@@ -432,6 +436,8 @@ void SNFrame::ClearFilter()
     filterText.clear();
     if (IsDatabaseOpen())
         pDataProvider->FillTree(pTree, 0, wxTreeItemId(), wxString());
+    if (mainFrame)
+        mainFrame->HideTooltip();
     if (pTree->IsShown())
         pTree->SetFocus();
     if (reselectId > 0) {

@@ -16,6 +16,9 @@
 #include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
+#include "Platform/Activation.h"
+#include "Platform/TrackingTooltip.h"
+#include "Platform/Windows.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +28,14 @@
 #include <wx/config.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 namespace {
 
 using dialogtest::Click;
+using namespace std::chrono_literals;
 
 struct Clip
 {
@@ -345,17 +350,46 @@ TEST_F(CleanupWizardTest, DuplicatesOnceThenCompactionSumsUpTheOpening)
     EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
 }
 
-TEST_F(CleanupWizardTest, TheDatabaseOptionsOpenIt)
+TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheListInFrontOfIt)
 {
     Start();
-    DatabaseOptionsCH dialog(tab);
-    dialog.CallAfter([&dialog] {
-        wxCommandEvent click(wxEVT_BUTTON, DatabaseOptionsCH::ID_CLEANUP);
-        dialog.GetEventHandler()->ProcessEvent(click);
-    });
-    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
-    EXPECT_NE(mainFrame->pCleanupWizard, nullptr);
-    EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame->pCleanupWizard->IsShown(); }));
+    // The user's way in: the history's database options, "Clean up database".
+    class PressCleanup : public wxModalDialogHook
+    {
+    public:
+        PressCleanup() { Register(); }
+        ~PressCleanup() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            if (dynamic_cast<DatabaseOptionsCH*>(dialog))
+                dialog->CallAfter([dialog] {
+                    EXPECT_TRUE(testsupport::PressButton(dialog, DatabaseOptionsCH::ID_CLEANUP));
+                });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } pressCleanup;
+    wxCommandEvent options(wxEVT_MENU, CHFrame::ID_DATABASE_OPTIONS);
+    tab->GetEventHandler()->ProcessEvent(options);
+    auto* wizard = dynamic_cast<CleanupWizard*>(mainFrame->pCleanupWizard);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }, 15s));
+    const platform::XWindowId wizardWindow = platform::GetNativeWindow(wizard);
+    const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);
+    EXPECT_TRUE(testsupport::StackedAbove(wizardWindow, mainWindow));
+
+    // The preview shows the chosen clips in the list, in front of the wizard.
+    Show(wizard, wizard->pOptionPage);
+    Click(wizard->pOptionPage, OptionPage::ID_PREVIEW);
+    EXPECT_EQ(TreeTitles().size(), chosenByDefault.size());
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(mainFrame); }, 15s));
+    EXPECT_TRUE(testsupport::StackedAbove(mainWindow, wizardWindow));
+
+    // Back in the wizard, no tooltip of the list stands over it.
+    ASSERT_TRUE(platform::ActivateWindow(wizardWindow, 0));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }, 15s));
+    EXPECT_FALSE(mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking());
+    EXPECT_EQ(mainFrame->pImageToolTip, nullptr);
 }
 
 TEST_F(CleanupWizardTest, AMainWindowThatGoesTakesTheWizardWithIt)

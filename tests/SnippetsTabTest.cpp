@@ -26,12 +26,14 @@
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardReader.h"
+#include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "SNFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -953,4 +955,24 @@ TEST_F(SnippetsTabTest, AFocusHandOverReadAfterAnotherProgramTookTheFocusIsLeftU
                                           std::chrono::seconds(1)))
             << receiver.Report();
     }
+}
+
+TEST_F(SnippetsTabTest, ASearchThatFindsNothingTakesTheLastSnippetsTooltipAway)
+{
+    SNFrame* tab = StartOnSnippets();
+    ASSERT_TRUE(SaveTopText(tab, "Address", "12 Harbour Road"));
+    tab->pDataProvider->FillTree(tab->pTree, 0, wxTreeItemId(), wxString());
+    const auto tooltipUp = [] {
+        return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
+    };
+    tab->ShowTooltipForItem(tab->pTree->FindFirstSnippet());
+    ASSERT_TRUE(tooltipUp());
+
+    tab->pSearchText->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([tab] { return tab->pSearchText->HasFocus(); }));
+    Type("nowhere");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [tab] { return tab->filterText == "nowhere" && tab->pResetButton->IsEnabled(); }));
+    EXPECT_FALSE(tab->pTree->FindFirstSnippet().IsOk());
+    EXPECT_FALSE(tooltipUp()) << "the tooltip of a snippet the search no longer lists";
 }

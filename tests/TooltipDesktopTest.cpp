@@ -8,10 +8,12 @@
 #include "MainFrameFixture.h"
 
 #include "MyImageToolTip.h"
+#include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 
 #include <cstdlib>
@@ -53,6 +55,23 @@ protected:
     }
 
     bool Tracking() { return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking(); }
+
+    // Shows another window of the program and has the window manager give it
+    // the keyboard, as a click on it does. (Asked without waiting: --sync
+    // would wait for this very process to take the focus while it is
+    // blocked.)
+    static bool ShowInFront(wxTopLevelWindow* window)
+    {
+        window->Show();
+        const std::string title = window->GetTitle().utf8_string();
+        return testsupport::WaitFor([&] {
+            if (window->IsActive())
+                return true;
+            testsupport::RunCommand("xdotool search --name '^" + title +
+                                    "$' windowactivate >/dev/null 2>&1");
+            return false;
+        });
+    }
 
     // The focus stayed with the main window, whatever the tooltips did.
     void ExpectMainWindowActive()
@@ -184,14 +203,28 @@ TEST_F(TooltipDesktopTest, MovingOrLeavingTheWindowHidesBoth)
     frame->ShowImageTooltip(Picture(100, 100), 600, 200, 98, 0);
     ASSERT_TRUE(Tracking() && frame->pImageToolTip);
     auto* other = new wxFrame(nullptr, wxID_ANY, "Other", wxPoint(700, 400), wxSize(300, 200));
-    other->Show();
-    // Asked of the window manager without waiting (--sync would wait for
-    // this very process to take the focus while it is blocked).
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::RunCommand(
-                   "xdotool search --name '^Other$' windowactivate >/dev/null 2>&1") == 0;
-    }));
+    EXPECT_TRUE(ShowInFront(other));
     EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+    other->Destroy();
+}
+
+TEST_F(TooltipDesktopTest, ADialogOfOursTakingTheKeyboardHidesBothWhereverTheyStand)
+{
+    // Shown while another window is in front (as Quick Copy shows them): no
+    // deactivation of the main window is left to hide them.
+    MainFrame* frame = StartActive();
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other", wxPoint(700, 400), wxSize(300, 200));
+    ASSERT_TRUE(ShowInFront(other));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsActive(); }));
+    frame->ShowTextTooltip("text", 600, 60, 0, 0);
+    frame->ShowImageTooltip(Picture(100, 100), 600, 200, 0, 0);
+    ASSERT_TRUE(Tracking() && frame->pImageToolTip);
+
+    // A wizard of the program comes up and takes the keyboard.
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Wizard", wxPoint(300, 300), wxSize(300, 200));
+    EXPECT_TRUE(ShowInFront(dialog));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !Tracking() && !frame->pImageToolTip; }));
+    dialog->Destroy();
     other->Destroy();
 }
 

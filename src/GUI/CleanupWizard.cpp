@@ -4,6 +4,8 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
+#include "Platform/Activation.h"
+#include "Platform/WindowPlacement.h"
 #include "Utility/Helpers.h"
 
 #include <wx/app.h>
@@ -235,11 +237,23 @@ bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
     if (!wxWizard::Create(parent, id, _("Cleanup database wizard"), wxBitmapBundle(), pos,
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
+    // A preview brings the main window, with the clips it chose, in front of
+    // the wizard.
+    platform::StackIndependently(this);
     CreateControls();
     // The toolkit only hides a wizard that runs without a modal loop.
     Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnEnd, this);
     Bind(wxEVT_WIZARD_CANCEL, &CleanupWizard::OnEnd, this);
     return true;
+}
+
+void CleanupWizard::Start()
+{
+    ShowPage(pFirstPage, true);
+    Show();
+    if (!activation)
+        activation = std::make_unique<platform::WindowActivation>();
+    activation->Start(this, 0);
 }
 
 void CleanupWizard::CreateControls()

@@ -15,6 +15,8 @@
 
 #include <wx/wizard.h>
 
+#include <memory>
+
 class ApplicationsPage;
 class DuplicatesPage;
 class FinishPage;
@@ -26,6 +28,10 @@ class wxCheckBox;
 class wxListBox;
 class wxSpinCtrl;
 class wxStaticText;
+
+namespace platform {
+class WindowActivation;
+}
 
 class CleanupWizard : public ToolWizard
 {
@@ -42,6 +48,10 @@ public:
     ~CleanupWizard() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos);
+    // Shows the first page and brings the window, modeless, in front of the
+    // main window (also when a dialog of the main window opened it as it
+    // closed, and the window manager would give the main window the front).
+    void Start();
 
     // The history's clip database; null while there is none.
     static MyDataProvider* Provider();
@@ -71,6 +81,8 @@ private:
     void CreateControls();
     // A modeless wizard is only hidden by Finish and Cancel: it goes then.
     void OnEnd(wxWizardEvent& event);
+
+    std::unique_ptr<platform::WindowActivation> activation;
 
     wxDECLARE_DYNAMIC_CLASS(CleanupWizard);
     wxDECLARE_EVENT_TABLE();
