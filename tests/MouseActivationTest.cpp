@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 
 #include <wx/filename.h>
@@ -167,14 +169,21 @@ TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButt
         Config().Write("/Options/MouseMode", c.mode);
         MainFrame* frame = StartHidden();
         PointerAt(400, 300);
-        const wxPoint expected = PopupPositionAtPointer(wxPoint(400, 300), frame->GetSize(),
-                                                        GetMonitorWorkArea({400, 300}));
 
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(c.button)), 0);
         ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
         // The held button was released for the program under the pointer.
         EXPECT_TRUE(testsupport::WaitFor([&] { return (ButtonState() & c.mask) == 0; }));
-        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->GetPosition() == expected; }))
+        // Placed for the size the window has once shown: the toolkit may still
+        // round it by a pixel after the program placed it.
+        wxPoint expected;
+        const auto atPointer = [&] {
+            expected = PopupPositionAtPointer(wxPoint(400, 300), frame->GetSize(),
+                                              GetMonitorWorkArea({400, 300}));
+            const wxPoint at = frame->GetPosition();
+            return std::abs(at.x - expected.x) <= 1 && std::abs(at.y - expected.y) <= 1;
+        };
+        EXPECT_TRUE(testsupport::WaitFor(atPointer))
             << frame->GetPosition().x << "," << frame->GetPosition().y << " instead of "
             << expected.x << "," << expected.y;
         Shell("xdotool mouseup " + std::to_string(c.button));

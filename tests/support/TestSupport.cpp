@@ -50,10 +50,11 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
 #if __has_include(<wx/app.h>)
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
+        // A console test's application is no wxApp: only what both have.
+        if (wxAppConsole* app = wxAppConsole::GetInstance()) {
+            app->ProcessPendingEvents();
             // Idle processing runs deferred deletions of closed windows.
-            wxTheApp->ProcessIdle();
+            app->ProcessIdle();
             // What is pending, one source at a time, the deadline looked at
             // between them. The toolkit's yield runs until nothing is
             // pending, and never comes back while a timer whose handler
