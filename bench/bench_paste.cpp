@@ -11,7 +11,9 @@
 // clip put and typed, the fetch awaited, the clipboard given back; with the
 // share of the time that the engine's fixed pauses take.
 //   tests/run-on-xvfb --wm -- build/bench/bench_paste
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -20,8 +22,6 @@
 #include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
-#include "MainFrame.h"
-#include "MyTabFrameBase.h"
 #include "Platform/ClipboardFormats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"

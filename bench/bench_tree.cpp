@@ -15,7 +15,9 @@
 // the items added and for the layout and first paint that follow.
 //   tests/run-on-xvfb -- build/bench/bench_tree [--sizes=10000,100000]
 //                        [--interactive-only] [folder]
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/FilterHelper.h"
 #include "Core/MCContentData.h"
@@ -24,8 +26,6 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
-#include "MainFrame.h"
-#include "MyTabFrameBase.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 

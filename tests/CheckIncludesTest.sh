@@ -18,9 +18,9 @@ fi
 # and the file `file` holding the one include line `line`.
 plant() {
   local tree=$1 file=$2 line=$3
-  mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options}
-  for header in MainFrame.h Platform/Windows.h Platform/XInternal.h Utility/Helpers.h Core/ClipType.h \
-                Core/Sql/SqlDatabase.h GUI/ShareDlg.h Options/COptionsDlg.h; do
+  mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
+  for header in App/MainWindow/MainFrame.h App/HistoryTab/CHFrame.h Platform/Windows.h Platform/XInternal.h \
+                Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h Options/COptionsDlg.h; do
     : >"$tree/$header"
   done
   mkdir -p "$(dirname "$tree/$file")"
@@ -29,17 +29,19 @@ plant() {
 
 # file | include line | expected: "pass", or a text the failure names
 cases=(
-  'Core/CHTreeCtrl.cpp|#include "MainFrame.h"|Core/CHTreeCtrl.cpp:2: Core may not include App'
-  'Core/Tree.cpp|#include "../MainFrame.h"|Core may not include App (MainFrame.h)'
+  'Core/CHTreeCtrl.cpp|#include "App/MainWindow/MainFrame.h"|Core/CHTreeCtrl.cpp:2: Core may not include App'
+  'Core/Tree.cpp|#include "../App/MainWindow/MainFrame.h"|Core may not include App (App/MainWindow/MainFrame.h)'
+  'Options/Page.cpp|#include "App/HistoryTab/CHFrame.h"|Options may not include App (App/HistoryTab/CHFrame.h)'
   'Core/Tree.cpp|#include "GUI/ShareDlg.h"|Core may not include GUI'
-  'GUI/Dlg.cpp|#include "MainFrame.h"|GUI may not include App'
+  'GUI/Dlg.cpp|#include "App/MainWindow/MainFrame.h"|GUI may not include App'
   'GUI/Dlg.cpp|#include "Options/COptionsDlg.h"|GUI may not include Options'
   'Utility/Help.cpp|#include "Core/ClipType.h"|Utility may not include Core'
   'Core/Sql/SqlX.cpp|#include "Core/ClipType.h"|Sql may not include Core'
   'Platform/Win.cpp|#include "Utility/Helpers.h"|Platform may not include Utility'
   'Core/Clip.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
   'Utility/Help.cpp|  #  include <gdk/gdkx.h>|only src/Platform includes <gdk/gdkx.h>'
-  'Main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'
+  'App/main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'
+  'App/MainWindow/Frame.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
   'Snippets/Tree.cpp|#include "Core/ClipType.h"|Snippets/Tree.cpp: the folder Snippets is in no layer'
   'Platform/Win.cpp|#include <X11/Xlib.h>|pass'
   # The desktop's libraries, written with quotes as well as angle brackets.
@@ -47,8 +49,8 @@ cases=(
   'GUI/Dlg.cpp|#include <xcb/xcb.h>|only src/Platform includes <xcb/xcb.h>'
   'GUI/Dlg.cpp|#include <cairo.h>|only src/Platform includes <cairo.h>'
   'Options/Page.cpp|#include <pango/pango.h>|only src/Platform includes <pango/pango.h>'
-  'Main.cpp|#include <canberra.h>|only src/Platform includes <canberra.h>'
-  'Main.cpp|#include "libnotify/notify.h"|only src/Platform includes "libnotify/notify.h"'
+  'App/main.cpp|#include <canberra.h>|only src/Platform includes <canberra.h>'
+  'App/main.cpp|#include "libnotify/notify.h"|only src/Platform includes "libnotify/notify.h"'
   'Utility/Help.cpp|#include <wx/gtk/private.h>|only src/Platform includes <wx/gtk/private.h>'
   'Core/Clip.cpp|#include <glib-object.h>|only src/Platform includes <glib-object.h>'
   'Core/Clip.cpp|#include "../Platform/XInternal.h"|only src/Platform includes "../Platform/XInternal.h"'
@@ -65,7 +67,11 @@ cases=(
   'Core/Clip.cpp|#include "ClipType.h"|pass'
   'GUI/Dlg.cpp|#include "Core/ClipType.h"|pass'
   'Options/Page.cpp|#include "GUI/ShareDlg.h"|pass'
-  'Main.cpp|#include "Options/COptionsDlg.h"|pass'
+  'App/main.cpp|#include "Options/COptionsDlg.h"|pass'
+  # The folders of the application include one another and every layer.
+  'App/HistoryTab/Tab.cpp|#include "App/MainWindow/MainFrame.h"|pass'
+  'App/MainWindow/Frame.cpp|#include "App/HistoryTab/CHFrame.h"|pass'
+  'App/MainWindow/Frame.cpp|#include "Platform/Windows.h"|pass'
   'Core/Clip.cpp|#include <wx/string.h>|pass'
 )
 n=0

@@ -4,8 +4,9 @@
 // by format and by program, duplicates, compaction and its summary, the
 // history's list given back when it goes, and a main window that goes first.
 #include "GUI/CleanupWizard.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "BrowserRecorder.h"
-#include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
@@ -13,7 +14,6 @@
 #include "DialogAnswers.h"
 #include "DialogDriving.h"
 #include "HistoryFixture.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "Platform/Activation.h"

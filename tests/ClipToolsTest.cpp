@@ -8,6 +8,7 @@
 #include "HistoryFixture.h"
 #include "TestSupport.h"
 
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
@@ -22,7 +23,6 @@
 #include "GUI/MultiplePasting.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/ShareDlg.h"
-#include "MyTabFrameBase.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"

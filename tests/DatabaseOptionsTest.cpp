@@ -3,8 +3,10 @@
 // cloning between plain and encrypted files, the count of clips kept, the
 // statistics, emptying, the password, and the refusals (a folder that cannot
 // be written, the snippets file).
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "BrowserRecorder.h"
-#include "CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
@@ -17,10 +19,8 @@
 #include "GUI/ShareDlg.h"
 #include "HistoryFixture.h"
 #include "LogRecorder.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
-#include "SNFrame.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

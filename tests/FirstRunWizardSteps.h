@@ -4,7 +4,7 @@
 // which wizard and page are up, bringing its window to the front as a click
 // on it does, and waiting for a page.
 
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "Options/MyWizard.h"
 #include "TestSupport.h"
 

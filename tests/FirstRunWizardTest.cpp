@@ -5,7 +5,7 @@
 // practice clips that never reach the clipboard are not called copied.
 // And the wizard's life beside the main window: one at a time, and a closing
 // wizard never touches the pointer to a newer one.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"

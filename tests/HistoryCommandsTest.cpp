@@ -3,6 +3,7 @@
 // over a clip database, each checked in the database afterwards; the rules
 // that enable their items; moving clips when the database fails; the
 // context menu, the item tooltip and the statistics.
+#include "App/SnippetsTab/SNFrame.h"
 #include "BrowserRecorder.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/CaptureGate.h"
@@ -21,7 +22,6 @@
 #include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
-#include "SNFrame.h"
 #include "Utility/AppFolders.h"
 
 #include <wx/app.h>

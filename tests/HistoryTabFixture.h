@@ -5,9 +5,9 @@
 // store in a temporary folder: for the tests that use the tab as a user does
 // (keys through the X server, menus, dialogs) and check the database after.
 
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "HistoryFixture.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "TestSupport.h"
 

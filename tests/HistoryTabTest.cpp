@@ -2,7 +2,8 @@
 // clip database and clipboard on a private display: its menus and toolbar,
 // where its database lies, what an opening does (trimming, vacuum, labels,
 // locking), and the capture of clipboard changes set by xclip.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
@@ -17,7 +18,6 @@
 #include "GUI/PasswordFrame.h"
 #include "HistoryFixture.h"
 #include "LogRecorder.h"
-#include "MainFrame.h"
 #include "Platform/Sound.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"

@@ -3,9 +3,9 @@
 // clicked with the pointer, keys typed. Pages opened in the browser reach a
 // recording stand-in. With KESTRILOG_SCREENSHOT_DIR set, screenshots of the
 // boxes go there.
+#include "App/MainWindow/MainFrame.h"
 #include "BrowserRecorder.h"
 #include "GUI/ShowHtmlBox.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "TestSupport.h"
 #include "UsageStats.h"

@@ -4,15 +4,15 @@
 // the tabs' common path (a tab whose only such control is its tree), shown
 // here by a stand-in tab. With KESTRILOG_SCREENSHOT_DIR set, a screenshot of
 // the history tab with a large font goes there.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyDataProvider.h"
 #include "Core/TreeLook.h"
 #include "HistoryFixture.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
-#include "MyTabFrameBase.h"
 #include "Platform/TrackingTooltip.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"

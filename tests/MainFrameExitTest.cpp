@@ -1,7 +1,7 @@
 // How the main window goes at the end of a session: its state is saved while
 // the store is open, a forced quit never destroys it under a running modal
 // dialog, and a hidden window goes as surely as a shown one.
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"

@@ -4,7 +4,7 @@
 // temporary folder, for the desktop tests of its services; destroyed (and
 // waited for) at the end of each test.
 
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 // notebook and its current tab, forwarding of commands to that tab, the hot
 // keys that LoadOptions registers, whether it starts hidden, the hot-key
 // program filter, and the order in which the window goes.
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
@@ -10,13 +12,11 @@
 #include "Core/UnicodeFunctions.h"
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
-#include "MyTabFrameBase.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/HotKeys.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/Windows.h"
-#include "SNFrame.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"

@@ -4,13 +4,13 @@
 // fallback, the paste keystroke as a receiving window gets it, pasting into
 // a GTK text field and a terminal-like window, and the usage counters with
 // their achievement balloon and share prompt.
+#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "FixtureProcess.h"
 #include "GUI/ShareDlg.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
-#include "MyTabFrameBase.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardOwner.h"
 #include "Platform/HotKeys.h"

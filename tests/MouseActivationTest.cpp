@@ -4,16 +4,16 @@
 // in an enabled corner opens it, and neither works while a program of the
 // hot-key filter is in front. The buttons and moves come from the X server
 // (xdotool), as the user's would.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/SNTreeCtrl.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
 #include "Platform/MouseHook.h"
 #include "Platform/Windows.h"
-#include "SNFrame.h"
 #include "TestSupport.h"
 #include "Utility/MainWindowPlacement.h"
 #include "Utility/TooltipPlacement.h"

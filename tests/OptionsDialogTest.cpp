@@ -9,7 +9,7 @@
 #include "MainFrameFixture.h"
 #include "OptionsTestSupport.h"
 
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
 #include "Core/ClipDescription.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"

@@ -1,6 +1,6 @@
 #include "OptionsTestSupport.h"
 
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "Options/COptionsDlg.h"
 #include "Options/MainFrameOptions.h"
 #include "TestSupport.h"

@@ -5,7 +5,8 @@
 // with every separator, Quick Copy stepping through the whole history, and
 // the ways a paste must not go through (a clipboard taken back at once, keys
 // still held, a picture as text, a second paste inside the first).
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/ClipFormatNames.h"
@@ -16,7 +17,6 @@
 #include "HistoryFixture.h"
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"

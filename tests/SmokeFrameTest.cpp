@@ -1,6 +1,6 @@
 // The desktop harness works: a wx frame maps on the private display and is
 // seen there by an outside X client, then closes cleanly.
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 

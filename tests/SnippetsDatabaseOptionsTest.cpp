@@ -8,16 +8,16 @@
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/SetPasswordDlg.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsSN.h"
-#include "SNFrame.h"
 
 #include <gtest/gtest.h>
 

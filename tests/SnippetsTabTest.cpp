@@ -13,7 +13,8 @@
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
@@ -28,7 +29,6 @@
 #include "Platform/ClipboardReader.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
-#include "SNFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
+#include "App/SnippetsTab/SNFrame.h"
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "SNFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // saved there as tooltips.png.
 #include "MainFrameFixture.h"
 
-#include "MyImageToolTip.h"
+#include "App/MainWindow/MyImageToolTip.h"
 #include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"

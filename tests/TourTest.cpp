@@ -8,7 +8,8 @@
 // the history unlocked from its password panel; quit. Afterwards every clip,
 // snippet, label and option is where the user left it, and both database
 // files pass the engine's integrity check.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
@@ -33,7 +34,6 @@
 #include "Platform/TrayIcons.h"
 #include "Platform/Windows.h"
 #include "ReceiverWindow.h"
-#include "SNFrame.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // opens its menu, whose commands reach the main window, the pointer reaching
 // it notes the paste target, and the achievement balloon is a notification
 // that also brings an icon along for a user who keeps none in the tray.
-#include "CTrayIcon.h"
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/Tray/CTrayIcon.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
 #include "Platform/TrayIcons.h"

@@ -4,15 +4,15 @@
 // follows, the row is highlighted whole inside the list, at the row heights
 // and fonts the Interface page allows. Checked by what the display shows,
 // with the window opened as the hot key opens it.
-#include "CHFrame.h"
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MainFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/CHTreeCtrl.h"
 #include "Core/SNTreeCtrl.h"
 #include "HistoryTabFixture.h"
-#include "MainFrame.h"
 #include "Platform/Activation.h"
 #include "Platform/XConnection.h"
-#include "SNFrame.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 

@@ -2,8 +2,8 @@
 // (a recording stand-in) and the update check against a local web server
 // (fixtures/update-server.py), with the message boxes that tell its outcome
 // found by their titles and answered from the keyboard, as a user would.
+#include "App/MainWindow/MainFrame.h"
 #include "BrowserRecorder.h"
-#include "MainFrame.h"
 #include "MainFrameFixture.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"

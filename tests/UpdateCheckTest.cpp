@@ -4,7 +4,7 @@
 // of the check period and the day of use. The program runs in the time zone
 // of Europe/Berlin here (set by the test's environment), where the clocks
 // change on the last Sundays of March and October.
-#include "MainFrame.h"
+#include "App/MainWindow/MainFrame.h"
 #include "Platform/HttpGet.h"
 #include "TestSupport.h"
 #include "UpdateChecker.h"

@@ -1,0 +1,262 @@
+// Capture: one clipboard change becomes a stored clip and a new line in the
+// history tree. Also the tab's side of Smart Capture and the marking of a
+// clip that was pasted or copied, and the clips that wait while another
+// program holds the database locked.
+#include "App/HistoryTab/CHFrame.h"
+
+#include "App/MainWindow/MainFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MCContentData.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
+#include "Core/MyUserFormatFilter.h"
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/TickCount.h"
+#include "Platform/Sound.h"
+#include "Platform/Windows.h"
+#include "Utility/TestHooks.h"
+
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Puts a clip in the queue of clips waiting for the database, saying so when
+// the queue's bound cost older clips.
+void Queue(PendingClips& pending, PendingClips::Clip clip)
+{
+    const size_t dropped = pending.Add(std::move(clip));
+    if (dropped > 0)
+        wxLogError(wxPLURAL("The clip history has been locked by another program for too long: "
+                            "%lu clip waiting for it, the oldest, was dropped.",
+                            "The clip history has been locked by another program for too long: "
+                            "the %lu oldest clips waiting for it were dropped.",
+                            dropped),
+                   static_cast<unsigned long>(dropped));
+}
+
+} // namespace
+
+void CHFrame::OnClipboardChange()
+{
+    if (!IsDatabaseOpen())
+        return; // a Smart Capture request waits for the database
+
+    // A request counts for the change it causes, and only for a short while:
+    // a later, unrelated change must not be taken as its result.
+    const int64_t now = GetTickCount();
+    const bool pending = smartCapturePending && now - smartCaptureTick <= requestLifetimeMs;
+    smartCapturePending = false;
+    smartCaptureTick = 0;
+    if (ownCopyPending && now - ownCopyTick > requestLifetimeMs) {
+        ownCopyPending = false;
+        ownCopyTick = 0;
+    }
+
+    if (!pending && !(mainFrame && mainFrame->monitorClipBoard))
+        return;
+
+    if (mainFrame && mainFrame->catchSleep > 0)
+        wxMilliSleep(static_cast<unsigned long>(mainFrame->catchSleep));
+
+    MCContentData clip;
+    {
+        currentFormatFilter = pUserFilter.get();
+        MyClipboardBase clipboard(this, false);
+        clip.ReadFromClipboard(&clipboard);
+        // The new owner's change comes with its own notice: it is taken at
+        // once, not after a quiet window that this capture would start.
+        if (clipboard.ownerChangedWhileReading && mainFrame)
+            mainFrame->CaptureReadWasVoid();
+        // The clipboard closes here, before any database work.
+    }
+    if (clip.formats.empty())
+        return;
+
+    if (pSound && !silentCapture)
+        pSound->Play();
+
+    const bool checkDuplicates = !ownCopyPending && !pending;
+    const int id = StoreCapturedClip(clip, checkDuplicates);
+    ownCopyPending = false;
+    ownCopyTick = 0;
+    if (id == -1)
+        return;
+
+    quickCopyId = id;
+    quickCopyPosition = 1;
+    AddClipToTree(id);
+
+    if (pending) {
+        smartCaptureClipId = id;
+        ShowSmartCaptureMenu();
+        smartCaptureClipId = 0;
+    }
+}
+
+int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
+{
+    // The time it was copied, which it keeps should it be stored late.
+    const wxDateTime copied = wxDateTime::Now();
+    clip.data = MakeClipBlob(clip);
+    // A blob that could not be made (it said why) would store a clip that
+    // pastes nothing.
+    if (clip.data.IsEmpty())
+        return -1;
+    // From here on the blob holds the formats: for a large clip, their
+    // bytes are let go before the database needs its own memory.
+    clip.formats.clear();
+
+    // Clips that wait go in first: the history keeps the order of copying.
+    if (!pendingClips.IsEmpty()) {
+        clip.created = copied;
+        Queue(pendingClips, {std::move(clip), checkDuplicates});
+        StorePendingClips(GetTickCount() + pendingWaitMs, true);
+        return -1;
+    }
+
+    int id = -1;
+    const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
+        clip, pDuplicateCheck.get(), checkDuplicates, SqlDatabase::defaultBusyTimeoutMs, id);
+    if (result != MyDataProvider::StoreResult::Busy)
+        return id;
+    wxLogInfo(_("The clip history is locked by another program; the new clip is kept and "
+                "stored once the history is free."));
+    clip.created = copied;
+    Queue(pendingClips, {std::move(clip), checkDuplicates});
+    pendingClipsTimer.Start(pendingRetryMs);
+    return -1;
+}
+
+bool CHFrame::StorePendingClips(int64_t deadline, bool showInTree)
+{
+    while (!pendingClips.IsEmpty() && IsDatabaseOpen() && pDuplicateCheck) {
+        const PendingClips::Clip& next = pendingClips.Oldest();
+        const int waitMs = static_cast<int>(
+            std::clamp<int64_t>(deadline - GetTickCount(), 0, SqlDatabase::defaultBusyTimeoutMs));
+        int id = -1;
+        const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
+            next.record, pDuplicateCheck.get(), next.checkDuplicates, waitMs, id);
+        if (result == MyDataProvider::StoreResult::Busy)
+            break;
+        // A duplicate or a failure (logged) is done with, as at capture.
+        pendingClips.RemoveOldest();
+        if (result != MyDataProvider::StoreResult::Stored)
+            continue;
+        quickCopyId = id;
+        quickCopyPosition = 1;
+        if (showInTree)
+            AddClipToTree(id);
+    }
+    if (pendingClips.IsEmpty())
+        pendingClipsTimer.Stop();
+    else if (!pendingClipsTimer.IsRunning())
+        pendingClipsTimer.Start(pendingRetryMs);
+    return pendingClips.IsEmpty();
+}
+
+void CHFrame::StorePendingClipsBeforeClosing()
+{
+    if (pendingClips.IsEmpty())
+        return;
+    StorePendingClips(GetTickCount() + closingWaitMs, false);
+    pendingClipsTimer.Stop();
+    const size_t lost = pendingClips.GetCount();
+    if (lost == 0)
+        return;
+    pendingClips.Clear();
+    wxLogError(wxPLURAL("%lu clip could not be stored: the clip history stayed locked by "
+                        "another program.",
+                        "%lu clips could not be stored: the clip history stayed locked by "
+                        "another program.",
+                        lost),
+               static_cast<unsigned long>(lost));
+}
+
+void CHFrame::AddClipToTree(int id)
+{
+    if (!pTree->GetRootItem().IsOk())
+        return; // the tree has not been filled from this database
+    if (treeFiller.IsRunning() && !treeFiller.IsNewestFirst()) {
+        // The list grows from its oldest clip and reaches its newest end
+        // last: the new clip is listed there in its turn.
+        treeFiller.Include(id);
+        followWhenFilled =
+            followWhenFilled || (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip);
+        return;
+    }
+
+    const bool follow = (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip) ||
+                        pTree->GetFocusedItem() == pTree->GetNewestItem();
+
+    // The fill puts rows where the oldest belongs; with the order turned
+    // round for the call, the one new row lands at the newest end.
+    pTree->newestAtTop = !pTree->newestAtTop;
+    pDataProvider->FillTreeWithFewItem(pTree, pFilter, id - 1, true, 1);
+    pTree->newestAtTop = !pTree->newestAtTop;
+
+    if (displayLimit != 0 && pTree->GetCount() > displayLimit) {
+        const wxTreeItemId oldest = pTree->GetOldestItem();
+        if (oldest.IsOk())
+            pTree->Delete(oldest);
+    }
+
+    if (follow) {
+        const wxTreeItemId newest = pTree->GetNewestItem();
+        if (newest.IsOk())
+            pTree->SelectAndShowItem(newest, true);
+    }
+    ReportTreeForTests(*pTree);
+}
+
+void CHFrame::ShowSmartCaptureMenu()
+{
+    if (!mainFrame || !mainFrame->autoShowSmartCaptureMenu || !pSmartCaptureMenu)
+        return;
+    const wxPoint point = GetCaretScreenPosition(true);
+    const platform::XWindowId previous = platform::GetActiveWindow();
+
+    // A pop-up menu opens from a window on screen, and ours is usually
+    // hidden: a one-pixel borderless window at the point stands in for it and
+    // hands the menu's events on to the tab, whose commands act on the clip.
+    wxFrame* anchor =
+        new wxFrame(nullptr, wxID_ANY, wxString(), point, wxSize(1, 1),
+                    wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxBORDER_NONE);
+    const auto forward = [this](wxEvent& event) {
+        ProcessWindowEvent(event);
+    };
+    anchor->Bind(wxEVT_MENU, forward);
+    anchor->Bind(wxEVT_UPDATE_UI, forward);
+    anchor->Bind(wxEVT_MENU_OPEN, forward);
+    anchor->Bind(wxEVT_MENU_CLOSE, forward);
+    anchor->Show();
+    anchor->Raise();
+    anchor->PopupMenu(pSmartCaptureMenu.get(), 0, 0); // returns once the menu is closed
+    anchor->Destroy();
+
+    if (previous != 0 && platform::IsWindow(previous))
+        platform::ActivateWindow(previous, 0);
+}
+
+void CHFrame::HighlightPastedItem(wxTreeItemId item)
+{
+    if (!mainFrame || !mainFrame->highlightPastedItems)
+        return;
+    if (!item.IsOk())
+        item = pTree->GetFocusedItem();
+    if (!item.IsOk())
+        return;
+    if (mainFrame->highlightMakeBold)
+        pTree->SetItemBold(item, true);
+    if (mainFrame->highlightChangeBackgroundColor)
+        pTree->SetItemBackgroundColour(item, mainFrame->highlightBackgroundColor);
+    if (mainFrame->highlightChangeTextColor)
+        pTree->SetItemTextColour(item, mainFrame->highlightTextColor);
+}

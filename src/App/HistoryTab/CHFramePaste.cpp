@@ -1,0 +1,124 @@
+// The history tab's paste engine: one routine that puts a clip (or the
+// selected clips one by one) on the clipboard and types the paste keystroke
+// into the program that was in front, saving the user's clipboard before and
+// giving it back afterwards; and the paste commands built on it, with the
+// default action of an activated clip.
+#include "App/HistoryTab/CHFrame.h"
+
+#include "App/MainWindow/MainFrame.h"
+#include "Core/CHTreeCtrl.h"
+#include "Core/MultiplePastingTextBuilder.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SynthesizedInput.h"
+#include "Platform/FocusKeeper.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Input.h"
+
+#include <wx/app.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+// Lets go of a Shift key that the user holds (Shift+Enter in the tree), so
+// that it does not reach the program in front with the keystroke.
+void LetGoOfShift()
+{
+    SendKeyUp(VK_SHIFT);
+}
+
+} // namespace
+
+bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
+                        MultiplePastingContolDataPtr choices)
+{
+    if (!mainFrame)
+        return false;
+    if (!choices && (!clip || clip->formats.empty()))
+        return false;
+    return mainFrame->RunPaste(keepWindow, [&] {
+        return choices ? PasteSelectionOneByOne(*choices) : mainFrame->PutClipAndSendPaste(*clip);
+    });
+}
+
+bool CHFrame::PasteSelectedClips(bool plainText)
+{
+    // Shift+Enter in the tree asks for plain text.
+    if (platform::HeldModifiers() & platform::HOTKEY_MOD_SHIFT) {
+        LetGoOfShift();
+        plainText = true;
+    }
+    if (!pTree || !pDataProvider)
+        return false;
+    wxArrayTreeItemIds selection;
+    const size_t selected = pTree->GetSelections(selection);
+    if (selected <= 1) {
+        const int id = pTree->GetMyItemId(pTree->GetFocusedItem());
+        if (id == 0)
+            return false;
+        MCContentDataBasePtr clip = pDataProvider->GetClipboardContentDataBase(id);
+        if (!clip)
+            return false;
+        if (plainText)
+            ToPlainText(clip);
+        // A picture has no text: nothing is pasted, and the clipboard keeps
+        // what it holds.
+        if (!clip || clip->formats.empty())
+            return false;
+        const bool pasted = PasteClip(clip, false, nullptr);
+        if (pasted)
+            HighlightPastedItem(wxTreeItemId());
+        return pasted;
+    }
+
+    MultiplePastingTextBuilder builder(pTree);
+    builder.isTexts = true;
+    builder.isImages = false;
+    builder.isFiles = false;
+    // Oldest clip first, whichever end of the list the newest is at.
+    builder.isReverse = pTree->newestAtTop;
+    builder.separator = "\r\n\r\n";
+    const wxString text = builder.Build();
+    if (text.empty())
+        return false;
+    const bool pasted = PasteClip(MakeTextContent(text), false, nullptr);
+    if (pasted && mainFrame && mainFrame->highlightPastedItems) {
+        for (const wxTreeItemId item : builder.selection)
+            HighlightPastedItem(item);
+    }
+    return pasted;
+}
+
+void CHFrame::OnPasteClick(wxCommandEvent&)
+{
+    PasteSelectedClips(false);
+}
+
+void CHFrame::OnPastePlainClick(wxCommandEvent&)
+{
+    PasteSelectedClips(true);
+}
+
+void CHFrame::OnTreeItemActivated(wxTreeEvent&)
+{
+    wxArrayTreeItemIds selection;
+    if (pTree->GetSelections(selection) > 1)
+        vetoNextSelectionChange = true;
+    platform::SafeYield(true);
+    wxMilliSleep(25);
+    const int id = mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY;
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+}
+
+void CHFrame::OnTreeSelChanging(wxTreeEvent& event)
+{
+    if (vetoNextSelectionChange) {
+        vetoNextSelectionChange = false;
+        event.Veto();
+        return;
+    }
+    event.Skip();
+}

@@ -1,0 +1,220 @@
+// The main window: hot keys 2 to 5, the commands of the whole program that
+// both tabs' menus offer (the Smart Capture menu flag, hiding
+// after a paste, locking every database, the share prompt, the first-run
+// wizard), the capture gate's holds, and bringing a paste's target to the
+// front.
+#include "App/MainWindow/MainFrame.h"
+
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MainWindow/MyTabFrameBase.h"
+#include "Core/SynthesizedInput.h"
+#include "Core/TickCount.h"
+#include "Platform/Activation.h"
+#include "Platform/HotKeys.h"
+#include "Platform/Windows.h"
+
+#include <wx/config.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a paste waits at most for the window manager: for the focus to
+// leave the hidden main window, and for the paste target to become active.
+constexpr std::chrono::milliseconds focusWait(1000);
+constexpr unsigned long focusPollMs = 10;
+
+// Polls `condition`, asleep between polls, until it holds or `limit` passes.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        wxMilliSleep(focusPollMs);
+    }
+    return true;
+}
+
+// Runs a hot key's work; nothing it throws leaves the event handler.
+void Guarded(const wxString& action, const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        wxLogError(_("%s failed.\n %s"), action, wxString::FromUTF8(e.what()));
+    } catch (...) {
+        wxLogError(_("%s failed."), action);
+    }
+}
+
+} // namespace
+
+MainFrame::CaptureGateHold::CaptureGateHold(MainFrame* owner) : frame(owner)
+{
+    if (frame && frame->captureGateHolds++ == 0)
+        frame->clipboardMonitorGate = false;
+}
+
+MainFrame::CaptureGateHold::~CaptureGateHold()
+{
+    if (frame && --frame->captureGateHolds == 0)
+        frame->clipboardMonitorGate = true;
+}
+
+CHFrame* MainFrame::HistoryTab()
+{
+    return dynamic_cast<CHFrame*>(pHistoryTab);
+}
+
+void MainFrame::OnHotKeyPrevClip(wxKeyEvent&)
+{
+    if (CHFrame* history = HistoryTab())
+        Guarded(_("Quick Copy"), [history] { history->QuickCopyStep(false); });
+}
+
+void MainFrame::OnHotKeyNextClip(wxKeyEvent&)
+{
+    if (CHFrame* history = HistoryTab())
+        Guarded(_("Quick Copy"), [history] { history->QuickCopyStep(true); });
+}
+
+void MainFrame::OnHotKeyPastePlain(wxKeyEvent&)
+{
+    CHFrame* history = HistoryTab();
+    if (!history || IsHotKeyDisabledForForegroundApp())
+        return;
+    // The hot key's own Ctrl or Alt, still held, would turn the paste
+    // keystroke into another one.
+    if (!WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT,
+                                     _("pasting the clipboard as plain text")))
+        return;
+    Guarded(_("Pasting the clipboard as plain text"),
+            [history] { history->PasteClipboardAsPlainText(); });
+}
+
+void MainFrame::OnHotKeySmartCapture(wxKeyEvent&)
+{
+    CHFrame* history = HistoryTab();
+    if (!history || !history->IsDatabaseOpen() || IsHotKeyDisabledForForegroundApp())
+        return;
+    if (!WaitForModifierKeysReleased(platform::HOTKEY_MOD_ALT | platform::HOTKEY_MOD_SHIFT |
+                                         platform::HOTKEY_MOD_CONTROL,
+                                     _("Smart Capture")))
+        return;
+    history->smartCapturePending = true;
+    history->smartCaptureTick = GetTickCount();
+    SendKeyDown(VK_CONTROL);
+    SendKeyPress(copyWithCtrlC ? VK_C : VK_INSERT);
+    SendKeyUp(VK_CONTROL);
+}
+
+void MainFrame::OnShowSmartCaptureMenu(wxCommandEvent&)
+{
+    autoShowSmartCaptureMenu = !autoShowSmartCaptureMenu;
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        WriteMainFrameOption(*FindMainFrameOption("/Options/AutoShowSmartCaptureMenu"), *this,
+                             *config);
+        config->Flush();
+    }
+}
+
+void MainFrame::OnUpdateShowSmartCaptureMenu(wxUpdateUIEvent& event)
+{
+    event.Check(autoShowSmartCaptureMenu);
+}
+
+void MainFrame::OnHideAfter(wxCommandEvent&)
+{
+    // Stored with the other options when the program ends.
+    hideWindowAfter = !hideWindowAfter;
+}
+
+void MainFrame::OnUpdateHideAfter(wxUpdateUIEvent& event)
+{
+    event.Check(hideWindowAfter);
+}
+
+void MainFrame::OnLockAllDatabases(wxCommandEvent&)
+{
+    if (!pNotebook)
+        return;
+    // The selected tab goes last: locking it shows its password panel.
+    const int selected = pNotebook->GetSelection();
+    for (size_t i = 0; i < pNotebook->GetPageCount(); ++i) {
+        auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(i));
+        if (tab && static_cast<int>(i) != selected)
+            tab->LockDatabase();
+    }
+    if (selected != wxNOT_FOUND) {
+        if (auto* tab =
+                dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(static_cast<size_t>(selected))))
+            tab->LockDatabase();
+    }
+}
+
+void MainFrame::OnUpdateLockAllDatabases(wxUpdateUIEvent& event)
+{
+    bool any = false;
+    for (size_t i = 0; pNotebook && i < pNotebook->GetPageCount() && !any; ++i) {
+        auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(i));
+        any = tab && tab->IsDatabaseOpen() && tab->IsDatabaseEncrypted();
+    }
+    event.Enable(any);
+}
+
+void MainFrame::UnlockOtherTabs(const wxString& password)
+{
+    for (size_t i = 0; pNotebook && i < pNotebook->GetPageCount(); ++i) {
+        auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetPage(i));
+        if (tab && !tab->IsDatabaseOpen())
+            tab->LoadDatabase(password);
+    }
+}
+
+void MainFrame::OnShare(wxCommandEvent&)
+{
+    ShowSharePrompt(true);
+}
+
+void MainFrame::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnNavigationKey(wxNavigationKeyEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::OnFocus(wxFocusEvent& event)
+{
+    event.Skip();
+}
+
+void MainFrame::BringPasteTargetToFront(bool windowHidden)
+{
+    const platform::XWindowId ours = platform::GetNativeWindow(this);
+    // The window manager moves the focus on from a window that went away in
+    // its own time: a keystroke sent before would be lost.
+    if (windowHidden && ours != 0)
+        PollUntil([ours] { return platform::GetActiveWindow() != ours; }, focusWait);
+    const platform::XWindowId active = platform::GetActiveWindow();
+    const bool panelInFront =
+        (ours != 0 && active == ours) || (taskbarWindow != 0 && active == taskbarWindow);
+    if (!panelInFront || pasteTargetWindow == 0 || pasteTargetWindow == active ||
+        !platform::IsWindowViewable(pasteTargetWindow))
+        return;
+    platform::ActivateWindow(pasteTargetWindow, 0);
+    const platform::XWindowId target = pasteTargetWindow;
+    if (!PollUntil([target] { return platform::GetActiveWindow() == target; }, focusWait))
+        wxLogDebug("The paste target did not come to the front.");
+}

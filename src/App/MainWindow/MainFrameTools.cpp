@@ -1,0 +1,87 @@
+// The main window's side of the clip tools: opening the clean-up wizard and
+// the maker's page of the share prompt, and what the tools and the history
+// database options ask of the main window.
+#include "App/MainWindow/MainFrame.h"
+
+#include "App/HistoryTab/CHFrame.h"
+#include "App/MyApp.h"
+#include "App/SnippetsTab/SNFrame.h"
+#include "GUI/CleanupWizard.h"
+#include "GUI/ShareDlg.h"
+
+void MainFrame::OnCleanupWizard(wxCommandEvent&)
+{
+    OpenCleanupWizard();
+}
+
+void MainFrame::OnSocialPage(wxCommandEvent&)
+{
+    ShareDlg::OpenSocialPage();
+}
+
+void MainFrame::OpenCleanupWizard()
+{
+    if (pCleanupWizard || IsBeingDeleted())
+        return;
+    auto* wizard = new CleanupWizard(this);
+    pCleanupWizard = wizard;
+    // Opened by a dialog of ours as it closes: the main window takes the
+    // keyboard back once the dialog is gone, and would take the front from a
+    // wizard that came up before then.
+    if (modalDialogOpen)
+        wizard->CallAfter(&CleanupWizard::Start);
+    else
+        wizard->Start();
+}
+
+DatabaseTab* MainFrame::GetHistoryTab()
+{
+    return pHistoryTab;
+}
+
+FilterHelperPtr MainFrame::GetHistoryFilter()
+{
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    return history ? history->pFilter : nullptr;
+}
+
+void MainFrame::RefreshHistoryAndShowWindow()
+{
+    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
+    if (!history)
+        return;
+    history->RefreshTree();
+    ShowWindow(false);
+}
+
+void MainFrame::HistoryClipsDeleted()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->ForgetDeletedClips();
+}
+
+long MainFrame::GetCountStoredItems() const
+{
+    return countStoredItems;
+}
+
+void MainFrame::SetCountStoredItems(long count)
+{
+    countStoredItems = count;
+}
+
+wxString MainFrame::GetSnippetsDatabasePath()
+{
+    return pSnippetsTab ? pSnippetsTab->GetPathToDBFile() : wxString();
+}
+
+bool MainFrame::InPortableMode() const
+{
+    return IsPortableMode();
+}
+
+wxString MainFrame::MakePortablePath(const wxString& path) const
+{
+    const auto* app = dynamic_cast<MyApp*>(wxTheApp);
+    return app ? app->MakePortablePath(path) : path;
+}

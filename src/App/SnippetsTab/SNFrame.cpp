@@ -1,0 +1,434 @@
+// The snippets tab's structure and lifecycle: construction, its controls,
+// menus and toolbar, activation, opening and locking its database, and what
+// snippet items need of it.
+#include "App/SnippetsTab/SNFrame.h"
+
+#include "App/MainWindow/MainFrame.h"
+#include "App/MyApp.h"
+#include "Core/ClipTooltipText.h"
+#include "Core/MyClipboardBase.h"
+#include "Core/SNDataProvider.h"
+#include "Core/SNTreeCtrl.h"
+#include "Core/TreeLook.h"
+#include "GUI/PasswordFrame.h"
+#include "GUI/Snippets/SNEditClip.h"
+#include "GUI/Snippets/SNEditText.h"
+#include "Platform/TrackingTooltip.h"
+#include "TabMenus.h"
+#include "Utility/AppFolders.h"
+#include "Utility/Helpers.h"
+
+#include <wx/app.h>
+#include <wx/bmpbuttn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(SNFrame, MyTabFrameBase);
+
+namespace {
+
+constexpr MenuEntry pasteItem{SNFrame::ID_SN_PASTE, wxTRANSLATE("&Paste to active window"),
+                              "\t Enter \\ Space \\ Arrow Right", "paste_clipboard"};
+constexpr MenuEntry copyItem{SNFrame::ID_SN_COPY, wxTRANSLATE("&Copy to clipboard"), "\t Ctrl + C",
+                             "copy_clipboard"};
+constexpr MenuEntry addNewItem{SNFrame::ID_SN_ADD_NEW, wxTRANSLATE("&Add new"), "\tCtrl+N", "new"};
+constexpr MenuEntry editItem{SNFrame::ID_SN_EDIT, wxTRANSLATE("&Edit"), "\tF2", "rename"};
+constexpr MenuEntry deleteItem{SNFrame::ID_SN_DELETE, wxTRANSLATE("&Delete"), "\tCtrl+Delete",
+                               "delete"};
+
+} // namespace
+
+SNFrame::SNFrame() : searchTimer(this, ID_SN_SEARCH_TIMER) {}
+
+SNFrame::SNFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style)
+    : searchTimer(this, ID_SN_SEARCH_TIMER)
+{
+    Create(parent, id, pos, size, style);
+}
+
+SNFrame::~SNFrame()
+{
+    LeaveHost();
+    delete pContextMenu;
+    searchTimer.Stop();
+    // Deleting the provider writes what the file still lacks.
+    delete pDataProvider;
+    pDataProvider = nullptr;
+}
+
+bool SNFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     long style)
+{
+    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+        return false;
+    CreateControls();
+    BecomeHost();
+    return true;
+}
+
+void SNFrame::CreateControls()
+{
+    CreateMenuAndToolBar();
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    pTree = new SNTreeCtrl(this, ID_SN_TREE, wxDefaultPosition, wxDefaultSize,
+                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
+                               wxTR_FULL_ROW_HIGHLIGHT);
+    sizer->Add(pTree, 1, wxEXPAND);
+
+    pSearchSizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(pSearchSizer, 0, wxEXPAND | wxTOP | wxBOTTOM, Scaled(this, 5));
+    pSearchText = new wxTextCtrl(this, ID_SN_SEARCH_TEXT, wxString(), wxDefaultPosition,
+                                 wxDefaultSize, wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
+    pSearchText->SetToolTip(
+        // The % signs are the search's wildcards, never formatted.
+        // xgettext:no-c-format
+        _("Enter text for search and click \"Search\" button.\n\nTip: Use the % symbol to look "
+          "up partial information matches. (For example enter http://%.edu for find all links "
+          "to edu domain)."));
+    pSearchSizer->Add(pSearchText, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, Scaled(this, 2));
+    const wxImage picture =
+        LoadImageFromResourceZip(resourceZipUrl, "buttons\\filter-clear.png", wxBITMAP_TYPE_PNG);
+    pResetButton = new wxBitmapButton(this, ID_SN_CLEAR_FILTER,
+                                      picture.IsOk() ? wxBitmap(picture) : wxBitmap(),
+                                      wxDefaultPosition, wxSize(Scaled(this, 30), -1),
+                                      wxBU_AUTODRAW, wxDefaultValidator, "button");
+    pResetButton->Disable();
+    pResetButton->SetToolTip(_("Reset filter and show all clips") + " (F9)");
+    pSearchSizer->Add(pResetButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, Scaled(this, 2));
+
+    // Keys typed anywhere in the tab reach its key handler. The password
+    // panel comes after this on purpose: its keys are its own.
+    ConnectToAllChildren(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(SNFrame::OnKeyDown),
+                         this);
+
+    pPasswordPanel =
+        new PasswordFrame(this, wxID_ANY, wxDefaultPosition,
+                          wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
+    pPasswordPanel->Hide();
+    sizer->Add(pPasswordPanel, 1, wxEXPAND);
+    // Until the notebook gives the tab its place, the tab is as small as
+    // its controls allow, never smaller: the toolkit lays out every page at
+    // the window's first show, this one too while it is not in front.
+    SetSize(GetBestSize());
+}
+
+void SNFrame::CreateMenuAndToolBar()
+{
+    pMenuBar = std::make_shared<wxMenuBar>();
+
+    auto* quickOptionsMenu = new wxMenu;
+    AppendMenuEntries(
+        quickOptionsMenu,
+        {
+            {MainFrame::ID_HIDE_AFTER_COPY_PASTE, wxTRANSLATE("Hide after copying or pasting"),
+             "\tCtrl+F2", nullptr, wxITEM_CHECK},
+            {ID_SN_COLLAPSE_AFTER_PASTING, wxTRANSLATE("Collapse tree after copying or pasting"),
+             "\tCtrl+F3", nullptr, wxITEM_CHECK},
+            {MainFrame::ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
+        });
+    auto* fileMenu = new wxMenu;
+    AppendSubMenu(fileMenu, _("&Quick Options"), quickOptionsMenu);
+    AppendMenuEntries(
+        fileMenu,
+        {
+            menuSeparator,
+            {ID_SN_DATABASE, wxTRANSLATE("Database"), "\tCtrl+F4", "options", wxITEM_NORMAL, true,
+             "..."},
+            {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL, false,
+             "..."},
+            menuSeparator,
+            {ID_SN_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
+            {MainFrame::ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
+            {MainFrame::ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
+            {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
+        });
+    pMenuBar->Append(fileMenu, _("&File"));
+
+    auto* snippetMenu = new wxMenu;
+    AppendMenuEntries(snippetMenu,
+                      {pasteItem, copyItem, menuSeparator, addNewItem, editItem, deleteItem});
+    pMenuBar->Append(snippetMenu, "&" + _("Snippet"));
+
+    auto* helpMenu = new wxMenu;
+    AppendMenuEntries(
+        helpMenu,
+        {
+            {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
+            {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
+            {MainFrame::ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
+            menuSeparator,
+            {MainFrame::ID_CHECK_FOR_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
+            menuSeparator,
+            {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
+            {MainFrame::ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
+        });
+    // The one label that is never translated.
+    AppendMenuItemWithBitmaps(helpMenu, MainFrame::ID_SOCIAL_PAGE, "&Facebook", wxString(),
+                              MenuPicture("facebook"), MenuPicture("facebook"));
+    AppendMenuEntries(helpMenu, {{MainFrame::ID_SHARE, wxTRANSLATE("&Share")}});
+    pMenuBar->Append(helpMenu, _("&Help"));
+
+    pContextMenu = new wxMenu;
+    AppendMenuEntries(pContextMenu, {pasteItem, copyItem, menuSeparator, addNewItem, editItem,
+                                     deleteItem, menuSeparator});
+    // Their labels follow the filter (update-UI rules).
+    pContextMenu->Append(ID_SN_CLEAR_FILTER, "!");
+    pContextMenu->Append(ID_SN_COLLAPSE_ALL_BUT_THIS, "!");
+
+    if (!mainFrame || mainFrame->toolbarSettings == 0)
+        return;
+    pToolBar = CreateTabToolBar(
+        mainFrame, mainFrame->toolbarSettings == 1,
+        {
+            {ID_SN_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
+             " (Enter \\ Space \\ Arrow Right)"},
+            {ID_SN_COPY, "copy_clipboard", wxTRANSLATE("&Copy to clipboard"), " (Ctrl + C)"},
+            {wxID_SEPARATOR, nullptr, nullptr, nullptr},
+            {ID_SN_MOVE_UP, "up", wxTRANSLATE("Move up"), " (Ctrl + Arrow Up)"},
+            {ID_SN_MOVE_DOWN, "down", wxTRANSLATE("Move down"), " (Ctrl + Arrow Down)"},
+            {ID_SN_DELETE, "delete", wxTRANSLATE("&Delete"), " (Ctrl + Delete)"},
+            {ID_SN_EDIT, "rename", wxTRANSLATE("&Edit"), " (F2)"},
+            {ID_SN_ADD_NEW, "new", wxTRANSLATE("&Add new"), " (Ctrl + N)"},
+        });
+}
+
+void SNFrame::ActivatePanel(bool active)
+{
+    if (!active) {
+        if (mainFrame)
+            mainFrame->HideTooltip();
+        return;
+    }
+    if (mainFrame && pMenuBar)
+        mainFrame->SetMenuBar(pMenuBar.get());
+    if (pToolBar)
+        pToolBar->Show();
+    SetFocusToTree();
+    if (!mainFrame)
+        return;
+    if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
+        CallAfter(&SNFrame::ShowTooltipForCurrentItem);
+    mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, _("Snippets")));
+}
+
+void SNFrame::ShowTooltipForCurrentItem()
+{
+    ShowTooltipForItem(pTree->GetFocusedItem());
+}
+
+void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
+{
+    if (!mainFrame || !pTree->IsShownOnScreen() || !mainFrame->IsActive())
+        return;
+    const SNTreeCtrl::MyItemData* data = pTree->GetMyItemData(item);
+    if (!data || data->id <= 0 || data->type == SNT_FOLDER || !pDataProvider)
+        return;
+    // Only what a tooltip shows is read: a text of megabytes would take the
+    // tooltip window gigabytes and freeze its drawing.
+    const wxString text = CutTooltipText(pDataProvider->GetSnippetFieldText(
+        data->id, data->type == SNT_CLIP ? "description" : "data",
+        static_cast<int>(maxTooltipChars) + 1));
+    const wxRect frame = mainFrame->GetScreenRect();
+    const wxPoint treeTop = pTree->ClientToScreen(wxPoint(0, 0));
+    mainFrame->ShowTextTooltip(text, frame.x + frame.width + 1, treeTop.y, frame.x - 2,
+                               static_cast<int>(mainFrame->timeToShowTooltip));
+}
+
+void SNFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
+                                     const wxString& textColour, unsigned lineHeight)
+{
+    if (!pTree || !mainFrame)
+        return;
+    ApplyTreeLook(*pTree, {pSearchText}, font, backgroundColour, textColour, lineHeight,
+                  static_cast<unsigned>(mainFrame->treeItemHeight));
+    Layout();
+}
+
+void SNFrame::StartWork()
+{
+    LoadDatabaseOptions();
+    LoadDatabase(wxString());
+}
+
+void SNFrame::LoadDatabase(const wxString& password)
+{
+    // A search of the old database must not run over the new one.
+    searchTimer.Stop();
+    ignoreTreeEvents = true;
+    pTree->DeleteAllItems();
+    ignoreTreeEvents = false;
+
+    auto* provider = new SNDataProvider();
+    // When the file cannot be written at the end, the snippets go to the
+    // data folder rather than nowhere.
+    provider->emergencyFolder = dataDir;
+    delete pDataProvider;
+    pDataProvider = provider;
+    pDataProvider->Open(pathToDBFile, password);
+    UpdateControls();
+    if (!IsDatabaseOpen())
+        return;
+    // The tree shows what the search field says.
+    pDataProvider->FillTree(pTree, 0, wxTreeItemId(),
+                            FilterActive() ? "%" + filterText + "%" : wxString());
+    if (IsActiveTab()) {
+        // The other locked tab tries the same password; it passes nothing
+        // on, not being the current page.
+        if (!password.empty() && mainFrame)
+            mainFrame->UnlockOtherTabs(password);
+        pTree->SetFocus();
+    }
+}
+
+void SNFrame::LockDatabase()
+{
+    if (IsDatabaseEncrypted() && IsDatabaseOpen())
+        LoadDatabase(wxString());
+}
+
+void SNFrame::UpdateControls()
+{
+    const bool open = IsDatabaseOpen();
+    pTree->Show(open);
+    if (pSearchSizer) {
+        for (wxSizerItem* item : pSearchSizer->GetChildren())
+            item->Show(open);
+    }
+    pPasswordPanel->Show(!open);
+    if (open)
+        pTree->SetFocus();
+    else
+        pPasswordPanel->SetFocus();
+    Layout();
+}
+
+void SNFrame::SetFocusToTree()
+{
+    if (IsDatabaseOpen())
+        pTree->SetFocus();
+    else if (pPasswordPanel)
+        pPasswordPanel->SetFocus();
+}
+
+wxString SNFrame::GetPathToDBFileFromOptions()
+{
+    return GetDatabasePathFromOptions(IsPortableMode(), "/Options/PortableSnippetsPath",
+                                      "/Options/SnippetsPath", "snippets.sdb");
+}
+
+MyDataProviderBase* SNFrame::GetDataProvider()
+{
+    return pDataProvider;
+}
+
+FixedRowTreeCtrl* SNFrame::GetTree()
+{
+    return pTree;
+}
+
+void SNFrame::LoadDatabaseOptions()
+{
+    SetPathToDBFile(GetPathToDBFileFromOptions());
+    CreateFolderOf(pathToDBFile);
+}
+
+bool SNFrame::AddNewItem(SNDataBasePtr item)
+{
+    if (!item || !IsDatabaseOpen())
+        return false;
+    if (pDataProvider->readOnly) {
+        wxLogError("%s", pDataProvider->ReadOnlyMessage());
+        return false;
+    }
+    if (item->type != SNT_FOLDER && !item->Edit())
+        return false;
+    if (!pDataProvider->SaveSnippetData(item))
+        return false;
+    const wxTreeItemId parent = pTree->FindItemById(item->pid);
+    if (!parent.IsOk())
+        return true; // stored in a folder that the tree does not show now
+    const wxTreeItemId added =
+        pDataProvider->InsertItemInTree(pTree, item->id, parent, wxTreeItemId());
+    if (added.IsOk())
+        pTree->SelectItem(added);
+    return true;
+}
+
+void SNFrame::PasteContent(MCContentDataBasePtr content)
+{
+    // An empty clip has nothing to paste: the clipboard keeps what it holds.
+    if (content && !content->formats.empty() && mainFrame)
+        mainFrame->PutClipAndSendPaste(*content);
+}
+
+wxWindow* SNFrame::GetMainWindow()
+{
+    return mainFrame;
+}
+
+void SNFrame::SetModalDialogOpen(bool open)
+{
+    if (mainFrame)
+        mainFrame->modalDialogOpen = open;
+}
+
+bool SNFrame::RunSnippetEditor(SNDataBase& item)
+{
+    const long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
+    if (auto* clip = dynamic_cast<SNDataClip*>(&item)) {
+        SNEditClip dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize, style);
+        dialog.SetData(clip);
+        return dialog.ShowModal() == wxID_SAVE;
+    }
+    if (auto* text = dynamic_cast<SNDataText*>(&item)) {
+        SNEditText dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize, style);
+        dialog.SetData(text);
+        return dialog.ShowModal() == wxID_SAVE;
+    }
+    return false;
+}
+
+void SNFrame::PasteSnippetContent(MCContentDataBasePtr content)
+{
+    PasteContent(content);
+}
+
+bool SNFrame::AddViewerIgnoreWhenCopying()
+{
+    return mainFrame && mainFrame->addCVIFormatWhenCopying;
+}
+
+MyClipboardBaseFormatFilter* SNFrame::GetBaseFormatFilter()
+{
+    return mainFrame ? mainFrame->pBaseFormatFilter.get() : nullptr;
+}
+
+void SNFrame::SetIgnoreTreeEvents(bool ignore)
+{
+    ignoreTreeEvents = ignore;
+}
+
+SNDataProvider* SNFrame::GetSnippetsProvider()
+{
+    return pDataProvider;
+}
+
+wxString SNFrame::GetFilterText()
+{
+    return filterText;
+}
+
+void SNFrame::SnippetDragStarting()
+{
+    if (mainFrame)
+        mainFrame->HideTooltip();
+    CountUse(false);
+}
