@@ -43,6 +43,7 @@ cases=(
   'App/main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'
   'App/MainWindow/Frame.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
   'Snippets/Tree.cpp|#include "Core/ClipType.h"|Snippets/Tree.cpp: the folder Snippets is in no layer'
+  'Main.cpp|#include "Core/ClipType.h"|Main.cpp: the folder src/ is in no layer'
   'Platform/Win.cpp|#include <X11/Xlib.h>|pass'
   # The desktop's libraries, written with quotes as well as angle brackets.
   'Core/Clip.cpp|#include "gdk/gdkx.h"|only src/Platform includes "gdk/gdkx.h"'

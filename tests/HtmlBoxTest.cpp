@@ -8,8 +8,8 @@
 #include "GUI/ShowHtmlBox.h"
 #include "MainFrameFixture.h"
 #include "TestSupport.h"
-#include "UsageStats.h"
 #include "Utility/AppFolders.h"
+#include "Utility/UsageStats.h"
 
 #include <gtest/gtest.h>
 

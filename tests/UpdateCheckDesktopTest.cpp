@@ -7,8 +7,8 @@
 #include "MainFrameFixture.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"
-#include "UsageStats.h"
 #include "Utility/LocalDates.h"
+#include "Utility/UsageStats.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "App/MainWindow/MainFrame.h"
 #include "Platform/HttpGet.h"
 #include "TestSupport.h"
-#include "UpdateChecker.h"
 #include "UpdateServer.h"
-#include "UsageStats.h"
 #include "Utility/ConfigStore.h"
 #include "Utility/LocalDates.h"
+#include "Utility/UpdateChecker.h"
+#include "Utility/UsageStats.h"
 
 #include <gtest/gtest.h>
 

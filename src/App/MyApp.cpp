@@ -5,12 +5,12 @@
 #include "Platform/FatalSignals.h"
 #include "Platform/MessageBoxTitles.h"
 #include "Platform/SessionSignals.h"
-#include "UsageStats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 #include "Utility/Helpers.h"
 #include "Utility/LocalizationHelper.h"
 #include "Utility/SingleInstance.h"
+#include "Utility/UsageStats.h"
 
 #include <wx/cmdline.h>
 #include <wx/config.h>

@@ -41,19 +41,6 @@ T DefaultAs(const MainFrameOption& option)
     return std::get<T>(option.defaultValue);
 }
 
-// The stored text as a whole number: an optional sign and decimal digits,
-// blanks around allowed. A number beyond what a long holds comes back as the
-// nearer end of it, which any range then holds.
-std::optional<long> ParseWholeNumber(const wxString& text)
-{
-    const std::string digits = wxString(text).Trim(true).Trim(false).utf8_string();
-    char* end = nullptr;
-    const long value = std::strtol(digits.c_str(), &end, 10);
-    if (end == digits.c_str() || *end != '\0')
-        return std::nullopt;
-    return value;
-}
-
 wxString DefaultText(const MainFrameOption& option)
 {
     const char* text = DefaultAs<const char*>(option);
@@ -137,33 +124,6 @@ const std::vector<MainFrameOption>& GetMainFrameOptionTable()
         {"/Options/TitleLength", &titleLength, N{defaultTitleLength, 1, 1000}},
     };
     return table;
-}
-
-long HoldInRange(const WholeNumber& number, long value)
-{
-    if (value < 0 && number.negativeAboveMax)
-        return number.max;
-    return std::clamp(value, number.min, number.max);
-}
-
-long ReadWholeNumber(const wxConfigBase& config, const wxString& key, const WholeNumber& number)
-{
-    wxString text;
-    if (!config.Read(key, &text))
-        return number.value;
-    const std::optional<long> stored = ParseWholeNumber(text);
-    if (!stored) {
-        wxLogWarning(_("The option \"%s\" holds \"%s\", which is no whole number: its default %ld "
-                       "is used."),
-                     key, text, number.value);
-        return number.value;
-    }
-    const long held = HoldInRange(number, *stored);
-    if (held != *stored) {
-        wxLogWarning(_("The option \"%s\" holds %s, outside its range of %ld to %ld: %ld is used."),
-                     key, text.Strip(wxString::both), number.min, number.max, held);
-    }
-    return held;
 }
 
 const MainFrameOption* FindMainFrameOption(const wxString& key)

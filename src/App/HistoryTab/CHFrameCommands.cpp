@@ -22,10 +22,10 @@
 #include "GUI/TitledMessageBox.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "Platform/FocusKeeper.h"
-#include "UsageStats.h"
 #include "Utility/Helpers.h"
 #include "Utility/StringHelpers.h"
 #include "Utility/TestHooks.h"
+#include "Utility/UsageStats.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>

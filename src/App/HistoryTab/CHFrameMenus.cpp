@@ -6,9 +6,9 @@
 #include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/ManageTagDlg.h"
-#include "TabMenus.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
+#include "Utility/TabMenus.h"
 
 #include <wx/accel.h>
 #include <wx/config.h>

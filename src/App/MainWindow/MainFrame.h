@@ -10,7 +10,7 @@
 #include "Options/OptionsHost.h"
 #include "Platform/SystemClipboard.h"
 #include "Platform/XConnection.h"
-#include "UpdateChecker.h"
+#include "Utility/UpdateChecker.h"
 
 #include <wx/bitmap.h>
 #include <wx/datetime.h>

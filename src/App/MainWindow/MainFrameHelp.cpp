@@ -5,9 +5,9 @@
 #include "App/MainWindow/FlagScope.h"
 #include "GUI/ShareDlg.h"
 #include "GUI/ShowHtmlBox.h"
-#include "UsageStats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
+#include "Utility/UsageStats.h"
 
 #include <wx/intl.h>
 

@@ -14,9 +14,9 @@
 #include "GUI/Snippets/SNEditClip.h"
 #include "GUI/Snippets/SNEditText.h"
 #include "Platform/TrackingTooltip.h"
-#include "TabMenus.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
+#include "Utility/TabMenus.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>

@@ -1,8 +1,8 @@
-#include "UsageStats.h"
+#include "Utility/UsageStats.h"
 
-#include "Options/MainFrameOptions.h"
 #include "Utility/LocalDates.h"
 #include "Utility/StringHelpers.h"
+#include "Utility/WholeNumber.h"
 
 #include <wx/config.h>
 #include <wx/utils.h>

@@ -1,9 +1,9 @@
-#include "UpdateChecker.h"
+#include "Utility/UpdateChecker.h"
 
-#include "Options/MainFrameOptions.h"
 #include "Platform/HttpGet.h"
-#include "UsageStats.h"
 #include "Utility/LocalDates.h"
+#include "Utility/UsageStats.h"
+#include "Utility/WholeNumber.h"
 
 #include <wx/app.h>
 #include <wx/config.h>

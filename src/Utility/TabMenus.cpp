@@ -1,4 +1,4 @@
-#include "TabMenus.h"
+#include "Utility/TabMenus.h"
 
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
