@@ -208,7 +208,8 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
             GetFontFromConfig("/Options/InterfaceFont"),
             Config().Read("/Options/InterfaceBgColour", "#FFFFFF"),
             Config().Read("/Options/InterfaceFgColour", "#000000"),
-            static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight")));
+            static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight")),
+            static_cast<unsigned>(initial));
 
         EXPECT_EQ(history->pTree->GetItemHeight(),
                   static_cast<int>(initial * (c.lineHeight / 10.0)))
@@ -240,7 +241,8 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
     EXPECT_EQ(history->pTree->GetItemHeight(), static_cast<int>(initial * 1.6));
     EXPECT_EQ(mainFrame->tooltipWindow->GetFont(), defaults.font);
     other->ApplyInterfaceSettings(mainFrame->defaultTreeFont, mainFrame->defaultTreeBgColour,
-                                  mainFrame->defaultTreeFgColour, 16);
+                                  mainFrame->defaultTreeFgColour, 16,
+                                  static_cast<unsigned>(initial));
     ExpectLook(*other->tree, defaults, "restored other tree");
 }
 

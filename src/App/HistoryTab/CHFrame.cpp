@@ -316,14 +316,14 @@ FixedRowTreeCtrl* CHFrame::GetTree()
 }
 
 void CHFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                     const wxString& textColour, unsigned lineHeight)
+                                     const wxString& textColour, unsigned lineHeight,
+                                     unsigned initialItemHeight)
 {
-    if (!pTree || !mainFrame)
+    if (!pTree)
         return;
     // The buttons keep their look.
     ApplyTreeLook(*pTree, {pSearchText, pTitleUrlText, pAppNameText, pFormatChoice}, font,
-                  backgroundColour, textColour, lineHeight,
-                  static_cast<unsigned>(mainFrame->treeItemHeight));
+                  backgroundColour, textColour, lineHeight, initialItemHeight);
     // The search rows take the height of their new font.
     Layout();
 }

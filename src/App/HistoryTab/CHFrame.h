@@ -125,7 +125,8 @@ public:
     // The look goes to the tree and to the search field, the title/URL
     // field, the program field and the format choice.
     void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                const wxString& textColour, unsigned lineHeight) override;
+                                const wxString& textColour, unsigned lineHeight,
+                                unsigned initialItemHeight) override;
 
     // Shows the tree and search rows while the database is open, else the
     // password panel.

@@ -146,6 +146,11 @@ MainFrame::~MainFrame()
     // Not from its own handler here: deleted at once, with its balloon.
     delete pTrayIcon;
     pTrayIcon = nullptr;
+    // A preview that is no child of the window may stay up after it.
+    if (pImageToolTip) {
+        pImageToolTip->Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnImageToolTipClose, this);
+        pImageToolTip = nullptr;
+    }
 
     if (layoutHelperPushed) {
         PopEventHandler();

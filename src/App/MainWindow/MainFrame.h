@@ -121,6 +121,9 @@ public:
     // place of the one there is, unless `checkOption` and the user turned
     // the icon off ("/Options/ShowIconInSystray").
     void ShowTrayIcon(bool show, bool checkOption);
+    // The pointer came over the tray icon: notes the window in front then,
+    // which a click on the icon may no longer show.
+    void NoteWindowInFrontAtTrayIcon();
     // Writes back the values that change while the program runs.
     void SaveOptions();
     // Saves what must survive the end of the session, while the
@@ -424,6 +427,8 @@ private:
     void OnMouseHoldTimer(wxTimerEvent& event);
     void OnHotCornerTimer(wxTimerEvent& event);
     void OnHideTooltipTimer(wxTimerEvent& event);
+    // The picture preview closes: it is no longer the one shown.
+    void OnImageToolTipClose(wxCloseEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnActivate(wxActivateEvent& event);
     // Watches the program's events for a dialog or wizard of ours taking the

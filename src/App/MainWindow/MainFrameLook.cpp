@@ -43,7 +43,8 @@ void MainFrame::ApplyInterfaceSettings()
         const wxString backgroundColour = ReadStoredText(config, "/Options/InterfaceBgColour");
         const auto lineHeight =
             static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight"));
-        tab->ApplyInterfaceSettings(font, backgroundColour, textColour, lineHeight);
+        tab->ApplyInterfaceSettings(font, backgroundColour, textColour, lineHeight,
+                                    static_cast<unsigned>(treeItemHeight));
     }
     Update();
 }
@@ -55,7 +56,7 @@ void MainFrame::RestoreDefaultInterfaceSettings()
     for (MyTabFrameBase* tab : {pHistoryTab, static_cast<MyTabFrameBase*>(pSnippetsTab)}) {
         if (tab)
             tab->ApplyInterfaceSettings(defaultTreeFont, defaultTreeBgColour, defaultTreeFgColour,
-                                        defaultLineHeight);
+                                        defaultLineHeight, static_cast<unsigned>(treeItemHeight));
     }
     Update();
 }

@@ -91,6 +91,7 @@ void MainFrame::ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int 
     pImageToolTip = new MyImageToolTip(
         bitmap, wxSPLASH_NO_CENTRE | wxSPLASH_NO_TIMEOUT, ms, placement.beside ? this : nullptr,
         wxID_ANY, placement.position, wxDefaultSize, wxBORDER_SIMPLE | wxSTAY_ON_TOP);
+    pImageToolTip->Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnImageToolTipClose, this);
     pImageToolTip->Move(placement.position);
     if (ms > 0)
         tooltipTimer.StartOnce(ms);
@@ -107,6 +108,15 @@ void MainFrame::CloseImageToolTip()
 {
     if (pImageToolTip)
         pImageToolTip->Close(true);
+}
+
+void MainFrame::OnImageToolTipClose(wxCloseEvent& event)
+{
+    // The preview closes itself too, at a key or a click anywhere.
+    if (event.GetEventObject() == pImageToolTip)
+        pImageToolTip = nullptr;
+    // The splash screen destroys itself.
+    event.Skip();
 }
 
 void MainFrame::OnHideTooltipTimer(wxTimerEvent&)

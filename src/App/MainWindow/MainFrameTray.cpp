@@ -3,6 +3,8 @@
 #include "App/MainWindow/MainFrame.h"
 
 #include "App/Tray/CTrayIcon.h"
+#include "Platform/Activation.h"
+#include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
@@ -20,12 +22,14 @@ bool TrayIconWanted()
 }
 
 // The icon goes at the next turn of the event loop: the call may come from
-// one of its own handlers. It leaves the tray at once.
+// one of its own handlers. It leaves the tray at once, and handles nothing
+// more meanwhile: the window may go before it.
 void DeleteTrayIcon(CTrayIcon* icon)
 {
     if (!icon)
         return;
     icon->RemoveIcon();
+    icon->SetEvtHandlerEnabled(false);
     icon->Destroy();
 }
 
@@ -52,8 +56,19 @@ void MainFrame::ShowTrayIcon(bool show, bool checkOption)
     wxIcon icon;
     icon.CopyFromBitmap(wxBitmap(image));
     CTrayIcon* previous = pTrayIcon;
-    pTrayIcon = new CTrayIcon(icon, wxTheApp->GetAppDisplayName());
+    pTrayIcon = new CTrayIcon(*this, icon, wxTheApp->GetAppDisplayName());
     DeleteTrayIcon(previous);
+}
+
+void MainFrame::NoteWindowInFrontAtTrayIcon()
+{
+    // A click on the icon leaves the window in front where it was on this
+    // desktop, but a panel that takes the focus would not: the window in
+    // front is noted as the pointer arrives.
+    const platform::XWindowId front = platform::GetActiveWindow();
+    trayTouchForegroundWindow = front;
+    if (front != 0 && front != taskbarWindow && front != platform::GetNativeWindow(this))
+        pasteTargetWindow = front;
 }
 
 void MainFrame::RemoveTrayIconUnlessWanted()

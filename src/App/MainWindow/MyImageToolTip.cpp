@@ -1,15 +1,10 @@
 #include "App/MainWindow/MyImageToolTip.h"
 
-#include "App/MainWindow/MainFrame.h"
 #include "Platform/FloatingWindow.h"
 
 #include <wx/sizer.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyImageToolTip, wxSplashScreen);
-
-wxBEGIN_EVENT_TABLE(MyImageToolTip, wxSplashScreen)
-    EVT_CLOSE(MyImageToolTip::OnClose)
-wxEND_EVENT_TABLE()
 
 MyImageToolTip::MyImageToolTip() = default;
 
@@ -43,12 +38,4 @@ MyImageToolTip::MyImageToolTip(const wxBitmap& bitmap, long splashStyle, int mil
     SetClientSize(bitmap.GetWidth() + 2 * border, bitmap.GetHeight() + 2 * border);
     Move(pos);
     Show(true);
-}
-
-void MyImageToolTip::OnClose(wxCloseEvent& event)
-{
-    if (mainFrame && mainFrame->pImageToolTip == this)
-        mainFrame->pImageToolTip = nullptr;
-    // The splash screen destroys itself.
-    event.Skip();
 }

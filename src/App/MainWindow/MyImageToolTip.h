@@ -19,9 +19,6 @@ public:
     MyImageToolTip(const wxBitmap& bitmap, long splashStyle, int milliseconds, wxWindow* parent,
                    wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
-    void OnClose(wxCloseEvent& event);
-
 private:
     wxDECLARE_DYNAMIC_CLASS(MyImageToolTip);
-    wxDECLARE_EVENT_TABLE();
 };

@@ -1,12 +1,11 @@
 #include "App/MainWindow/MyTabFrameBase.h"
 
-#include "App/MainWindow/MainFrame.h"
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyDataProviderBase.h"
 #include "Core/TreeLook.h"
 
+#include <wx/bookctrl.h>
 #include <wx/log.h>
-#include <wx/notebook.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyTabFrameBase, wxPanel);
 
@@ -59,11 +58,11 @@ FixedRowTreeCtrl* MyTabFrameBase::GetTree()
 }
 
 void MyTabFrameBase::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                            const wxString& textColour, unsigned lineHeight)
+                                            const wxString& textColour, unsigned lineHeight,
+                                            unsigned initialItemHeight)
 {
-    if (FixedRowTreeCtrl* tree = GetTree(); tree && mainFrame)
-        ApplyTreeLook(*tree, {}, font, backgroundColour, textColour, lineHeight,
-                      static_cast<unsigned>(mainFrame->treeItemHeight));
+    if (FixedRowTreeCtrl* tree = GetTree())
+        ApplyTreeLook(*tree, {}, font, backgroundColour, textColour, lineHeight, initialItemHeight);
 }
 
 bool MyTabFrameBase::IsDatabaseOpen()
@@ -97,10 +96,11 @@ void MyTabFrameBase::SetPathToDBFile(const wxString& path)
 
 bool MyTabFrameBase::IsActiveTab()
 {
-    if (!mainFrame || !mainFrame->pNotebook)
+    auto* notebook = wxDynamicCast(GetParent(), wxBookCtrlBase);
+    if (!notebook)
         return false;
-    const int selection = mainFrame->pNotebook->GetSelection();
+    const int selection = notebook->GetSelection();
     if (selection == wxNOT_FOUND)
         return false; // no page is selected: no tab is the active one
-    return mainFrame->pNotebook->GetPage(static_cast<size_t>(selection)) == this;
+    return notebook->GetPage(static_cast<size_t>(selection)) == this;
 }

@@ -49,13 +49,14 @@ public:
     // none.
     virtual FixedRowTreeCtrl* GetTree();
     // Gives the tab's tree the interface look (ApplyTreeLook, with the row
-    // height scaled from the main window's treeItemHeight), and its search
-    // fields the font and colours. The base version serves a tab whose only
-    // such control is its tree.
+    // height scaled from `initialItemHeight`, the main window's tree row
+    // height as it was built), and its search fields the font and colours.
+    // The base version serves a tab whose only such control is its tree.
     virtual void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                        const wxString& textColour, unsigned lineHeight);
+                                        const wxString& textColour, unsigned lineHeight,
+                                        unsigned initialItemHeight);
 
-    // Whether this tab is the notebook's selected page.
+    // Whether this tab is the selected page of the notebook it is in.
     bool IsActiveTab();
 
     // The tab's toolbar; its parent is the main window. Null until made.

@@ -243,12 +243,13 @@ void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
 }
 
 void SNFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                     const wxString& textColour, unsigned lineHeight)
+                                     const wxString& textColour, unsigned lineHeight,
+                                     unsigned initialItemHeight)
 {
-    if (!pTree || !mainFrame)
+    if (!pTree)
         return;
     ApplyTreeLook(*pTree, {pSearchText}, font, backgroundColour, textColour, lineHeight,
-                  static_cast<unsigned>(mainFrame->treeItemHeight));
+                  initialItemHeight);
     Layout();
 }
 

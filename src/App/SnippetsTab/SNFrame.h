@@ -102,7 +102,8 @@ public:
     void ClearFilter();
     // The tree's look, and the search field's font and colours.
     void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
-                                const wxString& textColour, unsigned lineHeight) override;
+                                const wxString& textColour, unsigned lineHeight,
+                                unsigned initialItemHeight) override;
 
     // Puts the content on the clipboard and sends the paste keystroke to the
     // program in front: how text and clip snippets are pasted.

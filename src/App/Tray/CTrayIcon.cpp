@@ -1,10 +1,8 @@
 #include "App/Tray/CTrayIcon.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Platform/Activation.h"
 #include "Platform/DesktopNotification.h"
 #include "Platform/TrayIcons.h"
-#include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
@@ -32,8 +30,9 @@ wxBEGIN_EVENT_TABLE(CTrayIcon, wxTaskBarIcon)
     EVT_TASKBAR_BALLOON_TIMEOUT(CTrayIcon::OnBalloonTimeout)
 wxEND_EVENT_TABLE()
 
-CTrayIcon::CTrayIcon(const wxIcon& trayIcon, const wxString& tip)
-    : icon(trayIcon), tooltip(tip), balloon(std::make_unique<platform::DesktopNotification>())
+CTrayIcon::CTrayIcon(MainFrame& mainWindow, const wxIcon& trayIcon, const wxString& tip)
+    : icon(trayIcon), tooltip(tip), window(mainWindow),
+      balloon(std::make_unique<platform::DesktopNotification>())
 {
     if (!TrySetIcon()) {
         pRetryTimer = new wxTimer(this, ID_RETRY_TIMER);
@@ -110,7 +109,7 @@ wxMenu* CTrayIcon::CreatePopupMenu()
     wxMenuItem* monitor =
         AppendMenuItemWithBitmaps(menu, ID_MONITOR_CLIPBOARD, _("&Monitor Clipboard"), wxString(),
                                   wxNullBitmap, wxNullBitmap, wxITEM_CHECK);
-    monitor->Check(mainFrame && mainFrame->monitorClipBoard);
+    monitor->Check(window.monitorClipBoard);
     menu->AppendSeparator();
     AppendMenuItemWithBitmaps(menu, ID_EXIT, _("E&xit"), wxString(), MenuPicture(exitPicture));
     return menu;
@@ -123,54 +122,38 @@ bool CTrayIcon::ShowBalloon(const wxString& title, const wxString& text, unsigne
 
 void CTrayIcon::OnMouseMove(wxTaskBarIconEvent&)
 {
-    if (!mainFrame)
-        return;
-    // A click on the icon leaves the window in front where it was on this
-    // desktop, but a panel that takes the focus would not: the window in
-    // front is noted as the pointer arrives.
-    const platform::XWindowId front = platform::GetActiveWindow();
-    mainFrame->trayTouchForegroundWindow = front;
-    if (front != 0 && front != mainFrame->taskbarWindow &&
-        front != platform::GetNativeWindow(mainFrame))
-        mainFrame->pasteTargetWindow = front;
+    window.NoteWindowInFrontAtTrayIcon();
 }
 
 void CTrayIcon::OnLeftDown(wxTaskBarIconEvent&)
 {
-    if (mainFrame)
-        mainFrame->ToggleMainWindow();
+    window.ToggleMainWindow();
 }
 
 void CTrayIcon::OnExit(wxCommandEvent&)
 {
-    if (mainFrame)
-        mainFrame->Quit(false);
+    window.Quit(false);
 }
 
 void CTrayIcon::OnOpen(wxCommandEvent&)
 {
-    if (mainFrame)
-        mainFrame->ShowWindow(false);
+    window.ShowWindow(false);
 }
 
 void CTrayIcon::OnMonitorClipboard(wxCommandEvent&)
 {
     // The main window's own command does it, as from its menu.
-    if (!mainFrame)
-        return;
     wxCommandEvent command(wxEVT_MENU, MainFrame::ID_MONITOR_CLIPBOARD);
-    command.SetEventObject(mainFrame);
-    mainFrame->GetEventHandler()->ProcessEvent(command);
+    command.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(command);
 }
 
 void CTrayIcon::OnBalloonClick(wxTaskBarIconEvent&)
 {
-    if (mainFrame)
-        mainFrame->ShowSharePrompt(false);
+    window.ShowSharePrompt(false);
 }
 
 void CTrayIcon::OnBalloonTimeout(wxTaskBarIconEvent&)
 {
-    if (mainFrame)
-        mainFrame->OnAchievementBalloonTimeout();
+    window.OnAchievementBalloonTimeout();
 }

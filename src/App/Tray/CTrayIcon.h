@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class MainFrame;
+
 namespace platform {
 class DesktopNotification;
 class TrayIconPointerWatch;
@@ -31,9 +33,9 @@ public:
         ID_MONITOR_CLIPBOARD = 4,
     };
 
-    // Puts the icon into the tray, trying again for a while when the tray
-    // refuses it.
-    CTrayIcon(const wxIcon& icon, const wxString& tooltip);
+    // Puts the icon of `window` into the tray, trying again for a while when
+    // the tray refuses it. The window outlives its icon.
+    CTrayIcon(MainFrame& window, const wxIcon& icon, const wxString& tooltip);
     ~CTrayIcon() override;
 
     // A new menu each time the toolkit asks for one (it deletes it).
@@ -70,6 +72,9 @@ private:
     void OnBalloonClick(wxTaskBarIconEvent& event);
     void OnBalloonTimeout(wxTaskBarIconEvent& event);
 
+    // What the icon shows, hides and quits, and whose monitoring its menu
+    // switches.
+    MainFrame& window;
     std::unique_ptr<platform::DesktopNotification> balloon;
     // The toolkit reports no pointer moves over the icon on this platform;
     // this watch does, as the icon's move events.
