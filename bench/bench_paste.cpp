@@ -19,7 +19,6 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
-#include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
 #include "Platform/ClipboardFormats.h"
@@ -37,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,12 +203,13 @@ int Paste(const std::filesystem::path& folder)
             const size_t from = receiver.Lines();
             Figures& figures = kind == 0 ? shiftInsert : kind == 1 ? ctrlV : keystroke;
             const auto start = Clock::now();
+            std::optional<CaptureGate::Hold> gate;
             if (kind == 2) {
                 SendKeyPress('X');
             } else {
                 // As a paste does: the gate closed while the program writes.
-                mainFrame->clipboardMonitorGate = false;
-                mainFrame->lastClipboardChangeTick = GetTickCount();
+                gate.emplace(mainFrame->Gate());
+                gate->NoteOwnWrite();
                 const MCContentDataBasePtr clip = history->GetClipboardContentDataBase(id);
                 {
                     MyClipboardBase clipboard(mainFrame, true);
@@ -222,7 +223,6 @@ int Paste(const std::filesystem::path& folder)
                 figures.ms.push_back(Ms(Clock::now() - start));
             else
                 ++figures.missed;
-            mainFrame->clipboardMonitorGate = true;
         }
     }
     std::printf("Pasting a stored clip into a GTK text field, %d times each:\n", pastes);

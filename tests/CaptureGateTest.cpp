@@ -1,9 +1,9 @@
 // The capture gate over a clock and a timer the test moves: the quiet window
 // after each capture with both signs of the compensator, measured from the
-// end of the capture however many changes it drops, the closed gate, a
-// change that arrives during a capture, a capture that fails, our own offers
-// written with the gate closed or open, and the captures of quick series of
-// changes with the one at the end of each.
+// end of the capture however many changes it drops, the closed gate and
+// the program's holds on it, a change that arrives during a capture, a capture that fails, our own
+// offers written with the gate closed or open, and the captures of quick series of changes with the
+// one at the end of each.
 #include "Core/CaptureGate.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,13 @@ namespace {
 class GateFixture
 {
 public:
-    explicit GateFixture(long compensator = 0) : compensator(compensator) {}
+    explicit GateFixture(long compensator = 0) : compensator(compensator) { gate.Open(); }
 
     // One change notice at the current time; whether it was captured.
     bool Change(uint64_t offerSerial = 0)
     {
         return gate.OnChange(offerSerial, [this] {
-            gateSeenByCapture = gateOpen;
+            gateSeenByCapture = gate.IsOpen();
             ++captures;
         });
     }
@@ -35,7 +35,7 @@ public:
         clock = timerDue;
         timerDue = noTimer;
         return gate.OnTimer([this] {
-            gateSeenByCapture = gateOpen;
+            gateSeenByCapture = gate.IsOpen();
             ++captures;
         });
     }
@@ -46,23 +46,31 @@ public:
     // closed gate, as the paste routines do; its notice comes later.
     void WriteHidden(uint64_t serial)
     {
-        gateOpen = false;
-        lastChangeTick = clock;
+        CaptureGate::Hold hold(gate);
+        hold.NoteOwnWrite();
         gate.OfferWritten(serial);
-        gateOpen = true;
     }
+
+    // A writer of the program moved the reference time to `at`.
+    void StampAt(int64_t at)
+    {
+        const int64_t now = clock;
+        clock = at;
+        CaptureGate::Hold(gate).NoteOwnWrite();
+        clock = now;
+    }
+
+    int64_t LastChangeTick() const { return gate.LastChangeTick(); }
 
     static constexpr int64_t noTimer = INT64_MIN;
 
-    bool gateOpen = true;
-    int64_t lastChangeTick = 0;
     long compensator = 0;
     int64_t clock = 0;
     int captures = 0;
     bool gateSeenByCapture = true;
     int64_t timerDue = noTimer;
     int timerDelay = 0;
-    CaptureGate gate{gateOpen, lastChangeTick, compensator, [this] { return clock; },
+    CaptureGate gate{compensator, [this] { return clock; },
                      [this](int delayMs) {
                          timerDelay = delayMs;
                          timerDue = clock + delayMs;
@@ -85,19 +93,20 @@ TEST_P(QuietWindow, DecidesTheChangeAfterACapture)
 {
     const WindowCase& c = GetParam();
     GateFixture f(c.compensator);
-    f.lastChangeTick = c.firstCaptureAt - 1'000;
+    f.StampAt(c.firstCaptureAt - 1'000);
     f.clock = c.firstCaptureAt;
     ASSERT_TRUE(f.Change());
-    EXPECT_EQ(f.lastChangeTick, c.firstCaptureAt - c.compensator);
-    EXPECT_TRUE(f.gateOpen);
+    EXPECT_EQ(f.LastChangeTick(), c.firstCaptureAt - c.compensator);
+    EXPECT_TRUE(f.gate.IsOpen());
 
     f.clock = c.secondChangeAt;
     EXPECT_EQ(f.Change(), c.captured);
     EXPECT_EQ(f.captures, c.captured ? 2 : 1);
     // A captured change moves the reference time to its end; an ignored one
     // leaves it at the end of the capture before. The gate is open again.
-    EXPECT_EQ(f.lastChangeTick, (c.captured ? c.secondChangeAt : c.firstCaptureAt) - c.compensator);
-    EXPECT_TRUE(f.gateOpen);
+    EXPECT_EQ(f.LastChangeTick(),
+              (c.captured ? c.secondChangeAt : c.firstCaptureAt) - c.compensator);
+    EXPECT_TRUE(f.gate.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +139,7 @@ TEST(CaptureGate, DroppedChangesDoNotStartTheWindowAgain)
     for (const int64_t at : {10'060, 10'100, 10'140, 10'179}) {
         f.clock = at;
         EXPECT_FALSE(f.Change()) << at;
-        EXPECT_EQ(f.lastChangeTick, 10'030) << at;
+        EXPECT_EQ(f.LastChangeTick(), 10'030) << at;
         ASSERT_TRUE(f.TimerArmed()) << at;
         EXPECT_EQ(f.timerDue, 10'180) << at;
     }
@@ -145,7 +154,6 @@ TEST(CaptureGate, DroppedChangesDoNotStartTheWindowAgain)
 TEST(CaptureGate, TheFirstChangeAfterStartIsCaptured)
 {
     GateFixture f;
-    f.lastChangeTick = 0;
     f.clock = 5'000'000; // the monotonic clock counts from long before
     EXPECT_TRUE(f.Change());
     EXPECT_FALSE(f.gateSeenByCapture) << "the gate is closed while the capture runs";
@@ -155,18 +163,54 @@ TEST(CaptureGate, AClosedGateDropsTheChangeForGood)
 {
     GateFixture f;
     f.clock = 10'000;
-    f.lastChangeTick = 1'000;
-    f.gateOpen = false;
+    f.StampAt(1'000);
+    f.gate.Close();
     EXPECT_FALSE(f.Change());
-    EXPECT_FALSE(f.gateOpen);
-    EXPECT_EQ(f.lastChangeTick, 1'000);
+    EXPECT_FALSE(f.gate.IsOpen());
+    EXPECT_EQ(f.LastChangeTick(), 1'000);
 
     // Opening the gate later does not bring the dropped change back.
-    f.gateOpen = true;
+    f.gate.Open();
     f.clock = 20'000;
     EXPECT_EQ(f.captures, 0);
     EXPECT_TRUE(f.Change());
     EXPECT_EQ(f.captures, 1);
+}
+
+TEST(CaptureGate, HoldsNestAndNeitherOpenAClosedGateNorOneStillCapturing)
+{
+    GateFixture f;
+    f.clock = 10'000;
+    {
+        CaptureGate::Hold outer(f.gate);
+        {
+            CaptureGate::Hold inner(f.gate);
+            EXPECT_FALSE(f.gate.IsOpen());
+        }
+        EXPECT_FALSE(f.gate.IsOpen()) << "the outer writer is still at work";
+        EXPECT_FALSE(f.Change());
+        outer.NoteOwnWrite();
+    }
+    EXPECT_TRUE(f.gate.IsOpen());
+    EXPECT_EQ(f.LastChangeTick(), 10'000);
+
+    // The last hold going does not open a gate that the listener closed.
+    f.gate.Close();
+    {
+        CaptureGate::Hold hold(f.gate);
+    }
+    EXPECT_FALSE(f.gate.IsOpen());
+    f.gate.Open();
+
+    // Nor does it open the gate in the middle of a capture.
+    f.clock = 20'000;
+    EXPECT_TRUE(f.gate.OnChange(0, [&] {
+        {
+            CaptureGate::Hold hold(f.gate);
+        }
+        EXPECT_FALSE(f.gate.IsOpen());
+    }));
+    EXPECT_TRUE(f.gate.IsOpen());
 }
 
 TEST(CaptureGate, AChangeDuringACaptureIsCapturedOnceTheWindowAfterItEnds)
@@ -181,7 +225,7 @@ TEST(CaptureGate, AChangeDuringACaptureIsCapturedOnceTheWindowAfterItEnds)
     }));
     EXPECT_FALSE(nestedCaptured);
     EXPECT_EQ(f.captures, 0);
-    EXPECT_EQ(f.lastChangeTick, 11'000) << "taken after the capture returned";
+    EXPECT_EQ(f.LastChangeTick(), 11'000) << "taken after the capture returned";
 
     // What the capture read may be older than that change.
     ASSERT_TRUE(f.TimerArmed());
@@ -207,12 +251,12 @@ TEST(CaptureGate, ACaptureThatReadNothingForAnOwnerChangeStartsNoWindow)
         f.gate.ReadWasVoid();
     }));
     EXPECT_FALSE(nestedCaptured);
-    EXPECT_EQ(f.lastChangeTick, 10'000) << "the window of the capture before stays";
+    EXPECT_EQ(f.LastChangeTick(), 10'000) << "the window of the capture before stays";
     // The new owner's notice, handled after the void read, is taken at once.
     f.clock = 10'701;
     EXPECT_TRUE(f.Change());
     EXPECT_EQ(f.captures, 2);
-    EXPECT_EQ(f.lastChangeTick, 10'701);
+    EXPECT_EQ(f.LastChangeTick(), 10'701);
     // The capture it ran read what was there: the window follows it as ever.
     f.clock = 10'800;
     EXPECT_FALSE(f.Change());
@@ -235,8 +279,8 @@ TEST(CaptureGate, AFailingCaptureStillReopensTheGate)
                                      throw std::runtime_error("reading failed");
                                  }),
                  std::runtime_error);
-    EXPECT_TRUE(f.gateOpen);
-    EXPECT_EQ(f.lastChangeTick, 10'280);
+    EXPECT_TRUE(f.gate.IsOpen());
+    EXPECT_EQ(f.LastChangeTick(), 10'280);
 }
 
 TEST(CaptureGate, OurOffersWrittenBehindTheClosedGateAreNeverCaptured)
@@ -246,10 +290,11 @@ TEST(CaptureGate, OurOffersWrittenBehindTheClosedGateAreNeverCaptured)
 
     // A writer closes the gate, writes two offers and opens the gate again;
     // the notices are handled long after the quiet window.
-    f.gateOpen = false;
-    f.gate.OfferWritten(7);
-    f.gate.OfferWritten(8);
-    f.gateOpen = true;
+    {
+        CaptureGate::Hold hold(f.gate);
+        f.gate.OfferWritten(7);
+        f.gate.OfferWritten(8);
+    }
     f.clock = 60'000;
     EXPECT_FALSE(f.Change(7));
     f.clock = 70'000;
@@ -263,9 +308,10 @@ TEST(CaptureGate, OurOffersWrittenBehindTheClosedGateAreNeverCaptured)
     EXPECT_TRUE(f.Change(9));
 
     // Another program's change is not mistaken for a hidden offer.
-    f.gateOpen = false;
-    f.gate.OfferWritten(10);
-    f.gateOpen = true;
+    {
+        CaptureGate::Hold hold(f.gate);
+        f.gate.OfferWritten(10);
+    }
     f.clock = 90'000;
     EXPECT_TRUE(f.Change(0));
     // A hidden offer whose notice never came is forgotten once a later
@@ -315,7 +361,7 @@ TEST_P(Burst, EndsWithOneCaptureOnceTheClipboardIsQuiet)
     fireDueTimers(INT64_MAX);
     EXPECT_EQ(captured, c.captured);
     EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
-    EXPECT_TRUE(f.gateOpen);
+    EXPECT_TRUE(f.gate.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -442,14 +488,15 @@ TEST(CaptureGate, TheCaptureAfterABurstWaitsForAWriterAndForRunningCaptures)
 
     // A writer holds the gate closed (without writing yet) when the timer
     // fires: asked for again, nothing captured inside its closed gate.
-    f.gateOpen = false;
-    EXPECT_FALSE(f.FireTimer());
-    EXPECT_EQ(f.captures, 1);
-    ASSERT_TRUE(f.TimerArmed());
-    f.gateOpen = true;
+    {
+        CaptureGate::Hold hold(f.gate);
+        EXPECT_FALSE(f.FireTimer());
+        EXPECT_EQ(f.captures, 1);
+        ASSERT_TRUE(f.TimerArmed());
+    }
 
     // A writer moved the reference time: the window is not over yet.
-    f.lastChangeTick = f.timerDue - 100;
+    f.StampAt(f.timerDue - 100);
     EXPECT_FALSE(f.FireTimer());
     ASSERT_TRUE(f.TimerArmed());
     EXPECT_EQ(f.timerDelay, 50);
@@ -513,7 +560,7 @@ TEST(CaptureGate, AbsurdCompensatorsNeitherOverflowNorWrap)
         // The most negative one closes the window for good; the largest one
         // leaves no window at all.
         EXPECT_EQ(f.Change(), compensator == LONG_MAX) << compensator;
-        EXPECT_TRUE(f.gateOpen);
+        EXPECT_TRUE(f.gate.IsOpen());
         // The capture after the dropped change waits as long as a timer can.
         EXPECT_EQ(f.TimerArmed(), compensator == LONG_MIN) << compensator;
         if (f.TimerArmed()) {

@@ -101,7 +101,7 @@ protected:
     {
         mainFrame = new MainFrame();
         ASSERT_TRUE(mainFrame->Create(nullptr));
-        mainFrame->clipboardMonitorGate = false;
+        mainFrame->Gate().Close();
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
         ASSERT_NE(tab, nullptr);
         ASSERT_TRUE(tab->IsDatabaseOpen());

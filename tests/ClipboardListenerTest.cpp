@@ -39,7 +39,7 @@ protected:
     {
         MainFrame* frame = Start();
         frame->captureClipboardChange = [this, frame] {
-            EXPECT_FALSE(frame->clipboardMonitorGate) << "the gate is closed during a capture";
+            EXPECT_FALSE(frame->Gate().IsOpen()) << "the gate is closed during a capture";
             MyClipboardBase clipboard(frame, true);
             const MCFormatDataPtr text = clipboard.GetClipboardFormatData(CF_UNICODETEXT);
             captured.push_back(
@@ -54,7 +54,7 @@ protected:
     void WaitForQuietWindow()
     {
         ASSERT_TRUE(testsupport::WaitFor(
-            [] { return GetTickCount() - mainFrame->lastClipboardChangeTick > 149; }));
+            [] { return GetTickCount() - mainFrame->Gate().LastChangeTick() > 149; }));
     }
 
     // xclip takes the clipboard with `text` (and keeps it until the next one).
@@ -178,20 +178,22 @@ TEST_F(ClipboardListenerTest, OurWritesBehindTheClosedGateAreNeverCaptured)
 
     // A writer that only closes the gate: the notices of its writes are
     // handled later, by the event loop, outside any quiet window.
-    frame->clipboardMonitorGate = false;
-    ASSERT_TRUE(PutTextOnClipboard("ours, gate only"));
-    ASSERT_TRUE(PutTextOnClipboard("ours, twice"));
-    frame->clipboardMonitorGate = true;
+    {
+        CaptureGate::Hold hold(frame->Gate());
+        ASSERT_TRUE(PutTextOnClipboard("ours, gate only"));
+        ASSERT_TRUE(PutTextOnClipboard("ours, twice"));
+    }
     ASSERT_TRUE(testsupport::WaitFor([&] { return ownNotices == 2; }));
-    EXPECT_GT(GetTickCount() - frame->lastClipboardChangeTick, 149);
+    EXPECT_GT(GetTickCount() - frame->Gate().LastChangeTick(), 149);
     EXPECT_TRUE(captured.empty());
 
     // A writer that follows the whole protocol, its notice handled only
     // after the quiet window.
-    frame->clipboardMonitorGate = false;
-    frame->lastClipboardChangeTick = GetTickCount();
-    ASSERT_TRUE(PutTextOnClipboard("ours, with the tick"));
-    frame->clipboardMonitorGate = true;
+    {
+        CaptureGate::Hold hold(frame->Gate());
+        hold.NoteOwnWrite();
+        ASSERT_TRUE(PutTextOnClipboard("ours, with the tick"));
+    }
     const int64_t written = GetTickCount();
     // The user-interface thread is busy for longer than the quiet window (a
     // slow paste, say); the notice waits in the queue meanwhile.
@@ -230,9 +232,9 @@ TEST_F(ClipboardListenerTest, NothingIsCapturedAfterTheStateIsSaved)
 {
     MainFrame* frame = StartRecording();
     frame->SaveState();
-    EXPECT_FALSE(frame->clipboardMonitorGate);
+    EXPECT_FALSE(frame->Gate().IsOpen());
     // Even with the gate open again, the window no longer listens.
-    frame->clipboardMonitorGate = true;
+    frame->Gate().Open();
     // Counts new owners only: the going of an earlier test's owner may be
     // reported now too.
     int notices = 0;
@@ -365,16 +367,17 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
     const auto burst =
         OfferInTurn({"other first", "other second"}, burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return otherNotices == 2; }));
-    ASSERT_TRUE(frame->clipboardMonitorGate);
+    ASSERT_TRUE(frame->Gate().IsOpen());
     EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});
-    const int64_t droppedWindowEnd = frame->lastClipboardChangeTick + 149;
+    const int64_t droppedWindowEnd = frame->Gate().LastChangeTick() + 149;
 
     // The program then writes behind the closed gate, as a paste does: its
     // contents take the place of the dropped change and are never captured.
-    frame->clipboardMonitorGate = false;
-    frame->lastClipboardChangeTick = GetTickCount();
-    ASSERT_TRUE(PutTextOnClipboard("ours, behind the gate"));
-    frame->clipboardMonitorGate = true;
+    {
+        CaptureGate::Hold hold(frame->Gate());
+        hold.NoteOwnWrite();
+        ASSERT_TRUE(PutTextOnClipboard("ours, behind the gate"));
+    }
     ASSERT_TRUE(testsupport::WaitFor([&] { return ownNotices == 1; }));
 
     // Wait out the window in which the change was dropped, and then a timer of

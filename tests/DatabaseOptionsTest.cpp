@@ -51,7 +51,7 @@ protected:
     CHFrame* Start()
     {
         MainFrameFixture::Start();
-        mainFrame->clipboardMonitorGate = false;
+        mainFrame->Gate().Close();
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
         EXPECT_NE(tab, nullptr);
         return tab;

@@ -552,7 +552,7 @@ TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAP
     Select({ids[2], ids[2]});
     EXPECT_FALSE(tab->CopyItemToClipboard(-1, false));
     EXPECT_FALSE(tab->CopyItemToClipboard(12345, false)) << "no such clip";
-    EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+    EXPECT_TRUE(mainFrame->Gate().IsOpen());
 
     // With "hide after copying" the copy puts the window away.
     mainFrame->hideWindowAfter = true;
@@ -585,7 +585,7 @@ TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
         // Changes within the quiet window after a capture are taken as one
         // burst: the copy comes after it.
         ASSERT_TRUE(testsupport::WaitFor([] {
-            return GetTickCount() - mainFrame->lastClipboardChangeTick > CaptureGate::quietWindowMs;
+            return GetTickCount() - mainFrame->Gate().LastChangeTick() > CaptureGate::quietWindowMs;
         }));
         Select({ids[0]});
         Command(CHFrame::ID_COPY);

@@ -120,7 +120,7 @@ protected:
         mainFrame = new MainFrame();
         EXPECT_TRUE(mainFrame->Create(nullptr));
         // The tests hand the tab its changes themselves, one at a time.
-        mainFrame->clipboardMonitorGate = false;
+        mainFrame->Gate().Close();
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
         EXPECT_NE(tab, nullptr);
         return tab;

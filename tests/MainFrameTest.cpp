@@ -244,7 +244,7 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTab)
     EXPECT_TRUE(frame->pHistoryTab->IsActiveTab());
     EXPECT_FALSE(frame->pSnippetsTab->IsActiveTab());
     EXPECT_TRUE(frame->controlsCreated);
-    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_TRUE(frame->Gate().IsOpen());
     // Before the first-run wizard has been shown the window starts visible.
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();

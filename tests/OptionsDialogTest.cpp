@@ -423,7 +423,7 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
 {
     Start();
     // The test hands the history tab its clipboard changes itself.
-    mainFrame->clipboardMonitorGate = false;
+    mainFrame->Gate().Close();
     auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
     ASSERT_TRUE(tab);
     const std::string program = cliptest::OwnerProgramOfItsOwn(sandbox.Path());
@@ -514,7 +514,7 @@ TEST_F(OptionsDialogTest, TheMainHotKeyChangesAtOnceOrKeepsItsCombination)
 TEST_F(OptionsDialogTest, ProblemFormatsFromTheDatabaseAreThoseOfTheStoredClips)
 {
     Start();
-    mainFrame->clipboardMonitorGate = false;
+    mainFrame->Gate().Close();
     auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
     ASSERT_TRUE(tab);
     cliptest::ClipOwner owner({"UTF8_STRING=stored", "text/x-kestrilog-stored=1"});

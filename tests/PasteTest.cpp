@@ -169,7 +169,7 @@ TEST_F(PasteTest, TheFocusedClipReachesTheProgramInFrontAndTheClipboardComesBack
         const platform::XWindowId ours = platform::GetNativeWindow(frame);
         EXPECT_TRUE(
             testsupport::WaitFor([&] { return platform::IsWindowViewable(ours) == !c.hideAfter; }));
-        EXPECT_TRUE(frame->clipboardMonitorGate);
+        EXPECT_TRUE(frame->Gate().IsOpen());
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
         wxLogNull quiet;
         EXPECT_FALSE(history->PasteSelectedClips(false));
     }
-    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_TRUE(frame->Gate().IsOpen());
     EXPECT_FALSE(frame->pasteRunning);
     // Typed after the paste returned: the only text the field gets.
     ASSERT_TRUE(field.Activate());
@@ -312,7 +312,7 @@ TEST_F(PasteTest, AHeldModifierGivesThePasteUpAfterItsBound)
     ASSERT_EQ(testsupport::RunCommand("xdotool keyup shift"), 0);
     EXPECT_GE(waited, 4900ms);
     EXPECT_LT(waited, 30s);
-    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_TRUE(frame->Gate().IsOpen());
     EXPECT_FALSE(history->plainPasteRunning);
     // The clipboard is the user's still, and only the marker reaches the field.
     EXPECT_EQ(ClipboardText(), "held keys");
@@ -366,16 +366,16 @@ TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
     EXPECT_EQ(ClipboardText(), "untouched");
     EXPECT_EQ(history->quickCopyId, ids.back());
 
-    ASSERT_TRUE(frame->clipboardMonitorGate);
+    ASSERT_TRUE(frame->Gate().IsOpen());
     {
-        MainFrame::CaptureGateHold outer(frame);
+        CaptureGate::Hold outer(frame->Gate());
         {
-            MainFrame::CaptureGateHold inner(frame);
-            EXPECT_FALSE(frame->clipboardMonitorGate);
+            CaptureGate::Hold inner(frame->Gate());
+            EXPECT_FALSE(frame->Gate().IsOpen());
         }
-        EXPECT_FALSE(frame->clipboardMonitorGate);
+        EXPECT_FALSE(frame->Gate().IsOpen());
     }
-    EXPECT_TRUE(frame->clipboardMonitorGate);
+    EXPECT_TRUE(frame->Gate().IsOpen());
 }
 
 TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
@@ -402,7 +402,7 @@ TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
         const wxString header = wxString::Format("Clip %d (%d)", step.position, step.position);
         EXPECT_TRUE(frame->tooltipWindow->GetTipText().StartsWith(header))
             << frame->tooltipWindow->GetTipText();
-        EXPECT_TRUE(frame->clipboardMonitorGate);
+        EXPECT_TRUE(frame->Gate().IsOpen());
     }
     // Nothing held: the run ends at the next poll, counting a copy.
     EXPECT_TRUE(testsupport::WaitFor([&] { return !history->pQuickCopyTimer->IsRunning(); }));

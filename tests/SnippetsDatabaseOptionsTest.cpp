@@ -52,7 +52,7 @@ protected:
                                 "'first');"});
         mainFrame = new MainFrame();
         ASSERT_TRUE(mainFrame->Create(nullptr));
-        mainFrame->clipboardMonitorGate = false;
+        mainFrame->Gate().Close();
         tab = mainFrame->pSnippetsTab;
         ASSERT_TRUE(tab->IsDatabaseOpen());
     }

@@ -758,7 +758,7 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
     EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "12 Harbour Road"; }))
         << receiver.WaitFor("text ", from);
     EXPECT_EQ(clipboardText(), "held by a problem program");
-    EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+    EXPECT_TRUE(mainFrame->Gate().IsOpen());
 }
 
 // The snippet paste takes the history's road: one paste at a time, and the
@@ -822,7 +822,7 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
         EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == paste.pasted; }))
             << receiver.Text();
         EXPECT_EQ(testsupport::CommandOutput("xclip -o -selection clipboard"), paste.pasted);
-        EXPECT_TRUE(mainFrame->clipboardMonitorGate);
+        EXPECT_TRUE(mainFrame->Gate().IsOpen());
     }
 }
 

@@ -18,15 +18,28 @@ int64_t SaturatingSubtract(int64_t a, int64_t b)
 
 } // namespace
 
-CaptureGate::CaptureGate(bool& gateOpen, int64_t& lastChangeTick, const long& delayCompensator,
-                         TickSource now, TimerStarter startTimer)
-    : gateOpen(gateOpen), lastChangeTick(lastChangeTick), delayCompensator(delayCompensator),
-      now(std::move(now)), startTimer(std::move(startTimer))
+CaptureGate::Hold::Hold(CaptureGate& gate) : gate(gate)
+{
+    ++gate.holds;
+}
+
+CaptureGate::Hold::~Hold()
+{
+    --gate.holds;
+}
+
+void CaptureGate::Hold::NoteOwnWrite()
+{
+    gate.lastChangeTick = gate.now();
+}
+
+CaptureGate::CaptureGate(const long& delayCompensator, TickSource now, TimerStarter startTimer)
+    : delayCompensator(delayCompensator), now(std::move(now)), startTimer(std::move(startTimer))
 {}
 
 void CaptureGate::OfferWritten(uint64_t serial)
 {
-    if (gateOpen || serial == 0)
+    if (IsOpen() || serial == 0)
         return;
     hiddenOffers.push_back(serial);
     if (hiddenOffers.size() > maxHiddenOffers)
@@ -62,7 +75,7 @@ bool CaptureGate::OnChange(uint64_t offerSerial, const std::function<void()>& ca
 {
     if (TakeHiddenOffer(offerSerial))
         return false;
-    if (!gateOpen) {
+    if (!IsOpen()) {
         // What a running capture reads may be older than this change. A
         // writer's closed gate drops the change for good: the writer puts
         // its own contents in its place.
@@ -77,7 +90,7 @@ bool CaptureGate::OnTimer(const std::function<void()>& capture)
 {
     if (!trailingCaptureDue)
         return false;
-    if (!gateOpen) {
+    if (!IsOpen()) {
         // A capture of ours asks again when it ends; a writer is waited out.
         if (!capturing)
             startTimer(static_cast<int>(quietWindowMs + 1));
@@ -105,28 +118,26 @@ bool CaptureGate::Capture(const std::function<void()>& capture)
     }
     // The gate stays closed for the whole capture and the reference time is
     // taken after it, whatever way the capture ends.
-    struct Reopen
+    struct EndOfCapture
     {
         CaptureGate& gate;
         int64_t previousTick;
-        ~Reopen()
+        ~EndOfCapture()
         {
             gate.capturing = false;
             gate.lastChangeTick = gate.readWasVoid
                                       ? previousTick
                                       : SaturatingSubtract(gate.now(), gate.delayCompensator);
             gate.readWasVoid = false;
-            gate.gateOpen = true;
             if (gate.trailingCaptureDue)
                 gate.StartTimerForWindowEnd();
         }
     };
-    gateOpen = false;
-    Reopen reopen{*this, lastChangeTick};
+    capturing = true;
+    EndOfCapture end{*this, lastChangeTick};
     // This capture reads what the clipboard holds now, which covers every
     // change dropped before.
     trailingCaptureDue = false;
-    capturing = true;
     capture();
     return true;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-// Decides which clipboard change notices become captures. It works on the
-// main window's gate fields, so the program's writers keep using them as the
-// plain values they are: a closed gate drops a notice; an open one takes it
-// only when it comes after the quiet window that follows the previous
-// capture (149 ms from the reference time, which the compensator option
-// moves back); and an offer the program wrote itself while the gate was
-// closed is never captured, however late its notice is handled (change
-// notices arrive asynchronously on X11).
+// Decides which clipboard change notices become captures. It owns whether
+// the gate is open and the reference time of the quiet window; the
+// program's own writers close it through a Hold. A closed gate drops a
+// notice; an open one takes it only when it comes after the quiet window
+// that follows the previous capture (149 ms from the reference time, which
+// the compensator option moves back); and an offer the program wrote itself
+// while the gate was closed is never captured, however late its notice is
+// handled (change notices arrive asynchronously on X11).
 //
 // The window runs from the end of the previous capture: a change dropped
 // inside it does not start it again, so a quick series of changes is
@@ -37,9 +37,39 @@ public:
     // is ignored.
     static constexpr int64_t quietWindowMs = 149;
 
-    // The references must outlive the gate.
-    CaptureGate(bool& gateOpen, int64_t& lastChangeTick, const long& delayCompensator,
-                TickSource now, TimerStarter startTimer);
+    // Closes the gate for as long as it lives, while the program writes the
+    // clipboard itself. Holds nest: the gate opens again only when the last
+    // one goes, so an inner writer cannot open it in the middle of an outer
+    // one's work.
+    class Hold
+    {
+    public:
+        explicit Hold(CaptureGate& gate);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        // The holder is about to put contents that must not be captured:
+        // the quiet window runs from now, as after a capture.
+        void NoteOwnWrite();
+
+    private:
+        CaptureGate& gate;
+    };
+
+    // The compensator must outlive the gate. The gate starts closed.
+    CaptureGate(const long& delayCompensator, TickSource now, TimerStarter startTimer);
+
+    // Lets changes through whenever no hold and no capture closes the gate
+    // (the listener starts).
+    void Open() { enabled = true; }
+    // Lets no change through until Open, whatever the holds do (the
+    // listener stops).
+    void Close() { enabled = false; }
+    // Whether a change noticed now would be considered at all.
+    bool IsOpen() const { return enabled && holds == 0 && !capturing; }
+    // The reference time of the quiet window (milliseconds of the clock).
+    int64_t LastChangeTick() const { return lastChangeTick; }
 
     // The program has put offer `serial` on the clipboard. Called right
     // when it is written, before its notice arrives.
@@ -86,14 +116,17 @@ private:
     // Asks for the timer at the end of the window that runs now.
     void StartTimerForWindowEnd();
 
-    bool& gateOpen;
-    int64_t& lastChangeTick;
+    // Open unless Close was called since the last Open.
+    bool enabled = false;
+    // How many Holds live now.
+    int holds = 0;
+    int64_t lastChangeTick = 0;
     const long& delayCompensator;
     TickSource now;
     TimerStarter startTimer;
     // Serials of our offers written while the gate was closed, oldest first.
     std::deque<uint64_t> hiddenOffers;
-    // True while `capture` runs with the gate closed by this gate.
+    // True while `capture` runs, which closes the gate.
     bool capturing = false;
     // The running capture read nothing (ReadWasVoid).
     bool readWasVoid = false;

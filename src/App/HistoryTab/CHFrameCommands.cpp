@@ -142,9 +142,9 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
 
     const long mode = mainFrame ? mainFrame->catchDataCopiedFromKestrilog
                                 : static_cast<long>(CATCH_OWN_COPY_AS_ANY);
-    std::optional<MainFrame::CaptureGateHold> gate;
+    std::optional<CaptureGate::Hold> gate;
     if (mode == CATCH_OWN_COPY_NEVER && mainFrame) {
-        gate.emplace(mainFrame);
+        gate.emplace(mainFrame->Gate());
     } else if (mode == CATCH_OWN_COPY_AS_NEW) {
         ownCopyPending = true;
         ownCopyTick = GetTickCount();

@@ -13,7 +13,6 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
-#include "Core/TickCount.h"
 #include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
@@ -60,8 +59,8 @@ void CHFrame::QuickCopyStep(bool next)
     bool put = false;
     {
         FlagScope running(mainFrame->pasteRunning);
-        MainFrame::CaptureGateHold gate(mainFrame);
-        mainFrame->lastClipboardChangeTick = GetTickCount();
+        CaptureGate::Hold gate(mainFrame->Gate());
+        gate.NoteOwnWrite();
         {
             MyClipboardBase clipboard(this, true);
             if (clipboard.opened) {

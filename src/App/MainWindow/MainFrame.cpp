@@ -6,10 +6,10 @@
 #include "App/MyApp.h"
 #include "App/SnippetsTab/SNFrame.h"
 #include "App/Tray/CTrayIcon.h"
-#include "Core/CaptureGate.h"
 #include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
+#include "Core/TickCount.h"
 #include "GUI/TitledMessageBox.h"
 #include "Platform/Activation.h"
 #include "Platform/FocusHandOver.h"
@@ -103,7 +103,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
-    : activation(std::make_unique<platform::WindowActivation>()),
+    : captureGate(catchBufferDelayCompensator, &GetTickCount,
+                  [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); }),
+      activation(std::make_unique<platform::WindowActivation>()),
       focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>()),
       dialogActivationWatch(WatchDialogActivation())
 {
@@ -164,7 +166,7 @@ MainFrame::~MainFrame()
 
 void MainFrame::StopEventSources()
 {
-    clipboardMonitorGate = false;
+    captureGate.Close();
     StopClipboardListener();
     destroyTimer.Stop();
     tooltipTimer.Stop();
@@ -253,7 +255,7 @@ void MainFrame::InitDialog()
     if (!icons.IsEmpty())
         SetIcons(icons);
 
-    clipboardMonitorGate = true;
+    captureGate.Open();
     captureBurstTimer.SetOwner(this, ID_TIMER_CAPTURE_BURST);
     destroyTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DestroyOutsideNestedLoops(); });
     StartClipboardListener();
@@ -532,7 +534,7 @@ void MainFrame::SaveState()
 {
     if (!wxConfigBase::Get(false))
         return;
-    clipboardMonitorGate = false;
+    captureGate.Close();
     StopClipboardListener();
     if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
         history->StorePendingClipsBeforeClosing();

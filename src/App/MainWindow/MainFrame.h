@@ -5,6 +5,7 @@
 // by the application's parts through the global `mainFrame`, by the layers
 // below as their HistoryHost.
 
+#include "Core/CaptureGate.h"
 #include "Core/HistoryHost.h"
 #include "Options/MainFrameOptions.h"
 #include "Options/OptionsHost.h"
@@ -23,7 +24,6 @@
 #include <memory>
 
 class CHFrame;
-class CaptureGate;
 class CTrayIcon;
 class MCContentDataBase;
 class MyClipboardBaseFormatFilter;
@@ -288,33 +288,13 @@ public:
     // Set by code that shows a modal dialog while the dialog runs.
     bool modalDialogOpen = false;
     // The capture gate: clipboard changes are taken only while it is open.
-    // Code that writes the clipboard itself closes it while it writes, sets
-    // lastClipboardChangeTick to GetTickCount() just before it puts contents
-    // that must not be captured, and opens it when done.
-    bool clipboardMonitorGate = false;
-    // Closes the capture gate for as long as it lives. Holds nest: the gate
-    // opens again only when the outermost hold goes, so an inner writer
-    // cannot open it in the middle of an outer one's work.
-    class CaptureGateHold
-    {
-    public:
-        explicit CaptureGateHold(MainFrame* frame);
-        ~CaptureGateHold();
-        CaptureGateHold(const CaptureGateHold&) = delete;
-        CaptureGateHold& operator=(const CaptureGateHold&) = delete;
-
-    private:
-        MainFrame* frame;
-    };
-    // How many CaptureGateHolds live now.
-    int captureGateHolds = 0;
+    // Code that writes the clipboard itself holds it closed while it writes
+    // (CaptureGate::Hold).
+    CaptureGate& Gate() { return captureGate; }
     // Set while a paste, a Quick Copy step or a plain-text paste puts the
     // clipboard and types: another one started meanwhile (from a hot key or
     // timer handled in one of its yields) is refused.
     bool pasteRunning = false;
-    // The reference time of the quiet window after a capture (milliseconds
-    // of GetTickCount): a change within 149 ms of it is not captured.
-    int64_t lastClipboardChangeTick = 0;
     // When set, runs in place of the history tab's capture
     // (CHFrame::OnClipboardChange) for each capture the gate decides on (a
     // change it lets through, or the capture at the end of a quick burst);
@@ -464,7 +444,7 @@ private:
 
     // Where the window stood on the screen at the last move event.
     wxPoint lastOrigin = wxDefaultPosition;
-    std::unique_ptr<CaptureGate> captureGate;
+    CaptureGate captureGate;
     platform::ClipboardWatch clipboardListener;
     platform::ClipboardWatch offerListener;
     // Captures once more when a quick burst of changes is over

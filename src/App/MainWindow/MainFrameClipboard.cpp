@@ -3,8 +3,6 @@
 #include "App/MainWindow/MainFrame.h"
 
 #include "App/HistoryTab/CHFrame.h"
-#include "Core/CaptureGate.h"
-#include "Core/TickCount.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -13,15 +11,11 @@
 
 void MainFrame::StartClipboardListener()
 {
-    if (!captureGate)
-        captureGate = std::make_unique<CaptureGate>(
-            clipboardMonitorGate, lastClipboardChangeTick, catchBufferDelayCompensator,
-            &GetTickCount, [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); });
     // Our own writes are noted the moment they happen, while the writer
     // still holds the gate closed; their notices come later.
     platform::SystemClipboard& clipboard = platform::SystemClipboard::Get();
     offerListener =
-        clipboard.WatchOwnOffers([this](uint64_t serial) { captureGate->OfferWritten(serial); });
+        clipboard.WatchOwnOffers([this](uint64_t serial) { captureGate.OfferWritten(serial); });
     clipboardListener = clipboard.WatchChanges(
         [this](const platform::ClipboardChange& change) { OnClipboardChangeNotice(change); });
     if (!clipboardListener.IsActive())
@@ -33,8 +27,7 @@ void MainFrame::StopClipboardListener()
     clipboardListener.Reset();
     offerListener.Reset();
     captureBurstTimer.Stop();
-    if (captureGate)
-        captureGate->ForgetDroppedChanges();
+    captureGate.ForgetDroppedChanges();
 }
 
 void MainFrame::OnClipboardChangeNotice(const platform::ClipboardChange& change)
@@ -45,7 +38,7 @@ void MainFrame::OnClipboardChangeNotice(const platform::ClipboardChange& change)
         return;
     // The notice comes from the event loop's X source: nothing may escape.
     try {
-        captureGate->OnChange(change.offerSerial, [this] { RunCapture(); });
+        captureGate.OnChange(change.offerSerial, [this] { RunCapture(); });
     } catch (const std::exception& e) {
         wxLogError(_("Can't capture the clipboard change.\n %s"), wxString::FromUTF8(e.what()));
     } catch (...) {
@@ -55,10 +48,8 @@ void MainFrame::OnClipboardChangeNotice(const platform::ClipboardChange& change)
 
 void MainFrame::OnCaptureBurstTimer(wxTimerEvent&)
 {
-    if (!captureGate)
-        return;
     try {
-        captureGate->OnTimer([this] { RunCapture(); });
+        captureGate.OnTimer([this] { RunCapture(); });
     } catch (const std::exception& e) {
         wxLogError(_("Can't capture the clipboard change.\n %s"), wxString::FromUTF8(e.what()));
     } catch (...) {
@@ -76,8 +67,7 @@ void MainFrame::RunCapture()
 
 void MainFrame::CaptureReadWasVoid()
 {
-    if (captureGate)
-        captureGate->ReadWasVoid();
+    captureGate.ReadWasVoid();
 }
 
 void MainFrame::PostCloseRequest()

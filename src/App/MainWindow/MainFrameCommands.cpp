@@ -58,18 +58,6 @@ void Guarded(const wxString& action, const std::function<void()>& work)
 
 } // namespace
 
-MainFrame::CaptureGateHold::CaptureGateHold(MainFrame* owner) : frame(owner)
-{
-    if (frame && frame->captureGateHolds++ == 0)
-        frame->clipboardMonitorGate = false;
-}
-
-MainFrame::CaptureGateHold::~CaptureGateHold()
-{
-    if (frame && --frame->captureGateHolds == 0)
-        frame->clipboardMonitorGate = true;
-}
-
 CHFrame* MainFrame::HistoryTab()
 {
     return dynamic_cast<CHFrame*>(pHistoryTab);

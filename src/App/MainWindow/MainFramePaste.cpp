@@ -9,7 +9,6 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/SynthesizedInput.h"
-#include "Core/TickCount.h"
 #include "Platform/Activation.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Windows.h"
@@ -118,7 +117,7 @@ bool MainFrame::RunPaste(bool keepWindow, const std::function<bool()>& deliver,
     FlagScope running(pasteRunning);
     bool pasted = false;
     {
-        CaptureGateHold gate(this);
+        CaptureGate::Hold gate(captureGate);
         IncreaseUseCounter(false);
         if (!keepWindow)
             MinimizeToTray();
@@ -144,7 +143,7 @@ bool MainFrame::RunPaste(bool keepWindow, const std::function<bool()>& deliver,
         if (saved) {
             // Failures of the restore are not reported.
             wxLogNull quiet;
-            lastClipboardChangeTick = GetTickCount();
+            gate.NoteOwnWrite();
             MyClipboardBase clipboard(this, true);
             if (clipboard.opened) {
                 saved->PutToClipboard(&clipboard, addCVIFormatWhenRestoring);
