@@ -5,6 +5,7 @@
 #include "Platform/FatalSignals.h"
 #include "Platform/MessageBoxTitles.h"
 #include "Platform/SessionSignals.h"
+#include "Platform/WindowSizes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 #include "Utility/Helpers.h"
@@ -154,6 +155,7 @@ bool MyApp::OnInit()
 
     if (!wxApp::OnInit())
         return false;
+    platform::CreateTopLevelWindowsAtTheirSize();
     mainFrame = nullptr;
     if (!crashReportMode)
         platform::InstallFatalSignalHandlers(CrashReporterCommand());

@@ -1,5 +1,7 @@
 // Entry point of desktop test programs: a real wx application on the test
 // display, then every GoogleTest test, then a clean shutdown.
+#include "Platform/WindowSizes.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -28,6 +30,8 @@ public:
         // Modal log boxes would block a test run: log to stderr instead.
         delete wxLog::SetActiveTarget(new wxLogStderr());
         wxSetAssertHandler(FailOnAssert);
+        // As the program does.
+        platform::CreateTopLevelWindowsAtTheirSize();
         return true;
     }
 };
