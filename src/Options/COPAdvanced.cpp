@@ -3,6 +3,7 @@
 #include "Core/ClipDescription.h"
 #include "Core/DuplicateCheckList.h"
 #include "Options/OptionsHost.h"
+#include "Options/PropertyGrid.h"
 #include "Utility/Helpers.h"
 
 #include <wx/config.h>
@@ -288,9 +289,8 @@ void COPAdvanced::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    propertyManager = new wxPropertyGridManager(
-        this, ID_PROPERTY_GRID, wxDefaultPosition, GridSize(this),
-        wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxPG_BOLD_MODIFIED, "wxPropertyGridManager");
+    propertyManager = CreateDescribedPropertyGrid(this, ID_PROPERTY_GRID, GridSize(this),
+                                                  wxPG_TOOLTIPS | wxPG_BOLD_MODIFIED);
     sizer->Add(propertyManager, 1, wxEXPAND | wxALL, 2);
     propertyPage = propertyManager->AddPage("Default");
 

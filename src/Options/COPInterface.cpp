@@ -1,6 +1,7 @@
 #include "Options/COPInterface.h"
 
 #include "Options/OptionsHost.h"
+#include "Options/PropertyGrid.h"
 #include "Utility/Helpers.h"
 
 #include <wx/config.h>
@@ -81,10 +82,9 @@ void COPInterface::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    pPropertyGridManager = new wxPropertyGridManager(
-        this, ID_PROPERTY_GRID, wxDefaultPosition, GridSize(this),
-        wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS | wxPG_DESCRIPTION,
-        "wxPropertyGridManager");
+    pPropertyGridManager =
+        CreateDescribedPropertyGrid(this, ID_PROPERTY_GRID, GridSize(this),
+                                    wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
     sizer->Add(pPropertyGridManager, 1, wxEXPAND | wxALL, 2);
     pPage = pPropertyGridManager->AddPage("Default");
 

@@ -116,6 +116,9 @@ bool COptionsDlg::Create(wxWindow* parent, wxWindowID id, const wxString& captio
     CreateControls();
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
+    // Shown once the dialog has its size: a page laid out before is given
+    // none, too narrow for the property grids' description box.
+    SelectLastPage();
     Centre(wxBOTH);
     pageTree->SetFocus();
     return true;
@@ -240,7 +243,6 @@ void COptionsDlg::CreatePagesAndFillTree()
     };
     measure(root, 0);
     pageTree->SetMinSize(wxSize(width, -1));
-    SelectLastPage();
 }
 
 void COptionsDlg::AddPage(wxPanel* page, wxSize& largest)
