@@ -8,7 +8,9 @@
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
 
@@ -141,6 +143,13 @@ int GetLanguageFromConfig(bool ask)
         // No translation is loaded yet: the texts are shown as they stand.
         wxSingleChoiceDialog dialog(nullptr, "Welcome, please choose your language:",
                                     wxTheApp->GetAppDisplayName() + ":  Language", names);
+        // Two or three languages make a list lower than its own scroll bar,
+        // which the toolkit then lays out at a negative size: the list is as
+        // high as about four rows at least.
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* list = dynamic_cast<wxListBox*>(child))
+                list->SetMinSize(wxSize(-1, list->GetCharHeight() * 6));
+        dialog.GetSizer()->SetSizeHints(&dialog);
         dialog.SetSelection(FindLanguageIndex(ids, englishLanguage));
         dialog.Centre();
         if (dialog.ShowModal() == wxID_OK && dialog.GetSelection() >= 0)
