@@ -221,9 +221,14 @@ void WPPractice1::CreateControls()
     layout.AddText(_("2. Now place the cursor into the input field below and press the hot key you "
                      "selected (CTRL+D by default). Select any clip and press Enter."));
     inputField = layout.AddInputField(ID_INPUT, 120);
+    // Bold from its creation on, taken from the page: a font set on the box
+    // afterwards reaches the toolkit's size of it only later, and the box is
+    // laid out meanwhile at its former, smaller size, below its own minimum.
+    const wxFont pageFont = GetFont();
+    SetFont(pageFont.Bold());
     understandCheck =
         new wxCheckBox(this, ID_UNDERSTAND, _("I understand how to work with the program"));
-    understandCheck->SetFont(understandCheck->GetFont().Bold());
+    SetFont(pageFont);
     layout.Add(understandCheck);
 }
 
