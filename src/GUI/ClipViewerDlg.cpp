@@ -66,6 +66,8 @@ bool ClipViewerDlg::Create(wxWindow* parent, wxWindowID id, const wxString& capt
     CreateControls();
     Centre();
 
+    // Before the stored layout: a stored size below it is raised to it.
+    SetMinSize(FromDIP(wxSize(400, 500)));
     pLayoutHelper = std::make_unique<WindowManagerHelper>(this, "ClipViwerDlg");
     wxPoint storedPosition = GetPosition();
     wxSize storedSize = size;
@@ -77,7 +79,6 @@ bool ClipViewerDlg::Create(wxWindow* parent, wxWindowID id, const wxString& capt
         Maximize();
     PushEventHandler(pLayoutHelper.get());
     layoutHelperPushed = true;
-    SetMinSize(FromDIP(wxSize(400, 500)));
 
     const wxConfigBase* config = wxConfigBase::Get(false);
     pActualSizeCheck->SetValue(config ? config->ReadBool(actualSizeKey, true) : true);

@@ -32,7 +32,10 @@ bool GetTopLevelFrameRect(wxTopLevelWindow* window, wxRect& frame)
     // the window manager's frame extents.
     GdkRectangle rect;
     gdk_window_get_frame_extents(gdkWindow, &rect);
-    if (rect.width <= 0 || rect.height <= 0)
+    // A window manager that has just taken the window in has its frame at
+    // 1x1 yet: a frame smaller than the window inside it is none.
+    if (rect.width < gdk_window_get_width(gdkWindow) ||
+        rect.height < gdk_window_get_height(gdkWindow))
         return false;
     frame = wxRect(rect.x, rect.y, rect.width, rect.height);
     return true;
