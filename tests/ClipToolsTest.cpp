@@ -125,6 +125,11 @@ protected:
         return provider.AddNewLogEntry(clip, &list, false);
     }
 
+    // A history list in the tab, of a list's size: at the few pixels of a
+    // window given no size, its scroll bars would have less room than their
+    // own minimum.
+    CHTreeCtrl* NewTree() { return new CHTreeCtrl(tab, wxID_ANY, wxPoint(0, 0), wxSize(400, 300)); }
+
     // Lists every clip in the tree and selects them all; false when the
     // tree could not be filled.
     bool FillAndSelectAll(CHTreeCtrl* tree)
@@ -348,7 +353,7 @@ TEST_F(ClipToolsTest, MultiplePastingStepsFollowTheChoices)
     clip.title = "unknown";
     clip.type = CT_UNKNOWN;
     historytest::Insert(provider, clip);
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     tree->newestAtTop = false;
     ASSERT_TRUE(FillAndSelectAll(tree));
 
@@ -431,7 +436,7 @@ TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
     picture.type = CT_BITMAP;
     const int pictureId = Store(picture);
 
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
     ExportHandler handler(tree);
     handler.SaveClip(tree->FindItemById(textId), wxString::FromUTF8(sandbox.File("text.txt")));
@@ -686,27 +691,37 @@ TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)
 
 TEST_F(ClipToolsTest, ClipViewerShowsAllItsControlsAtItsSmallestSize)
 {
-    // No stored layout: the viewer opens at its smallest size, which must
-    // still hold its buttons and the whole information line.
+    // Without a stored layout, or with one of 1x1 (what a viewer closed
+    // before the window manager had sized its frame used to store), the
+    // viewer opens at its smallest size, which must still hold its buttons
+    // and the whole information line.
     const int id = StorePicture(wxImage(2000, 1000), wxString('d', 400));
-    ClipViewerDlg viewer(tab, id);
-    viewer.Show();
-    // Laid out at the size the window manager gave it.
-    wxWindow* cancel = viewer.FindWindow(wxID_CANCEL);
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return viewer.IsShownOnScreen() && cancel->GetPosition().x > 0; }));
-    const wxSize client = viewer.GetClientSize();
-    EXPECT_GE(client.x, viewer.GetSizer()->CalcMin().x);
-    for (int control : {int(ClipViewerDlg::ID_SAVE), int(ClipViewerDlg::ID_DELETE),
-                        int(ClipViewerDlg::ID_ACTUAL_SIZE), int(wxID_CANCEL)}) {
-        const wxRect rect = viewer.FindWindow(control)->GetRect();
-        EXPECT_LE(rect.GetRight(), client.x) << control;
-        EXPECT_LE(rect.GetBottom(), client.y) << control;
+    for (const bool storedTiny : {false, true}) {
+        SCOPED_TRACE(storedTiny ? "stored 1x1" : "nothing stored");
+        if (storedTiny) {
+            config.Config().Write("/Layout/ClipViwerDlg/SizeW", 1L);
+            config.Config().Write("/Layout/ClipViwerDlg/SizeH", 1L);
+        }
+        ClipViewerDlg viewer(tab, id);
+        viewer.Show();
+        // Laid out at the size the window manager gave it.
+        wxWindow* cancel = viewer.FindWindow(wxID_CANCEL);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return viewer.IsShownOnScreen() && cancel->GetPosition().x > 0; }));
+        const wxSize client = viewer.GetClientSize();
+        EXPECT_GE(client.x, viewer.GetSizer()->CalcMin().x);
+        for (int control : {int(ClipViewerDlg::ID_SAVE), int(ClipViewerDlg::ID_DELETE),
+                            int(ClipViewerDlg::ID_ACTUAL_SIZE), int(wxID_CANCEL)}) {
+            const wxRect rect = viewer.FindWindow(control)->GetRect();
+            EXPECT_LE(rect.GetRight(), client.x) << control;
+            EXPECT_LE(rect.GetBottom(), client.y) << control;
+        }
+        EXPECT_GE(viewer.pInformationText->GetSize().x, viewer.pInformationText->GetBestSize().x);
+        // A long description is cut short instead of widening the viewer.
+        EXPECT_LE(viewer.GetSize().x, 1000);
+        EXPECT_GE(viewer.GetSize().x, viewer.FromDIP(400));
+        EXPECT_GE(viewer.GetSize().y, viewer.FromDIP(500));
     }
-    EXPECT_GE(viewer.pInformationText->GetSize().x, viewer.pInformationText->GetBestSize().x);
-    // A long description is cut short instead of widening the viewer.
-    EXPECT_LE(viewer.GetSize().x, 1000);
-    EXPECT_GE(viewer.GetSize().x, viewer.FromDIP(400));
 }
 
 TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
@@ -916,7 +931,7 @@ TEST_F(ClipToolsTest, ExportOfAThousandClipsWritesEachOnceUnderAValidName)
     picture.description = "a picture/with a slash";
     const int pictureId = Store(picture);
 
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     ASSERT_TRUE(FillAndSelectAll(tree));
 
     const fs::path folder = sandbox.Path() / "exports";
@@ -999,7 +1014,7 @@ TEST_F(ClipToolsTest, ExportIntoOneFileAsksBeforeReplacingOne)
     picture.AddFormat(Format(CF_DIB, dib.GetData(), dib.GetDataLen()));
     picture.type = CT_BITMAP;
     Store(picture);
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     tree->newestAtTop = false;
     ASSERT_TRUE(FillAndSelectAll(tree));
 
@@ -1069,7 +1084,7 @@ TEST_F(ClipToolsTest, ExportToOddFolderAndFileNamesWritesThemAsTyped)
     Store(TextClip("first"));
     Store(TextClip("second & third"));
     StorePicture(wxImage(4, 3), "picture");
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     tree->newestAtTop = false;
     ASSERT_TRUE(FillAndSelectAll(tree));
 
@@ -1144,7 +1159,7 @@ TEST_F(ClipToolsTest, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNoPartOfIt
     for (int i = 0; i < 300 * 300 * 3; ++i)
         noise.GetData()[i] = static_cast<unsigned char>(random());
     StorePicture(noise, "noise");
-    auto* tree = new CHTreeCtrl(tab);
+    CHTreeCtrl* tree = NewTree();
     tree->newestAtTop = false;
     ASSERT_TRUE(FillAndSelectAll(tree));
     // Room for the small clip's file only.
@@ -1183,7 +1198,7 @@ TEST_F(ClipToolsTest, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNoPartOfIt
 
         ExportOutcome outcome;
         if (c.trouble == Trouble::UnwritableFolder) {
-            testsupport::UnwritableFolder readOnly(folder, sandbox.Path());
+            testsupport::UnwritableFolder readOnly(folder);
             outcome = RunExportWizard(tab, tree, c.setOfFiles,
                                       wxString::FromUTF8(target.filename().string()));
         } else {

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -24,7 +25,23 @@ constexpr int filePollsPerRetell = 50;
 
 NoFileHandlers::NoFileHandlers(const std::string& emptyFolder)
 {
-    std::filesystem::create_directories(emptyFolder);
+    namespace fs = std::filesystem;
+    fs::create_directories(emptyFolder);
+    // The types of files stay known, to the toolkit of this process too (it
+    // tells a picture's type by them): the folder has the system's database
+    // of types, only no applications.
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    const std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path types = fs::path(dirs.substr(start, end - start)) / "mime";
+        start = end + 1;
+        std::error_code error;
+        if (fs::exists(types / "mime.cache", error)) {
+            fs::create_directory_symlink(types, fs::path(emptyFolder) / "mime", error);
+            break;
+        }
+    }
     for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
         const char* value = std::getenv(name);
         wasSet.push_back(value != nullptr);

@@ -21,9 +21,10 @@ class wxDialog;
 class wxWindow;
 
 // While it exists, the programs started from here know no desktop
-// application for any type of file (their XDG data folders are an empty
-// one), so the desktop's opener hands files and folders to $BROWSER as it
-// does web pages. Environment variables it changes are put back after.
+// application for any type of file (their XDG data folders are one that
+// holds only the system's database of file types), so the desktop's opener
+// hands files and folders to $BROWSER as it does web pages. Environment
+// variables it changes are put back after.
 class NoFileHandlers
 {
 public:

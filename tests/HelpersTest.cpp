@@ -145,7 +145,7 @@ TEST(SaveTextToFile, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
     EXPECT_EQ(Names(folder), std::set<std::string>{"export.txt"});
 
     {
-        testsupport::UnwritableFolder readOnly(folder, sandbox.Path());
+        testsupport::UnwritableFolder readOnly(folder);
         EXPECT_FALSE(SaveTextToFile(wxString::FromUTF8((folder / "new.txt").string()), "new", false,
                                     &reason));
     }

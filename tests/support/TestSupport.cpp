@@ -6,15 +6,16 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/capability.h>
 #include <poll.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -406,13 +407,25 @@ FileSizeLimit::~FileSizeLimit()
 
 namespace {
 
-constexpr uid_t nobody = 65534;
+// Turns root's power to write whatever the permissions say on or off for the
+// calling thread only; false when the system refuses.
+bool SetOverridePermissions(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << CAP_DAC_OVERRIDE;
+    if (on)
+        data[0].effective |= bit;
+    else
+        data[0].effective &= ~bit;
+    return syscall(SYS_capset, &header, data) == 0;
+}
 
 } // namespace
 
-UnwritableFolder::UnwritableFolder(const std::filesystem::path& folder,
-                                   const std::filesystem::path& top)
-    : folder(folder)
+UnwritableFolder::UnwritableFolder(const std::filesystem::path& folder) : folder(folder)
 {
     namespace fs = std::filesystem;
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -420,24 +433,15 @@ UnwritableFolder::UnwritableFolder(const std::filesystem::path& folder,
                                 fs::perms::others_exec);
     if (geteuid() != 0)
         return;
-    for (fs::path above = folder.parent_path(); !above.empty(); above = above.parent_path()) {
-        // The group's too: the thread stays in root's group.
-        fs::permissions(above, fs::perms::group_exec | fs::perms::others_exec,
-                        fs::perm_options::add);
-        if (above == top || above == above.parent_path())
-            break;
-    }
-    // Per thread: the rest of the process stays root.
-    setfsuid(nobody);
-    asNobody = static_cast<uid_t>(setfsuid(nobody)) == nobody;
-    if (!asNobody)
-        throw std::runtime_error("setfsuid failed");
+    overrideDropped = SetOverridePermissions(false);
+    if (!overrideDropped)
+        throw std::runtime_error("capset failed");
 }
 
 UnwritableFolder::~UnwritableFolder()
 {
-    if (asNobody)
-        setfsuid(0);
+    if (overrideDropped)
+        SetOverridePermissions(true);
     std::error_code ignored;
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);

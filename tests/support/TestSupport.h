@@ -168,21 +168,22 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
-// While it lives, nothing can be made in `folder` (a folder inside the
-// sandbox `top`), also when the test runs as root, who may write anywhere:
-// then the calling thread checks its file access as the user nobody, and the
-// folders from `top` down let that user through.
+// While it lives, nothing can be made in `folder`, also when the test runs
+// as root, who may write anywhere: then the calling thread alone gives up
+// that power and is held to the folder's permissions as its owner, while it
+// keeps its own identity (the toolkit still reads and writes the user's files
+// from this thread).
 class UnwritableFolder
 {
 public:
-    UnwritableFolder(const std::filesystem::path& folder, const std::filesystem::path& top);
+    explicit UnwritableFolder(const std::filesystem::path& folder);
     ~UnwritableFolder();
     UnwritableFolder(const UnwritableFolder&) = delete;
     UnwritableFolder& operator=(const UnwritableFolder&) = delete;
 
 private:
     std::filesystem::path folder;
-    bool asNobody = false;
+    bool overrideDropped = false;
 };
 
 } // namespace testsupport
