@@ -39,6 +39,7 @@
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/propgrid/manager.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -194,6 +195,33 @@ TEST_F(OptionsDialogTest, EveryPageFitsWithoutControlsCutOffOrOverlapping)
                 optionstest::Screenshot(
                     dialog,
                     wxString::Format("options-%02d-%s", ++shot, text).Lower().Trim().utf8_string());
+            }
+        },
+        wxID_CANCEL);
+}
+
+TEST_F(OptionsDialogTest, TheGridPagesShowTheirRowsAboveADescriptionBox)
+{
+    // Opened on a grid page, as the last page used: the page is laid out
+    // only once the dialog has its size (a run of the desktop tests fails on
+    // the toolkit's criticals about the box's negative width otherwise).
+    Config().Write("/Options/OptionsPage", "Advanced");
+    Start();
+    optionstest::RunOptionsDialog(
+        [](COptionsDlg& dialog) {
+            EXPECT_TRUE(dialog.pAdvanced->IsShown());
+            for (const char* page : {"Advanced", "Interface"}) {
+                SCOPED_TRACE(page);
+                ASSERT_TRUE(optionstest::SelectPage(dialog, page));
+                wxPropertyGridManager* grid = dialog.pAdvanced->IsShown()
+                                                  ? dialog.pAdvanced->propertyManager
+                                                  : dialog.pInterface->pPropertyGridManager;
+                ASSERT_TRUE(optionstest::WaitUntilShown(*grid));
+                // The rows take most of the height, the box a few lines.
+                const int lines = grid->GetCharHeight();
+                EXPECT_GE(grid->GetGrid()->GetSize().y, grid->GetSize().y / 2);
+                EXPECT_GE(grid->GetDescBoxHeight(), 3 * lines);
+                EXPECT_LE(grid->GetDescBoxHeight(), grid->GetSize().y / 2);
             }
         },
         wxID_CANCEL);
