@@ -211,6 +211,10 @@ TEST(LocalizationEndToEnd, WithoutAChoiceTheFirstStartAsksAndStoresTheAnswer)
         testsupport::RunCommand("xdotool key --delay 100 " + c.keys + " >/dev/null 2>&1");
         ExpectMenusIn(program.Menus(), c.russian);
         EXPECT_EQ(program.StoredLanguage(), c.storedAfter) << program.Log();
+        // The program's stderr is its log, which the harness does not read:
+        // the question and the main window after it came up without a
+        // warning of the toolkit.
+        EXPECT_EQ(testsupport::ToolkitWarnings(program.Log()), "");
     }
 }
 

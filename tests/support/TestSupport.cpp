@@ -8,6 +8,7 @@
 #include <fstream>
 #include <linux/capability.h>
 #include <poll.h>
+#include <regex>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -403,6 +404,19 @@ FileSizeLimit::~FileSizeLimit()
     limit.rlim_cur = previousLimit;
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, previousHandler);
+}
+
+std::string ToolkitWarnings(const std::string& log)
+{
+    // "(prog:123): Gtk-WARNING **: ..." or, without a domain,
+    // "** (prog:123): WARNING **: ...".
+    static const std::regex warning(R"(^(\*\* )?\([^)]*\): ([A-Za-z-]+-)?(CRITICAL|WARNING) \*\*)");
+    std::string found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, warning))
+            found += line + "\n";
+    return found;
 }
 
 namespace {

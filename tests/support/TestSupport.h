@@ -168,6 +168,11 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+// The lines of `log` that are warnings or criticals of the toolkit or its
+// libraries, as tests/run-on-xvfb finds them in a test's own stderr; "" when
+// there are none.
+std::string ToolkitWarnings(const std::string& log);
+
 // While it lives, nothing can be made in `folder`, also when the test runs
 // as root, who may write anywhere: then the calling thread alone gives up
 // that power and is held to the folder's permissions as its owner, while it
