@@ -598,7 +598,8 @@ TEST_F(MainFrameTest, TheQuitQuestionShowsTheProgramsWholeNameInItsTitleBar)
 
 TEST(MyTabFrameBase, AnswersFromItsProviderAndPath)
 {
-    SNFrame tab;
+    const MainFrameOptions options;
+    SNFrame tab(options);
     EXPECT_FALSE(tab.IsDatabaseOpen());
     EXPECT_FALSE(tab.IsDatabaseEncrypted());
     tab.SetPathToDBFile(":memory:");

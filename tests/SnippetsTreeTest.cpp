@@ -12,6 +12,7 @@
 #include "Core/SNDataProvider.h"
 #include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "Options/MainFrameOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ public:
         MakeFile(file, "", fixtureRows);
         frame = new wxFrame(nullptr, wxID_ANY, "Snippets tree", wxPoint(40, 40), wxSize(700, 500));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        tab = new SNFrame(frame, wxID_ANY);
+        tab = new SNFrame(frame, options, wxID_ANY);
         dropZone = new wxPanel(frame, wxID_ANY);
         dropZone->SetBackgroundColour(*wxLIGHT_GREY);
         row->Add(tab, 1, wxEXPAND);
@@ -333,6 +334,13 @@ public:
 
     testsupport::Sandbox sandbox;
     std::string file = sandbox.File("tree.sdb");
+    // The live options the tab reads: all off, but folders of fewer than 25
+    // items open as the tree fills, as by default.
+    MainFrameOptions options = [] {
+        MainFrameOptions defaults;
+        defaults.autoExpandSNTreeCount = 25;
+        return defaults;
+    }();
     wxFrame* frame = nullptr;
     SNFrame* tab = nullptr;
     SNTreeCtrl* tree = nullptr;

@@ -24,7 +24,7 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CHFrame, MyTabFrameBase);
+wxIMPLEMENT_ABSTRACT_CLASS(CHFrame, MyTabFrameBase);
 
 // In the order of the tab's command table; the paste commands, the tree's
 // activation and multiple pasting belong to the paste engine.
@@ -108,13 +108,9 @@ wxBitmap ButtonPicture(const char* name)
 
 } // namespace
 
-CHFrame::CHFrame()
-{
-    Init();
-}
-
-CHFrame::CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style)
+CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, wxWindowID id,
+                 const wxPoint& pos, const wxSize& size, long style)
+    : options(liveOptions)
 {
     Init();
     Create(parent, id, pos, size, style);
@@ -235,7 +231,7 @@ void CHFrame::CreateControls()
     pFormatChoice->SetSelection(0);
     pAdvancedSearchSizer->Add(pFormatChoice, 0, wxALL, Scaled(this, 2));
 
-    ShowAdvancedSearch(mainFrame && mainFrame->advancedSearch);
+    ShowAdvancedSearch(options.advancedSearch);
 
     // Keys typed anywhere in the tab reach its key handler. The password
     // panel comes after this on purpose: its keys are its own.
@@ -268,7 +264,7 @@ void CHFrame::ActivatePanel(bool active)
     if (pToolBar)
         pToolBar->Show();
     SetFocusToTree();
-    if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
+    if (options.automaticallyShowTooltipWhenOpen && options.showTooltipInMainWindow)
         CallAfter(&CHFrame::ShowTooltipForCurrentItem);
     ShowViewInTitle();
 }
@@ -334,7 +330,7 @@ void CHFrame::UpdateControlsByDatabaseState()
     pTree->Show(open);
     for (wxSizerItem* item : pSearchSizer->GetChildren())
         item->Show(open);
-    const bool advanced = open && mainFrame && mainFrame->advancedSearch;
+    const bool advanced = open && options.advancedSearch;
     for (wxSizerItem* item : pAdvancedSearchSizer->GetChildren())
         item->Show(advanced);
     pPasswordPanel->Show(!open);

@@ -14,6 +14,7 @@
 #include "Core/PendingClips.h"
 #include "Core/TreeFiller.h"
 #include "GUI/MultiplePastingContolData.h"
+#include "Options/MainFrameOptions.h"
 
 #include <wx/timer.h>
 #include <wx/treebase.h>
@@ -103,10 +104,11 @@ public:
         ID_SHOW_ALL = 11345,
     };
 
-    // Only for creation by name; builds no window.
-    CHFrame();
-    CHFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    // `options`: the main window's live option values, which the tab reads
+    // as they change; they outlive the tab.
+    CHFrame(wxWindow* parent, const MainFrameOptions& options, wxWindowID id,
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -331,6 +333,8 @@ public:
     unsigned displayLimit = 0;
 
 private:
+    const MainFrameOptions& options;
+
     // Sets `refreshing` for a scope (the tab changes its tree itself), and
     // puts back what it was on every way out.
     class RefreshingScope
@@ -471,6 +475,6 @@ private:
     wxMenu* pContextLabelsMenu = nullptr;
     wxMenuItem* pContextRemoveLabelItem = nullptr;
 
-    wxDECLARE_DYNAMIC_CLASS(CHFrame);
+    wxDECLARE_ABSTRACT_CLASS(CHFrame);
     wxDECLARE_EVENT_TABLE();
 };

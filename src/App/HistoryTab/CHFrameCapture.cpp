@@ -60,11 +60,11 @@ void CHFrame::OnClipboardChange()
         ownCopyTick = 0;
     }
 
-    if (!pending && !(mainFrame && mainFrame->monitorClipBoard))
+    if (!pending && !options.monitorClipBoard)
         return;
 
-    if (mainFrame && mainFrame->catchSleep > 0)
-        wxMilliSleep(static_cast<unsigned long>(mainFrame->catchSleep));
+    if (options.catchSleep > 0)
+        wxMilliSleep(static_cast<unsigned long>(options.catchSleep));
 
     MCContentData clip;
     {
@@ -188,12 +188,11 @@ void CHFrame::AddClipToTree(int id)
         // The list grows from its oldest clip and reaches its newest end
         // last: the new clip is listed there in its turn.
         treeFiller.Include(id);
-        followWhenFilled =
-            followWhenFilled || (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip);
+        followWhenFilled = followWhenFilled || options.alwaysMoveFocusToNewCatchedClip;
         return;
     }
 
-    const bool follow = (mainFrame && mainFrame->alwaysMoveFocusToNewCatchedClip) ||
+    const bool follow = options.alwaysMoveFocusToNewCatchedClip ||
                         pTree->GetFocusedItem() == pTree->GetNewestItem();
 
     // The fill puts rows where the oldest belongs; with the order turned
@@ -218,7 +217,7 @@ void CHFrame::AddClipToTree(int id)
 
 void CHFrame::ShowSmartCaptureMenu()
 {
-    if (!mainFrame || !mainFrame->autoShowSmartCaptureMenu || !pSmartCaptureMenu)
+    if (!options.autoShowSmartCaptureMenu || !pSmartCaptureMenu)
         return;
     const wxPoint point = GetCaretScreenPosition(true);
     const platform::XWindowId previous = platform::GetActiveWindow();
@@ -247,16 +246,16 @@ void CHFrame::ShowSmartCaptureMenu()
 
 void CHFrame::HighlightPastedItem(wxTreeItemId item)
 {
-    if (!mainFrame || !mainFrame->highlightPastedItems)
+    if (!options.highlightPastedItems)
         return;
     if (!item.IsOk())
         item = pTree->GetFocusedItem();
     if (!item.IsOk())
         return;
-    if (mainFrame->highlightMakeBold)
+    if (options.highlightMakeBold)
         pTree->SetItemBold(item, true);
-    if (mainFrame->highlightChangeBackgroundColor)
-        pTree->SetItemBackgroundColour(item, mainFrame->highlightBackgroundColor);
-    if (mainFrame->highlightChangeTextColor)
-        pTree->SetItemTextColour(item, mainFrame->highlightTextColor);
+    if (options.highlightChangeBackgroundColor)
+        pTree->SetItemBackgroundColour(item, options.highlightBackgroundColor);
+    if (options.highlightChangeTextColor)
+        pTree->SetItemTextColour(item, options.highlightTextColor);
 }

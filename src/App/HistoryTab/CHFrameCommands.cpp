@@ -125,7 +125,7 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
         if (text.empty())
             return false;
         clip = MakeTextContent(text);
-        if (mainFrame && mainFrame->highlightPastedItems) {
+        if (options.highlightPastedItems) {
             for (const wxTreeItemId item : builder.selection)
                 HighlightPastedItem(item);
         }
@@ -140,8 +140,7 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
         HighlightPastedItem(wxTreeItemId());
     }
 
-    const long mode = mainFrame ? mainFrame->catchDataCopiedFromKestrilog
-                                : static_cast<long>(CATCH_OWN_COPY_AS_ANY);
+    const long mode = options.catchDataCopiedFromKestrilog;
     std::optional<CaptureGate::Hold> gate;
     if (mode == CATCH_OWN_COPY_NEVER && mainFrame) {
         gate.emplace(mainFrame->Gate());
@@ -153,8 +152,8 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
     bool result = false;
     {
         MyClipboardBase clipboard(this, true);
-        result = clipboard.opened &&
-                 clip->PutToClipboard(&clipboard, mainFrame && mainFrame->addCVIFormatWhenCopying);
+        result =
+            clipboard.opened && clip->PutToClipboard(&clipboard, options.addCVIFormatWhenCopying);
         // The contents reach the clipboard when it closes: a failure there
         // is a failure of the copy.
         result = clipboard.Close() && result;
@@ -176,7 +175,7 @@ void CHFrame::CopySelection(bool plainText)
     } else {
         CopyItemToClipboard(-1, false);
     }
-    if (mainFrame && mainFrame->hideWindowAfter)
+    if (options.hideWindowAfter)
         HideMainWindow();
 }
 
@@ -245,7 +244,7 @@ void CHFrame::SetStarredForSelection(bool starred, const wxString& label)
         return;
     for (const wxTreeItemId item : selection)
         pTree->SetStarredFlag(item, starred);
-    if (mainFrame && mainFrame->showTooltipInMainWindow)
+    if (options.showTooltipInMainWindow)
         ShowTooltipForCurrentItem();
 }
 
@@ -395,7 +394,7 @@ void CHFrame::OnRemoveLabelClick(wxCommandEvent& event)
         label = item->GetItemLabelText();
     }
     pDataProvider->RemoveTag(ids, label);
-    if (mainFrame && mainFrame->showTooltipInMainWindow)
+    if (options.showTooltipInMainWindow)
         ShowTooltipForCurrentItem();
 }
 
@@ -487,7 +486,7 @@ void CHFrame::DeleteItems(const std::vector<wxTreeItemId>& items)
             pTree->EnsureVisible(focused);
         ReportTreeForTests(*pTree);
     }
-    if (mainFrame && mainFrame->showTooltipInMainWindow)
+    if (options.showTooltipInMainWindow)
         ShowTooltipForCurrentItem();
 }
 
@@ -748,7 +747,7 @@ void CHFrame::OnOpenInBrowserClick(wxCommandEvent&)
         return;
     }
     if (mainFrame)
-        OpenInBrowser(MakeWebSearchAddress(mainFrame->searchString, text));
+        OpenInBrowser(MakeWebSearchAddress(options.searchString, text));
 }
 
 // ---------------------------------------------------------------------------

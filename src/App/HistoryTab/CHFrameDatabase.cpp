@@ -204,7 +204,7 @@ void CHFrame::TrimHistory()
 {
     // A limit below 0 is no limit, as 0 is: it must never delete the whole
     // history.
-    const long limit = mainFrame ? mainFrame->countStoredItems : 0;
+    const long limit = options.countStoredItems;
     if (!historyTrimmer.Start(pDataProvider.get(), limit))
         return;
     // An excess that fits in one slice (the usual few clips since the last

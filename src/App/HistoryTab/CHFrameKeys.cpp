@@ -51,7 +51,7 @@ void CHFrame::OnKeyDown(wxKeyEvent& event)
         if (object == candidate)
             button = candidate;
     }
-    const bool pasteByDefault = mainFrame && mainFrame->pastingClipIsDefaultAction;
+    const bool pasteByDefault = options.pastingClipIsDefaultAction;
 
     switch (event.GetModifiers()) {
     case wxMOD_SHIFT:

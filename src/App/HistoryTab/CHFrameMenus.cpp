@@ -204,10 +204,10 @@ void CHFrame::CreateMenuAndToolBar()
 
 void CHFrame::CreateToolBar()
 {
-    if (!mainFrame || mainFrame->toolbarSettings == 0)
+    if (options.toolbarSettings == 0)
         return;
     pToolBar = CreateTabToolBar(
-        mainFrame, mainFrame->toolbarSettings == 1,
+        mainFrame, options.toolbarSettings == 1,
         {
             {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
              " (Enter \\ Space \\ Arrow Right)"},

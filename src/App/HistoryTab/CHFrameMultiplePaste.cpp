@@ -103,7 +103,7 @@ void CHFrame::OnMultiplePastingClick(wxCommandEvent&)
     } else {
         pasted = PasteClip(nullptr, false, choices);
     }
-    if (pasted && mainFrame && mainFrame->highlightPastedItems) {
+    if (pasted && options.highlightPastedItems) {
         for (const wxTreeItemId item : selection)
             HighlightPastedItem(item);
     }

@@ -83,7 +83,7 @@ bool CHFrame::PasteSelectedClips(bool plainText)
     if (text.empty())
         return false;
     const bool pasted = PasteClip(MakeTextContent(text), false, nullptr);
-    if (pasted && mainFrame && mainFrame->highlightPastedItems) {
+    if (pasted && options.highlightPastedItems) {
         for (const wxTreeItemId item : builder.selection)
             HighlightPastedItem(item);
     }
@@ -107,7 +107,7 @@ void CHFrame::OnTreeItemActivated(wxTreeEvent&)
         vetoNextSelectionChange = true;
     platform::SafeYield(true);
     wxMilliSleep(25);
-    const int id = mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY;
+    const int id = options.pastingClipIsDefaultAction ? ID_PASTE : ID_COPY;
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(this);
     ProcessWindowEvent(command);

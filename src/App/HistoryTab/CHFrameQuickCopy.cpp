@@ -64,7 +64,7 @@ void CHFrame::QuickCopyStep(bool next)
         {
             MyClipboardBase clipboard(this, true);
             if (clipboard.opened) {
-                put = clip->PutToClipboard(&clipboard, mainFrame->addCVIFormatWhenCopying);
+                put = clip->PutToClipboard(&clipboard, options.addCVIFormatWhenCopying);
                 put = clipboard.Close() && put;
             }
         }
@@ -82,11 +82,11 @@ void CHFrame::QuickCopyStep(bool next)
         quickCopyTooltipPoint = GetCaretScreenPosition(true) + wxPoint(20, 20);
     const int x = quickCopyTooltipPoint.x;
     const int y = quickCopyTooltipPoint.y;
-    const int ms = static_cast<int>(mainFrame->timeToShowQuickCopyTooltip);
-    if (mainFrame->showTooltipImage && clip->type == CT_BITMAP) {
+    const int ms = static_cast<int>(options.timeToShowQuickCopyTooltip);
+    if (options.showTooltipImage && clip->type == CT_BITMAP) {
         mainFrame->ShowImageTooltip(GetBitmapFromContent(clip), x, y, 0, ms);
     } else {
-        wxString text = mainFrame->titleForQuickCopy;
+        wxString text = options.titleForQuickCopy;
         text.Replace("%Position%", wxString::Format("%d", quickCopyPosition));
         text += FormatTooltipText(clip->description);
         mainFrame->ShowTextTooltip(text, x, y, 0, ms);
@@ -106,7 +106,7 @@ void CHFrame::OnQuickCopyTimer(wxTimerEvent&)
     if (mainFrame->pasteRunning)
         return;
     mainFrame->HideTooltip();
-    if (mainFrame->automaticalyPasteClipAtQuickCopy) {
+    if (options.automaticalyPasteClipAtQuickCopy) {
         mainFrame->SendPasteKeystroke();
         mainFrame->IncreaseUseCounter(false);
     } else {

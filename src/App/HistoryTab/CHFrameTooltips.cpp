@@ -36,9 +36,9 @@ void CHFrame::ShowTooltipForItem(wxTreeItemId item)
     const int x = window.x + window.width + 1;
     const int y = pTree->GetScreenPosition().y;
     const int xLimit = window.x - 2;
-    const int ms = static_cast<int>(mainFrame->timeToShowTooltip);
+    const int ms = static_cast<int>(options.timeToShowTooltip);
 
-    if (mainFrame->showTooltipImage && pTree->GetMyItemType(item) == CT_BITMAP) {
+    if (options.showTooltipImage && pTree->GetMyItemType(item) == CT_BITMAP) {
         const MCContentDataPtr clip = pDataProvider->GetMCContentDataFromDB(id, true);
         mainFrame->ShowImageTooltip(clip ? GetBitmapFromContent(clip) : wxBitmap(), x, y, xLimit,
                                     ms);
@@ -58,7 +58,7 @@ void CHFrame::OnTreeSelChanged(wxTreeEvent& event)
     if (refreshing)
         return; // the tab changes the tree itself
     HideTooltips();
-    if (mainFrame && mainFrame->showTooltipInMainWindow) {
+    if (options.showTooltipInMainWindow) {
         // Quick moves through the list restart the delay: only the item
         // where the selection rests gets its tooltip.
         tooltipItem = event.GetItem();

@@ -60,7 +60,7 @@ void CHFrame::ApplySearchFilter()
 
     if (!pSearchText->IsEmpty())
         MyDataProvider::AddTextSearch(*pFilter, "%" + pSearchText->GetValue() + "%");
-    if (mainFrame && mainFrame->advancedSearch) {
+    if (options.advancedSearch) {
         if (!pAppNameText->IsEmpty())
             AddLikeCondition(*pFilter, "appname LIKE ?", pAppNameText->GetValue(), 1);
         if (!pTitleUrlText->IsEmpty())
@@ -214,7 +214,7 @@ void CHFrame::OnSearchTimer(wxCommandEvent&)
 
 void CHFrame::OnSearchTextEnter(wxCommandEvent& event)
 {
-    const bool incremental = mainFrame && mainFrame->incrementalSearch;
+    const bool incremental = options.incrementalSearch;
     // Input typed just before Enter is searched first: the clip Enter acts
     // on must be one of the list the user asked for, not of the list before.
     if (incremental && searchTimer.IsRunning()) {
@@ -223,7 +223,7 @@ void CHFrame::OnSearchTextEnter(wxCommandEvent& event)
     }
     if (incremental && pResetButton->IsEnabled()) {
         // The list is already filtered: Enter acts on the selected clip.
-        SendCommand(mainFrame->pastingClipIsDefaultAction ? ID_PASTE : ID_COPY);
+        SendCommand(options.pastingClipIsDefaultAction ? ID_PASTE : ID_COPY);
         return;
     }
     OnSearchClick(event);
@@ -248,11 +248,11 @@ void CHFrame::OnSearchTextChanged(wxCommandEvent& event)
         field->SetFocus();
     };
 
-    if (mainFrame && mainFrame->incrementalSearch) {
+    if (options.incrementalSearch) {
         // Searching starts from this many characters while no search is
         // active; a setting below 1 starts from the first.
         const size_t startAfter =
-            static_cast<size_t>(std::max<long>(mainFrame->incrementalSearchStartAfter, 1));
+            static_cast<size_t>(std::max<long>(options.incrementalSearchStartAfter, 1));
         if (field->GetValue().length() < startAfter && !pResetButton->IsEnabled()) {
             pSearchButton->Enable();
             return;
@@ -262,8 +262,7 @@ void CHFrame::OnSearchTextChanged(wxCommandEvent& event)
             return;
         }
         // Restarted by every change: the search runs once typing pauses.
-        searchTimer.StartOnce(
-            static_cast<int>(std::max<long>(mainFrame->incrementalSearchDelay, 1)));
+        searchTimer.StartOnce(static_cast<int>(std::max<long>(options.incrementalSearchDelay, 1)));
         return;
     }
     if (allEmpty)
@@ -315,16 +314,16 @@ void CHFrame::OnAdvancedSearchClick(wxCommandEvent&)
     mainFrame->advancedSearch = !mainFrame->advancedSearch;
     // The filter stays as it is: conditions of the advanced row hold until
     // the next search.
-    ShowAdvancedSearch(mainFrame->advancedSearch);
+    ShowAdvancedSearch(options.advancedSearch);
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
-        config->Write("/Options/AdvancedSearch", mainFrame->advancedSearch);
+        config->Write("/Options/AdvancedSearch", options.advancedSearch);
         config->Flush();
     }
 }
 
 void CHFrame::OnAdvancedSearchUpdateUI(wxUpdateUIEvent& event)
 {
-    event.Check(mainFrame && mainFrame->advancedSearch);
+    event.Check(options.advancedSearch);
 }
 
 void CHFrame::OnIncrementalSearchClick(wxCommandEvent&)
@@ -336,7 +335,7 @@ void CHFrame::OnIncrementalSearchClick(wxCommandEvent&)
 
 void CHFrame::OnIncrementalSearchUpdateUI(wxUpdateUIEvent& event)
 {
-    event.Check(mainFrame && mainFrame->incrementalSearch);
+    event.Check(options.incrementalSearch);
 }
 
 void CHFrame::OnDisplayCountClick(wxCommandEvent& event)

@@ -28,7 +28,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(SNFrame, MyTabFrameBase);
+wxIMPLEMENT_ABSTRACT_CLASS(SNFrame, MyTabFrameBase);
 
 namespace {
 
@@ -43,11 +43,13 @@ constexpr MenuEntry deleteItem{SNFrame::ID_SN_DELETE, wxTRANSLATE("&Delete"), "\
 
 } // namespace
 
-SNFrame::SNFrame() : searchTimer(this, ID_SN_SEARCH_TIMER) {}
+SNFrame::SNFrame(const MainFrameOptions& liveOptions)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions)
+{}
 
-SNFrame::SNFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style)
-    : searchTimer(this, ID_SN_SEARCH_TIMER)
+SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, wxWindowID id,
+                 const wxPoint& pos, const wxSize& size, long style)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions)
 {
     Create(parent, id, pos, size, style);
 }
@@ -183,10 +185,10 @@ void SNFrame::CreateMenuAndToolBar()
     pContextMenu->Append(ID_SN_CLEAR_FILTER, "!");
     pContextMenu->Append(ID_SN_COLLAPSE_ALL_BUT_THIS, "!");
 
-    if (!mainFrame || mainFrame->toolbarSettings == 0)
+    if (options.toolbarSettings == 0)
         return;
     pToolBar = CreateTabToolBar(
-        mainFrame, mainFrame->toolbarSettings == 1,
+        mainFrame, options.toolbarSettings == 1,
         {
             {ID_SN_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
              " (Enter \\ Space \\ Arrow Right)"},
@@ -214,7 +216,7 @@ void SNFrame::ActivatePanel(bool active)
     SetFocusToTree();
     if (!mainFrame)
         return;
-    if (mainFrame->automaticallyShowTooltipWhenOpen && mainFrame->showTooltipInMainWindow)
+    if (options.automaticallyShowTooltipWhenOpen && options.showTooltipInMainWindow)
         CallAfter(&SNFrame::ShowTooltipForCurrentItem);
     mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, _("Snippets")));
 }
@@ -239,7 +241,7 @@ void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
     const wxRect frame = mainFrame->GetScreenRect();
     const wxPoint treeTop = pTree->ClientToScreen(wxPoint(0, 0));
     mainFrame->ShowTextTooltip(text, frame.x + frame.width + 1, treeTop.y, frame.x - 2,
-                               static_cast<int>(mainFrame->timeToShowTooltip));
+                               static_cast<int>(options.timeToShowTooltip));
 }
 
 void SNFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
@@ -404,7 +406,7 @@ void SNFrame::PasteSnippetContent(MCContentDataBasePtr content)
 
 bool SNFrame::AddViewerIgnoreWhenCopying()
 {
-    return mainFrame && mainFrame->addCVIFormatWhenCopying;
+    return options.addCVIFormatWhenCopying;
 }
 
 MyClipboardBaseFormatFilter* SNFrame::GetBaseFormatFilter()

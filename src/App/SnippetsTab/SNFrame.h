@@ -11,6 +11,7 @@
 #include "Core/SNTreeCtrl.h"
 #include "Core/SnippetHost.h"
 #include "Core/SnippetsTab.h"
+#include "Options/MainFrameOptions.h"
 
 #include <wx/timer.h>
 
@@ -58,9 +59,13 @@ public:
         SNT_INVALID = SNDataBase::SNT_INVALID,
     };
 
-    SNFrame();
-    SNFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    // `options`: the main window's live option values, which the tab reads
+    // as they change; they outlive the tab. Without a parent the tab builds
+    // no window until Create.
+    explicit SNFrame(const MainFrameOptions& options);
+    SNFrame(wxWindow* parent, const MainFrameOptions& options, wxWindowID id,
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = wxTAB_TRAVERSAL);
     ~SNFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -141,6 +146,8 @@ public:
     int reselectId = 0;
 
 private:
+    const MainFrameOptions& options;
+
     void CreateControls();
     void CreateMenuAndToolBar();
     // The focused item's data; null when no item (or the hidden root) is
@@ -191,6 +198,6 @@ private:
     void OnUpdateCollapseAfterPasting(wxUpdateUIEvent& event);
     void OnCollapseAfterPastingClick(wxCommandEvent& event);
 
-    wxDECLARE_DYNAMIC_CLASS(SNFrame);
+    wxDECLARE_ABSTRACT_CLASS(SNFrame);
     wxDECLARE_EVENT_TABLE();
 };

@@ -167,7 +167,7 @@ void SNFrame::OnUpdateLockDatabase(wxUpdateUIEvent& event)
 
 void SNFrame::OnUpdateCollapseAfterPasting(wxUpdateUIEvent& event)
 {
-    event.Check(mainFrame && mainFrame->collapseTreeAfterPasting);
+    event.Check(options.collapseTreeAfterPasting);
 }
 
 // ---------------------------------------------------------------------------
@@ -299,7 +299,7 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
             return true;
         },
         [this] {
-            if (mainFrame->collapseTreeAfterPasting) {
+            if (options.collapseTreeAfterPasting) {
                 wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
                 OnClearFilterClick(collapse);
             }
@@ -317,11 +317,11 @@ void SNFrame::OnCopyClick(wxCommandEvent&)
         return;
     snippet->CopyToCB();
     platform::SafeYield(true);
-    if (mainFrame && mainFrame->collapseTreeAfterPasting) {
+    if (options.collapseTreeAfterPasting) {
         wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
         OnClearFilterClick(collapse);
     }
-    if (mainFrame && mainFrame->hideWindowAfter)
+    if (options.hideWindowAfter)
         HideMainWindow();
 }
 
@@ -340,7 +340,7 @@ void SNFrame::OnTreeItemActivated(wxTreeEvent& event)
     }
     platform::SafeYield(true);
     wxMilliSleep(25);
-    PostCommand(mainFrame && mainFrame->pastingClipIsDefaultAction ? ID_SN_PASTE : ID_SN_COPY);
+    PostCommand(options.pastingClipIsDefaultAction ? ID_SN_PASTE : ID_SN_COPY);
 }
 
 void SNFrame::OnTreeSelChanged(wxTreeEvent& event)
@@ -350,7 +350,7 @@ void SNFrame::OnTreeSelChanged(wxTreeEvent& event)
     if (!mainFrame)
         return;
     mainFrame->HideTooltip();
-    if (mainFrame->showTooltipInMainWindow)
+    if (options.showTooltipInMainWindow)
         ShowTooltipForItem(event.GetItem());
 }
 
@@ -400,7 +400,7 @@ void SNFrame::OnSearchTextChanged(wxCommandEvent&)
         ClearFilter();
         return;
     }
-    const long delay = mainFrame ? mainFrame->incrementalSearchDelay : 0;
+    const long delay = options.incrementalSearchDelay;
     searchTimer.StartOnce(static_cast<int>(delay > 0 ? delay : 1));
 }
 
@@ -420,7 +420,7 @@ void SNFrame::OnSearchTimer(wxTimerEvent&)
     pSearchText->GetSelection(&from, &to);
     pSearchText->SetFocus();
     pSearchText->SetSelection(from, to);
-    const long expandBelow = mainFrame ? mainFrame->autoExpandSNTreeCount : 25;
+    const long expandBelow = options.autoExpandSNTreeCount;
     if (static_cast<long>(pTree->GetCount()) < expandBelow) {
         pTree->ExpandAll();
         const wxTreeItemId first = pTree->FindFirstSnippet();
