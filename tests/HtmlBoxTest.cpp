@@ -14,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/fs_arc.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/image.h>
@@ -168,17 +166,11 @@ void Screenshot(const std::string& name)
 class HtmlBoxTest : public MainFrameFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxImage::AddHandler(new wxPNGHandler);
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    }
-
     void SetUp() override
     {
         MainFrameFixture::SetUp();
         wxTheApp->SetAppName("Kestrilog");
-        resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+        UseResources(KESTRILOG_RESOURCE_BIN);
         parent = new wxFrame(nullptr, wxID_ANY, "parent", wxPoint(200, 150), wxSize(600, 500));
         parent->Show();
         // Placed and sized by the window manager: a box centres on what the

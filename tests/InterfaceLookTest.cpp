@@ -22,9 +22,6 @@
 
 #include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/filename.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
@@ -85,16 +82,10 @@ struct Options
 class InterfaceLookTest : public MainFrameFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxImage::AddHandler(new wxPNGHandler);
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    }
-
     void SetUp() override
     {
         MainFrameFixture::SetUp();
-        resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+        UseResources(KESTRILOG_RESOURCE_BIN);
     }
 
     void Write(const Options& options)

@@ -6,6 +6,10 @@
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
 #include <wx/log.h>
 
 void MainFrameFixture::SetUp()
@@ -49,4 +53,16 @@ bool MainFrameFixture::InFront(wxTopLevelWindow* window)
 {
     const platform::XWindowId ours = window ? platform::GetNativeWindow(window) : 0;
     return ours != 0 && window->IsActive() && platform::GetActiveWindow() == ours;
+}
+
+void MainFrameFixture::UseResources(const char* path)
+{
+    // The handlers are the whole process's: added once.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    static bool archives = false;
+    if (!archives)
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    archives = true;
+    resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(path)));
 }

@@ -24,6 +24,9 @@ protected:
     void Close();
     // Whether the window manager and the toolkit both have `window` in front.
     static bool InFront(wxTopLevelWindow* window);
+    // Pictures and pages come from the program's resource archive at `path`
+    // (the build's resource.bin), read as the program reads it.
+    static void UseResources(const char* path);
 
     testsupport::Sandbox sandbox;
 };

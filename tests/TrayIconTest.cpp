@@ -18,11 +18,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <wx/filename.h>
-#include <wx/filesys.h>
 #include <wx/frame.h>
-#include <wx/fs_arc.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -180,17 +176,11 @@ private:
 class TrayIconTest : public MainFrameFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        wxImage::AddHandler(new wxPNGHandler);
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    }
-
     void SetUp() override
     {
         MainFrameFixture::SetUp();
         // The icon's and the menu's pictures.
-        resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+        UseResources(KESTRILOG_RESOURCE_BIN);
         // After the first run: hidden at start.
         Config().Write("/Options/MinimizeOnRun", true);
     }

@@ -140,8 +140,12 @@ void ClipViewerDlg::CreateControls()
     pActualSizeCheck = new wxCheckBox(this, ID_ACTUAL_SIZE, _("Actual size"));
     buttons->Add(pActualSizeCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     buttons->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                 5);
+    // Cancel, the one button that closes the viewer, is the one Return
+    // presses; the keyboard starts on it, not on "Save to file...".
+    auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
+    buttons->Add(cancel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    cancel->SetDefault();
+    cancel->SetFocus();
 }
 
 void ClipViewerDlg::LoadClip()

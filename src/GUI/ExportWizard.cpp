@@ -383,6 +383,10 @@ void WPFinish2::EnableWizardButtons(bool enable)
     for (int id : {wxID_FORWARD, wxID_BACKWARD, wxID_CANCEL})
         if (wxWindow* button = GetParent()->FindWindow(id))
             button->Enable(enable);
+    // The disabled "Finish" lost the focus, and the wizard with it: the
+    // keyboard comes back to it, so that Return ends the wizard.
+    if (wxWindow* finish = GetParent()->FindWindow(wxID_FORWARD); enable && finish)
+        finish->SetFocus();
 }
 
 void WPFinish2::OnPageChanged(wxWizardEvent& event)

@@ -70,7 +70,9 @@ void ManageTagDlg::CreateControls()
     box->Add(column, 0, wxEXPAND | wxALL, 5);
     wxWindow* parent = box->GetStaticBox();
     auto add = [column, parent](wxWindowID id, const wxString& label) {
-        column->Add(new wxButton(parent, id, label), 0, wxEXPAND | wxALL, 5);
+        auto* button = new wxButton(parent, id, label);
+        column->Add(button, 0, wxEXPAND | wxALL, 5);
+        return button;
     };
     add(ID_ADD, _("&Add new"));
     add(ID_RENAME, _("&Rename"));
@@ -80,12 +82,15 @@ void ManageTagDlg::CreateControls()
     add(ID_MOVE_UP, _("Move up"));
     add(ID_MOVE_DOWN, _("Move down"));
     column->Add(5, 5, 1);
-    add(wxID_CLOSE, wxString());
+    // Close is the button Return presses; the keyboard starts in the list,
+    // not on "Add new".
+    add(wxID_CLOSE, wxString())->SetDefault();
 
     if (MyDataProvider* provider = GetHistoryDataProvider(GetParent()))
         pLabelList->Append(SplitLabels(provider->ReadOptionsString(tagsKey)));
     if (!pLabelList->IsEmpty())
         pLabelList->SetSelection(0);
+    pLabelList->SetFocus();
 }
 
 void ManageTagDlg::AddLabel(const wxString& name)
@@ -200,7 +205,11 @@ void ManageTagDlg::OnCloseClick(wxCommandEvent&)
 
 void ManageTagDlg::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE) {
+    const int key = event.GetKeyCode();
+    // In the list Return would only activate a row, which means nothing
+    // here: it presses the default button, Close, instead.
+    if (key == WXK_ESCAPE ||
+        ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && FindFocus() == pLabelList)) {
         Close();
         return;
     }

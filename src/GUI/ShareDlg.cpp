@@ -80,7 +80,11 @@ void ShareDlg::CreateControls()
     buttons->Add(new wxButton(this, ID_SHARE_TWITTER, "Twitter"), 0, wxALL, 5);
     buttons->Add(new wxButton(this, ID_COPY, _("Copy to clipboard")), 0, wxALL, 5);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxALL, 5);
+    // Cancel, the one button that closes the prompt, is the one Return
+    // presses outside the message.
+    auto* cancel = new wxButton(this, wxID_CANCEL, _("Cancel"));
+    buttons->Add(cancel, 0, wxALL, 5);
+    cancel->SetDefault();
 }
 
 wxString ShareDlg::FacebookShareUrl()

@@ -9,5 +9,12 @@ bool ToolWizard::ShowPage(wxWizardPage* page, bool goingForward)
     // The toolkit leaves it enabled on the first page here.
     if (wxWindow* back = FindWindow(wxID_BACKWARD); back && GetCurrentPage())
         back->Enable(HasPrevPage(GetCurrentPage()));
+    FocusForwardButton(*this);
     return true;
+}
+
+void FocusForwardButton(wxWizard& wizard)
+{
+    if (wxWindow* forward = wizard.FindWindow(wxID_FORWARD); forward && forward->IsEnabled())
+        forward->SetFocus();
 }

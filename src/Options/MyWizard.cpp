@@ -1,5 +1,6 @@
 #include "Options/MyWizard.h"
 
+#include "GUI/ToolWizard.h"
 #include "Options/OptionsHost.h"
 #include "Options/WizardLook.h"
 #include "Platform/WindowPlacement.h"
@@ -107,6 +108,14 @@ void MyWizard::Start()
     m_firstpage = firstPage;
     ShowPage(firstPage, true);
     Show();
+}
+
+bool MyWizard::ShowPage(wxWizardPage* page, bool goingForward)
+{
+    if (!wxWizard::ShowPage(page, goingForward))
+        return false;
+    FocusForwardButton(*this);
+    return true;
 }
 
 void MyWizard::OnWizardCancel(wxWizardEvent& event)

@@ -41,6 +41,9 @@ public:
     wxWizardPage* GetFirstPage() const { return firstPage; }
     // Shows the first page and the window, modeless.
     void Start();
+    // Shows the page with the keyboard on "Next >" (or "Finish") while that
+    // is enabled.
+    bool ShowPage(wxWizardPage* page, bool goingForward = true) override;
 
     static wxBitmap GetBitmapResource();
 
