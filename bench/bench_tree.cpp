@@ -173,7 +173,7 @@ Timing FillOnce(MyDataProvider& provider, CHTreeCtrl& tree, const FilterHelperPt
     tree.Update();
     Timing timing;
     const auto start = Clock::now();
-    provider.FillTree(&tree, filter, limit);
+    tree.ListClips(provider, filter, limit);
     const auto filled = Clock::now();
     wxTheApp->ProcessIdle();
     tree.Update();

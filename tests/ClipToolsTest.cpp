@@ -134,7 +134,7 @@ protected:
     // tree could not be filled.
     bool FillAndSelectAll(CHTreeCtrl* tree)
     {
-        if (!provider.FillTree(tree, std::make_shared<FilterHelper>(), 0))
+        if (!tree->ListClips(provider, std::make_shared<FilterHelper>(), 0))
             return false;
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
@@ -437,7 +437,7 @@ TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
     const int pictureId = Store(picture);
 
     CHTreeCtrl* tree = NewTree();
-    ASSERT_TRUE(provider.FillTree(tree, std::make_shared<FilterHelper>(), 0));
+    ASSERT_TRUE(tree->ListClips(provider, std::make_shared<FilterHelper>(), 0));
     ExportHandler handler(tree);
     handler.SaveClip(tree->FindItemById(textId), wxString::FromUTF8(sandbox.File("text.txt")));
     handler.SaveClip(tree->FindItemById(filesId), wxString::FromUTF8(sandbox.File("files.txt")));

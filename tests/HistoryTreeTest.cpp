@@ -176,7 +176,7 @@ protected:
     void Refill(FilterHelperPtr filter, int limit)
     {
         tree->DeleteAllItems();
-        ASSERT_TRUE(provider.FillTree(tree, filter, limit));
+        ASSERT_TRUE(tree->ListClips(provider, filter, limit));
     }
 
     void Select(const std::vector<int>& ids)
@@ -390,7 +390,7 @@ TEST_F(HistoryTreeTest, EmptyHistoryAndFailingQuery)
     auto broken = std::make_shared<FilterHelper>();
     broken->AddCondition("nosuchcolumn = 1", true);
     tree->DeleteAllItems();
-    EXPECT_FALSE(provider.FillTree(tree, broken, 0));
+    EXPECT_FALSE(tree->ListClips(provider, broken, 0));
     EXPECT_TRUE(tree->GetRootItem().IsOk());
     EXPECT_EQ(reports.Errors().size(), 1u);
     EXPECT_TRUE(reports.Errors()[0].StartsWith("FillTree error (1): "));
@@ -408,8 +408,7 @@ TEST_F(HistoryTreeTest, AddedToTrimmedAndEmptied)
     const int id = provider.AddNewLogEntry(TextClip("new one"), &list, true);
     ASSERT_EQ(id, 11);
     tree->newestAtTop = !tree->newestAtTop;
-    EXPECT_TRUE(
-        provider.FillTreeWithFewItem(tree, std::make_shared<FilterHelper>(), id - 1, true, 1));
+    EXPECT_TRUE(tree->ListClipsNear(provider, std::make_shared<FilterHelper>(), id - 1, true, 1));
     tree->newestAtTop = !tree->newestAtTop;
     EXPECT_EQ(Listed(), (std::vector<int>{6, 7, 8, 9, 10, 11}));
 
@@ -417,7 +416,7 @@ TEST_F(HistoryTreeTest, AddedToTrimmedAndEmptied)
     Refill(View(LM_STARRED), 0);
     const std::vector<int> starred = Listed();
     tree->newestAtTop = !tree->newestAtTop;
-    EXPECT_TRUE(provider.FillTreeWithFewItem(tree, View(LM_STARRED), id - 1, true, 1));
+    EXPECT_TRUE(tree->ListClipsNear(provider, View(LM_STARRED), id - 1, true, 1));
     tree->newestAtTop = !tree->newestAtTop;
     EXPECT_EQ(Listed(), starred);
 
@@ -427,8 +426,8 @@ TEST_F(HistoryTreeTest, AddedToTrimmedAndEmptied)
     ASSERT_TRUE(provider.DeleteClip({8, 9}, &list));
     tree->Delete(tree->FindItemById(8));
     tree->Delete(tree->FindItemById(9));
-    EXPECT_TRUE(provider.FillTreeWithFewItem(tree, std::make_shared<FilterHelper>(),
-                                             tree->GetMyItemId(tree->GetOldestItem()), false, 2));
+    EXPECT_TRUE(tree->ListClipsNear(provider, std::make_shared<FilterHelper>(),
+                                    tree->GetMyItemId(tree->GetOldestItem()), false, 2));
     EXPECT_EQ(Listed(), (std::vector<int>{5, 6, 7, 10, 11}));
 
     // Trimming the oldest unstarred clips, then emptying the history.
@@ -451,9 +450,9 @@ TEST_F(HistoryTreeTest, NearestOlderClipsAreAddedNewestFirst)
     InsertStandard(provider);
     tree->newestAtTop = true;
     tree->AddRootItem("Clip List", 0);
-    EXPECT_TRUE(provider.FillTreeWithFewItem(tree, View(LM_STARRED), 500, false, 3));
+    EXPECT_TRUE(tree->ListClipsNear(provider, View(LM_STARRED), 500, false, 3));
     EXPECT_EQ(Listed(), (std::vector<int>{9, 8, 7}));
-    EXPECT_TRUE(provider.FillTreeWithFewItem(tree, View(LM_STARRED), 7, false, 2));
+    EXPECT_TRUE(tree->ListClipsNear(provider, View(LM_STARRED), 7, false, 2));
     EXPECT_EQ(Listed(), (std::vector<int>{9, 8, 7, 4, 3}));
 }
 
@@ -771,8 +770,8 @@ TEST_F(HistoryTreeTest, TextBuilderJoinsTheSelectedClips)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Select(test.selected);
-        MultiplePastingTextBuilder builder(tree);
-        EXPECT_EQ(builder.selCount, static_cast<int>(test.selected.size()));
+        MultiplePastingTextBuilder builder(tree->GetDataProvider(), tree->GetSelectedClips());
+        EXPECT_EQ(builder.selection.size(), test.selected.size());
         test.set(builder);
         EXPECT_EQ(builder.Build(), test.expected);
         EXPECT_EQ(builder.Build(), test.expected); // again from the first item
@@ -781,7 +780,7 @@ TEST_F(HistoryTreeTest, TextBuilderJoinsTheSelectedClips)
     // A listed clip that is no longer stored is skipped; the failure is logged.
     tree->AddClipItem("gone", gone, CT_TEXT, 0, "");
     Select({a, gone, c});
-    MultiplePastingTextBuilder builder(tree);
+    MultiplePastingTextBuilder builder(tree->GetDataProvider(), tree->GetSelectedClips());
     builder.separator = "|";
     reports.Clear();
     EXPECT_EQ(builder.Build(), "a|c|");

@@ -961,7 +961,7 @@ TEST_F(SnippetsTabTest, ASearchThatFindsNothingTakesTheLastSnippetsTooltipAway)
 {
     SNFrame* tab = StartOnSnippets();
     ASSERT_TRUE(SaveTopText(tab, "Address", "12 Harbour Road"));
-    tab->pDataProvider->FillTree(tab->pTree, 0, wxTreeItemId(), wxString());
+    tab->pTree->Fill(*tab->pDataProvider, wxString());
     const auto tooltipUp = [] {
         return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
     };

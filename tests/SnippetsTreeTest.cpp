@@ -681,7 +681,7 @@ TEST_F(SnippetsTreeTest, ATitleOfMegabytesShowsItsStart)
         "INSERT INTO common (id, pid, pos, type, name, data) VALUES (10, 0, 6, 2, "
         "'long' || replace(hex(zeroblob(1000000)), '0', 'n'), 'text');",
         "Can't insert");
-    const wxString start = "long" + wxString('n', SNTreeCtrl::maxTitleChars - 4);
+    const wxString start = "long" + wxString('n', SNDataProvider::maxTitleChars - 4);
     tab->LoadDatabase(wxString());
     EXPECT_EQ(tree->GetItemText(Item(10)), start);
     // The item that a move or a copy puts in place shows the same.
@@ -689,7 +689,7 @@ TEST_F(SnippetsTreeTest, ATitleOfMegabytesShowsItsStart)
         tree->MoveOrCopySnippet(Item(10), tree->GetRootItem(), wxTreeItemId(), false);
     ASSERT_TRUE(copy.IsOk());
     EXPECT_EQ(tree->GetItemText(copy), start);
-    EXPECT_EQ(SNTreeCtrl::TitleOf("short"), "short");
+    EXPECT_EQ(SNDataProvider::TitleOf("short"), "short");
     EXPECT_TRUE(Provider().SaveDatabase());
 }
 

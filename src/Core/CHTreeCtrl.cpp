@@ -4,7 +4,6 @@
 #include "Core/ClipType.h"
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
-#include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Utility/Helpers.h"
@@ -77,6 +76,18 @@ void CHTreeCtrl::CompactText::Assign(const char* utf8, size_t length)
 wxString CHTreeCtrl::CompactText::ToString() const
 {
     return block ? ReadCompactText(block.get() + sizeof(MyItemData)) : wxString();
+}
+
+void CHTreeCtrl::ClipRows::AddClipRow(int id, const char* title, size_t titleLength, int type,
+                                      int starred, const char* url, size_t urlLength)
+{
+    ClipRow row;
+    row.id = id;
+    row.title.Assign(title, titleLength);
+    row.type = type;
+    row.starred = starred;
+    row.url.Assign(url, urlLength);
+    rows.push_back(std::move(row));
 }
 
 CHTreeCtrl::MyItemData::MyItemData(int id, int type, int starred, const wxString& url)
@@ -198,6 +209,34 @@ void CHTreeCtrl::AddClipItems(std::vector<ClipRow>& rowsNewestFirst)
         add(row, newestAtTop);
 }
 
+bool CHTreeCtrl::ListClips(MyDataProvider& provider, FilterHelperPtr filter, int limit)
+{
+    wxCHECK_MSG(provider.IsOpen(), false, "Database should be opened");
+    AddRootItem("Clip List", 0);
+    ClipRows read;
+    const bool listed = provider.ListClips(read, std::move(filter), limit);
+    AddClipItems(read.rows);
+    return listed;
+}
+
+bool CHTreeCtrl::ListClipsNear(MyDataProvider& provider, FilterHelperPtr filter, int id, bool newer,
+                               int limit)
+{
+    ClipRows read;
+    const bool listed = provider.ListClipsNear(read, std::move(filter), id, newer, limit);
+    AddClipItems(read.rows);
+    return listed;
+}
+
+int CHTreeCtrl::ListClipSlice(MyDataProvider& provider, FilterHelperPtr filter, wxInt64 fromId,
+                              wxInt64 toId, bool newestFirst, size_t index)
+{
+    ClipRows read;
+    const int count = provider.ListClipSlice(read, std::move(filter), fromId, toId, newestFirst);
+    InsertClipItems(read.rows, index);
+    return count;
+}
+
 unsigned int CHTreeCtrl::GetCount() const
 {
     const wxTreeItemId root = GetRootItem();
@@ -295,6 +334,17 @@ int CHTreeCtrl::GetMyItemType(const wxTreeItemId& item) const
     return data->type;
 }
 
+std::vector<MultiplePastingTextBuilder::Clip> CHTreeCtrl::GetSelectedClips() const
+{
+    wxArrayTreeItemIds selection;
+    GetSelections(selection);
+    std::vector<MultiplePastingTextBuilder::Clip> clips;
+    clips.reserve(selection.size());
+    for (const wxTreeItemId item : selection)
+        clips.push_back({GetMyItemId(item), GetMyItemType(item)});
+    return clips;
+}
+
 wxTreeItemId CHTreeCtrl::GetNewestItem() const
 {
     const wxTreeItemId root = GetRootItem();
@@ -387,7 +437,7 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
             if (MyDataProvider* provider = GetDataProvider())
                 clip = provider->GetClipboardContentDataBase(GetMyItemId(event.GetItem()));
         } else {
-            MultiplePastingTextBuilder builder(this);
+            MultiplePastingTextBuilder builder(GetDataProvider(), GetSelectedClips());
             builder.isTexts = true;
             builder.isImages = false;
             builder.isFiles = false;

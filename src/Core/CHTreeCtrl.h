@@ -5,7 +5,10 @@
 // the tree's own behaviour it drags clips out into other programs, lets Tab
 // leave the list, and keeps the pictures in step with the star flag.
 
+#include "Core/ClipRowSink.h"
+#include "Core/FilterHelper.h"
 #include "Core/FixedRowTreeCtrl.h"
+#include "Core/MultiplePastingTextBuilder.h"
 
 #include <memory>
 #include <vector>
@@ -78,6 +81,15 @@ public:
         CompactText url;
     };
 
+    // The clips the database lists, held until they become items.
+    class ClipRows final : public ClipRowSink
+    {
+    public:
+        void AddClipRow(int id, const char* title, size_t titleLength, int type, int starred,
+                        const char* url, size_t urlLength) override;
+        std::vector<ClipRow> rows;
+    };
+
     static constexpr long defaultStyle =
         wxTR_NO_LINES | wxTR_MULTIPLE | wxTR_HIDE_ROOT | wxTR_FULL_ROW_HIGHLIGHT | wxWANTS_CHARS;
     // Pictures of the clip types; a starred clip's picture is starredImageOffset further on.
@@ -109,6 +121,23 @@ public:
     // into the items.
     void InsertClipItems(std::vector<ClipRow>& rows, size_t index);
 
+    // Gives the empty tree its root "Clip List" and then the newest clips of
+    // the open `provider` matching the filter, at most `limit` of them (all
+    // when below 1). On a failure (logged by the provider) the clips read
+    // before it are listed.
+    bool ListClips(MyDataProvider& provider, FilterHelperPtr filter, int limit);
+    // Adds up to `limit` matching clips with ids above `id` (`newer`, the
+    // newest of them) or below it (the nearest ones), as AddClipItems does.
+    bool ListClipsNear(MyDataProvider& provider, FilterHelperPtr filter, int id, bool newer,
+                       int limit);
+    // One slice of a long list (TreeFiller): the clips matching the filter
+    // with ids from `fromId` up to below `toId`, newest or oldest first,
+    // put one after the other from the place `index` among the clip items
+    // on. Their number, or -1 on a failure (the rows read before it are
+    // listed).
+    int ListClipSlice(MyDataProvider& provider, FilterHelperPtr filter, wxInt64 fromId,
+                      wxInt64 toId, bool newestFirst, size_t index);
+
     // The clip items are the root's only descendants: counted without
     // visiting each (the toolkit's count walks the whole tree, and the
     // commands' enabled states ask for it again and again).
@@ -127,6 +156,9 @@ public:
     int GetMyItemType(const wxTreeItemId& item) const;
     // The item's data; null for an invalid item or one without data.
     MyItemData* GetMyItemData(const wxTreeItemId& item) const;
+
+    // The selected clips, top to bottom, as the text builder takes them.
+    std::vector<MultiplePastingTextBuilder::Clip> GetSelectedClips() const;
 
     wxTreeItemId GetNewestItem() const;
     wxTreeItemId GetOldestItem() const;

@@ -22,7 +22,7 @@
 #include <functional>
 #include <vector>
 
-class CHTreeCtrl;
+class ClipRowSink;
 class DuplicateCheckList;
 class MCContentData;
 using MCContentDataPtr = std::shared_ptr<MCContentData>;
@@ -121,22 +121,22 @@ public:
     // Runs the filter's text as a whole statement with its values bound.
     bool RunSQLUsingFilter(FilterHelperPtr filter);
 
-    // Gives the empty tree its root "Clip List" and then the newest clips
-    // matching the filter, at most `limit` of them (all when below 1).
-    bool FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limit);
-    // Adds to the tree up to `limit` matching clips with ids above `id`
-    // (`newer`, the newest of them) or below it (the nearest ones).
-    bool FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id, bool newer,
-                             int limit);
+    // Hands `sink` the newest clips matching the filter, newest first, at
+    // most `limit` of them (all when below 1). On a failure the clips read
+    // before it have been handed over.
+    bool ListClips(ClipRowSink& sink, FilterHelperPtr filter, int limit);
+    // Hands `sink` up to `limit` matching clips with ids above `id`
+    // (`newer`, the newest of them) or below it (the nearest ones), newest
+    // first.
+    bool ListClipsNear(ClipRowSink& sink, FilterHelperPtr filter, int id, bool newer, int limit);
     // One slice of a long list (TreeFiller): the clips matching the filter
-    // with ids from `fromId` up to below `toId`, newest or oldest first,
-    // put one after the other into the tree from the place `index` among
-    // its clip items on. Their number, or -1 on a failure (logged as
-    // FillTree logs it; the rows read before it are listed).
-    int FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxInt64 fromId, wxInt64 toId,
-                      bool newestFirst, size_t index);
+    // with ids from `fromId` up to below `toId`, newest or oldest first.
+    // Their number, or -1 on a failure (logged as ListClips logs it; the
+    // rows read before it have been handed over).
+    int ListClipSlice(ClipRowSink& sink, FilterHelperPtr filter, wxInt64 fromId, wxInt64 toId,
+                      bool newestFirst);
     // The smallest and the largest clip id (both 0 without clips); false on
-    // a failure, logged as FillTree logs it.
+    // a failure, logged as ListClips logs it.
     bool GetIdRange(wxInt64& lowest, wxInt64& highest);
 
     // The formats of one stored clip; null when there is no such clip or on failure.
@@ -244,7 +244,7 @@ private:
     bool listIndexReady = false;
     // Whether deletedCount was read from the store (LoadDeletedCount).
     bool deletedCountLoaded = false;
-    // Logs a failure of listing clips in the tree.
+    // Logs a failure of listing clips.
     static void ReportFillError(const SqlException& e);
     // The value of an options row; throws SqlException on failure.
     wxString QueryOptionsString(const wxString& key);

@@ -1,5 +1,5 @@
-// The clip database: listing clips in the history tree.
-#include "Core/CHTreeCtrl.h"
+// The clip database: listing clips for the history list.
+#include "Core/ClipRowSink.h"
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
@@ -9,43 +9,39 @@
 #include <wx/log.h>
 
 #include <functional>
-#include <vector>
 
 namespace {
 
-// Reads the rows of a tree query (id, title, type, starred, url), newest first.
-void ReadClipRows(SqlResultSet& rows, std::vector<CHTreeCtrl::ClipRow>& target)
+// Hands the rows of a listing query (id, title, type, starred, url) to `sink`;
+// their number.
+int ReadClipRows(SqlResultSet& rows, ClipRowSink& sink)
 {
+    int count = 0;
     while (rows.NextRow()) {
-        CHTreeCtrl::ClipRow row;
-        row.id = rows.GetInt(0);
-        // The texts stay in the engine's UTF-8, as the tree keeps them.
-        size_t length = 0;
-        const char* text = rows.GetUtf8(1, length);
-        row.title.Assign(text, length);
-        row.type = rows.GetInt(2);
-        row.starred = rows.GetInt(3);
-        text = rows.GetUtf8(4, length);
-        row.url.Assign(text, length);
-        target.push_back(std::move(row));
+        // The texts stay in the engine's UTF-8, as the list keeps them.
+        size_t titleLength = 0;
+        const char* title = rows.GetUtf8(1, titleLength);
+        size_t urlLength = 0;
+        const char* url = rows.GetUtf8(4, urlLength);
+        sink.AddClipRow(rows.GetInt(0), title, titleLength, rows.GetInt(2), rows.GetInt(3), url,
+                        urlLength);
+        ++count;
     }
+    return count;
 }
 
-// Lists the rows of the tree query that `prepare` makes in the tree. What
-// was read before a failure is listed all the same; `report` tells of the
-// failure.
-bool ListClipRows(CHTreeCtrl* tree, const std::function<SqlStatement()>& prepare,
+// Hands the rows of the listing query that `prepare` makes to `sink`. What was
+// read before a failure has been handed over all the same; `report` tells of
+// the failure.
+bool ListClipRows(ClipRowSink& sink, const std::function<SqlStatement()>& prepare,
                   const std::function<void(const SqlException&)>& report)
 {
-    std::vector<CHTreeCtrl::ClipRow> rows;
     try {
         SqlStatement query = prepare();
         SqlResultSet result = query.ExecuteQuery();
-        ReadClipRows(result, rows);
-        tree->AddClipItems(rows);
+        ReadClipRows(result, sink);
         return true;
     } catch (const SqlException& e) {
-        tree->AddClipItems(rows);
         report(e);
         return false;
     }
@@ -53,11 +49,9 @@ bool ListClipRows(CHTreeCtrl* tree, const std::function<SqlStatement()>& prepare
 
 } // namespace
 
-bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limit)
+bool MyDataProvider::ListClips(ClipRowSink& sink, FilterHelperPtr filter, int limit)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
-    wxCHECK_MSG(tree, false, "tree is invalid");
-    tree->AddRootItem("Clip List", 0);
     const auto prepare = [&] {
         SqlStatement query = PrepareClipRows(
             filter, wxString(), limit >= 1 ? "ORDER BY id DESC LIMIT ?" : "ORDER BY id DESC");
@@ -66,7 +60,7 @@ bool MyDataProvider::FillTree(CHTreeCtrl* tree, FilterHelperPtr filter, int limi
             query.Bind(query.GetParameterCount(), limit);
         return query;
     };
-    return ListClipRows(tree, prepare, ReportFillError);
+    return ListClipRows(sink, prepare, ReportFillError);
 }
 
 SqlStatement MyDataProvider::PrepareClipRows(const FilterHelperPtr& filter,
@@ -111,12 +105,10 @@ bool MyDataProvider::GetIdRange(wxInt64& lowest, wxInt64& highest)
     }
 }
 
-int MyDataProvider::FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxInt64 fromId,
-                                  wxInt64 toId, bool newestFirst, size_t index)
+int MyDataProvider::ListClipSlice(ClipRowSink& sink, FilterHelperPtr filter, wxInt64 fromId,
+                                  wxInt64 toId, bool newestFirst)
 {
     wxCHECK_MSG(IsOpen(), -1, "Database should be opened");
-    wxCHECK_MSG(tree, -1, "tree is invalid");
-    std::vector<CHTreeCtrl::ClipRow> rows;
     try {
         // The bounds of the ids are the last two parameters.
         SqlStatement query = PrepareClipRows(filter, "id >= ? AND id < ?",
@@ -125,21 +117,17 @@ int MyDataProvider::FillTreeSlice(CHTreeCtrl* tree, FilterHelperPtr filter, wxIn
         query.Bind(last - 1, fromId);
         query.Bind(last, toId);
         SqlResultSet result = query.ExecuteQuery();
-        ReadClipRows(result, rows);
-        tree->InsertClipItems(rows, index);
-        return static_cast<int>(rows.size());
+        return ReadClipRows(result, sink);
     } catch (const SqlException& e) {
-        tree->InsertClipItems(rows, index);
         ReportFillError(e);
         return -1;
     }
 }
 
-bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filter, int id,
-                                         bool newer, int limit)
+bool MyDataProvider::ListClipsNear(ClipRowSink& sink, FilterHelperPtr filter, int id, bool newer,
+                                   int limit)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
-    wxCHECK_MSG(tree, false, "tree is invalid");
     const auto prepare = [&] {
         // The id and the limit are the last two parameters.
         SqlStatement query =
@@ -149,7 +137,7 @@ bool MyDataProvider::FillTreeWithFewItem(CHTreeCtrl* tree, FilterHelperPtr filte
         query.Bind(last, limit);
         return query;
     };
-    return ListClipRows(tree, prepare, [](const SqlException& e) {
+    return ListClipRows(sink, prepare, [](const SqlException& e) {
         wxLogError(_("FillTreeWithFewItem error (%d): %s"), PrimaryCode(e), e.GetMessage());
     });
 }

@@ -14,13 +14,22 @@
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
-#include <wx/treebase.h>
 
 #include <set>
 #include <vector>
 
-class SNTreeCtrl;
 class SqlResultSet;
+
+// One item of the snippets tree as the file gives it.
+struct SnippetRow
+{
+    int id = 0;
+    int type = 0; // SNDataBase::SNT_*
+    // How deep below the place of the listing: 0 for the items listed
+    // there, 1 for their children, and so on.
+    int level = 0;
+    wxString title;
+};
 
 class SNDataProvider : public MyDataProviderBase, public wxEvtHandler
 {
@@ -80,19 +89,24 @@ public:
     // its row; true on success.
     bool SaveSnippetData(SNDataBasePtr item);
 
-    // The most items one filling adds: a file made elsewhere may hold
+    // The most items one listing gives: a file made elsewhere may hold
     // millions of rows, more than a tree shows in reasonable time and memory.
     static constexpr size_t maxTreeItems = 100000;
-    // Fills the tree with the children of `pid` below `parent`; from the
-    // root (an invalid `parent`) the tree is emptied first and gets its hidden
-    // root. A non-empty `filter` (a LIKE pattern) keeps the snippets whose
-    // name, text or description matches and the folders that keep any.
-    bool FillTree(SNTreeCtrl* tree, int pid, wxTreeItemId parent, const wxString& filter);
-    // Adds the item of row `id` under `parent`, after `previous` when that is
-    // valid, else last; a folder comes with its whole subtree. Invalid when
-    // there is no such row or on a failure.
-    wxTreeItemId InsertItemInTree(SNTreeCtrl* tree, int id, wxTreeItemId parent,
-                                  wxTreeItemId previous);
+    // The characters of a snippet's name that its item shows: a row is one
+    // line, and a name of megabytes would take gigabytes in the control.
+    static constexpr int maxTitleChars = 256;
+    // The item text of a snippet named `name`.
+    static wxString TitleOf(const wxString& name);
+    // Every item of the top level with its subtree, in the tree's order
+    // (each folder followed by its subtree), at most maxTreeItems of them
+    // (the user is told when more were left out). A non-empty `filter` (a
+    // LIKE pattern) keeps the snippets whose name, text or description
+    // matches and the folders that keep any. On a failure the rows read
+    // before it are in `rows`.
+    bool ListSnippets(const wxString& filter, std::vector<SnippetRow>& rows);
+    // The item of row `id` at level 0, a folder followed by its whole
+    // subtree; false when there is no such row or on a failure.
+    bool ListSnippet(int id, std::vector<SnippetRow>& rows);
 
     // The subtree hierarchy. Ids below 1 name no item (0 is the hidden root,
     // the parent of the top level): no operation takes one as the item it
@@ -106,8 +120,9 @@ public:
     bool DeleteSnippet(int id);
     // Moves the later siblings of the item up by one; the rows changed.
     int PositionDecrementAfterID(int id);
-    // Numbers the children of `parent` 1..n in the order the tree shows.
-    void UpdateFolderPosFromTree(SNTreeCtrl* tree, wxTreeItemId parent);
+    // Numbers the items `ids` (the children of one folder) 1..n in that
+    // order.
+    void UpdateFolderPositions(const std::vector<int>& ids);
     // Makes `parentId` the item's folder (pos unchanged); true when one row
     // changed.
     bool SetParentID(int id, int parentId);
@@ -158,15 +173,17 @@ private:
     // file's database in memory only, so such a path is refused.
     static bool FolderMissing(const wxString& file);
     // The column of a query of `common` that gives an item's title, which
-    // TitleOf reads from the row (as its column 0) with the row's id. The
+    // TitleOfRow reads from the row (as its column 0) with the row's id. The
     // tree shows the start of a name: a name of megabytes in the control
     // would take gigabytes and freeze its drawing, and read whole it would
     // take a second.
     wxString TitleColumn() const;
-    wxString TitleOf(const SqlResultSet& row, int id);
-    // One filling of the tree (see SNDataProviderTree.cpp).
+    wxString TitleOfRow(const SqlResultSet& row, int id);
+    // One listing of the tree (see SNDataProviderTree.cpp).
     struct TreeFill;
-    bool FillTreeLevel(TreeFill& fill, int pid, wxTreeItemId parent, int depth);
+    // Lists the children of folder `pid` at `level`, `depth` folders below
+    // the place where the nesting is counted from.
+    bool ListLevel(TreeFill& fill, int pid, int level, int depth);
     // Whether `id` is the table's integer primary key: each row has one id
     // of its own, and an insert gets a new one.
     bool IdsAreKeys();

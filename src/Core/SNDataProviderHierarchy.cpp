@@ -2,7 +2,6 @@
 // keeping the positions of a folder's children at 1..n.
 #include "Core/SNDataProvider.h"
 
-#include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlTransaction.h"
@@ -131,24 +130,17 @@ int SNDataProvider::PositionDecrementAfterID(int id)
         "Can't PositionDecrementAfterID");
 }
 
-void SNDataProvider::UpdateFolderPosFromTree(SNTreeCtrl* tree, wxTreeItemId parent)
+void SNDataProvider::UpdateFolderPositions(const std::vector<int>& ids)
 {
     wxCHECK_RET(IsOpen(), "Database should be opened");
-    wxCHECK_RET(parent.IsOk(), "UpdateFolderPosFromTree: parent is NULL");
     if (readOnly)
         return;
     try {
         SqlTransaction transaction(*db);
         int pos = 0;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
-             child = tree->GetNextChild(parent, cookie)) {
-            const SNTreeCtrl::MyItemData* data = tree->GetMyItemData(child);
-            if (!data || data->id <= 0)
-                continue;
+        for (int id : ids)
             db->ExecuteUpdate(
-                wxString::Format("UPDATE common SET pos = %i WHERE id = %i", ++pos, data->id));
-        }
+                wxString::Format("UPDATE common SET pos = %i WHERE id = %i", ++pos, id));
         transaction.Commit();
         MarkModified();
     } catch (const SqlException& e) {

@@ -1,65 +1,32 @@
-// Filling the snippets tree from the database: the whole tree (optionally
+// Listing the snippets tree from the database: the whole tree (optionally
 // filtered) and one item with its subtree.
 #include "Core/SNDataProvider.h"
 
-#include "Core/SNTreeCtrl.h"
-#include "Core/SnippetsTab.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/wupdlock.h>
 
 namespace {
 
 // Folders below this depth are not shown: a file made elsewhere could nest
-// them deeply enough to exhaust the stack of the recursive filling.
+// them deeply enough to exhaust the stack of the recursive listing.
 constexpr int maxFolderDepth = 64;
 
 // Names up to this many bytes are read whole for their titles.
-constexpr int longestWholeName = 4 * SNTreeCtrl::maxTitleChars;
-
-// The picture of a type; types without one of their own show as unknown.
-int ImageOf(int type)
-{
-    return type == SNDataBase::SNT_FOLDER || type == SNDataBase::SNT_TEXT ||
-                   type == SNDataBase::SNT_CLIP
-               ? type
-               : 1;
-}
-
-// The tab ignores the tree's selection changes while it is rebuilt.
-class IgnoreTreeEvents
-{
-public:
-    explicit IgnoreTreeEvents(wxWindow* tabWindow) : tab(dynamic_cast<SnippetsTab*>(tabWindow))
-    {
-        if (tab)
-            tab->SetIgnoreTreeEvents(true);
-    }
-    ~IgnoreTreeEvents()
-    {
-        if (tab)
-            tab->SetIgnoreTreeEvents(false);
-    }
-    IgnoreTreeEvents(const IgnoreTreeEvents&) = delete;
-    IgnoreTreeEvents& operator=(const IgnoreTreeEvents&) = delete;
-
-private:
-    SnippetsTab* tab;
-};
+constexpr int longestWholeName = 4 * SNDataProvider::maxTitleChars;
 
 } // namespace
 
 // A file made elsewhere is a graph rather than a tree: ids may repeat, and
-// parents may loop. Each folder id has its children listed once per filling,
-// so each row is shown once at most, whatever the file holds.
+// parents may loop. Each folder id has its children listed once per listing,
+// so each row is given once at most, whatever the file holds.
 struct SNDataProvider::TreeFill
 {
-    TreeFill(SNTreeCtrl* tree, const wxString& filter) : tree(tree), filter(filter) {}
+    TreeFill(std::vector<SnippetRow>& rows, const wxString& filter) : rows(rows), filter(filter) {}
 
-    SNTreeCtrl* tree;
+    std::vector<SnippetRow>& rows;
     wxString filter;
     std::set<int> listedFolders;
     size_t items = 0;
@@ -67,55 +34,43 @@ struct SNDataProvider::TreeFill
     bool cut = false;
 };
 
+wxString SNDataProvider::TitleOf(const wxString& name)
+{
+    return name.substr(0, maxTitleChars);
+}
+
 wxString SNDataProvider::TitleColumn() const
 {
     // Where the ids are the row ids, a long name is left out of the query,
-    // which then only measures it, and read from its start (TitleOf).
+    // which then only measures it, and read from its start (TitleOfRow).
     if (!readOnly)
         return wxString::Format("iif(octet_length(name) <= %d, name, NULL)", longestWholeName);
-    return wxString::Format("substr(name, 1, %d)", SNTreeCtrl::maxTitleChars);
+    return wxString::Format("substr(name, 1, %d)", maxTitleChars);
 }
 
-wxString SNDataProvider::TitleOf(const SqlResultSet& row, int id)
+wxString SNDataProvider::TitleOfRow(const SqlResultSet& row, int id)
 {
     if (!readOnly && row.IsNull(0))
-        return db->ReadTextStart("common", "name", id, SNTreeCtrl::maxTitleChars);
-    return SNTreeCtrl::TitleOf(row.GetAsString(0));
+        return db->ReadTextStart("common", "name", id, maxTitleChars);
+    return TitleOf(row.GetAsString(0));
 }
 
-bool SNDataProvider::FillTree(SNTreeCtrl* tree, int pid, wxTreeItemId parent,
-                              const wxString& filter)
+bool SNDataProvider::ListSnippets(const wxString& filter, std::vector<SnippetRow>& rows)
 {
     wxCHECK_MSG(IsOpen(), false, "Database should be opened");
-    TreeFill fill(tree, filter);
-    if (parent.IsOk())
-        return FillTreeLevel(fill, pid, parent, 0);
-
-    wxWindow* tab = tree->GetParent();
-    wxWindowUpdateLocker frozen(tab);
-    IgnoreTreeEvents ignoring(tab);
-    tree->DeleteAllItems();
-    const wxTreeItemId root =
-        tree->AddRoot("root", -1, -1, new SNTreeCtrl::MyItemData(0, SNDataBase::SNT_FOLDER));
-    const bool filled = FillTreeLevel(fill, pid, root, 0);
+    TreeFill fill(rows, filter);
+    const bool listed = ListLevel(fill, 0, 0, 0);
     if (fill.cut)
         wxLogWarning(_("The snippets file %s holds more items than can be shown: the first %d "
                        "are shown."),
                      fileName, static_cast<int>(maxTreeItems));
-    if (!filled)
-        return false;
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId first = tree->GetFirstChild(root, cookie);
-    if (first.IsOk())
-        tree->SelectItem(first);
-    return true;
+    return listed;
 }
 
-bool SNDataProvider::FillTreeLevel(TreeFill& fill, int pid, wxTreeItemId parent, int depth)
+bool SNDataProvider::ListLevel(TreeFill& fill, int pid, int level, int depth)
 {
     if (!fill.listedFolders.insert(pid).second)
         return true;
-    SNTreeCtrl* tree = fill.tree;
     try {
         const wxString columns = TitleColumn() + ", id, type";
         SqlStatement query;
@@ -151,15 +106,16 @@ bool SNDataProvider::FillTreeLevel(TreeFill& fill, int pid, wxTreeItemId parent,
             // elsewhere) could be its own parent.
             if (id <= 0)
                 continue;
-            const wxTreeItemId item = tree->AppendItem(parent, TitleOf(rows, id), ImageOf(type), -1,
-                                                       new SNTreeCtrl::MyItemData(id, type));
+            fill.rows.push_back({id, type, level, TitleOfRow(rows, id)});
+            const size_t folder = fill.rows.size();
             ++fill.items;
             if (type != SNDataBase::SNT_FOLDER)
                 continue;
             if (depth + 1 < maxFolderDepth)
-                FillTreeLevel(fill, id, item, depth + 1);
-            if (!fill.filter.empty() && !tree->ItemHasChildren(item))
-                tree->Delete(item);
+                ListLevel(fill, id, level + 1, depth + 1);
+            // Filtered, a folder that keeps nothing is left out.
+            if (!fill.filter.empty() && fill.rows.size() == folder)
+                fill.rows.pop_back();
         }
         return true;
     } catch (const SqlException& e) {
@@ -168,29 +124,24 @@ bool SNDataProvider::FillTreeLevel(TreeFill& fill, int pid, wxTreeItemId parent,
     }
 }
 
-wxTreeItemId SNDataProvider::InsertItemInTree(SNTreeCtrl* tree, int id, wxTreeItemId parent,
-                                              wxTreeItemId previous)
+bool SNDataProvider::ListSnippet(int id, std::vector<SnippetRow>& rows)
 {
-    wxCHECK_MSG(IsOpen(), wxTreeItemId(), "Database should be opened");
+    wxCHECK_MSG(IsOpen(), false, "Database should be opened");
     try {
         SqlResultSet row = db->ExecuteQuery(
             wxString::Format("SELECT %s, type FROM common WHERE id = %i", TitleColumn(), id));
         if (!row.NextRow())
-            return wxTreeItemId();
+            return false;
         const int type = row.GetInt(1);
-        wxCHECK_MSG(type != SNDataBase::SNT_INVALID, wxTreeItemId(), "Invalid Item???");
-        auto* data = new SNTreeCtrl::MyItemData(id, type);
-        const wxString name = TitleOf(row, id);
-        const wxTreeItemId item =
-            previous.IsOk() ? tree->InsertItem(parent, previous, name, ImageOf(type), -1, data)
-                            : tree->AppendItem(parent, name, ImageOf(type), -1, data);
+        wxCHECK_MSG(type != SNDataBase::SNT_INVALID, false, "Invalid Item???");
+        rows.push_back({id, type, 0, TitleOfRow(row, id)});
         if (type == SNDataBase::SNT_FOLDER && id > 0) {
-            TreeFill fill(tree, wxString());
-            FillTreeLevel(fill, id, item, 0);
+            TreeFill fill(rows, wxString());
+            ListLevel(fill, id, 1, 0);
         }
-        return item;
+        return true;
     } catch (const SqlException& e) {
         wxLogError(_("InsertItemInTree error (%d): %s"), PrimaryCode(e), e.GetMessage());
-        return wxTreeItemId();
+        return false;
     }
 }

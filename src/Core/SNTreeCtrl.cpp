@@ -22,6 +22,36 @@ constexpr int imageSize = 16;
 // The image index of an item is its snippet type.
 constexpr const char* imageNames[] = {"file", "unknown", "text", "unknown", "clip"};
 
+// The picture of a type; types without one of their own show as unknown.
+int ImageOf(int type)
+{
+    return type == SNDataBase::SNT_FOLDER || type == SNDataBase::SNT_TEXT ||
+                   type == SNDataBase::SNT_CLIP
+               ? type
+               : 1;
+}
+
+// The tab ignores the tree's selection changes while it is rebuilt.
+class IgnoreTreeEvents
+{
+public:
+    explicit IgnoreTreeEvents(wxWindow* tabWindow) : tab(dynamic_cast<SnippetsTab*>(tabWindow))
+    {
+        if (tab)
+            tab->SetIgnoreTreeEvents(true);
+    }
+    ~IgnoreTreeEvents()
+    {
+        if (tab)
+            tab->SetIgnoreTreeEvents(false);
+    }
+    IgnoreTreeEvents(const IgnoreTreeEvents&) = delete;
+    IgnoreTreeEvents& operator=(const IgnoreTreeEvents&) = delete;
+
+private:
+    SnippetsTab* tab;
+};
+
 } // namespace
 
 // The file-list format, whose drags are copy-only: a program that receives
@@ -57,15 +87,75 @@ void SNTreeCtrl::CreateImageList()
     AssignImageList(LoadClipTypeImageList(imageNames, WXSIZEOF(imageNames), imageSize));
 }
 
-wxString SNTreeCtrl::TitleOf(const wxString& name)
-{
-    return name.substr(0, maxTitleChars);
-}
-
 void SNTreeCtrl::DeleteAllItems()
 {
     ClearFocusedItem();
     wxTreeCtrl::DeleteAllItems();
+}
+
+bool SNTreeCtrl::Fill(SNDataProvider& provider, const wxString& filter)
+{
+    wxCHECK_MSG(provider.IsOpen(), false, "Database should be opened");
+    wxWindow* tab = GetParent();
+    wxWindowUpdateLocker frozen(tab);
+    IgnoreTreeEvents ignoring(tab);
+    DeleteAllItems();
+    const wxTreeItemId root = AddRoot("root", -1, -1, new MyItemData(0, SNDataBase::SNT_FOLDER));
+    std::vector<SnippetRow> rows;
+    const bool listed = provider.ListSnippets(filter, rows);
+    AddRows(rows, root, wxTreeItemId());
+    if (!listed)
+        return false;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(root, cookie);
+    if (first.IsOk())
+        SelectItem(first);
+    return true;
+}
+
+wxTreeItemId SNTreeCtrl::InsertSnippet(SNDataProvider& provider, int id, wxTreeItemId parent,
+                                       wxTreeItemId previous)
+{
+    std::vector<SnippetRow> rows;
+    if (!provider.ListSnippet(id, rows))
+        return wxTreeItemId();
+    return AddRows(rows, parent, previous);
+}
+
+wxTreeItemId SNTreeCtrl::AddRows(const std::vector<SnippetRow>& rows, const wxTreeItemId& parent,
+                                 const wxTreeItemId& previous)
+{
+    wxTreeItemId first;
+    // The folder each level goes into: `parent`, then the last folder of
+    // each level above the row.
+    std::vector<wxTreeItemId> folders{parent};
+    for (const SnippetRow& row : rows) {
+        if (row.level < 0 || static_cast<size_t>(row.level) >= folders.size())
+            continue;
+        folders.resize(static_cast<size_t>(row.level) + 1);
+        auto* data = new MyItemData(row.id, row.type);
+        const bool atPlace = row.level == 0 && previous.IsOk() && !first.IsOk();
+        const wxTreeItemId item =
+            atPlace ? InsertItem(folders.back(), previous, row.title, ImageOf(row.type), -1, data)
+                    : AppendItem(folders.back(), row.title, ImageOf(row.type), -1, data);
+        if (row.level == 0 && !first.IsOk())
+            first = item;
+        folders.push_back(item);
+    }
+    return first;
+}
+
+std::vector<int> SNTreeCtrl::ChildIds(const wxTreeItemId& parent) const
+{
+    std::vector<int> ids;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk();
+         child = GetNextChild(parent, cookie)) {
+        const MyItemData* data = GetMyItemData(child);
+        if (data && data->id > 0)
+            ids.push_back(data->id);
+    }
+    return ids;
 }
 
 SNTreeCtrl::MyItemData* SNTreeCtrl::GetMyItemData(const wxTreeItemId& item) const
@@ -156,17 +246,17 @@ wxTreeItemId SNTreeCtrl::MoveOrCopySnippet(wxTreeItemId item, wxTreeItemId paren
         if (!provider->SetParentID(id, parentData->id))
             return wxTreeItemId();
         Delete(item);
-        const wxTreeItemId moved = provider->InsertItemInTree(this, id, parent, after);
-        provider->UpdateFolderPosFromTree(this, parent);
+        const wxTreeItemId moved = InsertSnippet(*provider, id, parent, after);
+        provider->UpdateFolderPositions(ChildIds(parent));
         if (oldParent.IsOk() && oldParent != parent)
-            provider->UpdateFolderPosFromTree(this, oldParent);
+            provider->UpdateFolderPositions(ChildIds(oldParent));
         return moved;
     }
     const int copy = provider->CopySnippet(id, parentData->id);
     wxTreeItemId copied;
     if (copy > 0)
-        copied = provider->InsertItemInTree(this, copy, parent, after);
-    provider->UpdateFolderPosFromTree(this, parent);
+        copied = InsertSnippet(*provider, copy, parent, after);
+    provider->UpdateFolderPositions(ChildIds(parent));
     return copied;
 }
 

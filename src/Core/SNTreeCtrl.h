@@ -2,17 +2,19 @@
 
 // The tree of the snippets tab: one item per row of the snippets table below
 // a hidden root, each carrying its row's id and type, with a picture per
-// type. Its items are made by SNDataProvider (FillTree, InsertItemInTree).
+// type, made from the rows SNDataProvider lists (ListSnippets, ListSnippet).
 // Its rows take the user's look as the history tree's do. A snippet dragged
 // out of it offers its clipboard formats to any program; an item dragged
 // inside it is moved, or copied with Ctrl, to the place under the pointer.
 
 #include "Core/FixedRowTreeCtrl.h"
+#include "Core/SNDataProvider.h"
 
 #include <wx/dnd.h>
 
+#include <vector>
+
 class SnippetsTab;
-class SNDataProvider;
 
 class SNTreeCtrl : public FixedRowTreeCtrl
 {
@@ -32,12 +34,6 @@ public:
     // this tree, never a handle that only one process could read.
     static const char* const itemFormatName;
 
-    // The characters of a snippet's name that its item shows: a row is one
-    // line, and a name of megabytes would take gigabytes in the control.
-    static constexpr int maxTitleChars = 256;
-    // The item text of a snippet named `name`.
-    static wxString TitleOf(const wxString& name);
-
     SNTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize,
                long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT |
@@ -47,6 +43,18 @@ public:
                 long style);
     // Forgets the focused item before the items go.
     void DeleteAllItems() override;
+    // Empties the tree and fills it from the open `provider`, below a new
+    // hidden root, as its ListSnippets lists the items for `filter`, then
+    // selects the first item. The tab ignores the selection changes
+    // meanwhile.
+    bool Fill(SNDataProvider& provider, const wxString& filter);
+    // Adds the item of row `id` under `parent`, after `previous` when that is
+    // valid, else last; a folder comes with its whole subtree. Invalid when
+    // there is no such row or on a failure.
+    wxTreeItemId InsertSnippet(SNDataProvider& provider, int id, wxTreeItemId parent,
+                               wxTreeItemId previous);
+    // The ids of the children of `parent`, top to bottom.
+    std::vector<int> ChildIds(const wxTreeItemId& parent) const;
     // The item's data; null for an invalid item or one without data.
     MyItemData* GetMyItemData(const wxTreeItemId& item) const;
     // The first item with that snippet id, depth first below `below` (the
@@ -67,6 +75,10 @@ public:
 private:
     // Pictures by snippet type: folder, (unused), text, (unused), clip.
     void CreateImageList();
+    // Items for the rows below `parent`, those of level 0 after `previous`
+    // when that is valid (else last); the first of level 0.
+    wxTreeItemId AddRows(const std::vector<SnippetRow>& rows, const wxTreeItemId& parent,
+                         const wxTreeItemId& previous);
     wxTreeItemId FindBelow(int id, const wxTreeItemId& parent) const;
     wxTreeItemId FindSnippetBelow(const wxTreeItemId& parent) const;
     SnippetsTab* GetTab() const;

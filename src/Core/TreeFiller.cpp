@@ -42,7 +42,7 @@ bool TreeFiller::Step()
     // Every slice goes after the listed clips: below them with the newest at
     // the top, above the clips stored meanwhile otherwise (Include).
     const size_t end = tree->GetChildrenCount(tree->GetRootItem(), false);
-    if (provider->FillTreeSlice(tree, filter, from, to, newestFirst, end) < 0) {
+    if (tree->ListClipSlice(*provider, filter, from, to, newestFirst, end) < 0) {
         Stop();
         return false;
     }

@@ -2,7 +2,7 @@
 
 // Lists every clip of a view in the history tree a slice at a time, so that a
 // long history does not hold the window while its list fills. The clips are
-// those the provider's FillTree lists without a limit, in the same places:
+// those the tree's ListClips lists without a limit, in the same places:
 // with the newest at the top the list grows from its newest clip downwards,
 // which the user sees at once; with the newest at the bottom it grows from
 // its oldest clip, each slice appended, since the toolkit moves every item

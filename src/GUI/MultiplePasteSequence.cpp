@@ -68,7 +68,7 @@ std::vector<MultiplePasteStep> BuildMultiplePasteSteps(CHTreeCtrl* tree,
     if (!tree)
         return steps;
     if (data.asPlainText) {
-        MultiplePastingTextBuilder builder(tree);
+        MultiplePastingTextBuilder builder(tree->GetDataProvider(), tree->GetSelectedClips());
         SetUpTextBuilder(builder, data);
         MultiplePasteStep step;
         step.kind = MultiplePasteStep::PASTE_TEXT;

@@ -198,7 +198,7 @@ void CHFrame::AddClipToTree(int id)
     // The fill puts rows where the oldest belongs; with the order turned
     // round for the call, the one new row lands at the newest end.
     pTree->newestAtTop = !pTree->newestAtTop;
-    pDataProvider->FillTreeWithFewItem(pTree, pFilter, id - 1, true, 1);
+    pTree->ListClipsNear(*pDataProvider, pFilter, id - 1, true, 1);
     pTree->newestAtTop = !pTree->newestAtTop;
 
     if (displayLimit != 0 && pTree->GetCount() > displayLimit) {

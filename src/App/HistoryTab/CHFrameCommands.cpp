@@ -112,7 +112,9 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
 
     MCContentDataBasePtr clip;
     if (id == -1) {
-        MultiplePastingTextBuilder builder(pTree);
+        wxArrayTreeItemIds selection;
+        pTree->GetSelections(selection);
+        MultiplePastingTextBuilder builder(pTree->GetDataProvider(), pTree->GetSelectedClips());
         builder.isTexts = true;
         builder.isImages = false;
         builder.isFiles = false;
@@ -126,7 +128,7 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
             return false;
         clip = MakeTextContent(text);
         if (options.highlightPastedItems) {
-            for (const wxTreeItemId item : builder.selection)
+            for (const wxTreeItemId item : selection)
                 HighlightPastedItem(item);
         }
     } else {
@@ -475,9 +477,9 @@ void CHFrame::DeleteItems(const std::vector<wxTreeItemId>& items)
                 pTree->Delete(item);
             // A limited list keeps its length: older clips take the places.
             if (displayLimit != 0)
-                pDataProvider->FillTreeWithFewItem(pTree, pFilter,
-                                                   pTree->GetMyItemId(pTree->GetOldestItem()),
-                                                   false, static_cast<int>(items.size()));
+                pTree->ListClipsNear(*pDataProvider, pFilter,
+                                     pTree->GetMyItemId(pTree->GetOldestItem()), false,
+                                     static_cast<int>(items.size()));
         }
         const wxTreeItemId focused = pTree->GetFocusedItem();
         if (!focused.IsOk())

@@ -72,7 +72,7 @@ bool CHFrame::PasteSelectedClips(bool plainText)
         return pasted;
     }
 
-    MultiplePastingTextBuilder builder(pTree);
+    MultiplePastingTextBuilder builder(pTree->GetDataProvider(), pTree->GetSelectedClips());
     builder.isTexts = true;
     builder.isImages = false;
     builder.isFiles = false;
@@ -84,7 +84,7 @@ bool CHFrame::PasteSelectedClips(bool plainText)
         return false;
     const bool pasted = PasteClip(MakeTextContent(text), false, nullptr);
     if (pasted && options.highlightPastedItems) {
-        for (const wxTreeItemId item : builder.selection)
+        for (const wxTreeItemId item : selection)
             HighlightPastedItem(item);
     }
     return pasted;

@@ -103,7 +103,7 @@ void CHFrame::RefreshTree()
             if (displayLimit == 0)
                 filling = treeFiller.Start(pDataProvider.get(), pTree, pFilter);
             else
-                pDataProvider->FillTree(pTree, pFilter, static_cast<int>(displayLimit));
+                pTree->ListClips(*pDataProvider, pFilter, static_cast<int>(displayLimit));
         }
     }
     if (!filling) {
@@ -375,9 +375,8 @@ void CHFrame::OnDisplayCountClick(wxCommandEvent& event)
     {
         wxWindowUpdateLocker frozen(this);
         RefreshingScope scope(refreshing);
-        pDataProvider->FillTreeWithFewItem(pTree, pFilter,
-                                           pTree->GetMyItemId(pTree->GetOldestItem()), false,
-                                           static_cast<int>(displayLimit - shown));
+        pTree->ListClipsNear(*pDataProvider, pFilter, pTree->GetMyItemId(pTree->GetOldestItem()),
+                             false, static_cast<int>(displayLimit - shown));
     }
     const wxTreeItemId focused = pTree->GetFocusedItem();
     if (!focused.IsOk())

@@ -280,8 +280,7 @@ void SNFrame::LoadDatabase(const wxString& password)
     if (!IsDatabaseOpen())
         return;
     // The tree shows what the search field says.
-    pDataProvider->FillTree(pTree, 0, wxTreeItemId(),
-                            FilterActive() ? "%" + filterText + "%" : wxString());
+    pTree->Fill(*pDataProvider, FilterActive() ? "%" + filterText + "%" : wxString());
     if (IsActiveTab()) {
         // The other locked tab tries the same password; it passes nothing
         // on, not being the current page.
@@ -359,7 +358,7 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
     if (!parent.IsOk())
         return true; // stored in a folder that the tree does not show now
     const wxTreeItemId added =
-        pDataProvider->InsertItemInTree(pTree, item->id, parent, wxTreeItemId());
+        pTree->InsertSnippet(*pDataProvider, item->id, parent, wxTreeItemId());
     if (added.IsOk())
         pTree->SelectItem(added);
     return true;

@@ -220,7 +220,7 @@ void SNFrame::OnEditClick(wxCommandEvent&)
         return;
     const wxTreeItemId item = pTree->FindItemById(snippet->id);
     if (item.IsOk())
-        pTree->SetItemText(item, SNTreeCtrl::TitleOf(snippet->name));
+        pTree->SetItemText(item, SNDataProvider::TitleOf(snippet->name));
 }
 
 void SNFrame::OnDeleteClick(wxCommandEvent&)
@@ -408,7 +408,7 @@ void SNFrame::OnSearchTimer(wxTimerEvent&)
 {
     if (!FilterActive() || !IsDatabaseOpen())
         return;
-    pDataProvider->FillTree(pTree, 0, wxTreeItemId(), "%" + filterText + "%");
+    pTree->Fill(*pDataProvider, "%" + filterText + "%");
     // The tooltip spoke of an item that the new list replaced; a snippet
     // found below brings its own.
     if (mainFrame)
@@ -435,7 +435,7 @@ void SNFrame::ClearFilter()
     searchTimer.Stop();
     filterText.clear();
     if (IsDatabaseOpen())
-        pDataProvider->FillTree(pTree, 0, wxTreeItemId(), wxString());
+        pTree->Fill(*pDataProvider, wxString());
     if (mainFrame)
         mainFrame->HideTooltip();
     if (pTree->IsShown())
