@@ -18,7 +18,6 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/MyTabFrameBase.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/FilterHelper.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -26,6 +25,7 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 

@@ -20,7 +20,8 @@ plant() {
   local tree=$1 file=$2 line=$3
   mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
   for header in App/MainWindow/MainFrame.h App/HistoryTab/CHFrame.h Platform/Windows.h Platform/XInternal.h \
-                Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h Options/COptionsDlg.h; do
+                Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h GUI/CHTreeCtrl.h \
+                Options/COptionsDlg.h; do
     : >"$tree/$header"
   done
   mkdir -p "$(dirname "$tree/$file")"
@@ -29,7 +30,7 @@ plant() {
 
 # file | include line | expected: "pass", or a text the failure names
 cases=(
-  'Core/CHTreeCtrl.cpp|#include "App/MainWindow/MainFrame.h"|Core/CHTreeCtrl.cpp:2: Core may not include App'
+  'Core/ClipRows.cpp|#include "App/MainWindow/MainFrame.h"|Core/ClipRows.cpp:2: Core may not include App'
   'Core/Tree.cpp|#include "../App/MainWindow/MainFrame.h"|Core may not include App (App/MainWindow/MainFrame.h)'
   'Options/Page.cpp|#include "App/HistoryTab/CHFrame.h"|Options may not include App (App/HistoryTab/CHFrame.h)'
   'Core/Tree.cpp|#include "GUI/ShareDlg.h"|Core may not include GUI'
@@ -74,6 +75,13 @@ cases=(
   'App/MainWindow/Frame.cpp|#include "App/HistoryTab/CHFrame.h"|pass'
   'App/MainWindow/Frame.cpp|#include "Platform/Windows.h"|pass'
   'Core/Clip.cpp|#include <wx/string.h>|pass'
+  # The trees are in src/GUI: Core holds no tree control, however written.
+  'Core/Clip.cpp|#include <wx/treectrl.h>|Core/Clip.cpp:2: src/Core includes no tree control'
+  'Core/Clip.h|#include "wx/treebase.h"|src/Core includes no tree control ("wx/treebase.h")'
+  'Core/Sql/SqlX.cpp|#include <wx/generic/treectlg.h>|src/Core includes no tree control'
+  'Core/Tree.cpp|#include "GUI/CHTreeCtrl.h"|Core may not include GUI (GUI/CHTreeCtrl.h)'
+  'GUI/Tree.cpp|#include <wx/treectrl.h>|pass'
+  'Utility/Help.cpp|#include <wx/treebase.h>|pass'
 )
 n=0
 for entry in "${cases[@]}"; do

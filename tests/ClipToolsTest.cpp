@@ -9,12 +9,12 @@
 #include "TestSupport.h"
 
 #include "App/MainWindow/MyTabFrameBase.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/ExportNames.h"
 #include "Core/FilterHelper.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 #include "GUI/ClipViewerDlg.h"
 #include "GUI/ExportHandler.h"
 #include "GUI/ExportWizard.h"

@@ -13,10 +13,10 @@
 
 #include "App/HistoryTab/CHFrame.h"
 #include "App/SnippetsTab/SNFrame.h"
-#include "Core/CHTreeCtrl.h"
-#include "Core/SNTreeCtrl.h"
+#include "GUI/CHTreeCtrl.h"
 #include "GUI/CleanupWizard.h"
 #include "GUI/ExportWizard.h"
+#include "GUI/SNTreeCtrl.h"
 #include "Options/COptionsDlg.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "Platform/Activation.h"

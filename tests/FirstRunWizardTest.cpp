@@ -6,12 +6,12 @@
 // And the wizard's life beside the main window: one at a time, and a closing
 // wizard never touches the pointer to a newer one.
 #include "App/HistoryTab/CHFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "DialogAnswers.h"
 #include "FirstRunWizardSteps.h"
+#include "GUI/CHTreeCtrl.h"
 #include "HotKeyTestHelpers.h"
 #include "MainFrameFixture.h"
 #include "Options/MyWizard.h"

@@ -5,7 +5,6 @@
 // context menu, the item tooltip and the statistics.
 #include "App/SnippetsTab/SNFrame.h"
 #include "BrowserRecorder.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/CaptureGate.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SNData.h"
@@ -15,6 +14,7 @@
 #include "Core/Sql/SqlStatement.h"
 #include "Core/TickCount.h"
 #include "DialogAnswers.h"
+#include "GUI/CHTreeCtrl.h"
 #include "GUI/ClipViewerDlg.h"
 #include "GUI/PasswordFrame.h"
 #include "HistoryTabFixture.h"

@@ -2,7 +2,7 @@
 // typing in the list or the search field, Enter, F9 and Ctrl+F9, the views of
 // the View menu and the display count; each list compared with what an
 // independent query of the database selects.
-#include "Core/CHTreeCtrl.h"
+#include "GUI/CHTreeCtrl.h"
 #include "HistoryTabFixture.h"
 
 #include <wx/bmpbuttn.h>

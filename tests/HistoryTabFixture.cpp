@@ -1,10 +1,10 @@
 #include "HistoryTabFixture.h"
 
-#include "Core/CHTreeCtrl.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/Windows.h"

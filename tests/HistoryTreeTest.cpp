@@ -9,12 +9,12 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/MyTabFrameBase.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/FilterHelper.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/Dib.h"
 #include "Platform/DropFiles.h"

@@ -10,8 +10,8 @@
 
 #include "App/SnippetsTab/SNFrame.h"
 #include "Core/SNDataProvider.h"
-#include "Core/SNTreeCtrl.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "GUI/SNTreeCtrl.h"
 #include "Options/MainFrameOptions.h"
 
 #include <gtest/gtest.h>

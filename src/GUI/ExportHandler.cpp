@@ -1,10 +1,10 @@
 #include "GUI/ExportHandler.h"
 
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipType.h"
 #include "Core/ExportNames.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Platform/ClipboardFormats.h"
 #include "Utility/Helpers.h"
 

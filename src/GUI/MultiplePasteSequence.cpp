@@ -1,8 +1,8 @@
 #include "GUI/MultiplePasteSequence.h"
 
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/MultiplePastingTextBuilder.h"
+#include "GUI/CHTreeCtrl.h"
 
 namespace {
 

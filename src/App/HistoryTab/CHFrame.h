@@ -12,8 +12,8 @@
 #include "Core/HistoryTrimmer.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/PendingClips.h"
-#include "Core/TreeFiller.h"
 #include "GUI/MultiplePastingContolData.h"
+#include "GUI/TreeFiller.h"
 #include "Options/MainFrameOptions.h"
 
 #include <wx/timer.h>

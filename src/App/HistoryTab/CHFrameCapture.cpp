@@ -5,7 +5,6 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -13,6 +12,7 @@
 #include "Core/MyUserFormatFilter.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/TickCount.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Platform/Sound.h"
 #include "Platform/Windows.h"
 #include "Utility/TestHooks.h"

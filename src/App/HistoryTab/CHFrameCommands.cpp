@@ -5,7 +5,6 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/SnippetsTab/SNFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipType.h"
 #include "Core/LabelList.h"
 #include "Core/MultiplePastingTextBuilder.h"
@@ -15,6 +14,7 @@
 #include "Core/SNDataProvider.h"
 #include "Core/SynthesizedInput.h"
 #include "Core/TickCount.h"
+#include "GUI/CHTreeCtrl.h"
 #include "GUI/ClipViewerDlg.h"
 #include "GUI/ExportHandler.h"
 #include "GUI/ExportWizard.h"

@@ -6,11 +6,11 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/MyApp.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"

@@ -3,7 +3,7 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Utility/Helpers.h"
 
 #include <wx/bmpbuttn.h>

@@ -3,10 +3,10 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
+#include "GUI/CHTreeCtrl.h"
 #include "GUI/MultiplePasteSequence.h"
 #include "GUI/MultiplePasting.h"
 

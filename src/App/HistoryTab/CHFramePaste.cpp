@@ -6,11 +6,11 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"

@@ -3,12 +3,12 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipType.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 
 #include <wx/msgdlg.h>
 

@@ -3,8 +3,8 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
-#include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 #include "Options/MainFrameOptions.h"
 #include "Utility/TestHooks.h"
 

@@ -4,7 +4,7 @@
 
 #include "App/MainWindow/MyTabFrameBase.h"
 #include "App/SnippetsTab/SNFrame.h"
-#include "Core/FixedRowTreeCtrl.h"
+#include "GUI/FixedRowTreeCtrl.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/TrackingTooltip.h"
 #include "Utility/Helpers.h"

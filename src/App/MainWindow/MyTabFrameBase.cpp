@@ -1,8 +1,8 @@
 #include "App/MainWindow/MyTabFrameBase.h"
 
-#include "Core/FixedRowTreeCtrl.h"
 #include "Core/MyDataProviderBase.h"
-#include "Core/TreeLook.h"
+#include "GUI/FixedRowTreeCtrl.h"
+#include "GUI/TreeLook.h"
 
 #include <wx/bookctrl.h>
 #include <wx/log.h>

@@ -8,9 +8,9 @@
 #include "App/MainWindow/MyTabFrameBase.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/SNData.h"
-#include "Core/SNTreeCtrl.h"
 #include "Core/SnippetHost.h"
-#include "Core/SnippetsTab.h"
+#include "GUI/SNTreeCtrl.h"
+#include "GUI/SnippetsTab.h"
 #include "Options/MainFrameOptions.h"
 
 #include <wx/timer.h>

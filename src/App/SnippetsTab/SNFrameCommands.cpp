@@ -6,7 +6,7 @@
 #include "App/MainWindow/MainFrame.h"
 #include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
-#include "Core/SNTreeCtrl.h"
+#include "GUI/SNTreeCtrl.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "Options/DatabaseOptionsSN.h"
 #include "Platform/FocusKeeper.h"

@@ -1,4 +1,4 @@
-#include "Core/CHTreeCtrl.h"
+#include "GUI/CHTreeCtrl.h"
 
 #include "Core/ClipDragData.h"
 #include "Core/ClipType.h"

@@ -1,4 +1,4 @@
-#include "Core/FixedRowTreeCtrl.h"
+#include "GUI/FixedRowTreeCtrl.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Core/TreeLook.h"
+#include "GUI/TreeLook.h"
 
-#include "Core/FixedRowTreeCtrl.h"
+#include "GUI/FixedRowTreeCtrl.h"
 
 #include <wx/colour.h>
 #include <wx/font.h>

@@ -1,8 +1,8 @@
-#include "Core/SNTreeCtrl.h"
+#include "GUI/SNTreeCtrl.h"
 
 #include "Core/ClipDragData.h"
 #include "Core/SNDataProvider.h"
-#include "Core/SnippetsTab.h"
+#include "GUI/SnippetsTab.h"
 #include "Utility/Helpers.h"
 
 #include <wx/imaglist.h>

@@ -7,8 +7,8 @@
 // out of it offers its clipboard formats to any program; an item dragged
 // inside it is moved, or copied with Ctrl, to the place under the pointer.
 
-#include "Core/FixedRowTreeCtrl.h"
 #include "Core/SNDataProvider.h"
+#include "GUI/FixedRowTreeCtrl.h"
 
 #include <wx/dnd.h>
 

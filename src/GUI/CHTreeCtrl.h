@@ -7,8 +7,8 @@
 
 #include "Core/ClipRowSink.h"
 #include "Core/FilterHelper.h"
-#include "Core/FixedRowTreeCtrl.h"
 #include "Core/MultiplePastingTextBuilder.h"
+#include "GUI/FixedRowTreeCtrl.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Core/TreeFiller.h"
+#include "GUI/TreeFiller.h"
 
 #include "Core/SliceTiming.h"
 
-#include "Core/CHTreeCtrl.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/CHTreeCtrl.h"
 
 #include <algorithm>
 #include <chrono>
