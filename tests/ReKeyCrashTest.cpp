@@ -58,10 +58,12 @@ void MakeFixture(const Case& c, const std::string& file)
                              std::to_string(fixtureRows) + ") ";
     const std::string blob = "randomblob(" + std::to_string(fixtureRowBytes) + ")";
     if (c.snippets) {
+        // Snippets hold text: half the bytes, written out in hex.
+        const std::string halfBlob = "randomblob(" + std::to_string(fixtureRowBytes / 2) + ")";
         snippetstest::MakeFile(file, c.oldKey,
                                {snippetstest::createCommon,
                                 rows + "INSERT INTO common (name, data) SELECT 'row ' || i, hex(" +
-                                    blob + ") FROM n;"});
+                                    halfBlob + ") FROM n;"});
         return;
     }
     MyDataProvider provider;
@@ -225,5 +227,7 @@ TEST(ReKeyCrashTest, AKilledPasswordChangeLeavesTheOldOrTheNewFileWhole)
             EXPECT_TRUE(Siblings(file).empty()) << Siblings(file).front();
             fs::remove_all(folder);
         }
+        // Scratch space is shared with the tests beside this one.
+        fs::remove(pristine);
     }
 }

@@ -175,12 +175,13 @@ const HostileFile hostileFiles[] = {
       "'a'), (3, 3, 2, 0, 'b');"},
      nullptr,
      true},
-    // A title of 20 MB and a text of 200 MB: the tree and the tooltip
-    // took gigabytes and froze the drawing.
+    // A title of 10 MB and a text of 100 MB: the tree and the tooltip
+    // took eight times the file and froze the drawing (the benchmark
+    // takes twice these sizes).
     {"ARowOfHundredsOfMegabytes",
      {createCommon, "INSERT INTO common (pid, pos, type, name, data) VALUES (0, 1, 2, "
-                    "replace(hex(zeroblob(10000000)), '0', 'n'), "
-                    "replace(hex(zeroblob(100000000)), '0', 't'));"},
+                    "replace(hex(zeroblob(5000000)), '0', 'n'), "
+                    "replace(hex(zeroblob(50000000)), '0', 't'));"},
      "ctrl+Right",
      false},
 };
