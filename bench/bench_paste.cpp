@@ -217,7 +217,7 @@ int Paste(const std::filesystem::path& folder)
                         std::fprintf(stderr, "bench_paste: the clip was not put\n");
                 }
                 mainFrame->pasteWithCtrlV = kind == 1;
-                mainFrame->SendPasteKeystroke();
+                mainFrame->Paste().SendPasteKeystroke();
             }
             if (receiver.WaitFor(kind == 2 ? "x" : text, from))
                 figures.ms.push_back(Ms(Clock::now() - start));

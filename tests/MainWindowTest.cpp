@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, PasteKeystrokeAsTheProgramInFrontGetsIt)
         SCOPED_TRACE(c.ctrlV ? "Ctrl+V" : "Shift+Insert");
         frame->pasteWithCtrlV = c.ctrlV;
         const size_t from = recorder.LineCount();
-        frame->SendPasteKeystroke();
+        frame->Paste().SendPasteKeystroke();
         ASSERT_NE(recorder.WaitFor(c.events.back(), from), "") << recorder.Report();
         std::vector<std::string> events;
         for (size_t i = from; i < recorder.process.Lines().size(); ++i)
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, PastingReachesAGtkFieldAndATerminalLikeWindow)
         ASSERT_TRUE(c.receiver->Activate());
         const size_t from = c.receiver->LineCount();
         frame->pasteWithCtrlV = c.ctrlV;
-        frame->SendPasteKeystroke();
+        frame->Paste().SendPasteKeystroke();
         EXPECT_EQ(c.receiver->WaitFor(c.expected, from), c.expected) << c.receiver->Report();
     }
     // The paste fetched PRIMARY, which has the user's selection back.

@@ -289,7 +289,7 @@ TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
         EXPECT_FALSE(history->PasteSelectedClips(false));
     }
     EXPECT_TRUE(frame->Gate().IsOpen());
-    EXPECT_FALSE(frame->pasteRunning);
+    EXPECT_FALSE(frame->Paste().IsRunning());
     // Typed after the paste returned: the only text the field gets.
     ASSERT_TRUE(field.Activate());
     ASSERT_TRUE(hotkeytest::PressKeys("x"));
@@ -355,14 +355,18 @@ TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
 {
     MainFrame* frame = StartWithClips({"one", "two"});
     OwnClipboard("untouched");
-    frame->pasteRunning = true;
-    {
+    // Without the restore, whatever an inner paste put would stay.
+    frame->restoreClipboard = false;
+    // Started from inside a paste, as from one of its yields.
+    EXPECT_FALSE(frame->Paste().Run(true, [&] {
         wxLogNull quiet;
+        EXPECT_TRUE(frame->Paste().IsRunning());
         EXPECT_FALSE(history->PasteClip(MakeTextContent("inner"), true, nullptr));
         history->QuickCopyStep(false);
         EXPECT_FALSE(history->PasteClipboardAsPlainText());
-    }
-    frame->pasteRunning = false;
+        return false;
+    }));
+    EXPECT_FALSE(frame->Paste().IsRunning());
     EXPECT_EQ(ClipboardText(), "untouched");
     EXPECT_EQ(history->quickCopyId, ids.back());
 

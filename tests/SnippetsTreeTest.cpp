@@ -124,7 +124,7 @@ public:
         MakeFile(file, "", fixtureRows);
         frame = new wxFrame(nullptr, wxID_ANY, "Snippets tree", wxPoint(40, 40), wxSize(700, 500));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        tab = new SNFrame(frame, options, wxID_ANY);
+        tab = new SNFrame(frame, options, nullptr, wxID_ANY);
         dropZone = new wxPanel(frame, wxID_ANY);
         dropZone->SetBackgroundColour(*wxLIGHT_GREY);
         row->Add(tab, 1, wxEXPAND);

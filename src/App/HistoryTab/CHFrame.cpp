@@ -108,9 +108,9 @@ wxBitmap ButtonPicture(const char* name)
 
 } // namespace
 
-CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, wxWindowID id,
-                 const wxPoint& pos, const wxSize& size, long style)
-    : options(liveOptions)
+CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, PasteService* paste,
+                 wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : options(liveOptions), paste(paste)
 {
     Init();
     Create(parent, id, pos, size, style);

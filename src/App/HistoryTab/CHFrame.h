@@ -29,6 +29,7 @@ class MyDataProvider;
 class MyPlaintTextFormatFilter;
 class MyUserFormatFilter;
 class PasswordFrame;
+class PasteService;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxComboBox;
@@ -105,8 +106,9 @@ public:
     };
 
     // `options`: the main window's live option values, which the tab reads
-    // as they change; they outlive the tab.
-    CHFrame(wxWindow* parent, const MainFrameOptions& options, wxWindowID id,
+    // as they change; they outlive the tab. Pastes through `paste` (which
+    // must outlive the tab too); null: the tab pastes nothing.
+    CHFrame(wxWindow* parent, const MainFrameOptions& options, PasteService* paste, wxWindowID id,
             const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
             long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
@@ -367,7 +369,8 @@ private:
     // and a clip that waits is moved into the queue.
     int StoreCapturedClip(MCContentData& clip, bool checkDuplicates);
 
-    // The multiple-pasting choices carried out on the tree's selection.
+    // The multiple-pasting choices carried out on the tree's selection, from
+    // inside a paste.
     bool PasteSelectionOneByOne(const MultiplePastingContolData& choices);
     void OnPasteClick(wxCommandEvent& event);
     void OnPastePlainClick(wxCommandEvent& event);
@@ -474,6 +477,8 @@ private:
     // The copy of the Labels menu while the context menu is shown, else null.
     wxMenu* pContextLabelsMenu = nullptr;
     wxMenuItem* pContextRemoveLabelItem = nullptr;
+    // The paste road; null when the tab pastes nothing.
+    PasteService* paste = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(CHFrame);
     wxDECLARE_EVENT_TABLE();

@@ -1,8 +1,9 @@
-// The history tab's multiple pasting: the dialog's choices carried out by the
-// paste engine, as one joined text or clip by clip with separators.
+// The history tab's multiple pasting: the dialog's choices carried out on the
+// paste road, as one joined text or clip by clip with separators.
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"
@@ -52,7 +53,7 @@ bool CHFrame::PasteSelectionOneByOne(const MultiplePastingContolData& choices)
             }
             // A clip that did not reach the clipboard ends the run: what
             // follows would land in the wrong place.
-            if (!mainFrame->PutClipAndSendPaste(*clip))
+            if (!paste->PutClipAndSendPaste(*clip))
                 return pasted;
             pasted = true;
             break;
@@ -60,7 +61,7 @@ bool CHFrame::PasteSelectionOneByOne(const MultiplePastingContolData& choices)
         case MultiplePasteStep::PASTE_TEXT:
             if (skipping)
                 break;
-            if (!mainFrame->PutClipAndSendPaste(*MakeTextContent(step.text)))
+            if (!paste->PutClipAndSendPaste(*MakeTextContent(step.text)))
                 return pasted;
             pasted = true;
             break;

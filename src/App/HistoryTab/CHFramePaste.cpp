@@ -1,11 +1,10 @@
-// The history tab's paste engine: one routine that puts a clip (or the
-// selected clips one by one) on the clipboard and types the paste keystroke
-// into the program that was in front, saving the user's clipboard before and
-// giving it back afterwards; and the paste commands built on it, with the
-// default action of an activated clip.
+// The history tab's pastes: a clip (or the selected clips one by one) sent
+// down the paste road into the program that was in front, the paste
+// commands built on it, and the default action of an activated clip.
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
@@ -33,12 +32,12 @@ void LetGoOfShift()
 bool CHFrame::PasteClip(MCContentDataBasePtr clip, bool keepWindow,
                         MultiplePastingContolDataPtr choices)
 {
-    if (!mainFrame)
+    if (!paste)
         return false;
     if (!choices && (!clip || clip->formats.empty()))
         return false;
-    return mainFrame->RunPaste(keepWindow, [&] {
-        return choices ? PasteSelectionOneByOne(*choices) : mainFrame->PutClipAndSendPaste(*clip);
+    return paste->Run(keepWindow, [&] {
+        return choices ? PasteSelectionOneByOne(*choices) : paste->PutClipAndSendPaste(*clip);
     });
 }
 

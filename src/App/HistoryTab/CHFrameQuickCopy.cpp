@@ -6,6 +6,7 @@
 
 #include "App/MainWindow/FlagScope.h"
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/ClipType.h"
@@ -13,7 +14,6 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
-#include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
 
@@ -34,10 +34,10 @@ constexpr int quickCopyPollMs = 100;
 
 void CHFrame::QuickCopyStep(bool next)
 {
-    if (!mainFrame || !IsDatabaseOpen() || mainFrame->IsHotKeyDisabledForForegroundApp())
+    if (!mainFrame || !paste || !IsDatabaseOpen() || mainFrame->IsHotKeyDisabledForForegroundApp())
         return;
     // Inside a paste (from one of its yields) the clipboard is the paste's.
-    if (mainFrame->pasteRunning) {
+    if (paste->IsRunning()) {
         wxLogInfo(_("A paste is still under way: Quick Copy was not carried out."));
         return;
     }
@@ -56,22 +56,7 @@ void CHFrame::QuickCopyStep(bool next)
             return;
     }
 
-    bool put = false;
-    {
-        FlagScope running(mainFrame->pasteRunning);
-        CaptureGate::Hold gate(mainFrame->Gate());
-        gate.NoteOwnWrite();
-        {
-            MyClipboardBase clipboard(this, true);
-            if (clipboard.opened) {
-                put = clip->PutToClipboard(&clipboard, options.addCVIFormatWhenCopying);
-                put = clipboard.Close() && put;
-            }
-        }
-        // The notice of this write comes while the gate is closed.
-        platform::SafeYield(true);
-    }
-    if (!put) {
+    if (!paste->PutForQuickCopy(*clip)) {
         wxLogError(_("The clip could not be put on the clipboard."));
         return;
     }
@@ -103,15 +88,10 @@ void CHFrame::OnQuickCopyTimer(wxTimerEvent&)
                 platform::HOTKEY_MOD_SHIFT | platform::HOTKEY_MOD_WIN))
         return;
     // A paste that runs now owns the keyboard: the next tick comes soon.
-    if (mainFrame->pasteRunning)
+    if (!paste || paste->IsRunning())
         return;
     mainFrame->HideTooltip();
-    if (options.automaticalyPasteClipAtQuickCopy) {
-        mainFrame->SendPasteKeystroke();
-        mainFrame->IncreaseUseCounter(false);
-    } else {
-        mainFrame->IncreaseUseCounter(true);
-    }
+    paste->FinishQuickCopy();
     pQuickCopyTimer->Stop();
 }
 

@@ -5,6 +5,7 @@
 // by the application's parts through the global `mainFrame`, by the layers
 // below as their HistoryHost.
 
+#include "App/MainWindow/PasteService.h"
 #include "Core/CaptureGate.h"
 #include "Core/HistoryHost.h"
 #include "Options/MainFrameOptions.h"
@@ -162,32 +163,8 @@ public:
     // Where the window goes when it opens at the mouse pointer.
     wxPoint GetMousePopupPosition();
 
-    // Types the paste keystroke into the program in front: Ctrl+V with
-    // "/Options/PasteWithCtrlV", else Shift+Insert, with which terminals
-    // paste PRIMARY: PRIMARY then offers the clipboard's contents too until
-    // the program has fetched them, and gets its own back afterwards.
-    void SendPasteKeystroke();
-    // Puts one clip on the clipboard and types the paste keystroke; false
-    // (and no keystroke) when the clip did not reach the clipboard or
-    // another program took it before the keystroke.
-    bool PutClipAndSendPaste(MCContentDataBase& clip);
-    // How long a paste waits at most for its target to fetch what was put
-    // before the clipboard changes again (the next clip, or the restore).
-    static constexpr int pasteFetchWaitMs = 1000;
-    // The clipboard as it is now, to be given back after a paste: every
-    // format the base filter keeps, however large its text and whoever
-    // owns it. Null when nothing was read.
-    std::shared_ptr<MCContentDataBase> SaveClipboardForRestore();
-    // The steps of every paste of a tab around `deliver` (which puts the
-    // clip and types the keystroke, true when it did): one paste at a time
-    // (false, doing nothing, while another runs in one of its yields); with
-    // the capture gate held, the paste counted, the window hidden unless
-    // `keepWindow`, the clipboard saved, the target in front and the
-    // modifiers up; then the saved clipboard given back, `afterRestore` run
-    // and the window shown again unless it hides after pasting. Returns
-    // what `deliver` returned.
-    bool RunPaste(bool keepWindow, const std::function<bool()>& deliver,
-                  const std::function<void()>& afterRestore = {});
+    // The paste road that every paste of the tabs takes.
+    PasteService& Paste() { return *paste; }
     // Counts a copy (true) or a paste made for the user; from the share
     // threshold on, each shows the achievement balloon.
     void IncreaseUseCounter(bool copy);
@@ -291,10 +268,6 @@ public:
     // Code that writes the clipboard itself holds it closed while it writes
     // (CaptureGate::Hold).
     CaptureGate& Gate() { return captureGate; }
-    // Set while a paste, a Quick Copy step or a plain-text paste puts the
-    // clipboard and types: another one started meanwhile (from a hot key or
-    // timer handled in one of its yields) is refused.
-    bool pasteRunning = false;
     // When set, runs in place of the history tab's capture
     // (CHFrame::OnClipboardChange) for each capture the gate decides on (a
     // change it lets through, or the capture at the end of a quick burst);
@@ -476,6 +449,10 @@ private:
     std::unique_ptr<wxEventFilter> dialogActivationWatch;
     // Installed while a mouse trigger is on.
     std::unique_ptr<platform::MouseHook> mouseHook;
+    // What the paste road needs of this window, and the road.
+    std::unique_ptr<PasteService::Window> pasteWindow;
+    std::unique_ptr<PasteService> paste;
+    void MakePasteService();
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -1,214 +1,33 @@
-// The steps of a paste that the history and snippets tabs share: the
-// clipboard saved to be given back afterwards, a clip put on the clipboard
-// and pasted into the program in front with the paste keystroke, and the
-// road around them that every paste of a tab takes.
+// The main window's side of the paste road: what a paste does to the window
+// (hide, show, the target in front) and its counters.
 #include "App/MainWindow/MainFrame.h"
-
-#include "App/MainWindow/FlagScope.h"
-#include "Core/MCContentDataBase.h"
-#include "Core/MyClipboardBase.h"
-#include "Core/MyClipboardBaseFormatFilter.h"
-#include "Core/SynthesizedInput.h"
-#include "Platform/Activation.h"
-#include "Platform/HotKeys.h"
-#include "Platform/Windows.h"
-
-#include <wx/app.h>
-#include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/toplevel.h>
-#include <wx/utils.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <exception>
 
 namespace {
 
-// Reads the clipboard to give it back after a paste: the formats the base
-// filter keeps, whatever program owns the clipboard (the user's clipboard
-// must come back also when its owner is one whose changes are not captured).
-class SavedClipboardFilter : public MyClipboardBaseFormatFilter
+class MainFramePasteWindow : public PasteService::Window
 {
 public:
-    explicit SavedClipboardFilter(const MyClipboardBaseFormatFilter* base)
-    {
-        if (base) {
-            excludedFormats = base->excludedFormats;
-            oneBitmapOnly = base->oneBitmapOnly;
-        }
-    }
-    bool IsApplicationAllowed(const wxString&) override { return true; }
-    bool WantsApplicationInfo() override { return false; }
-};
+    explicit MainFramePasteWindow(MainFrame& frame) : frame(frame) {}
 
-// Sets the reader's filter for a scope, and puts back the one before.
-class FilterScope
-{
-public:
-    explicit FilterScope(MyClipboardBaseFormatFilter* filter) : before(currentFormatFilter)
+    void CountUse(bool copy) override { frame.IncreaseUseCounter(copy); }
+    void Hide() override { frame.MinimizeToTray(); }
+    void Show() override { frame.ShowWindow(false); }
+    bool IsShown() const override { return frame.IsShown(); }
+    void BringPasteTargetToFront(bool windowHidden) override
     {
-        currentFormatFilter = filter;
+        frame.BringPasteTargetToFront(windowHidden);
     }
-    ~FilterScope() { currentFormatFilter = before; }
-    FilterScope(const FilterScope&) = delete;
-    FilterScope& operator=(const FilterScope&) = delete;
+    bool PracticeOpen() const override { return frame.pTutorialWizard != nullptr; }
 
 private:
-    MyClipboardBaseFormatFilter* before;
+    MainFrame& frame;
 };
-
-void Sleep(long ms)
-{
-    if (ms > 0)
-        wxMilliSleep(static_cast<unsigned long>(ms));
-}
-
-// Handles what came meanwhile, once; never from inside another yield.
-void YieldOnce()
-{
-    if (wxTheApp)
-        wxTheApp->Yield(true);
-}
-
-// Whether the window in front is one of ours (a practice field of the
-// tutorial): it reads the keystroke and fetches the clip only while our own
-// events are handled.
-bool IsOurWindowInFront()
-{
-    const platform::XWindowId active = platform::GetActiveWindow();
-    if (active == 0)
-        return false;
-    return std::any_of(
-        wxTopLevelWindows.begin(), wxTopLevelWindows.end(),
-        [active](const wxWindow* window) { return platform::GetNativeWindow(window) == active; });
-}
-
-// Waits, for at most `limit`, until the program in front has fetched the clip
-// offered under `serial` since the count `before`.
-bool WaitForPasteFetch(uint64_t serial, uint64_t before, std::chrono::milliseconds limit)
-{
-    if (!IsOurWindowInFront())
-        return WaitForClipboardFetch(serial, before, limit);
-    // Blocked here, our window would fetch nothing before the wait ends: the
-    // wait handles our events meanwhile, in short steps.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    constexpr std::chrono::milliseconds step(10);
-    do {
-        YieldOnce();
-        if (WaitForClipboardFetch(serial, before, step))
-            return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 } // namespace
 
-bool MainFrame::RunPaste(bool keepWindow, const std::function<bool()>& deliver,
-                         const std::function<void()>& afterRestore)
+void MainFrame::MakePasteService()
 {
-    // The yields below let hot keys and timers in: a second paste started
-    // there would put its clip between this one's put and keystroke.
-    if (pasteRunning) {
-        wxLogInfo(_("A paste is still under way: the new one was not started."));
-        return false;
-    }
-    FlagScope running(pasteRunning);
-    bool pasted = false;
-    {
-        CaptureGate::Hold gate(captureGate);
-        IncreaseUseCounter(false);
-        if (!keepWindow)
-            MinimizeToTray();
-
-        MCContentDataBasePtr saved;
-        if (restoreClipboard)
-            saved = SaveClipboardForRestore();
-
-        BringPasteTargetToFront(!keepWindow);
-
-        // A keystroke sent while the user still holds Ctrl or Shift reaches
-        // the program as another combination: the paste waits for them, for
-        // a while, and is given up after that.
-        if (WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_SHIFT,
-                                        _("the paste"))) {
-            try {
-                pasted = deliver();
-            } catch (const std::exception& e) {
-                wxLogError(_("The paste failed.\n %s"), wxString::FromUTF8(e.what()));
-            }
-        }
-
-        if (saved) {
-            // Failures of the restore are not reported.
-            wxLogNull quiet;
-            gate.NoteOwnWrite();
-            MyClipboardBase clipboard(this, true);
-            if (clipboard.opened) {
-                saved->PutToClipboard(&clipboard, addCVIFormatWhenRestoring);
-                clipboard.Close();
-            }
-        }
-        // The notices of our own writes come while the gate is still closed.
-        YieldOnce();
-    }
-    if (afterRestore)
-        afterRestore();
-    if (!keepWindow && !hideWindowAfter)
-        ShowWindow(false);
-    else if (!keepWindow && IsShown())
-        // A map notice of the window, on its way when it was hidden, marks it
-        // shown again in the toolkit: it goes once more, so that the toolkit
-        // and the screen agree (and hot key 1 brings it up, not down).
-        MinimizeToTray();
-    return pasted;
-}
-
-MCContentDataBasePtr MainFrame::SaveClipboardForRestore()
-{
-    SavedClipboardFilter filter(pBaseFormatFilter.get());
-    FilterScope scope(&filter);
-    auto saved = std::make_shared<MCContentDataBase>();
-    MyClipboardBase clipboard(this, false);
-    clipboard.limitTextSize = false;
-    if (!clipboard.GetClipboardContent(saved.get(), nullptr, nullptr, nullptr))
-        return nullptr;
-    return saved;
-}
-
-bool MainFrame::PutClipAndSendPaste(MCContentDataBase& clip)
-{
-    uint64_t serial = 0;
-    {
-        MyClipboardBase clipboard(this, true);
-        if (!clipboard.opened)
-            return false;
-        const bool put = clip.PutToClipboard(&clipboard, addCVIFormatWhenPasting);
-        const bool closed = clipboard.Close();
-        if (!put || !closed) {
-            wxLogError(_("The clip could not be put on the clipboard: nothing was pasted."));
-            return false;
-        }
-        serial = clipboard.writtenSerial;
-    }
-    Sleep(pasteSleep);
-    YieldOnce();
-    // Another program that took the clipboard since would have its contents
-    // pasted, which may be anything (a password).
-    if (!OwnsClipboard(serial)) {
-        wxLogError(_("Another program took the clipboard before the paste: nothing was pasted."));
-        return false;
-    }
-    const uint64_t fetchedBefore = ClipboardFetchCount(serial);
-    SendPasteKeystroke();
-    // The target fetches the clip in its own time; the clipboard must not
-    // change under it before then.
-    if (!WaitForPasteFetch(serial, fetchedBefore, std::chrono::milliseconds(pasteFetchWaitMs)))
-        wxLogDebug("The program in front did not fetch the pasted clip in time.");
-    YieldOnce();
-    if (pTutorialWizard)
-        YieldOnce();
-    Sleep(pasteSleep);
-    return true;
+    pasteWindow = std::make_unique<MainFramePasteWindow>(*this);
+    paste =
+        std::make_unique<PasteService>(*this, *pasteWindow, captureGate, *this, pBaseFormatFilter);
 }

@@ -1,12 +1,10 @@
-// The main window: the paste keystroke, the usage counters with their
-// achievement balloon, and the share prompt.
+// The main window: the usage counters with their achievement balloon, and
+// the share prompt.
 #include "App/MainWindow/MainFrame.h"
 
 #include "App/MainWindow/FlagScope.h"
 #include "App/Tray/CTrayIcon.h"
-#include "Core/SynthesizedInput.h"
 #include "GUI/ShareDlg.h"
-#include "Platform/ClipboardReader.h"
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -16,10 +14,6 @@
 
 namespace {
 
-// How long PRIMARY offers the pasted clip at most when the program in front
-// does not fetch it from there (it pasted the clipboard instead).
-constexpr std::chrono::milliseconds primaryLoanTimeout(2000);
-
 // A balloon that went within this time was closed unread: the next comes later.
 constexpr long quickBalloonMs = 7000;
 
@@ -27,22 +21,6 @@ constexpr long quickBalloonMs = 7000;
 constexpr long counterTop = 2147483647;
 
 } // namespace
-
-void MainFrame::SendPasteKeystroke()
-{
-    if (pasteWithCtrlV) {
-        SendKeyDown(VK_CONTROL);
-        SendKeyPress(VK_V);
-        SendKeyUp(VK_CONTROL);
-        return;
-    }
-    // Terminals paste PRIMARY on Shift+Insert, other programs the clipboard:
-    // both offer what the clipboard holds now until it has been fetched.
-    platform::LendClipboardToPrimary(primaryLoanTimeout);
-    SendKeyDown(VK_SHIFT);
-    SendKeyPress(VK_INSERT);
-    SendKeyUp(VK_SHIFT);
-}
 
 void MainFrame::IncreaseUseCounter(bool copy)
 {

@@ -4,6 +4,7 @@
 #include "App/SnippetsTab/SNFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
 #include "App/MyApp.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/MyClipboardBase.h"
@@ -47,9 +48,9 @@ SNFrame::SNFrame(const MainFrameOptions& liveOptions)
     : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions)
 {}
 
-SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, wxWindowID id,
-                 const wxPoint& pos, const wxSize& size, long style)
-    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions)
+SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, PasteService* paste,
+                 wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), paste(paste)
 {
     Create(parent, id, pos, size, style);
 }
@@ -364,13 +365,6 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
     return true;
 }
 
-void SNFrame::PasteContent(MCContentDataBasePtr content)
-{
-    // An empty clip has nothing to paste: the clipboard keeps what it holds.
-    if (content && !content->formats.empty() && mainFrame)
-        mainFrame->PutClipAndSendPaste(*content);
-}
-
 wxWindow* SNFrame::GetMainWindow()
 {
     return mainFrame;
@@ -400,7 +394,9 @@ bool SNFrame::RunSnippetEditor(SNDataBase& item)
 
 void SNFrame::PasteSnippetContent(MCContentDataBasePtr content)
 {
-    PasteContent(content);
+    // An empty clip has nothing to paste: the clipboard keeps what it holds.
+    if (content && !content->formats.empty() && paste)
+        paste->PutClipAndSendPaste(*content);
 }
 
 bool SNFrame::AddViewerIgnoreWhenCopying()

@@ -18,6 +18,7 @@
 #include <memory>
 
 class PasswordFrame;
+class PasteService;
 class SNDataProvider;
 class wxBitmapButton;
 class wxBoxSizer;
@@ -61,9 +62,10 @@ public:
 
     // `options`: the main window's live option values, which the tab reads
     // as they change; they outlive the tab. Without a parent the tab builds
-    // no window until Create.
+    // no window until Create. Pastes through `paste` (which must outlive the
+    // tab too); null: the tab pastes nothing.
     explicit SNFrame(const MainFrameOptions& options);
-    SNFrame(wxWindow* parent, const MainFrameOptions& options, wxWindowID id,
+    SNFrame(wxWindow* parent, const MainFrameOptions& options, PasteService* paste, wxWindowID id,
             const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
             long style = wxTAB_TRAVERSAL);
     ~SNFrame() override;
@@ -109,10 +111,6 @@ public:
     void ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
                                 const wxString& textColour, unsigned lineHeight,
                                 unsigned initialItemHeight) override;
-
-    // Puts the content on the clipboard and sends the paste keystroke to the
-    // program in front: how text and clip snippets are pasted.
-    static void PasteContent(MCContentDataBasePtr content);
 
     // SnippetHost
     wxWindow* GetMainWindow() override;
@@ -197,6 +195,9 @@ private:
     void OnDatabaseClick(wxCommandEvent& event);
     void OnUpdateCollapseAfterPasting(wxUpdateUIEvent& event);
     void OnCollapseAfterPastingClick(wxCommandEvent& event);
+
+    // The paste road; null when the tab pastes nothing.
+    PasteService* paste = nullptr;
 
     wxDECLARE_ABSTRACT_CLASS(SNFrame);
     wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,7 @@
 #include "App/SnippetsTab/SNFrame.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
 #include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
 #include "GUI/SNTreeCtrl.h"
@@ -283,7 +284,7 @@ void SNFrame::OnPasteClick(wxCommandEvent&)
 
 void SNFrame::PasteSnippet(SNDataBasePtr snippet)
 {
-    if (!snippet || !mainFrame)
+    if (!snippet || !paste)
         return;
     // A clip snippet without formats has nothing to paste: as in the
     // history, nothing happens, and the clipboard keeps what it holds.
@@ -291,8 +292,8 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
         clip && (!clip->pContent || clip->pContent->formats.empty()))
         return;
     // The history's paste road; the snippet puts its own content and types
-    // the keystroke (SNFrame::PasteContent).
-    mainFrame->RunPaste(
+    // the keystroke (SNFrame::PasteSnippetContent).
+    paste->Run(
         false,
         [&] {
             snippet->Paste();

@@ -1,0 +1,141 @@
+#pragma once
+
+// The one road by which the program pastes into another program: the
+// history tab's paste and plain-text paste, Multiple Pasting (one joined
+// text, or clip by clip), the snippets tab's paste and Quick Copy all go
+// through it. The main window owns it and hands it to its tabs.
+//
+// A paste (Run), in this order:
+//   1. one at a time: while another runs, a new one is refused;
+//   2. the capture gate held closed (until after step 9);
+//   3. the paste counted;
+//   4. the main window hidden, unless the paste keeps it;
+//   5. the user's clipboard saved, when the options ask to give it back;
+//   6. the paste target brought to the front;
+//   7. the wait until Ctrl and Shift are up (bounded: the paste is given up);
+//   8. `deliver`: for each clip, PutClipAndSendPaste puts it on the
+//      clipboard, types the paste keystroke and waits until the target has
+//      fetched it;
+//   9. the saved clipboard given back;
+//  10. `afterRestore`, then the main window shown again unless it hides
+//      after pasting.
+// Quick Copy is the same road cut in two: PutForQuickCopy puts the clip
+// (steps 1, 2 and the put), and FinishQuickCopy, once the user has let go of
+// the keys, types the keystroke and counts the paste (or counts a copy).
+//
+// Where it yields: after a clip is put and after its keystroke (step 8),
+// all through the wait for the fetch when the target is a window of ours
+// (the first-run wizard's practice field, which fetches only while our
+// events run), after the restore (step 9) and after Quick Copy's put. Steps
+// 6 and 7, the fetch by another program and the "/Options/Sleep" pauses
+// wait without handling events, each for a bounded time. What may come in
+// during a yield, and how it is kept out:
+//   - a global hot key or a key of a tab that pastes (another paste, the
+//     plain-text paste, a Quick Copy step): refused while IsRunning(), so
+//     that no other clip lands between this one's put and its keystroke;
+//   - the tick of Quick Copy's key-release timer: it waits for a later tick
+//     while IsRunning();
+//   - the change notices of our own writes (the clips, the restore): the
+//     capture gate is closed from step 2 to the end of step 9, and the quiet
+//     window after our own write starts just before the restore and Quick
+//     Copy's put, so none of them is captured;
+//   - anything else (hot key 1, tooltips' timers) runs as it comes: none of
+//     it writes the clipboard or types.
+
+#include "Core/CaptureGate.h"
+
+#include <functional>
+#include <memory>
+
+class MainFrameOptions;
+class MCContentDataBase;
+class MyClipboardBaseFormatFilter;
+class wxWindow;
+
+class PasteService
+{
+public:
+    // What a paste needs of the main window around it.
+    class Window
+    {
+    public:
+        // Counts a copy (true) or a paste made for the user.
+        virtual void CountUse(bool copy) = 0;
+        // Hides the main window, giving the focus back to the program that
+        // was in front before it.
+        virtual void Hide() = 0;
+        // Brings up the main window again where it was.
+        virtual void Show() = 0;
+        virtual bool IsShown() const = 0;
+        // Makes sure that the program the keystroke is meant for is in
+        // front (bounded waits); `windowHidden`: the main window has just
+        // been hidden.
+        virtual void BringPasteTargetToFront(bool windowHidden) = 0;
+        // Whether the first-run wizard is open: its practice field handles
+        // the keystroke only while our events are handled.
+        virtual bool PracticeOpen() const = 0;
+
+        virtual ~Window() = default;
+    };
+
+    // How long a paste waits at most for its target to fetch what was put
+    // before the clipboard changes again (the next clip, or the restore).
+    static constexpr int fetchWaitMs = 1000;
+
+    // Reads the live options (paste keystroke, restore, pauses, markers) and
+    // the capture filter at each paste, and holds `gate` closed while it
+    // writes; all must outlive the service. The clipboard is written with
+    // `clipboardOwner` as its owner.
+    PasteService(const MainFrameOptions& options, Window& window, CaptureGate& gate,
+                 wxWindow& clipboardOwner,
+                 const std::unique_ptr<MyClipboardBaseFormatFilter>& captureFilter);
+    PasteService(const PasteService&) = delete;
+    PasteService& operator=(const PasteService&) = delete;
+
+    // Whether a paste or a Quick Copy put runs now (from one of its yields).
+    bool IsRunning() const { return running; }
+
+    // The whole paste around `deliver` (which puts the clips and types the
+    // keystroke, true when it did), the window hidden unless `keepWindow`.
+    // Returns what `deliver` returned; false, doing nothing, while another
+    // paste runs or when the modifiers stay held.
+    bool Run(bool keepWindow, const std::function<bool()>& deliver,
+             const std::function<void()>& afterRestore = {});
+    // Step 8 for one clip, from inside `deliver`: puts the clip on the
+    // clipboard and types the paste keystroke; false (and no keystroke)
+    // when the clip did not reach the clipboard or another program took it
+    // before the keystroke.
+    bool PutClipAndSendPaste(MCContentDataBase& clip);
+
+    // Quick Copy's step: puts the clip on the clipboard (with the copy
+    // marker the options ask for) without capturing it. False when it did
+    // not reach the clipboard, or while a paste runs.
+    bool PutForQuickCopy(MCContentDataBase& clip);
+    // The keys of Quick Copy are up: with "/Options/AutomaticalyPasteClipAtQuickCopy"
+    // the clip is pasted into the program in front and counted as a paste,
+    // else it counts as a copy.
+    void FinishQuickCopy();
+
+    // Types the paste keystroke into the program in front: Ctrl+V with
+    // "/Options/PasteWithCtrlV", else Shift+Insert, with which terminals
+    // paste PRIMARY: PRIMARY then offers the clipboard's contents too until
+    // the program has fetched them, and gets its own back afterwards.
+    void SendPasteKeystroke();
+
+private:
+    // The clipboard as it is now, to be given back after a paste: every
+    // format the capture filter keeps, however large its text and whoever
+    // owns it. Null when nothing was read.
+    std::shared_ptr<MCContentDataBase> SaveClipboard();
+    // Gives the saved clipboard back under `hold`; failures are not
+    // reported.
+    void RestoreClipboard(MCContentDataBase& saved, CaptureGate::Hold& hold);
+
+    const MainFrameOptions& options;
+    Window& window;
+    CaptureGate& gate;
+    wxWindow& clipboardOwner;
+    const std::unique_ptr<MyClipboardBaseFormatFilter>& captureFilter;
+    // Set while a paste or a Quick Copy put runs.
+    bool running = false;
+};
