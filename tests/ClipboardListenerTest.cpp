@@ -282,10 +282,11 @@ TEST_F(ClipboardListenerTest, ACloseRequestUnderAModalDialogEndsTheDialogFirst)
     MainFrame* frame = Start();
     // The window's child: it goes with the window.
     auto* dialog = new wxDialog(frame, wxID_ANY, "modal");
-    frame->modalDialogOpen = true;
-    dialog->CallAfter([frame] { frame->PostCloseRequest(); });
-    dialog->ShowModal();
-    frame->modalDialogOpen = false;
+    {
+        ModalScope modal(&frame->ModalDialogs());
+        dialog->CallAfter([frame] { frame->PostCloseRequest(); });
+        dialog->ShowModal();
+    }
     // Only once the code that showed the dialog has control back.
     EXPECT_EQ(mainFrame, frame);
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));

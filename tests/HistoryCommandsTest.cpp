@@ -251,7 +251,7 @@ TEST_F(HistoryCommandsTest, RenameByF2AndTheContextMenuKeepsBlanksAndRefusesABla
         EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->FindItemById(ids[0])), rename.stored);
     }
     EXPECT_EQ(Row(ids[1]).title, "old two");
-    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
 }
 
 TEST_F(HistoryCommandsTest, ItemsAreEnabledExactlyWhenTheirRulesSay)
@@ -675,7 +675,7 @@ TEST_F(HistoryCommandsTest, TheViewerDeletesTheClipWhenAskedAndTheDialogFlagsFol
     Select({ids[1]});
     bool flagWhileShown = false;
     historytest::WhenWindowShows viewer("Clip Viewer", [&flagWhileShown] {
-        flagWhileShown = mainFrame->modalDialogOpen;
+        flagWhileShown = mainFrame->ModalDialogs().AnyOpen();
         auto* dialog =
             dynamic_cast<ClipViewerDlg*>(wxWindow::FindWindowById(ClipViewerDlg::ID_DIALOG));
         ASSERT_TRUE(dialog);
@@ -685,7 +685,7 @@ TEST_F(HistoryCommandsTest, TheViewerDeletesTheClipWhenAskedAndTheDialogFlagsFol
     Command(CHFrame::ID_VIEW_CLIP);
     EXPECT_TRUE(viewer.Done());
     EXPECT_TRUE(flagWhileShown);
-    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
     EXPECT_FALSE(Exists(ids[1]));
     EXPECT_TRUE(Exists(ids[0]));
 }
@@ -902,13 +902,13 @@ TEST_F(HistoryCommandsTest, TheDatabaseOptionsCommandRunsItsDialogAsAModalOne)
     ModalAnswer dialog(wxID_CANCEL);
     wxTimer watch;
     watch.Bind(wxEVT_TIMER,
-               [&](wxTimerEvent&) { flagged = flagged || mainFrame->modalDialogOpen; });
+               [&](wxTimerEvent&) { flagged = flagged || mainFrame->ModalDialogs().AnyOpen(); });
     watch.Start(5);
     Command(CHFrame::ID_DATABASE_OPTIONS);
     watch.Stop();
     EXPECT_TRUE(dialog.Done());
     EXPECT_TRUE(flagged);
-    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
     EXPECT_TRUE(tab->IsDatabaseOpen());
 }
 
@@ -1090,7 +1090,7 @@ TEST_F(HistoryCommandsTest, SavingOneClipThatDoesNotFitSaysWhyAndLeavesNoPartOfI
               wxString::Format("Can't save the clip to %s:\n%s", wxString::FromUTF8(target),
                                wxString::FromUTF8(std::strerror(EFBIG))));
     EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
 }
 
 } // namespace

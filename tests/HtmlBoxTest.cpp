@@ -7,6 +7,7 @@
 #include "BrowserRecorder.h"
 #include "GUI/ShowHtmlBox.h"
 #include "MainFrameFixture.h"
+#include "Options/COptionsDlg.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
 #include "Utility/UsageStats.h"
@@ -329,7 +330,7 @@ TEST_F(HtmlBoxTest, TheAboutBox)
         ASSERT_TRUE(testsupport::WaitFor([&] { return Settled(FindBox()); }, 10s));
         ShowHtmlBox* box = FindBox();
         ran = true;
-        EXPECT_TRUE(frame->modalDialogOpen);
+        EXPECT_TRUE(frame->ModalDialogs().AnyOpen());
         EXPECT_TRUE(box->HasFlag(wxBORDER_NONE));
         EXPECT_EQ(box->GetParent(), frame);
         const wxString text = box->pHtmlWindow->ToText();
@@ -352,6 +353,50 @@ TEST_F(HtmlBoxTest, TheAboutBox)
     wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
     frame->GetEventHandler()->ProcessEvent(about);
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(frame->modalDialogOpen);
+    EXPECT_FALSE(frame->ModalDialogs().AnyOpen());
     EXPECT_FALSE(FindBox());
+}
+
+// A dialog of ours over another one (the About box over the options, from a
+// command that reaches the main window while they run): when it closes, the
+// one below still runs, and the main window does not hide under it.
+TEST_F(HtmlBoxTest, TheOptionsStillCountAsRunningOnceTheAboutBoxOverThemCloses)
+{
+    MainFrame* frame = Start();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && frame->IsActive(); }, 10s));
+
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        COptionsDlg* options = nullptr;
+        const bool shown = testsupport::WaitFor(
+            [&] {
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<COptionsDlg*>(window);
+                        dialog && dialog->IsModal())
+                        options = dialog;
+                return options != nullptr;
+            },
+            10s);
+        ASSERT_TRUE(shown);
+        wxTheApp->CallAfter([&] {
+            const bool settled = testsupport::WaitFor([&] { return Settled(FindBox()); }, 10s);
+            EXPECT_TRUE(settled);
+            if (settled)
+                ClickLink(*FindBox(), "close");
+            else if (ShowHtmlBox* box = FindBox())
+                box->EndModal(wxID_CANCEL);
+        });
+        wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+        frame->GetEventHandler()->ProcessEvent(about);
+        ran = true;
+        EXPECT_FALSE(FindBox());
+        EXPECT_TRUE(frame->ModalDialogs().AnyOpen());
+        frame->MinimizeToTray();
+        EXPECT_TRUE(frame->IsShown());
+        options->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent preferences(wxEVT_MENU, wxID_PREFERENCES);
+    frame->GetEventHandler()->ProcessEvent(preferences);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(frame->ModalDialogs().AnyOpen());
 }

@@ -48,9 +48,9 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
         frame->Quit(true);
         quitRan = true;
     });
-    frame->modalDialogOpen = true;
+    ModalScope modal(&frame->ModalDialogs());
     const int result = dialog.ShowModal();
-    frame->modalDialogOpen = false;
+    modal.End();
 
     EXPECT_TRUE(quitRan);
     EXPECT_EQ(result, wxID_CANCEL);

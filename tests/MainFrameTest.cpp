@@ -535,11 +535,10 @@ TEST_F(MainFrameTest, ALockedHistoryKeepsTheCountOfDeletedClips)
 TEST_F(MainFrameTest, QuitIsIgnoredWhileAModalDialogRunsUnlessForced)
 {
     MainFrame* frame = Start();
-    frame->modalDialogOpen = true;
+    const ModalScope modal(&frame->ModalDialogs());
     frame->Quit(false);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_FALSE(wxPendingDelete.Member(frame));
-    frame->modalDialogOpen = false;
 }
 
 // The question before quitting shows the program's name whole in its title

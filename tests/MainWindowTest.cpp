@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         Config().Write("/Options/MinimizeOnClose", c.minimizeOnClose);
         MainFrame* frame = Start();
         ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && OurWindow() != 0; }));
-        frame->modalDialogOpen = c.modalDialog;
+        ModalScope modal(c.modalDialog ? &frame->ModalDialogs() : nullptr);
 
         EXPECT_FALSE(frame->Close()) << "the close box never destroys the window";
         // Until the close box's effect is complete, as the user would see it:
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
             return frame->IsShown() == !c.closedHides && (!closedMinimizes || frame->IsIconized());
         }));
         EXPECT_EQ(mainFrame, frame);
-        frame->modalDialogOpen = false;
+        modal.End();
         frame->ShowWindow(false);
         ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }))
             << "shown " << frame->IsShown() << " iconized " << frame->IsIconized() << " active "
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
             << platform::GetNativeWindow(frame) << " wmstate "
             << testsupport::CommandOutput("xprop -id " + std::to_string(OurWindow()) +
                                           " WM_STATE _NET_WM_STATE");
-        frame->modalDialogOpen = c.modalDialog;
+        ModalScope modalAgain(c.modalDialog ? &frame->ModalDialogs() : nullptr);
 
         // Minimized by the user, through the window manager (which lets a
         // request pass unanswered while it still takes the window on).
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         EXPECT_EQ(frame->IsShown(), !c.minimizedHides);
 
         // Whichever way it went, hot key 1's command brings it back.
-        frame->modalDialogOpen = false;
+        modalAgain.End();
         frame->ToggleMainWindow();
         EXPECT_TRUE(
             testsupport::WaitFor([&] { return InFront(frame) && !frame->IsIconized(); }, 20s));
@@ -274,10 +274,11 @@ TEST_F(MainWindowTest, ShowingFocusesTheTreeOrTheRunningModalDialog)
     wxDialog* dialog = new wxDialog(frame, wxID_ANY, "Modal");
     wxTimer timer;
     bool checked = false;
+    std::unique_ptr<ModalScope> modal;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!dialog->IsShown() || checked)
             return;
-        frame->modalDialogOpen = true;
+        modal = std::make_unique<ModalScope>(&frame->ModalDialogs());
         frame->MinimizeToTray();
         frame->ToggleMainWindow();
         EXPECT_TRUE(frame->IsShown());
@@ -289,7 +290,7 @@ TEST_F(MainWindowTest, ShowingFocusesTheTreeOrTheRunningModalDialog)
     timer.Start(50);
     dialog->ShowModal();
     timer.Stop();
-    frame->modalDialogOpen = false;
+    modal.reset();
     EXPECT_TRUE(checked);
     dialog->Destroy();
 }
@@ -419,7 +420,7 @@ public:
                 if (!dialog || !dialog->IsModal())
                     continue;
                 ++shown;
-                modalFlagWhileShown = mainFrame && mainFrame->modalDialogOpen;
+                modalFlagWhileShown = mainFrame && mainFrame->ModalDialogs().AnyOpen();
                 dialog->pDontAskAgain->SetValue(dontAskAgain);
                 dialog->EndModal(wxID_OK);
             }
@@ -545,7 +546,7 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
         frame->ShowSharePrompt(c.fromMenu);
         EXPECT_EQ(answer.shown, 1);
         EXPECT_TRUE(answer.modalFlagWhileShown);
-        EXPECT_FALSE(frame->modalDialogOpen);
+        EXPECT_FALSE(frame->ModalDialogs().AnyOpen());
         EXPECT_TRUE(frame->IsShown());
         EXPECT_EQ(frame->shareThreshold, c.after);
     }

@@ -123,7 +123,7 @@ void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int butto
             return;
         ran = true;
         timer.Stop();
-        EXPECT_TRUE(mainFrame->modalDialogOpen);
+        EXPECT_TRUE(mainFrame->ModalDialogs().AnyOpen());
         inside(*dialog);
         Press(*dialog, button);
     });
@@ -132,7 +132,7 @@ void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int butto
     mainFrame->GetEventHandler()->ProcessEvent(command);
     timer.Stop();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(mainFrame->modalDialogOpen);
+    EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
 }
 
 bool SelectPage(COptionsDlg& dialog, const wxString& text)

@@ -383,7 +383,7 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
             auto* dialog = ActiveDialog<wxTextEntryDialog>();
             if (!dialog)
                 return false;
-            modalFlag = mainFrame->modalDialogOpen;
+            modalFlag = mainFrame->ModalDialogs().AnyOpen();
             Xdotool("key ctrl+a");
             Type(c.typed);
             Xdotool("key Return");
@@ -392,7 +392,7 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
         EXPECT_EQ(folder->Edit(), c.saved);
         EXPECT_TRUE(rename.Finished());
         EXPECT_TRUE(modalFlag);
-        EXPECT_FALSE(mainFrame->modalDialogOpen);
+        EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
         EXPECT_EQ(folder->name, c.name);
     }
     ASSERT_TRUE(provider->SaveSnippetData(folder));

@@ -1,5 +1,6 @@
 #include "Core/SNData.h"
 
+#include "Core/ModalScope.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/SnippetHost.h"
 
@@ -43,7 +44,7 @@ SNDataFolder::SNDataFolder() : SNDataBase(SNT_FOLDER) {}
 bool SNDataFolder::Edit()
 {
     SnippetHost* host = SnippetHost::Get();
-    SnippetModalScope modal;
+    ModalScope modal(host ? host->ModalDialogs() : nullptr);
     wxTextEntryDialog dialog(host ? host->GetMainWindow() : nullptr, _("Enter new title:"),
                              wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), name,
                              wxOK | wxCANCEL | wxCENTRE);
@@ -63,7 +64,7 @@ bool SNDataText::Edit()
     SnippetHost* host = SnippetHost::Get();
     if (!host)
         return false;
-    SnippetModalScope modal;
+    ModalScope modal(host->ModalDialogs());
     return host->RunSnippetEditor(*this);
 }
 

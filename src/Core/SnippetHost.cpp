@@ -28,15 +28,3 @@ void SnippetHost::LeaveHost()
     if (host == this)
         host = nullptr;
 }
-
-SnippetModalScope::SnippetModalScope()
-{
-    if (host)
-        host->SetModalDialogOpen(true);
-}
-
-SnippetModalScope::~SnippetModalScope()
-{
-    if (host)
-        host->SetModalDialogOpen(false);
-}

@@ -2,7 +2,7 @@
 
 // What snippet items and their dialogs need of the application above this
 // layer: the main window as the parent of their dialogs and the owner of the
-// clipboard, its modal-dialog flag, the capture filter of the options, the
+// clipboard, its count of modal dialogs, the capture filter of the options, the
 // copy option, the snippet editors and the snippets tab's paste road. The
 // snippets tab implements it. While there is none (tools and tests without
 // one) a folder is renamed without a parent, text and clip snippets are
@@ -10,6 +10,7 @@
 
 #include "Core/MCContentDataBase.h"
 
+class ModalCount;
 class MyClipboardBaseFormatFilter;
 class SNDataBase;
 class wxWindow;
@@ -23,8 +24,8 @@ public:
     // The parent of snippet dialogs and the clipboard's owner while a
     // snippet is copied or pasted: the main window (may be null).
     virtual wxWindow* GetMainWindow() = 0;
-    // Sets or clears the main window's flag of a running modal dialog.
-    virtual void SetModalDialogOpen(bool open) = 0;
+    // The main window's count of running modal dialogs; null without one.
+    virtual ModalCount* ModalDialogs() = 0;
     // Runs the editor of a text or clip item modally; true when the user saved.
     virtual bool RunSnippetEditor(SNDataBase& item) = 0;
     // Puts the content on the clipboard and sends the paste keystroke to the
@@ -45,14 +46,4 @@ protected:
     // Makes this the host (once its window exists); the destructor ends it.
     void BecomeHost();
     void LeaveHost();
-};
-
-// Sets the modal-dialog flag of the host for a scope.
-class SnippetModalScope
-{
-public:
-    SnippetModalScope();
-    ~SnippetModalScope();
-    SnippetModalScope(const SnippetModalScope&) = delete;
-    SnippetModalScope& operator=(const SnippetModalScope&) = delete;
 };

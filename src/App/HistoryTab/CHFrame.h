@@ -25,6 +25,7 @@
 
 class CHTreeCtrl;
 class DuplicateCheckList;
+class ModalCount;
 class MyDataProvider;
 class MyPlaintTextFormatFilter;
 class MyUserFormatFilter;
@@ -438,6 +439,8 @@ private:
     void OpenInBrowser(const wxString& address);
     // Runs the history database's options dialog; its result.
     int RunDatabaseOptionsDialog();
+    // The main window's count of running modal dialogs; null without one.
+    ModalCount* ModalDialogs();
     // Copy of the focused clip, or of the joined selected clips.
     void CopySelection(bool plainText);
 

@@ -45,24 +45,6 @@
 
 namespace {
 
-// The main window's flag of a running modal dialog, set for a scope.
-class ModalDialogFlag
-{
-public:
-    ModalDialogFlag()
-    {
-        if (mainFrame)
-            mainFrame->modalDialogOpen = true;
-    }
-    ~ModalDialogFlag()
-    {
-        if (mainFrame)
-            mainFrame->modalDialogOpen = false;
-    }
-    ModalDialogFlag(const ModalDialogFlag&) = delete;
-    ModalDialogFlag& operator=(const ModalDialogFlag&) = delete;
-};
-
 // How the program's own copy is treated by the capture
 // ("/Options/CatchDataCopiedFromKestrilog").
 enum CatchOwnCopy
@@ -403,7 +385,7 @@ void CHFrame::OnRemoveLabelClick(wxCommandEvent& event)
 void CHFrame::OnManageLabelsClick(wxCommandEvent&)
 {
     {
-        ModalDialogFlag modal;
+        ModalScope modal(ModalDialogs());
         ManageTagDlg dialog(
             this, ManageTagDlg::ID_DIALOG, _("Manage labels"), wxDefaultPosition, wxDefaultSize,
             wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
@@ -424,7 +406,7 @@ void CHFrame::OnRenameClick(wxCommandEvent&)
         return;
     wxString title;
     {
-        ModalDialogFlag modal;
+        ModalScope modal(ModalDialogs());
         wxTextEntryDialog dialog(this, _("Enter new title:"), wxTheApp->GetAppDisplayName(),
                                  pTree->GetItemText(item), wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() != wxID_OK)
@@ -614,7 +596,7 @@ void CHFrame::OnSaveToFileClick(wxCommandEvent&)
     if (selected == 0 || !IsDatabaseOpen())
         return;
     if (selected > 1) {
-        ModalDialogFlag modal;
+        ModalScope modal(ModalDialogs());
         ExportWizard wizard(this, pTree, ExportWizard::ID_WIZARD, wxDefaultPosition);
         wizard.Run();
         return;
@@ -634,7 +616,7 @@ void CHFrame::OnSaveToFileClick(wxCommandEvent&)
 
     wxString path;
     {
-        ModalDialogFlag modal;
+        ModalScope modal(ModalDialogs());
         // A save dialog from the start: this toolkit's native dialog keeps
         // the kind it was made with.
         wxFileDialog dialog(this, "Select a file", wxString(), name, wildcard,
@@ -652,7 +634,7 @@ void CHFrame::OnSaveToFileClick(wxCommandEvent&)
     wxString reason;
     if (handler.SaveClip(item, path, &reason))
         return;
-    ModalDialogFlag modal;
+    ModalScope modal(ModalDialogs());
     wxMessageBox(wxString::Format(_("Can't save the clip to %s:\n%s"), path, reason),
                  wxTheApp->GetAppName(), wxOK | wxICON_ERROR, this);
 }
@@ -664,7 +646,7 @@ void CHFrame::OnViewClipClick(wxCommandEvent&)
         return;
     bool deleteRequested = false;
     {
-        ModalDialogFlag modal;
+        ModalScope modal(ModalDialogs());
         ClipViewerDlg viewer(this, id, ClipViewerDlg::ID_DIALOG, _("Clip Viewer"),
                              wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
@@ -783,9 +765,14 @@ void CHFrame::OpenInBrowser(const wxString& address)
     OpenWebPage(address);
 }
 
+ModalCount* CHFrame::ModalDialogs()
+{
+    return mainFrame ? &mainFrame->ModalDialogs() : nullptr;
+}
+
 int CHFrame::RunDatabaseOptionsDialog()
 {
-    ModalDialogFlag modal;
+    ModalScope modal(ModalDialogs());
     DatabaseOptionsCH dialog(this, DatabaseOptionsCH::ID_DIALOG, _("Options"), wxDefaultPosition,
                              wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -804,7 +791,7 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
     auto* provider = dynamic_cast<SNDataProvider*>(snippets->GetDataProvider());
     if (!provider || !provider->IsOpen()) {
         {
-            ModalDialogFlag modal;
+            ModalScope modal(ModalDialogs());
             TitledMessageBox(_("The snippets are locked. Enter their password on the Snippets "
                                "tab, then create the snippet again."),
                              wxTheApp->GetAppDisplayName(), wxOK | wxICON_INFORMATION, mainFrame);

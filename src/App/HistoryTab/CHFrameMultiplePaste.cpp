@@ -15,25 +15,6 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-namespace {
-
-// Marks the program's modal dialog as running until it is cleared or goes.
-class ModalDialogFlag
-{
-public:
-    ModalDialogFlag() { Set(true); }
-    ~ModalDialogFlag() { Set(false); }
-    ModalDialogFlag(const ModalDialogFlag&) = delete;
-    ModalDialogFlag& operator=(const ModalDialogFlag&) = delete;
-    void Set(bool on)
-    {
-        if (mainFrame)
-            mainFrame->modalDialogOpen = on;
-    }
-};
-
-} // namespace
-
 bool CHFrame::PasteSelectionOneByOne(const MultiplePastingContolData& choices)
 {
     bool pasted = false;
@@ -84,7 +65,7 @@ void CHFrame::OnMultiplePastingUpdateUI(wxUpdateUIEvent& event)
 
 void CHFrame::OnMultiplePastingClick(wxCommandEvent&)
 {
-    ModalDialogFlag modal;
+    ModalScope modal(ModalDialogs());
     MultiplePasting dialog(
         this, MultiplePasting::ID_DIALOG, _("Multiple Pasting"), wxDefaultPosition, wxDefaultSize,
         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxWANTS_CHARS);
@@ -92,7 +73,7 @@ void CHFrame::OnMultiplePastingClick(wxCommandEvent&)
         return;
     // The main window hides for the paste, which it does not while a modal
     // dialog runs.
-    modal.Set(false);
+    modal.End();
     const MultiplePastingContolDataPtr choices = dialog.GetControlData();
     wxArrayTreeItemIds selection;
     pTree->GetSelections(selection);

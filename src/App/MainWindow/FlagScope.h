@@ -1,7 +1,6 @@
 #pragma once
 
-// Sets a flag for as long as it lives: a modal dialog running, a paste under
-// way.
+// Sets a flag for as long as it lives: a paste under way.
 class FlagScope
 {
 public:

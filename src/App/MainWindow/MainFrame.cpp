@@ -315,12 +315,12 @@ void MainFrame::CreateControls()
 
 void MainFrame::Quit(bool force)
 {
-    if (modalDialogOpen && !force)
+    if (modalDialogs.AnyOpen() && !force)
         return;
     if (!force && TitledMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
                                    wxOK | wxCANCEL | wxICON_INFORMATION, this) != wxOK)
         return;
-    if (!modalDialogOpen) {
+    if (!modalDialogs.AnyOpen()) {
         Show(false);
         Iconize(true);
     }

@@ -8,6 +8,7 @@
 #include "App/MainWindow/PasteService.h"
 #include "Core/CaptureGate.h"
 #include "Core/HistoryHost.h"
+#include "Core/ModalScope.h"
 #include "Options/MainFrameOptions.h"
 #include "Options/OptionsHost.h"
 #include "Platform/SystemClipboard.h"
@@ -262,8 +263,9 @@ public:
     wxWizard* pCleanupWizard = nullptr;
     // While false, minimizing does not hide the window to the tray.
     bool controlsCreated = false;
-    // Set by code that shows a modal dialog while the dialog runs.
-    bool modalDialogOpen = false;
+    // The program's modal dialogs that run now: each is shown inside a
+    // ModalScope of this count.
+    ModalCount& ModalDialogs() { return modalDialogs; }
     // The capture gate: clipboard changes are taken only while it is open.
     // Code that writes the clipboard itself holds it closed while it writes
     // (CaptureGate::Hold).
@@ -418,6 +420,7 @@ private:
     // Where the window stood on the screen at the last move event.
     wxPoint lastOrigin = wxDefaultPosition;
     CaptureGate captureGate;
+    ModalCount modalDialogs;
     platform::ClipboardWatch clipboardListener;
     platform::ClipboardWatch offerListener;
     // Captures once more when a quick burst of changes is over

@@ -2,7 +2,6 @@
 // web pages and the update check.
 #include "App/MainWindow/MainFrame.h"
 
-#include "App/MainWindow/FlagScope.h"
 #include "GUI/ShareDlg.h"
 #include "GUI/ShowHtmlBox.h"
 #include "Utility/AppFolders.h"
@@ -62,7 +61,7 @@ void MainFrame::OnAboutClick(wxCommandEvent&)
                     wxBORDER_NONE);
     if (!box.created)
         return;
-    const FlagScope modal(modalDialogOpen);
+    const ModalScope modal(&modalDialogs);
     box.ShowModal();
 }
 

@@ -3,7 +3,6 @@
 #include "App/MainWindow/MainFrame.h"
 
 #include "App/HistoryTab/CHFrame.h"
-#include "App/MainWindow/FlagScope.h"
 #include "App/MyApp.h"
 #include "Core/DuplicateCheckList.h"
 #include "GUI/CHTreeCtrl.h"
@@ -22,7 +21,7 @@ void MainFrame::OnOptionsClick(wxCommandEvent&)
     COptionsDlg dialog(this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
     int result = wxID_CANCEL;
     {
-        FlagScope modal(modalDialogOpen);
+        ModalScope modal(&modalDialogs);
         result = dialog.ShowModal();
     }
     if (result != wxID_OK)

@@ -28,7 +28,7 @@ void MainFrame::OpenCleanupWizard()
     // Opened by a dialog of ours as it closes: the main window takes the
     // keyboard back once the dialog is gone, and would take the front from a
     // wizard that came up before then.
-    if (modalDialogOpen)
+    if (modalDialogs.AnyOpen())
         wizard->CallAfter(&CleanupWizard::Start);
     else
         wizard->Start();

@@ -2,7 +2,6 @@
 // the share prompt.
 #include "App/MainWindow/MainFrame.h"
 
-#include "App/MainWindow/FlagScope.h"
 #include "App/Tray/CTrayIcon.h"
 #include "GUI/ShareDlg.h"
 
@@ -78,7 +77,7 @@ long MainFrame::NextShareThreshold(long count, long current)
 void MainFrame::ShowSharePrompt(bool fromMenu)
 {
     ShowWindow(false);
-    const FlagScope modal(modalDialogOpen);
+    const ModalScope modal(&modalDialogs);
     const long count = countCopy + countPaste;
     {
         ShareDlg dialog(this, static_cast<int>(count), ShareDlg::ID_DIALOG,

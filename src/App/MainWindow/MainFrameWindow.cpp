@@ -122,7 +122,7 @@ void MainFrame::ToggleMainWindow()
 
 void MainFrame::MinimizeToTray()
 {
-    if (modalDialogOpen)
+    if (modalDialogs.AnyOpen())
         return;
     activation->Cancel();
     const bool wasInFront = IsShown() && !IsIconized() && IsInFront();
@@ -170,7 +170,7 @@ wxPoint GetCaretScreenPosition(bool centreOnMonitor)
 void MainFrame::OnIconize(wxIconizeEvent& event)
 {
     // Minimized by the user: out of the taskbar, into the tray.
-    if (event.IsIconized() && controlsCreated && !modalDialogOpen && IsShown() &&
+    if (event.IsIconized() && controlsCreated && !modalDialogs.AnyOpen() && IsShown() &&
         CanComeBackWhenHidden())
         MinimizeToTray();
     event.Skip();
@@ -186,7 +186,7 @@ void MainFrame::OnClose(wxCloseEvent& event)
             Quit(false);
         return;
     }
-    if (!modalDialogOpen) {
+    if (!modalDialogs.AnyOpen()) {
         Show(false);
         Iconize(true);
     }

@@ -370,10 +370,9 @@ wxWindow* SNFrame::GetMainWindow()
     return mainFrame;
 }
 
-void SNFrame::SetModalDialogOpen(bool open)
+ModalCount* SNFrame::ModalDialogs()
 {
-    if (mainFrame)
-        mainFrame->modalDialogOpen = open;
+    return mainFrame ? &mainFrame->ModalDialogs() : nullptr;
 }
 
 bool SNFrame::RunSnippetEditor(SNDataBase& item)

@@ -114,7 +114,7 @@ public:
 
     // SnippetHost
     wxWindow* GetMainWindow() override;
-    void SetModalDialogOpen(bool open) override;
+    ModalCount* ModalDialogs() override;
     bool RunSnippetEditor(SNDataBase& item) override;
     void PasteSnippetContent(MCContentDataBasePtr content) override;
     bool AddViewerIgnoreWhenCopying() override;

@@ -187,7 +187,7 @@ void SNFrame::OnAddNewClick(wxCommandEvent&)
     const SNTreeCtrl::MyItemData* parent =
         focused ? pTree->GetMyItemData(pTree->GetItemParent(pTree->GetFocusedItem())) : nullptr;
     const int parentId = parent ? parent->id : 0;
-    SnippetModalScope modal;
+    ModalScope modal(ModalDialogs());
     SNNewItem dialog(this, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
                      wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     dialog.pChildItem->SetValue(inFolder);
@@ -213,7 +213,7 @@ void SNFrame::OnEditClick(wxCommandEvent&)
         return;
     bool edited = false;
     {
-        SnippetModalScope modal;
+        ModalScope modal(ModalDialogs());
         edited = snippet->Edit();
     }
     // The editor ran an event loop: the item is looked up again.
@@ -581,7 +581,7 @@ bool SNFrame::StartsSearch(const wxKeyEvent& event)
 
 int SNFrame::RunDatabaseOptionsDialog()
 {
-    SnippetModalScope modal;
+    ModalScope modal(ModalDialogs());
     DatabaseOptionsSN dialog(this, DatabaseOptionsSN::ID_DIALOG, _("Options"), wxDefaultPosition,
                              wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
