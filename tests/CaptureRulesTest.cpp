@@ -82,13 +82,10 @@ protected:
         userFilter.dontCatchDataWithCVIF = true;
     }
 
-    void TearDown() override { currentFormatFilter = nullptr; }
-
     // The formats a read of the clipboard with `filter` keeps.
     std::vector<wxString> ReadWith(MyClipboardBaseFormatFilter* filter)
     {
-        currentFormatFilter = filter;
-        MyClipboardBase reader(nullptr);
+        MyClipboardBase reader(nullptr, false, filter);
         MCContentData clip(&reader);
         return FormatNames(clip);
     }
@@ -151,8 +148,7 @@ TEST_F(CaptureRulesTest, ProblemApplicationIsNotReadNorOpened)
 {
     clipboard.Offer({Text("from a problem program")}, "clip-owner", "Secrets");
     userFilter.Init("/usr/local/bin/Clip-Owner*", "");
-    currentFormatFilter = &userFilter;
-    MyClipboardBase reader(nullptr);
+    MyClipboardBase reader(nullptr, false, &userFilter);
     wxString name;
     wxString title;
     MCContentDataBase clip;
@@ -189,9 +185,8 @@ TEST_F(CaptureRulesTest, TheClipIsNamedForTheOwnerWhoseFormatsAreRead)
     clipboard.beforeNextRead = [this] {
         clipboard.Offer({Text("second")}, "second-program", "Second");
     };
-    currentFormatFilter = &userFilter;
     {
-        MyClipboardBase reader(nullptr);
+        MyClipboardBase reader(nullptr, false, &userFilter);
         MCContentData clip(&reader);
         EXPECT_EQ(clip.appname, "second-program");
         EXPECT_EQ(clip.apptitle, "Second");
@@ -203,7 +198,7 @@ TEST_F(CaptureRulesTest, TheClipIsNamedForTheOwnerWhoseFormatsAreRead)
         clipboard.Offer({Text("secret")}, "vault");
     };
     userFilter.Init("vault*", "");
-    MyClipboardBase reader(nullptr);
+    MyClipboardBase reader(nullptr, false, &userFilter);
     MCContentData clip(&reader);
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_EQ(clip.appname, "vault");
@@ -213,8 +208,7 @@ TEST_F(CaptureRulesTest, NoOwnerGivesEmptyNamesAndNothingToRead)
 {
     clipboard.Offer({Text("gone soon")}, "editor", "Notes");
     clipboard.Clear();
-    currentFormatFilter = &userFilter;
-    MyClipboardBase reader(nullptr);
+    MyClipboardBase reader(nullptr, false, &userFilter);
     MCContentData clip(&reader);
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_EQ(clip.appname, "");
@@ -225,9 +219,8 @@ TEST_F(CaptureRulesTest, ViewerIgnoreMarkerKeepsTheChangeOutOfTheHistory)
 {
     clipboard.Offer({Text("hunter2"), ViewerIgnoreMarker()});
     EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
-    currentFormatFilter = &userFilter;
     {
-        MyClipboardBase reader(nullptr);
+        MyClipboardBase reader(nullptr, false, &userFilter);
         MCContentData clip(&reader);
         EXPECT_TRUE(clip.formats.empty());
         EXPECT_FALSE(reader.opened); // refused before opening
@@ -372,9 +365,8 @@ TEST_F(CaptureRulesTest, ACopyEqualToARecentClipIsNotStoredAgain)
     MyDataProvider provider;
     ASSERT_TRUE(provider.Open(":memory:", wxEmptyString));
     DuplicateCheckList recent(DuplicateCheckList::defaultCapacity, &provider);
-    currentFormatFilter = &userFilter;
     auto capture = [&](bool checkDuplicates) {
-        MyClipboardBase reader(nullptr);
+        MyClipboardBase reader(nullptr, false, &userFilter);
         MCContentData clip(&reader);
         reader.Close();
         return provider.AddNewLogEntry(clip, &recent, checkDuplicates);

@@ -14,7 +14,7 @@ namespace {
 
 TEST(FormatFilterTest, StartsEmpty)
 {
-    EXPECT_EQ(currentFormatFilter, nullptr);
+    EXPECT_EQ(MyClipboardBase(nullptr).formatFilter, nullptr);
     MyUserFormatFilter filter;
     EXPECT_EQ(filter.problemApps, "*");
     EXPECT_TRUE(filter.excludedFormats.empty());

@@ -78,12 +78,9 @@ protected:
     {
         // Failed checks must not open message boxes on the test display.
         wxSetAssertHandler(nullptr);
-        currentFormatFilter = nullptr;
         SetFilterOutBigTextClipsKB(300);
         userFilter.dontCatchDataWithCVIF = true;
     }
-
-    void TearDown() override { currentFormatFilter = nullptr; }
 
     MyUserFormatFilter userFilter;
 };
@@ -109,10 +106,9 @@ TEST_F(ClipboardTest, CapturesTextFromXclipWithItsProgramName)
             ASSERT_TRUE(quiet->Ready());
         }
 
-        currentFormatFilter = &userFilter;
         MCContentData clip;
         {
-            MyClipboardBase clipboard(nullptr);
+            MyClipboardBase clipboard(nullptr, false, &userFilter);
             ASSERT_TRUE(clip.ReadFromClipboard(&clipboard));
             EXPECT_TRUE(clipboard.opened); // the reader opened it and leaves it open
         }
@@ -238,8 +234,7 @@ TEST_F(ClipboardTest, CapturesHtmlWithSourceAddressAndTheOwnersWindowTitle)
     ASSERT_TRUE(testsupport::WaitFor(
         [&] { return !platform::GetClientTopLevelWindows(owner.Window()).empty(); }));
 
-    currentFormatFilter = &userFilter;
-    MyClipboardBase clipboard(nullptr);
+    MyClipboardBase clipboard(nullptr, false, &userFilter);
     MCContentData clip(&clipboard);
     clipboard.Close();
     EXPECT_EQ(clip.appname, "clip-owner");
@@ -271,15 +266,14 @@ TEST_F(ClipboardTest, AnOwnerThatChangesInTheMiddleOfTheReadGivesNoClip)
     ClipOwner owner(
         {"--handover", "text/html", "text/html=<b>Bold</b> text", "UTF8_STRING=Bold text"});
     ASSERT_TRUE(owner.Ready());
-    currentFormatFilter = &userFilter;
     {
-        MyClipboardBase clipboard(nullptr);
+        MyClipboardBase clipboard(nullptr, false, &userFilter);
         MCContentData clip(&clipboard);
         EXPECT_EQ(FormatNames(clip), std::vector<wxString>{});
     }
     // The new owner's offer, whose change has a notice of its own, is read
     // whole.
-    MyClipboardBase clipboard(nullptr);
+    MyClipboardBase clipboard(nullptr, false, &userFilter);
     MCContentData clip(&clipboard);
     EXPECT_EQ(FormatNames(clip), (std::vector<wxString>{"HTML Format", "CF_UNICODETEXT"}));
     EXPECT_EQ(clip.type, CT_HTML);
@@ -295,8 +289,7 @@ TEST_F(ClipboardTest, PictureAndFileListClips)
     {
         ClipOwner owner({"image/png=@" + sandbox.File("p.png"), "image/jpeg=x", "text/html=<img>"});
         ASSERT_TRUE(owner.Ready());
-        currentFormatFilter = &userFilter;
-        MyClipboardBase clipboard(nullptr);
+        MyClipboardBase clipboard(nullptr, false, &userFilter);
         MCContentData clip(&clipboard);
         // One picture format, last (the one-picture rule holds it back until
         // the end); no picture encodings beside it.
@@ -310,8 +303,7 @@ TEST_F(ClipboardTest, PictureAndFileListClips)
         {"x-special/gnome-copied-files=copy\n" +
          platform::MakeUriList({wxString::FromUTF8(file1), wxString::FromUTF8(file2)})});
     ASSERT_TRUE(owner.Ready());
-    currentFormatFilter = &userFilter;
-    MyClipboardBase clipboard(nullptr);
+    MyClipboardBase clipboard(nullptr, false, &userFilter);
     MCContentData clip(&clipboard);
     EXPECT_EQ(FormatNames(clip), std::vector<wxString>{"CF_HDROP"});
     EXPECT_EQ(clip.type, CT_FILE);
@@ -325,8 +317,7 @@ TEST_F(ClipboardTest, PasswordManagersHintsAreTheViewerIgnoreMarkerBothWays)
         ClipOwner owner({"UTF8_STRING=hunter2", "x-kde-passwordManagerHint=secret"});
         ASSERT_TRUE(owner.Ready());
         EXPECT_TRUE(IsClipboardFormatAvailable(GetFormatIdByName("Clipboard Viewer Ignore")));
-        currentFormatFilter = &userFilter;
-        MyClipboardBase clipboard(nullptr);
+        MyClipboardBase clipboard(nullptr, false, &userFilter);
         MCContentData clip(&clipboard);
         EXPECT_TRUE(clip.formats.empty());
     }
@@ -345,9 +336,8 @@ TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
         const std::string log = sandbox.File("requests");
         ClipOwner owner({"--mode", "silent", "--log", log, "UTF8_STRING=never"});
         ASSERT_TRUE(owner.Ready());
-        currentFormatFilter = &userFilter;
         const auto start = Clock::now();
-        MyClipboardBase clipboard(nullptr);
+        MyClipboardBase clipboard(nullptr, false, &userFilter);
         MCContentData clip(&clipboard);
         EXPECT_TRUE(clip.formats.empty());
         EXPECT_EQ(clip.appname, "clip-owner");
@@ -364,7 +354,7 @@ TEST_F(ClipboardTest, OwnersThatNeverAnswerOrDieCostAtMostASecond)
     ClipOwner owner({"--mode", "die-incr", "--chunk", "1000", "UTF8_STRING=all of the text",
                      "text/html=" + std::string(50000, 'x')});
     ASSERT_TRUE(owner.Ready());
-    MyClipboardBase clipboard(nullptr);
+    MyClipboardBase clipboard(nullptr, false, &userFilter);
     MCContentData clip(&clipboard);
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_TRUE(testsupport::WaitFor([&] { return !owner.Process().Running(); }));

@@ -51,7 +51,9 @@ void SetFilterOutBigTextClipsKB(int kilobytes)
     filterOutBigTextClipsKB = kilobytes;
 }
 
-MyClipboardBase::MyClipboardBase(wxWindow* ownerWindow, bool openNow) : owner(ownerWindow)
+MyClipboardBase::MyClipboardBase(wxWindow* ownerWindow, bool openNow,
+                                 MyClipboardBaseFormatFilter* filter)
+    : owner(ownerWindow), formatFilter(filter)
 {
     if (openNow)
         Open();
@@ -172,7 +174,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
     // program may take the clipboard at any moment, also between a look at
     // the owner and the opening of the session that reads it.
     const bool wantsInfo =
-        appname || apptitle || (currentFormatFilter && currentFormatFilter->WantsApplicationInfo());
+        appname || apptitle || (formatFilter && formatFilter->WantsApplicationInfo());
     platform::XWindowId infoOwner = 0;
     wxString name;
     auto sourceAllowed = [&](platform::XWindowId owner) {
@@ -185,7 +187,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
             if (apptitle)
                 *apptitle = title;
         }
-        return !currentFormatFilter || currentFormatFilter->IsApplicationAllowed(name);
+        return !formatFilter || formatFilter->IsApplicationAllowed(name);
     };
     if (!sourceAllowed(opened && session ? session->Owner()
                                          : platform::SystemClipboard::Get().Owner()))
@@ -212,11 +214,11 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
         }
     }
 
-    if (currentFormatFilter)
-        currentFormatFilter->Begin(content, this);
+    if (formatFilter)
+        formatFilter->Begin(content, this);
     const int htmlFormat = GetFormatIdByName("HTML Format");
     for (int format : EnumFormats()) {
-        if (currentFormatFilter && !currentFormatFilter->IsFormatAllowed(format))
+        if (formatFilter && !formatFilter->IsFormatAllowed(format))
             continue;
         MCFormatDataPtr data = GetClipboardFormatData(format);
         if (!data)
@@ -226,8 +228,8 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
             *url = ExtractSourceUrl(static_cast<const char*>(data->data.GetData()),
                                     data->data.GetDataLen());
     }
-    if (currentFormatFilter)
-        currentFormatFilter->End();
+    if (formatFilter)
+        formatFilter->End();
     // The owner changed or went away while we read: what came is not its
     // whole offer (an HTML clip would be stored as plain text, a picture
     // without its picture). A new owner's change comes with its own notice.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class MyClipboardBaseFormatFilter;
 class wxWindow;
 
 namespace platform {
@@ -23,7 +24,10 @@ class ClipboardContents;
 class MyClipboardBase
 {
 public:
-    explicit MyClipboardBase(wxWindow* owner, bool openNow = false);
+    // `formatFilter` decides what the reads take; null takes everything. It
+    // must outlive the object.
+    explicit MyClipboardBase(wxWindow* owner, bool openNow = false,
+                             MyClipboardBaseFormatFilter* formatFilter = nullptr);
     ~MyClipboardBase();
     MyClipboardBase(const MyClipboardBase&) = delete;
     MyClipboardBase& operator=(const MyClipboardBase&) = delete;
@@ -33,7 +37,8 @@ public:
     bool Close();
     bool Empty();
 
-    // Replaces the clip's formats with the clipboard's allowed formats; the
+    // Replaces the clip's formats with the clipboard's formats that the
+    // filter allows (none when it refuses the source program); the
     // non-null strings receive the source program's name, its window title
     // and the source URL. True when at least one format was read.
     bool GetClipboardContent(MCContentDataBase* content, wxString* appname, wxString* apptitle,
@@ -50,6 +55,7 @@ public:
     void AddViewerIgnoreMarker();
 
     wxWindow* owner = nullptr;
+    MyClipboardBaseFormatFilter* const formatFilter;
     bool opened = false;
     // Whether a read refuses a change whose text is above the size limit
     // (GetFilterOutBigTextClipsKB). Reading what must be given back to the

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <iterator>
 
-MyClipboardBaseFormatFilter* currentFormatFilter = nullptr;
-
 namespace {
 
 // The picture formats tried, in this order, when the one-picture rule held

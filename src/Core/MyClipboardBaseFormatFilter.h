@@ -51,7 +51,3 @@ protected:
     // Holds a picture format back under the one-picture rule.
     bool SkipBitmap(int format);
 };
-
-// The filter of the next clipboard read; null reads everything. Every reader
-// sets it just before reading; it owns nothing.
-extern MyClipboardBaseFormatFilter* currentFormatFilter;

@@ -68,8 +68,7 @@ void CHFrame::OnClipboardChange()
 
     MCContentData clip;
     {
-        currentFormatFilter = pUserFilter.get();
-        MyClipboardBase clipboard(this, false);
+        MyClipboardBase clipboard(this, false, pUserFilter.get());
         clip.ReadFromClipboard(&clipboard);
         // The new owner's change comes with its own notice: it is taken at
         // once, not after a quiet window that this capture would start.

@@ -102,11 +102,8 @@ bool CHFrame::PasteClipboardAsPlainText()
     FlagScope running(plainPasteRunning);
     auto clip = std::make_shared<MCContentDataBase>();
     {
-        MyClipboardBaseFormatFilter* before = currentFormatFilter;
-        currentFormatFilter = pPlainTextFilter.get();
-        MyClipboardBase clipboard(this, false);
+        MyClipboardBase clipboard(this, false, pPlainTextFilter.get());
         const bool read = clipboard.GetClipboardContent(clip.get(), nullptr, nullptr, nullptr);
-        currentFormatFilter = before;
         if (!read)
             return false;
     }

@@ -49,22 +49,6 @@ public:
     bool WantsApplicationInfo() override { return false; }
 };
 
-// Sets the reader's filter for a scope, and puts back the one before.
-class FilterScope
-{
-public:
-    explicit FilterScope(MyClipboardBaseFormatFilter* filter) : before(currentFormatFilter)
-    {
-        currentFormatFilter = filter;
-    }
-    ~FilterScope() { currentFormatFilter = before; }
-    FilterScope(const FilterScope&) = delete;
-    FilterScope& operator=(const FilterScope&) = delete;
-
-private:
-    MyClipboardBaseFormatFilter* before;
-};
-
 void Sleep(long ms)
 {
     if (ms > 0)
@@ -171,9 +155,8 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
 MCContentDataBasePtr PasteService::SaveClipboard()
 {
     SavedClipboardFilter filter(captureFilter.get());
-    FilterScope scope(&filter);
     auto saved = std::make_shared<MCContentDataBase>();
-    MyClipboardBase clipboard(&clipboardOwner, false);
+    MyClipboardBase clipboard(&clipboardOwner, false, &filter);
     clipboard.limitTextSize = false;
     if (!clipboard.GetClipboardContent(saved.get(), nullptr, nullptr, nullptr))
         return nullptr;

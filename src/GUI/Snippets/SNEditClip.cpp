@@ -2,7 +2,6 @@
 
 #include "Core/ClipPreview.h"
 #include "Core/MyClipboardBase.h"
-#include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/SNData.h"
 #include "Core/SnippetHost.h"
 #include "GUI/Snippets/SnippetDialogHelpers.h"
@@ -101,10 +100,9 @@ void SNEditClip::ReplaceFromClipboard()
     // the user wrote stays.
     const bool followsPreview = pDescriptionText->GetValue() == pPreviewText->GetValue();
     SnippetHost* host = SnippetHost::Get();
-    currentFormatFilter = host ? host->GetBaseFormatFilter() : nullptr;
     auto content = std::make_shared<MCContentDataBase>();
     {
-        MyClipboardBase clipboard(this);
+        MyClipboardBase clipboard(this, false, host ? host->GetBaseFormatFilter() : nullptr);
         clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr);
     }
     pItem->pContent = content;
