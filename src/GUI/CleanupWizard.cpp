@@ -4,6 +4,7 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/TwoStepCreate.h"
 #include "Platform/Activation.h"
 #include "Platform/WindowPlacement.h"
 #include "Utility/Helpers.h"
@@ -327,15 +328,12 @@ WelcomePage::WelcomePage(CleanupWizard* parent)
 
 bool WelcomePage::Create(CleanupWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls(parent);
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &WelcomePage::CreateControls, parent);
 }
 
-void WelcomePage::CreateControls(CleanupWizard* wizard)
+void WelcomePage::CreateControls()
 {
+    const auto* wizard = static_cast<const CleanupWizard*>(GetParent());
     MyDataProvider* provider = CleanupWizard::Provider();
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -390,11 +388,7 @@ OptionPage::OptionPage(CleanupWizard* parent)
 
 bool OptionPage::Create(CleanupWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &OptionPage::CreateControls, parent);
 }
 
 void OptionPage::CreateControls()
@@ -490,11 +484,7 @@ ApplicationsPage::ApplicationsPage(CleanupWizard* parent)
 
 bool ApplicationsPage::Create(CleanupWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &ApplicationsPage::CreateControls, parent);
 }
 
 void ApplicationsPage::CreateControls()
@@ -576,11 +566,7 @@ DuplicatesPage::DuplicatesPage(CleanupWizard* parent)
 
 bool DuplicatesPage::Create(CleanupWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &DuplicatesPage::CreateControls, parent);
 }
 
 void DuplicatesPage::CreateControls()
@@ -636,11 +622,7 @@ FinishPage::FinishPage(CleanupWizard* parent)
 
 bool FinishPage::Create(CleanupWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &FinishPage::CreateControls, parent);
 }
 
 void FinishPage::CreateControls()

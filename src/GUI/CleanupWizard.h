@@ -105,7 +105,7 @@ public:
     wxStaticText* pBodyText = nullptr;
 
 private:
-    void CreateControls(CleanupWizard* wizard);
+    void CreateControls();
     void OnOpenFolderClick(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(WelcomePage);

@@ -4,6 +4,7 @@
 #include "Core/ExportNames.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
+#include "GUI/TwoStepCreate.h"
 #include "Utility/Helpers.h"
 #include "Utility/WindowManagerHelper.h"
 
@@ -60,11 +61,9 @@ ClipViewerDlg::~ClipViewerDlg()
 bool ClipViewerDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                            const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+    if (!CreateDialogInTwoSteps(*this, &ClipViewerDlg::CreateControls, parent, id, caption, pos,
+                                size, style, DialogSizing::asMade))
         return false;
-    CreateControls();
-    Centre();
 
     // Before the stored layout: a stored size below it is raised to it.
     SetMinSize(FromDIP(wxSize(400, 500)));

@@ -2,6 +2,7 @@
 
 #include "Core/ExportNames.h"
 #include "GUI/ExportHandler.h"
+#include "GUI/TwoStepCreate.h"
 #include "Utility/Helpers.h"
 
 #include <wx/app.h>
@@ -132,11 +133,7 @@ WPType::WPType(wxWizard* parent)
 
 bool WPType::Create(wxWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    return true;
+    return CreateWizardPageInTwoSteps(*this, &WPType::CreateControls, parent);
 }
 
 void WPType::CreateControls()
@@ -234,11 +231,9 @@ WPPath::WPPath(wxWizard* parent)
 
 bool WPPath::Create(wxWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+    if (!CreateWizardPageInTwoSteps(*this, &WPPath::CreateControls, parent))
         return false;
     focusTimer.SetOwner(this, ID_TIMER_FOCUS);
-    CreateControls();
-    GetSizer()->Fit(this);
     return true;
 }
 
@@ -352,11 +347,9 @@ WPFinish2::WPFinish2(wxWizard* parent)
 
 bool WPFinish2::Create(wxWizard* parent)
 {
-    if (!wxWizardPageSimple::Create(parent, nullptr, nullptr, wxBitmapBundle()))
+    if (!CreateWizardPageInTwoSteps(*this, &WPFinish2::CreateControls, parent))
         return false;
     exportTimer.SetOwner(this, ID_TIMER_EXPORT);
-    CreateControls();
-    GetSizer()->Fit(this);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
+#include "GUI/TwoStepCreate.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -48,13 +49,8 @@ ManageTagDlg::ManageTagDlg(wxWindow* parent, wxWindowID id, const wxString& capt
 bool ManageTagDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                           const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogInTwoSteps(*this, &ManageTagDlg::CreateControls, parent, id, caption, pos,
+                                  size, style);
 }
 
 void ManageTagDlg::CreateControls()

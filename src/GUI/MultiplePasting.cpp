@@ -1,5 +1,7 @@
 #include "GUI/MultiplePasting.h"
 
+#include "GUI/TwoStepCreate.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -49,13 +51,9 @@ MultiplePasting::~MultiplePasting()
 bool MultiplePasting::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                              const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+    if (!CreateDialogInTwoSteps(*this, &MultiplePasting::CreateControls, parent, id, caption, pos,
+                                size, style))
         return false;
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
     LoadOptions();
     return true;
 }

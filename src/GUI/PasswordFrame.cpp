@@ -3,6 +3,7 @@
 #include "Core/DatabaseTab.h"
 #include "Core/MyDataProviderBase.h"
 #include "GUI/TitledMessageBox.h"
+#include "GUI/TwoStepCreate.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -30,10 +31,8 @@ PasswordFrame::PasswordFrame(wxWindow* parent, wxWindowID id, const wxPoint& pos
 bool PasswordFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                            long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    return true;
+    return CreatePanelInTwoSteps(*this, &PasswordFrame::CreateControls, parent, id, pos, size,
+                                 style);
 }
 
 void PasswordFrame::CreateControls()

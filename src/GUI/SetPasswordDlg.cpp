@@ -4,6 +4,7 @@
 #include "Core/MyDataProviderBase.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
+#include "GUI/TwoStepCreate.h"
 #include "Utility/Helpers.h"
 
 #include <wx/app.h>
@@ -42,14 +43,8 @@ SetPasswordDlg::SetPasswordDlg(wxWindow* parent, wxWindowID id, const wxString& 
 bool SetPasswordDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                             const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogInTwoSteps(*this, &SetPasswordDlg::CreateControls, parent, id, caption, pos,
+                                  size, style);
 }
 
 void SetPasswordDlg::CreateControls()

@@ -1,5 +1,6 @@
 #include "GUI/ShareDlg.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Utility/StringHelpers.h"
 
 #include <wx/button.h>
@@ -46,13 +47,8 @@ ShareDlg::ShareDlg(wxWindow* parent, int count, wxWindowID id, const wxString& c
 bool ShareDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                       const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre();
-    return true;
+    return CreateDialogInTwoSteps(*this, &ShareDlg::CreateControls, parent, id, caption, pos, size,
+                                  style);
 }
 
 void ShareDlg::CreateControls()

@@ -2,6 +2,7 @@
 
 #include "Core/ClipDescription.h"
 #include "Core/DuplicateCheckList.h"
+#include "GUI/TwoStepCreate.h"
 #include "Options/OptionsHost.h"
 #include "Options/PropertyGrid.h"
 #include "Utility/Helpers.h"
@@ -278,11 +279,8 @@ COPAdvanced::COPAdvanced(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 bool COPAdvanced::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                          long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPAdvanced::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 void COPAdvanced::CreateControls()

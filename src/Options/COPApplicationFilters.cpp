@@ -1,5 +1,6 @@
 #include "Options/COPApplicationFilters.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/ListColumnFit.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/AppIcons.h"
@@ -43,11 +44,8 @@ COPFApplicationList::~COPFApplicationList()
 bool COPFApplicationList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                  const wxSize& size, long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPFApplicationList::CreateControls, parent, id, pos, size,
+                                 style, PanelPlace::centred);
 }
 
 void COPFApplicationList::CreateControls()

@@ -5,6 +5,7 @@
 #include "Core/HistoryHost.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
+#include "GUI/TwoStepCreate.h"
 #include "Options/ListColumnFit.h"
 #include "Options/MainFrameOptions.h"
 #include "Utility/Helpers.h"
@@ -38,9 +39,8 @@ wxEND_EVENT_TABLE()
 COPFProblemFormats::COPFProblemFormats(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                        const wxSize& size, long style)
 {
-    wxPanel::Create(parent, id, pos, size, style, "panel");
-    CreateControls();
-    Centre(wxBOTH);
+    CreatePanelInTwoSteps(*this, &COPFProblemFormats::CreateControls, parent, id, pos, size, style,
+                          PanelPlace::centred);
 }
 
 COPFProblemFormats::~COPFProblemFormats() = default;

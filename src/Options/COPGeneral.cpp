@@ -1,5 +1,6 @@
 #include "Options/COPGeneral.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/OptionsHost.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
@@ -124,11 +125,8 @@ COPGeneral::~COPGeneral() = default;
 bool COPGeneral::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                         long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPGeneral::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 wxCheckBox* COPGeneral::Check(int id) const

@@ -1,5 +1,6 @@
 #include "Options/COPHotKeys.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/HotKeyChange.h"
 #include "Options/OptionsHost.h"
 #include "Utility/Helpers.h"
@@ -37,11 +38,8 @@ COPHotKeys::COPHotKeys(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 bool COPHotKeys::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                         long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPHotKeys::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 void COPHotKeys::CreateControls()

@@ -1,5 +1,6 @@
 #include "Options/COPInterface.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/OptionsHost.h"
 #include "Options/PropertyGrid.h"
 #include "Utility/Helpers.h"
@@ -71,11 +72,8 @@ COPInterface::COPInterface(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 bool COPInterface::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                           long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPInterface::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 void COPInterface::CreateControls()

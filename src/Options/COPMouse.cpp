@@ -1,5 +1,6 @@
 #include "Options/COPMouse.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/OptionsHost.h"
 #include "Utility/Helpers.h"
 
@@ -33,11 +34,8 @@ COPMouse::COPMouse(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 bool COPMouse::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                       long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPMouse::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 void COPMouse::CreateControls()

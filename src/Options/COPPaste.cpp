@@ -1,5 +1,6 @@
 #include "Options/COPPaste.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/OptionsHost.h"
 #include "Utility/Helpers.h"
 
@@ -64,11 +65,8 @@ COPPaste::COPPaste(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 bool COPPaste::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                       long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPPaste::CreateControls, parent, id, pos, size, style,
+                                 PanelPlace::centred);
 }
 
 void COPPaste::CreateControls()

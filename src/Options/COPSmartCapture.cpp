@@ -1,5 +1,6 @@
 #include "Options/COPSmartCapture.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/HotKeyChange.h"
 #include "Options/OptionsHost.h"
 #include "Utility/Helpers.h"
@@ -36,11 +37,8 @@ COPSmartCapture::COPSmartCapture(wxWindow* parent, wxWindowID id, const wxPoint&
 bool COPSmartCapture::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    Centre(wxBOTH);
-    return true;
+    return CreatePanelInTwoSteps(*this, &COPSmartCapture::CreateControls, parent, id, pos, size,
+                                 style, PanelPlace::centred);
 }
 
 void COPSmartCapture::CreateControls()

@@ -1,5 +1,6 @@
 #include "Options/COptionsDlg.h"
 
+#include "GUI/TwoStepCreate.h"
 #include "Options/COPAdvanced.h"
 #include "Options/COPApplicationFilters.h"
 #include "Options/COPFProblemFormats.h"
@@ -110,16 +111,12 @@ COptionsDlg::COptionsDlg(wxWindow* parent, wxWindowID id, const wxString& captio
 bool COptionsDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                          const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+    if (!CreateDialogInTwoSteps(*this, &COptionsDlg::CreateControls, parent, id, caption, pos, size,
+                                style))
         return false;
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
     // Shown once the dialog has its size: a page laid out before is given
     // none, too narrow for the property grids' description box.
     SelectLastPage();
-    Centre(wxBOTH);
     pageTree->SetFocus();
     return true;
 }

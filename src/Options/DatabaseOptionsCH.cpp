@@ -5,6 +5,7 @@
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
+#include "GUI/TwoStepCreate.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -64,13 +65,9 @@ DatabaseOptionsCH::DatabaseOptionsCH(wxWindow* parent, wxWindowID id, const wxSt
 bool DatabaseOptionsCH::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+    if (!CreateDialogInTwoSteps(*this, &DatabaseOptionsCH::CreateControls, parent, id, caption, pos,
+                                size, style))
         return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
     SetTitle(_("Database") + " : " + _("Clipboard history"));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SiblingTempFile.h"
 #include "Core/Sql/SqlException.h"
+#include "GUI/TwoStepCreate.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
 
@@ -64,13 +65,9 @@ DatabaseOptionsSN::DatabaseOptionsSN(wxWindow* parent, wxWindowID id, const wxSt
 bool DatabaseOptionsSN::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
+    if (!CreateDialogInTwoSteps(*this, &DatabaseOptionsSN::CreateControls, parent, id, caption, pos,
+                                size, style))
         return false;
-    CreateControls();
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
     SetTitle(_("Database") + " : " + _("Snippets"));
     return true;
 }

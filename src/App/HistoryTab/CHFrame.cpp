@@ -11,6 +11,7 @@
 #include "GUI/CHTreeCtrl.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/TreeLook.h"
+#include "GUI/TwoStepCreate.h"
 #include "Platform/Sound.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -157,10 +158,7 @@ void CHFrame::Init()
 bool CHFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
-        return false;
-    CreateControls();
-    return true;
+    return CreatePanelInTwoSteps(*this, &CHFrame::CreateControls, parent, id, pos, size, style);
 }
 
 void CHFrame::CreateControls()

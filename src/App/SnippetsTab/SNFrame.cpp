@@ -14,6 +14,7 @@
 #include "GUI/Snippets/SNEditClip.h"
 #include "GUI/Snippets/SNEditText.h"
 #include "GUI/TreeLook.h"
+#include "GUI/TwoStepCreate.h"
 #include "Platform/TrackingTooltip.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -68,9 +69,8 @@ SNFrame::~SNFrame()
 bool SNFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
 {
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+    if (!CreatePanelInTwoSteps(*this, &SNFrame::CreateControls, parent, id, pos, size, style))
         return false;
-    CreateControls();
     BecomeHost();
     return true;
 }

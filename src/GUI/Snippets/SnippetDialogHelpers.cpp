@@ -1,6 +1,7 @@
 #include "GUI/Snippets/SnippetDialogHelpers.h"
 
 #include "Core/MyClipboardBase.h"
+#include "GUI/TwoStepCreate.h"
 #include "Platform/ClipboardFormats.h"
 
 #include <wx/button.h>
@@ -52,13 +53,8 @@ wxEND_EVENT_TABLE()
 bool SnippetDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                            const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return CreateDialogInTwoSteps(*this, &SnippetDialog::CreateControls, parent, id, caption, pos,
+                                  size, style);
 }
 
 void SnippetDialog::AddTitleBox(wxSizer* sizer)
