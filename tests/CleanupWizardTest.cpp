@@ -99,8 +99,7 @@ protected:
 
     void Start()
     {
-        mainFrame = new MainFrame();
-        ASSERT_TRUE(mainFrame->Create(nullptr));
+        MainFrameFixture::Start();
         mainFrame->Gate().Close();
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
         ASSERT_NE(tab, nullptr);

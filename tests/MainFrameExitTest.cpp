@@ -2,8 +2,8 @@
 // the store is open, a forced quit never destroys it under a running modal
 // dialog, and a hidden window goes as surely as a shown one.
 #include "App/MainWindow/MainFrame.h"
+#include "MainFrameFixture.h"
 #include "TestSupport.h"
-#include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
-#include <wx/fileconf.h>
 #include <wx/timer.h>
 
 #include <string>
@@ -20,18 +19,13 @@
 
 namespace {
 
-TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
+// The window is not at the first start (no first-run wizard over it), and
+// shown.
+using MainFrameExitTest = MainFrameFixture;
+
+TEST_F(MainFrameExitTest, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
 {
-    testsupport::Sandbox sandbox;
-    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                       "Kestrilog", "QuellmarDorvent"));
-    // Not the first start (no first-run wizard over the window), and shown.
-    wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
-    wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
-    mainFrame = new MainFrame();
-    ASSERT_TRUE(mainFrame->Create(nullptr));
-    MainFrame* const frame = mainFrame;
+    MainFrame* const frame = Start();
     // On screen at its size: a window manager that maps it at its minimum
     // first, before the toolkit's own size arrives, would otherwise have the
     // toolkit and the screen disagree for a moment.
@@ -55,7 +49,7 @@ TEST(MainFrameExit, ForcedQuitEndsTheModalDialogBeforeTheWindowGoes)
     EXPECT_TRUE(quitRan);
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(mainFrame, frame) << "the window outlives the dialog's return";
-    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/Layout/SelDlg/SizeW", 0), frame->GetSize().x);
+    EXPECT_EQ(Config().ReadLong("/Layout/SelDlg/SizeW", 0), frame->GetSize().x);
 
     // Closed store: the destructor must not save (nor create a store).
     CloseConfigStore(true);
@@ -82,18 +76,9 @@ void RunLoopUntilIdle()
     wxTheApp->Unbind(wxEVT_IDLE, onIdle);
 }
 
-TEST(MainFrameExit, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
+TEST_F(MainFrameExitTest, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
 {
-    testsupport::Sandbox sandbox;
-    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-    InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                       "Kestrilog", "QuellmarDorvent"));
-    // Not the first start (no first-run wizard over the window), and shown.
-    wxConfigBase::Get()->Write("/Stat/Wizard", 1L);
-    wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
-    mainFrame = new MainFrame();
-    ASSERT_TRUE(mainFrame->Create(nullptr));
-    MainFrame* const frame = mainFrame;
+    MainFrame* const frame = Start();
     const std::string ourWindows =
         "xdotool search --onlyvisible --pid " + std::to_string(getpid()) + " 2>/dev/null";
     std::string window;
@@ -149,7 +134,6 @@ TEST(MainFrameExit, AHiddenWindowGoesWithoutAnyEventOfItsOwn)
 
     EXPECT_TRUE(deletedInTime);
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
-    CloseConfigStore(true);
 }
 
 } // namespace

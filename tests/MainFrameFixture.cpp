@@ -34,6 +34,12 @@ void MainFrameFixture::TearDown()
     CloseConfigStore(true);
 }
 
+void MainFrameFixture::AsAtTheFirstStart()
+{
+    Config().DeleteEntry("/Stat/Wizard");
+    Config().DeleteEntry("/Options/MinimizeOnRun");
+}
+
 MainFrame* MainFrameFixture::Start()
 {
     mainFrame = new MainFrame();

@@ -18,6 +18,10 @@ protected:
     void TearDown() override;
 
     wxConfigBase& Config() { return *wxConfigBase::Get(false); }
+    // Forgets what SetUp wrote, so that the window starts as at the program's
+    // first start: the first-run wizard not yet shown, the start options at
+    // their defaults.
+    void AsAtTheFirstStart();
     // Creates the window (options as Config() holds them now).
     MainFrame* Start();
     // Destroys the window and waits until it is gone.

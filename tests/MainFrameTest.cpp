@@ -12,21 +12,19 @@
 #include "Core/UnicodeFunctions.h"
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
+#include "MainFrameFixture.h"
 #include "Platform/Activation.h"
 #include "Platform/ClipboardFormats.h"
 #include "Platform/HotKeys.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/Windows.h"
 #include "TestSupport.h"
-#include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
-#include <wx/fileconf.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 
@@ -171,43 +169,17 @@ bool CommandBuilt(int id)
     return false;
 }
 
-class MainFrameTest : public testing::Test
+class MainFrameTest : public MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        wxLogNull noBackupYet;
-        // The history tab opens its database in the data folder.
-        dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                           "Kestrilog", "QuellmarDorvent"));
-    }
-
-    void TearDown() override
-    {
-        Close();
-        CloseConfigStore(true);
-    }
-
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
-
     // Creates the main window as the application does and counts its hot
-    // keys by id.
+    // keys by id (instead of acting on them).
     MainFrame* Start()
     {
-        mainFrame = new MainFrame();
-        mainFrame->Bind(platform::EVT_HOTKEY_PRESSED,
-                        [this](wxKeyEvent& event) { ++hotKeyPresses[event.GetId()]; });
-        EXPECT_TRUE(mainFrame->Create(nullptr));
-        return mainFrame;
-    }
-
-    void Close()
-    {
-        if (!mainFrame)
-            return;
-        mainFrame->Destroy();
-        EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        MainFrame* frame = MainFrameFixture::Start();
+        frame->Bind(platform::EVT_HOTKEY_PRESSED,
+                    [this](wxKeyEvent& event) { ++hotKeyPresses[event.GetId()]; });
+        return frame;
     }
 
     bool HotKeyReaches(const std::string& keys, int id)
@@ -225,12 +197,12 @@ protected:
         });
     }
 
-    testsupport::Sandbox sandbox;
     std::map<int, int> hotKeyPresses;
 };
 
 TEST_F(MainFrameTest, StartsOnTheHistoryTab)
 {
+    AsAtTheFirstStart();
     LogRecorder log;
     MainFrame* frame = Start();
 

@@ -1,8 +1,8 @@
 // The desktop harness works: a wx frame maps on the private display and is
 // seen there by an outside X client, then closes cleanly.
 #include "App/MainWindow/MainFrame.h"
+#include "MainFrameFixture.h"
 #include "TestSupport.h"
-#include "Utility/AppFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,13 @@ bool WindowVisibleByName(const std::string& title)
 
 } // namespace
 
-TEST(SmokeFrame, OpensOnThePrivateDisplayAndCloses)
+using SmokeFrameTest = MainFrameFixture;
+
+TEST_F(SmokeFrameTest, OpensOnThePrivateDisplayAndCloses)
 {
     ASSERT_TRUE(getenv("DISPLAY") && *getenv("DISPLAY"));
 
-    // The history opens its database in the data folder.
-    testsupport::Sandbox sandbox;
-    dataDir = wxString::FromUTF8(sandbox.Path().string()) + "/";
-
-    mainFrame = new MainFrame();
-    MainFrame* frame = mainFrame;
-    ASSERT_TRUE(frame->Create(nullptr));
+    MainFrame* frame = Start();
     frame->Show();
     // The title names the view of the history tab.
     EXPECT_EQ(frame->GetTitle(), "Kestrilog (All clips)");

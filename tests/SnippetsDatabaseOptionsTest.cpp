@@ -50,8 +50,7 @@ protected:
         MakeFile(snippetsFile, "",
                  {createCommon, "INSERT INTO common (pid, pos, name, data) VALUES (0, 1, 'one', "
                                 "'first');"});
-        mainFrame = new MainFrame();
-        ASSERT_TRUE(mainFrame->Create(nullptr));
+        Start();
         mainFrame->Gate().Close();
         tab = mainFrame->pSnippetsTab;
         ASSERT_TRUE(tab->IsDatabaseOpen());
