@@ -32,12 +32,18 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -1094,3 +1100,250 @@ TEST_F(HistoryCommandsTest, SavingOneClipThatDoesNotFitSaysWhyAndLeavesNoPartOfI
 }
 
 } // namespace
+
+// Every item of the tab's menu bar and toolbar, found by the labels the user
+// reads on the way to it, is enabled exactly when there is something for it
+// to work on, and choosing it does its thing. A new item without a case
+// here, or a case whose item is no longer offered, fails.
+TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBeAndDoesItsThing)
+{
+    std::vector<FixtureClip> clips;
+    for (int i = 0; i < 140; ++i)
+        clips.push_back(Clip(wxString::Format("clip %03d", i).utf8_str()));
+    const std::vector<int> ids = PrepareDatabase(clips, ",Work,Home,");
+    ASSERT_TRUE(Start());
+
+    // What the user sees: the items by the path of their labels (without
+    // mnemonics and shortcut texts), the tools by their tips.
+    struct Offered
+    {
+        wxMenuItem* item; // or, for a tool, null
+        int toolId;
+    };
+    std::map<std::string, Offered> offered;
+    const auto name = [](wxString label) {
+        // "Less (100)    Ctrl + F1": the label ends where its key hint starts.
+        const int hint = label.Find("    ");
+        return (hint == wxNOT_FOUND ? label : label.Left(hint)).utf8_string();
+    };
+    std::function<void(wxMenu*, const std::string&)> collect = [&](wxMenu* menu,
+                                                                   const std::string& path) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            const std::string itemPath = path + "/" + name(item->GetItemLabelText());
+            if (item->IsSubMenu())
+                collect(item->GetSubMenu(), itemPath);
+            else
+                offered[itemPath] = {item, 0};
+        }
+    };
+    wxMenuBar* bar = mainFrame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        collect(bar->GetMenu(i), bar->GetMenuLabelText(i).utf8_string());
+    wxToolBar* toolbar = tab->pToolBar;
+    ASSERT_TRUE(toolbar);
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+        if (!tool->IsSeparator())
+            offered["Toolbar/" + tool->GetShortHelp().BeforeFirst('(').Trim().utf8_string()] = {
+                nullptr, tool->GetId()};
+    }
+
+    const auto enabled = [&](const Offered& shown) {
+        if (shown.item) {
+            mainFrame->DoMenuUpdates();
+            return shown.item->IsEnabled();
+        }
+        toolbar->UpdateWindowUI();
+        return toolbar->GetToolEnabled(shown.toolId);
+    };
+    const auto checked = [&](const Offered& shown) {
+        mainFrame->DoMenuUpdates();
+        return shown.item && shown.item->IsChecked();
+    };
+    // Chooses it as a click does.
+    const auto choose = [&](const Offered& shown) {
+        if (shown.item)
+            shown.item->GetMenu()->SendEvent(shown.item->GetId(),
+                                             shown.item->IsCheckable() ? !checked(shown) : -1);
+        else
+            toolbar->OnLeftClick(shown.toolId, false);
+    };
+
+    // What choosing an item did, given the clips selected when it was
+    // chosen; it is made before the choice.
+    using Check = std::function<bool()>;
+    using Effect = std::function<Check(const Offered&, const std::vector<int>& selected)>;
+    const Effect flips = [&](const Offered& shown, const std::vector<int>&) -> Check {
+        const bool before = checked(shown);
+        return [&, shown, before] {
+            const bool flipped = checked(shown) != before;
+            choose(shown); // back, for the cases that follow
+            return flipped && checked(shown) == before;
+        };
+    };
+    const Effect isChecked = [&](const Offered& shown, const std::vector<int>&) -> Check {
+        return [&, shown] {
+            return checked(shown);
+        };
+    };
+    const Effect runsADialog = [](const Offered&, const std::vector<int>&) -> Check {
+        auto answer = std::make_shared<ModalAnswer>(wxID_CANCEL);
+        return [answer] {
+            return answer->Done();
+        };
+    };
+    const Effect copies = [this](const Offered&, const std::vector<int>& selected) -> Check {
+        return [this, selected] {
+            return testsupport::WaitFor(
+                [&] { return ClipboardText() == Row(selected.front()).title.utf8_string(); });
+        };
+    };
+    const Effect deletes = [this](const Offered&, const std::vector<int>& selected) -> Check {
+        return [this, selected] {
+            return !Exists(selected.front());
+        };
+    };
+    const Effect stars = [this](const Offered&, const std::vector<int>& selected) -> Check {
+        return [this, selected] {
+            return Row(selected.front()).starred == 1;
+        };
+    };
+    const Effect labelsWork = [this](const Offered&, const std::vector<int>& selected) -> Check {
+        return [this, selected] {
+            return Row(selected.front()).tags == ",Work,";
+        };
+    };
+    const Effect reorders = [this](const Offered&, const std::vector<int>&) -> Check {
+        return [this, before = TreeTitles()] {
+            return TreeTitles() != before;
+        };
+    };
+    // The window's title names the view the list shows.
+    const auto shows = [](const char* view) -> Effect {
+        return [view](const Offered&, const std::vector<int>&) -> Check {
+            return [view] {
+                return mainFrame->GetTitle() == wxString("Kestrilog (") + view + ")";
+            };
+        };
+    };
+    const Effect hides = [](const Offered&, const std::vector<int>&) -> Check {
+        return [] {
+            const bool hidden = testsupport::WaitFor([] { return !mainFrame->IsShown(); });
+            mainFrame->Show();
+            return hidden;
+        };
+    };
+
+    struct Case
+    {
+        const char* path;
+        // With a list of clips and none, one or two of them selected: 1
+        // enabled, 0 not.
+        const char* enabled;
+        // What choosing it does, chosen with `selected` clips selected;
+        // null where the item's own tests run it (it pastes into another
+        // program, opens a page or a file, or ends the program).
+        Effect effect;
+        size_t selected = 1;
+    };
+    const std::vector<Case> cases = {
+        {"File/Quick Options/Monitor clipboard", "111", flips},
+        {"File/Quick Options/Hide after copying or pasting", "111", flips},
+        {"File/Quick Options/Incremental search", "111", flips},
+        {"File/Quick Options/Advanced search", "111", flips},
+        {"File/Quick Options/Show menu after Smart Capture", "111", flips},
+        {"File/Quick Options/Always on top", "111", flips},
+        {"File/Database...", "111", runsADialog},
+        // The options dialog has tests of its own.
+        {"File/Options...", "111", nullptr},
+        // A history without a password has nothing to lock.
+        {"File/Lock database", "000", nullptr},
+        {"File/Lock all databases", "000", nullptr},
+        {"File/Minimize to tray", "111", hides},
+        {"File/Exit", "111", nullptr},
+        {"Clip/Paste to active window", "111", nullptr},
+        {"Clip/Copy to clipboard", "111", copies},
+        {"Clip/Paste as plain text", "111", nullptr},
+        {"Clip/Copy as plain text", "111", copies},
+        // Pictures only.
+        {"Clip/View clip", "000", nullptr},
+        {"Clip/Rename", "010", runsADialog},
+        {"Clip/Delete", "111", deletes},
+        {"Clip/Advanced/Multiple pasting...", "001", runsADialog, 2},
+        {"Clip/Advanced/Save to file...", "111", runsADialog, 2},
+        // A clip that came from a page only.
+        {"Clip/Advanced/Open original URL", "000", nullptr},
+        {"Clip/Advanced/Open in browser", "010", nullptr},
+        {"Clip/Advanced/Create snippet", "111", runsADialog},
+        {"Clip/Advanced/Create text snippet", "111", runsADialog},
+        {"View/Number of clips/Less (100)", "111", isChecked},
+        {"View/Number of clips/More (1000)", "111", isChecked},
+        {"View/Number of clips/All (slow!)", "111", isChecked},
+        {"View/All clips", "111", shows("All clips")},
+        {"View/Starred", "111", shows("Starred")},
+        {"View/Unstarred", "111", shows("Unstarred")},
+        {"View/Work", "111", shows("Work")},
+        {"View/Home", "111", shows("Home")},
+        {"Labels/Add star", "011", stars},
+        // Starred clips only.
+        {"Labels/Remove star", "000", nullptr},
+        {"Labels/Manage labels", "111", runsADialog},
+        {"Labels/Work", "011", labelsWork},
+        {"Labels/Home", "011", nullptr},
+        {"Help/Help", "111", nullptr},
+        {"Help/About Kestrilog", "111", nullptr},
+        {"Help/Run Tutorial", "111", nullptr},
+        {"Help/Check for updates", "111", nullptr},
+        {"Help/Visit homepage", "111", nullptr},
+        {"Help/Send feedback", "111", nullptr},
+        {"Help/Facebook", "111", nullptr},
+        {"Help/Share", "111", runsADialog},
+        {"Toolbar/Paste to active window", "111", nullptr},
+        {"Toolbar/Copy to clipboard", "111", copies},
+        {"Toolbar/Move up", "111", reorders},
+        {"Toolbar/Move down", "111", reorders},
+        {"Toolbar/Delete", "111", deletes},
+    };
+
+    std::vector<std::string> withoutCase;
+    for (const auto& [path, shown] : offered) {
+        if (std::none_of(cases.begin(), cases.end(),
+                         [&path](const Case& c) { return path == c.path; }))
+            withoutCase.push_back(path);
+    }
+    EXPECT_TRUE(withoutCase.empty()) << testing::PrintToString(withoutCase);
+
+    size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto found = offered.find(c.path);
+        if (found == offered.end()) {
+            ADD_FAILURE() << "not offered";
+            continue;
+        }
+        const Offered& shown = found->second;
+        Command(CHFrame::ID_VIEW_ALL);
+        Command(CHFrame::ID_SHOW_ALL);
+        ASSERT_LE(next + 2, ids.size());
+        const std::vector<int> selections[] = {{}, {ids[next]}, {ids[next], ids[next + 1]}};
+        next += 2;
+        std::string states;
+        for (const std::vector<int>& selected : selections) {
+            Select(selected);
+            if (selected.empty())
+                tab->pTree->ClearFocusedItem();
+            states += enabled(shown) ? '1' : '0';
+        }
+        EXPECT_EQ(states, c.enabled);
+        if (!c.effect)
+            continue;
+        const std::vector<int>& selected = selections[c.selected];
+        Select(selected);
+        const Check done = c.effect(shown, selected);
+        choose(shown);
+        EXPECT_TRUE(done());
+    }
+}

@@ -13,15 +13,14 @@
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/TickCount.h"
-#include "Core/UnicodeFunctions.h"
 #include "GUI/CHTreeCtrl.h"
 #include "GUI/PasswordFrame.h"
 #include "HistoryFixture.h"
 #include "LogRecorder.h"
+#include "MainFrameFixture.h"
 #include "Platform/Sound.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
-#include "Utility/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -84,23 +83,20 @@ struct Row
     wxString appname;
 };
 
-class HistoryTabTest : public testing::Test
+class HistoryTabTest : public MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        RegisterUnicodeExtension();
-        wxLogNull noBackupYet;
-        dataDir = Folder(sandbox.Path());
+        MainFrameFixture::SetUp();
+        // The program's own files (its sounds) apart from the user's data.
         programDir = Folder(sandbox.Path() / "program");
-        InstallConfigStore(OpenConfigStore(wxString::FromUTF8(sandbox.File("kestrilog.cfg")),
-                                           "Kestrilog", "QuellmarDorvent"));
     }
 
     void TearDown() override
     {
         Close();
-        CloseConfigStore(true);
+        MainFrameFixture::TearDown();
     }
 
     static void SetUpTestSuite()
@@ -112,13 +108,11 @@ protected:
 
     static wxString Folder(const fs::path& path) { return wxString::FromUTF8(path.string()) + "/"; }
 
-    wxConfigBase& Config() { return *wxConfigBase::Get(false); }
     std::string DatabaseFile() const { return sandbox.File("kestri.db"); }
 
     CHFrame* Start()
     {
-        mainFrame = new MainFrame();
-        EXPECT_TRUE(mainFrame->Create(nullptr));
+        MainFrameFixture::Start();
         // The tests hand the tab its changes themselves, one at a time.
         mainFrame->Gate().Close();
         tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
@@ -129,10 +123,7 @@ protected:
     void Close()
     {
         xclip.reset();
-        if (!mainFrame)
-            return;
-        mainFrame->Destroy();
-        EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+        MainFrameFixture::Close();
         tab = nullptr;
     }
 
@@ -216,107 +207,21 @@ protected:
         return clip;
     }
 
-    testsupport::Sandbox sandbox;
     std::unique_ptr<cliptest::XclipOwner> xclip;
     CHFrame* tab = nullptr;
 };
 
-std::vector<int> ItemIds(wxMenu* menu)
-{
-    std::vector<int> ids;
-    for (const wxMenuItem* item : menu->GetMenuItems())
-        ids.push_back(item->IsSeparator() ? 0 : item->GetId());
-    return ids;
-}
-
-TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
+// What the tab's menus and toolbar show; what their commands do, and when
+// they are enabled, is HistoryCommandsTest's.
+TEST_F(HistoryTabTest, MenusShowTheirShortcutsAndTheToolbarItsTipsWhileTheTabIsActive)
 {
     CHFrame* frame = Start();
-    ASSERT_TRUE(frame->pMenuBar);
-    EXPECT_EQ(mainFrame->GetMenuBar(), frame->pMenuBar.get());
-    wxMenuBar& bar = *frame->pMenuBar;
-    ASSERT_EQ(bar.GetMenuCount(), 5u);
+    ASSERT_TRUE(mainFrame->GetMenuBar());
+    wxMenuBar& bar = *mainFrame->GetMenuBar();
     const char* titles[] = {"&File", "&Clip", "&View", "&Labels", "&Help"};
-    for (size_t i = 0; i < 5; ++i)
+    ASSERT_EQ(bar.GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
         EXPECT_EQ(bar.GetMenuLabel(i), titles[i]);
-
-    // Every command id of the menus, where it is offered.
-    const int menuBarIds[] = {
-        MainFrame::ID_MONITOR_CLIPBOARD,
-        MainFrame::ID_HIDE_AFTER_COPY_PASTE,
-        CHFrame::ID_INCREMENTAL_SEARCH,
-        CHFrame::ID_ADVANCED_SEARCH,
-        MainFrame::ID_SHOW_SMART_CAPTURE_MENU,
-        MainFrame::ID_ALWAYS_ON_TOP,
-        CHFrame::ID_DATABASE_OPTIONS,
-        wxID_PREFERENCES,
-        CHFrame::ID_LOCK_DATABASE,
-        MainFrame::ID_LOCK_ALL_DATABASES,
-        MainFrame::ID_MINIMIZE_TO_TRAY,
-        wxID_EXIT,
-        CHFrame::ID_PASTE,
-        CHFrame::ID_COPY,
-        CHFrame::ID_PASTE_PLAIN,
-        CHFrame::ID_COPY_PLAIN,
-        CHFrame::ID_VIEW_CLIP,
-        CHFrame::ID_RENAME,
-        CHFrame::ID_DELETE,
-        CHFrame::ID_MULTIPLE_PASTING,
-        CHFrame::ID_SAVE_TO_FILE,
-        CHFrame::ID_OPEN_URL,
-        CHFrame::ID_OPEN_IN_BROWSER,
-        CHFrame::ID_CREATE_SNIPPET,
-        CHFrame::ID_CREATE_TEXT_SNIPPET,
-        CHFrame::ID_SHOW_LESS,
-        CHFrame::ID_SHOW_MORE,
-        CHFrame::ID_SHOW_ALL,
-        CHFrame::ID_VIEW_ALL,
-        CHFrame::ID_VIEW_STARRED,
-        CHFrame::ID_VIEW_UNSTARRED,
-        CHFrame::ID_ADD_STAR,
-        CHFrame::ID_REMOVE_STAR,
-        CHFrame::ID_MANAGE_LABELS,
-        wxID_HELP,
-        wxID_ABOUT,
-        MainFrame::ID_RUN_TUTORIAL,
-        MainFrame::ID_CHECK_FOR_UPDATES,
-        wxID_HOME,
-        MainFrame::ID_SEND_FEEDBACK,
-        MainFrame::ID_SOCIAL_PAGE,
-        MainFrame::ID_SHARE,
-    };
-    for (int id : menuBarIds)
-        EXPECT_NE(bar.FindItem(id), nullptr) << id;
-    EXPECT_EQ(bar.FindItem(CHFrame::ID_MOVE_UP), nullptr) << "move up is a toolbar tool only";
-
-    // The fixed entries that the label code counts on, then one entry per
-    // label of a new database's list.
-    ASSERT_EQ(frame->labelList, ",Important,Work,Private,");
-    EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 5u + 3u);
-    EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 5u + 3u);
-    EXPECT_EQ(frame->pLabelsMenu, bar.GetMenu(3));
-    ASSERT_TRUE(frame->pRemoveLabelItem && frame->pRemoveLabelItem->GetSubMenu());
-    EXPECT_EQ(frame->pRemoveLabelItem->GetSubMenu()->GetMenuItemCount(), 0u);
-    EXPECT_EQ(ItemIds(frame->pSmartCaptureMenu.get()),
-              (std::vector<int>{CHFrame::ID_ADD_STAR, 0, CHFrame::ID_ADD_LABEL_FIRST,
-                                CHFrame::ID_ADD_LABEL_FIRST + 1, CHFrame::ID_ADD_LABEL_FIRST + 2}));
-    EXPECT_EQ(frame->pSmartCaptureMenu->FindItem(CHFrame::ID_ADD_STAR)->GetItemLabel(),
-              "&1  Add star");
-
-    // The context menu: no "View clip", and its own copy of Advanced.
-    const std::vector<int> context = ItemIds(frame->pClipMenu.get());
-    ASSERT_EQ(context.size(), 10u);
-    EXPECT_EQ(
-        std::vector<int>(context.begin(), context.end() - 1),
-        (std::vector<int>{CHFrame::ID_PASTE, CHFrame::ID_COPY, 0, CHFrame::ID_PASTE_PLAIN,
-                          CHFrame::ID_COPY_PLAIN, 0, CHFrame::ID_RENAME, CHFrame::ID_DELETE, 0}));
-    EXPECT_EQ(frame->pClipMenu->FindItem(CHFrame::ID_VIEW_CLIP), nullptr);
-    wxMenu* advanced = frame->pClipMenu->FindItemByPosition(9)->GetSubMenu();
-    ASSERT_TRUE(advanced);
-    EXPECT_EQ(ItemIds(advanced),
-              (std::vector<int>{CHFrame::ID_MULTIPLE_PASTING, CHFrame::ID_SAVE_TO_FILE,
-                                CHFrame::ID_OPEN_URL, CHFrame::ID_OPEN_IN_BROWSER,
-                                CHFrame::ID_CREATE_SNIPPET, CHFrame::ID_CREATE_TEXT_SNIPPET}));
 
     // Labels: translated text, then the shortcut text exactly as written.
     // Key hints that name no single key combination stand after the label.
@@ -334,10 +239,6 @@ TEST_F(HistoryTabTest, MenusAndToolbarOfferEveryCommandOfTheTab)
     ASSERT_TRUE(frame->pToolBar);
     EXPECT_EQ(frame->pToolBar->GetParent(), mainFrame);
     EXPECT_TRUE(frame->pToolBar->IsShown());
-    EXPECT_EQ(frame->pToolBar->GetToolsCount(), 6u);
-    for (int id : {CHFrame::ID_PASTE, CHFrame::ID_COPY, CHFrame::ID_MOVE_UP, CHFrame::ID_MOVE_DOWN,
-                   CHFrame::ID_DELETE})
-        EXPECT_NE(frame->pToolBar->FindById(id), nullptr) << id;
     EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_MOVE_UP), "Move up (Ctrl + Arrow Up)");
     // Tooltips show no mnemonic ampersands of the menu labels they share.
     EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_COPY),
