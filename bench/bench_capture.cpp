@@ -32,12 +32,12 @@
 // machine reach the tail of both. The bursts are made by one clip-owner that
 // takes the clipboard again and again at a fixed spacing on its own clock, as
 // a program that sets the clipboard several times in a row.
+#include "Base/ClipboardFormats.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/Sql/SqlStatement.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardReader.h"
 
 #include <wx/image.h>

@@ -10,7 +10,7 @@
 // page faults of each of our reads are printed beside it: fresh memory costs
 // one fault per page touched first, and on a virtual machine tens of
 // microseconds each.
-#include "Platform/ClipboardFormats.h"
+#include "Base/ClipboardFormats.h"
 #include "Platform/ClipboardReader.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/MyTabFrameBase.h"
+#include "Base/ClipboardFormats.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -21,7 +22,6 @@
 #include "Core/SynthesizedInput.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
-#include "Platform/ClipboardFormats.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 

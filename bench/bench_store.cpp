@@ -3,13 +3,13 @@
 // three kinds of clips, into a plain and into an encrypted database filled
 // side by side, with the encrypted/plain ratio measured in the same run.
 //   bench_store [folder]      the databases go to a temporary folder inside it
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
 
 #include <wx/image.h>
 #include <wx/init.h>

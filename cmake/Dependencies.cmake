@@ -1,4 +1,8 @@
 # System libraries (installed by scripts/setup).
+# First the part of wx that code without windows uses (strings, streams, XML,
+# pictures in memory: wxImage is in the core library), then the whole toolkit.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base xml)
+set(_wx_base_libraries ${wxWidgets_LIBRARIES})
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base html propgrid net adv aui qa xml)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
@@ -7,10 +11,14 @@ pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 pkg_check_modules(LIBNOTIFY REQUIRED IMPORTED_TARGET libnotify)
 find_package(ZLIB REQUIRED)
 
-# wx as an interface target, so its flags reach only the targets that use it.
-add_library(kestrilog_wx INTERFACE)
-target_include_directories(kestrilog_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
-target_compile_definitions(kestrilog_wx INTERFACE ${wxWidgets_DEFINITIONS})
+# wx as interface targets, so its flags reach only the targets that use it:
+# kestrilog_wxbase without the libraries of windows and controls, kestrilog_wx
+# all of it.
+add_library(kestrilog_wxbase INTERFACE)
+target_include_directories(kestrilog_wxbase SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(kestrilog_wxbase INTERFACE ${wxWidgets_DEFINITIONS})
 separate_arguments(_wx_cxx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
-target_compile_options(kestrilog_wx INTERFACE ${_wx_cxx_flags})
-target_link_libraries(kestrilog_wx INTERFACE ${wxWidgets_LIBRARIES})
+target_compile_options(kestrilog_wxbase INTERFACE ${_wx_cxx_flags})
+target_link_libraries(kestrilog_wxbase INTERFACE ${_wx_base_libraries})
+add_library(kestrilog_wx INTERFACE)
+target_link_libraries(kestrilog_wx INTERFACE kestrilog_wxbase ${wxWidgets_LIBRARIES})

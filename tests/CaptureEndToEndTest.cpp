@@ -4,6 +4,8 @@
 // from its database file; what its history tree shows, from the file its test
 // hook writes. A stored clip put back on the clipboard goes out to other
 // programs byte for byte.
+#include "Base/ClipboardFormats.h"
+#include "Base/DropFiles.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
@@ -11,9 +13,7 @@
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardOwner.h"
-#include "Platform/DropFiles.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"

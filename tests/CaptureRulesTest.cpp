@@ -7,6 +7,9 @@
 #include "MemoryClipboard.h"
 #include "TestSupport.h"
 
+#include "Base/CfHtml.h"
+#include "Base/Dib.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
@@ -15,9 +18,6 @@
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Core/MyUserFormatFilter.h"
-#include "Platform/CfHtml.h"
-#include "Platform/Dib.h"
-#include "Platform/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@ fi
 # and the file `file` holding the one include line `line`.
 plant() {
   local tree=$1 file=$2 line=$3
-  mkdir -p "$tree"/{Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
-  for header in App/MainWindow/MainFrame.h App/HistoryTab/CHFrame.h Platform/Windows.h Platform/XInternal.h \
-                Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h GUI/CHTreeCtrl.h \
-                Options/COptionsDlg.h; do
+  mkdir -p "$tree"/{Base,Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
+  for header in App/MainWindow/MainFrame.h App/HistoryTab/CHFrame.h Base/Utf16.h Platform/Windows.h \
+                Platform/XInternal.h Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h \
+                GUI/CHTreeCtrl.h Options/COptionsDlg.h; do
     : >"$tree/$header"
   done
   mkdir -p "$(dirname "$tree/$file")"
@@ -39,6 +39,18 @@ cases=(
   'Utility/Help.cpp|#include "Core/ClipType.h"|Utility may not include Core'
   'Core/Sql/SqlX.cpp|#include "Core/ClipType.h"|Sql may not include Core'
   'Platform/Win.cpp|#include "Utility/Helpers.h"|Platform may not include Utility'
+  # The lowest layer needs no desktop: none of ours above it, no X, no GTK.
+  'Base/Text.cpp|#include "Platform/Windows.h"|Base/Text.cpp:2: Base may not include Platform'
+  'Base/Text.cpp|#include "Core/ClipType.h"|Base may not include Core'
+  'Base/Text.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
+  'Base/Text.h|#include <glib.h>|only src/Platform includes <glib.h>'
+  'Base/Text.cpp|#include "Platform/XInternal.h"|only src/Platform includes "Platform/XInternal.h"'
+  'Core/Sql/SqlX.cpp|#include "Base/Utf16.h"|Sql may not include Base'
+  'Base/Text.cpp|#include "Utf16.h"|pass'
+  'Base/Text.cpp|#include <wx/string.h>|pass'
+  'Platform/Win.cpp|#include "Base/Utf16.h"|pass'
+  'Utility/Help.cpp|#include "Base/Utf16.h"|pass'
+  'App/MyApp.cpp|#include "Base/Utf16.h"|pass'
   'Core/Clip.cpp|#include <X11/Xlib.h>|only src/Platform includes <X11/Xlib.h>'
   'Utility/Help.cpp|  #  include <gdk/gdkx.h>|only src/Platform includes <gdk/gdkx.h>'
   'App/main.cpp|#include <gtk/gtk.h>|only src/Platform includes <gtk/gtk.h>'

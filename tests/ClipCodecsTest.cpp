@@ -1,10 +1,10 @@
 // The byte formats of the clipboard that other programs hand us: pictures
 // (DIB), file lists (DROPFILES, URI lists) and "HTML Format". Decoders must
 // read every valid form and survive any bytes at all.
-#include "Platform/CfHtml.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
+#include "Base/CfHtml.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ClipDatabaseSupport.h"
 
+#include "Base/CfHtml.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/CfHtml.h"
 
 #include <wx/fileconf.h>
 

@@ -1,13 +1,13 @@
 // What is derived from a clip's formats: its type, description, title and
 // picture, the source address of its HTML, and its plain-text forms.
 #include "Core/ClipDescription.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipType.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "ClipDatabaseSupport.h"
 #include "HistoryFixture.h"
 
+#include "Base/ClipboardFormats.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "Platform/ClipboardFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,9 @@
 #include "TestSupport.h"
 
 #include "App/MainWindow/MyTabFrameBase.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/ExportNames.h"
@@ -23,9 +26,6 @@
 #include "GUI/MultiplePasting.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/ShareDlg.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
 #include <wx/generic/statbmpg.h>
 #include <wx/scrolwin.h>
 

@@ -2,16 +2,16 @@
 // reader (formats in the owner's order, INCR, owners that stall, die or answer
 // with the wrong type), our own offer (served to xclip from the owner thread,
 // read back byte for byte), change notices, and window queries.
+#include "Base/CfHtml.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/ClipboardMapping.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "ClipboardTestHelpers.h"
-#include "Platform/CfHtml.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/ClipboardMapping.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
 #include "Platform/ClipboardReader.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
 #include "Platform/Windows.h"
 #include "TestSupport.h"
 

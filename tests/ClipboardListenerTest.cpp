@@ -9,15 +9,15 @@
 
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MyTabFrameBase.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/Utf16.h"
 #include "Core/MCContentData.h"
 #include "Core/MCFormatData.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/TickCount.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardMonitor.h"
-#include "Platform/Utf16.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>

@@ -1,12 +1,12 @@
 // The translation between Windows clipboard formats and X targets, without a
 // display: which formats an owner's targets present and in what order, how
 // bytes are converted each way, and the text conversions underneath.
-#include "Platform/ClipboardMapping.h"
-#include "Platform/CfHtml.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
+#include "Base/ClipboardMapping.h"
+#include "Base/CfHtml.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "fixtures/PngBomb.h"
 
 #include <gtest/gtest.h>

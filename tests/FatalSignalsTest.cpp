@@ -1,6 +1,6 @@
 // A fault hands its report over to a new process: what that process is
 // given, what it is not given, and how the addresses it gets are named.
-#include "Platform/FatalSignals.h"
+#include "Base/FatalSignals.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

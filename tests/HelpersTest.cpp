@@ -1,8 +1,8 @@
 // Shared helpers that need no display: file names, text files, picture types,
 // the resource archive's loaders, and the autostart entry.
 #include "Utility/Helpers.h"
+#include "Base/Autostart.h"
 #include "LogRecorder.h"
-#include "Platform/Autostart.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

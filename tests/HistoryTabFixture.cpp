@@ -1,12 +1,12 @@
 #include "HistoryTabFixture.h"
 
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "GUI/CHTreeCtrl.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
 #include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
 

@@ -9,15 +9,15 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/MyTabFrameBase.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
 #include "Core/ClipType.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/FilterHelper.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/CHTreeCtrl.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
 #include "Platform/TrackingTooltip.h"
 #include "Utility/AppFolders.h"
 

@@ -1,6 +1,6 @@
 #include "MemoryClipboard.h"
 
-#include "Platform/ClipboardFormats.h"
+#include "Base/ClipboardFormats.h"
 
 #include <algorithm>
 

@@ -10,6 +10,7 @@
 #include "OptionsTestSupport.h"
 
 #include "App/HistoryTab/CHFrame.h"
+#include "Base/Processes.h"
 #include "Core/ClipDescription.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
@@ -26,7 +27,6 @@
 #include "Options/COPSmartCapture.h"
 #include "Options/COptionsDlg.h"
 #include "Options/HotKeyChange.h"
-#include "Platform/Processes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
 #include "Utility/Helpers.h"

@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "Utility/LocalizationHelper.h"
 
+#include "Base/Autostart.h"
+#include "Base/Processes.h"
 #include "Options/COPApplicationFilters.h"
 #include "Options/COPFProblemFormats.h"
 #include "Options/COPGeneral.h"
@@ -20,9 +22,7 @@
 #include "Options/COPSmartCapture.h"
 #include "Options/OptionsHost.h"
 #include "Platform/AppIcons.h"
-#include "Platform/Autostart.h"
 #include "Platform/HotKeys.h"
-#include "Platform/Processes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
 #include "Utility/ConfigStore.h"

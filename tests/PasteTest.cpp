@@ -7,6 +7,7 @@
 // still held, a picture as text, a second paste inside the first).
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
+#include "Base/ClipboardFormats.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/MyClipboardBase.h"
@@ -19,7 +20,6 @@
 #include "LogRecorder.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
-#include "Platform/ClipboardFormats.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "ReceiverReport.h"

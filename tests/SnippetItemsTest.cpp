@@ -6,15 +6,15 @@
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 
+#include "Base/ClipboardFormats.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipPreview.h"
 #include "Core/RtfText.h"
 #include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 
 #include "App/HistoryTab/CHFrame.h"
 #include "App/SnippetsTab/SNFrame.h"
+#include "Base/ClipboardFormats.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SNDataProvider.h"
@@ -25,7 +26,6 @@
 #include "GUI/Snippets/SNEditText.h"
 #include "GUI/Snippets/SNNewItem.h"
 #include "Platform/Activation.h"
-#include "Platform/ClipboardFormats.h"
 #include "Platform/ClipboardReader.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"

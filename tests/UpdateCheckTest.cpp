@@ -5,7 +5,7 @@
 // of Europe/Berlin here (set by the test's environment), where the clocks
 // change on the last Sundays of March and October.
 #include "App/MainWindow/MainFrame.h"
-#include "Platform/HttpGet.h"
+#include "Base/HttpGet.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"
 #include "Utility/ConfigStore.h"

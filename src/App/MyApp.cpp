@@ -1,8 +1,8 @@
 #include "App/MyApp.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "Base/FatalSignals.h"
 #include "Core/UnicodeFunctions.h"
-#include "Platform/FatalSignals.h"
 #include "Platform/MessageBoxTitles.h"
 #include "Platform/SessionSignals.h"
 #include "Platform/WindowSizes.h"

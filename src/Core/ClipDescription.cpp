@@ -2,12 +2,12 @@
 // it is read from the clipboard, and the picture of a picture clip.
 #include "Core/ClipDescription.h"
 
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipType.h"
 #include "Core/MCContentData.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
 
 #include <wx/image.h>
 #include <wx/intl.h>

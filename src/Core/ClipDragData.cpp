@@ -1,6 +1,6 @@
 #include "Core/ClipDragData.h"
 
-#include "Platform/ClipboardMapping.h"
+#include "Base/ClipboardMapping.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // registered with, and their ids are valid only while the process runs, so
 // stored clips always carry names.
 
-#include "Platform/ClipboardFormats.h"
+#include "Base/ClipboardFormats.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -1,10 +1,10 @@
 #include "Core/ClipPreview.h"
 
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/RtfText.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
 
 #include <wx/intl.h>
 

@@ -2,9 +2,9 @@
 // plain-text forms of a clip used for pasting as text.
 #include "Core/MyClipboardBase.h"
 
-#include "Platform/ClipboardFormats.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 
 #include <algorithm>
 #include <cstring>

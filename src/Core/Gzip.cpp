@@ -1,6 +1,6 @@
 #include "Core/Gzip.h"
 
-#include "Platform/Parallel.h"
+#include "Base/Parallel.h"
 
 #include <wx/buffer.h>
 

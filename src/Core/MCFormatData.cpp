@@ -1,7 +1,7 @@
 #include "Core/MCFormatData.h"
 
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
-#include "Platform/Utf16.h"
 
 MCFormatData::MCFormatData() = default;
 

@@ -1,8 +1,8 @@
 #include "Core/MultiplePastingTextBuilder.h"
 
+#include "Base/ClipboardFormats.h"
 #include "Core/ClipType.h"
 #include "Core/MyDataProvider.h"
-#include "Platform/ClipboardFormats.h"
 
 #include <utility>
 

@@ -7,12 +7,12 @@
 // a clip half written (its marker missing, say).
 #include "Core/MyClipboardBase.h"
 
+#include "Base/ClipboardMapping.h"
+#include "Base/Utf16.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
-#include "Platform/ClipboardMapping.h"
 #include "Platform/SystemClipboard.h"
-#include "Platform/Utf16.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

@@ -1,11 +1,11 @@
 #include "GUI/ExportHandler.h"
 
+#include "Base/ClipboardFormats.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipType.h"
 #include "Core/ExportNames.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/CHTreeCtrl.h"
-#include "Platform/ClipboardFormats.h"
 #include "Utility/Helpers.h"
 
 #include <wx/datetime.h>

@@ -13,7 +13,7 @@
 // PRIMARY selection (terminals do on Shift+Insert), the clipboard's offer
 // can be lent to PRIMARY until that program has fetched it.
 
-#include "Platform/ClipboardMapping.h"
+#include "Base/ClipboardMapping.h"
 #include "Platform/XConnection.h"
 
 #include <chrono>

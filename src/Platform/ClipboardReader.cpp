@@ -1,10 +1,10 @@
 #include "Platform/ClipboardReader.h"
 
-#include "Platform/ClipboardFormats.h"
-#include "Platform/ClipboardMapping.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/ClipboardMapping.h"
+#include "Base/LargePages.h"
 #include "Platform/ClipboardMonitor.h"
 #include "Platform/ClipboardOwner.h"
-#include "Platform/LargePages.h"
 #include "Platform/WindowManagerPings.h"
 #include "Platform/XInternal.h"
 

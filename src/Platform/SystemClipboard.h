@@ -6,7 +6,7 @@
 // the X11 implementation; tests of the capture rules put an in-memory one in
 // its place, so that they need no display.
 
-#include "Platform/ClipboardMapping.h"
+#include "Base/ClipboardMapping.h"
 #include "Platform/ClipboardMonitor.h"
 
 #include <wx/string.h>

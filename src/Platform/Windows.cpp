@@ -1,7 +1,7 @@
 #include "Platform/Windows.h"
 
-#include "Platform/ProcessSockets.h"
-#include "Platform/Processes.h"
+#include "Base/ProcessSockets.h"
+#include "Base/Processes.h"
 #include "Platform/XInternal.h"
 
 #include <wx/utils.h>

@@ -1,6 +1,6 @@
 #include "Utility/CAddApplicationButton.h"
 
-#include "Platform/Processes.h"
+#include "Base/Processes.h"
 #include "Platform/Windows.h"
 #include "Utility/Helpers.h"
 

@@ -1,6 +1,6 @@
 #include "Utility/Helpers.h"
 
-#include "Platform/Autostart.h"
+#include "Base/Autostart.h"
 #include "Platform/KeyboardLayouts.h"
 #include "Platform/NestedLoops.h"
 #include "Utility/AppFolders.h"

@@ -1,6 +1,6 @@
 #include "Utility/UpdateChecker.h"
 
-#include "Platform/HttpGet.h"
+#include "Base/HttpGet.h"
 #include "Utility/LocalDates.h"
 #include "Utility/UsageStats.h"
 #include "Utility/WholeNumber.h"

@@ -1,8 +1,8 @@
 #include "GUI/Snippets/SnippetDialogHelpers.h"
 
+#include "Base/ClipboardFormats.h"
 #include "Core/MyClipboardBase.h"
 #include "GUI/TwoStepCreate.h"
-#include "Platform/ClipboardFormats.h"
 
 #include <wx/button.h>
 #include <wx/intl.h>

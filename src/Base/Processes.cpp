@@ -1,4 +1,4 @@
-#include "Platform/Processes.h"
+#include "Base/Processes.h"
 
 #include <dirent.h>
 #include <limits.h>

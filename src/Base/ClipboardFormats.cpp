@@ -1,4 +1,4 @@
-#include "Platform/ClipboardFormats.h"
+#include "Base/ClipboardFormats.h"
 
 #include <map>
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "Platform/ClipboardMapping.h"
+#include "Base/ClipboardMapping.h"
 
-#include "Platform/CfHtml.h"
-#include "Platform/ClipboardFormats.h"
-#include "Platform/Dib.h"
-#include "Platform/DropFiles.h"
-#include "Platform/Utf16.h"
+#include "Base/CfHtml.h"
+#include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
+#include "Base/DropFiles.h"
+#include "Base/Utf16.h"
 
 #include <wx/image.h>
 #include <wx/log.h>

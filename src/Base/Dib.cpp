@@ -1,4 +1,4 @@
-#include "Platform/Dib.h"
+#include "Base/Dib.h"
 
 #include <bit>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Platform/ProcessSockets.h"
+#include "Base/ProcessSockets.h"
 
 #include <dirent.h>
 #include <linux/netlink.h>

@@ -1,4 +1,4 @@
-#include "Platform/Parallel.h"
+#include "Base/Parallel.h"
 
 #include <algorithm>
 #include <sched.h>

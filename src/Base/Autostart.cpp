@@ -1,4 +1,4 @@
-#include "Platform/Autostart.h"
+#include "Base/Autostart.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Platform/FatalSignals.h"
+#include "Base/FatalSignals.h"
 
 #include <wx/sstream.h>
 #include <wx/utils.h>

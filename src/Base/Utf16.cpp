@@ -1,7 +1,7 @@
-#include "Platform/Utf16.h"
+#include "Base/Utf16.h"
 
-#include "Platform/LargePages.h"
-#include "Platform/Parallel.h"
+#include "Base/LargePages.h"
+#include "Base/Parallel.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Platform/CfHtml.h"
+#include "Base/CfHtml.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Platform/LargePages.h"
+#include "Base/LargePages.h"
 
 #include <cstdint>
 #include <fstream>

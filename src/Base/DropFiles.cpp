@@ -1,6 +1,6 @@
-#include "Platform/DropFiles.h"
+#include "Base/DropFiles.h"
 
-#include "Platform/Utf16.h"
+#include "Base/Utf16.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/HttpGet.h"
+#include "Base/HttpGet.h"
 
 #include <algorithm>
 #include <cctype>
