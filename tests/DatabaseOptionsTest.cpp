@@ -422,7 +422,7 @@ TEST_F(DatabaseOptionsTest, TypingIntoTheCountField)
 {
     WriteDatabase(HistoryFile(), {"a"});
     Start();
-    mainFrame->countStoredItems = 12;
+    SetOption("/Options/CountStoredItems", 12);
     RunOptions([](DatabaseOptionsCH& dialog) {
         wxTextCtrl* field = dialog.pCountText;
         // Every change of the text that the field reports.

@@ -112,7 +112,7 @@ TEST_F(HistoryCommandsTest, EachCommandWorksFromItsMenuItsKeysAndTheContextMenu)
     const std::vector<int> ids = PrepareDatabase(clips, ",Work,Home,");
     ASSERT_TRUE(Start());
     Command(CHFrame::ID_SHOW_ALL);
-    mainFrame->pastingClipIsDefaultAction = false;
+    SetOption("/Options/PastingClipIsDefaultAction", false);
     // Copies made here are not captured again; the listener's own tests
     // cover that.
     mainFrame->captureClipboardChange = [] {
@@ -502,7 +502,7 @@ TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
     // A mixed selection: only the unstarred clips go, without a word, and
     // older clips take their places. The tooltip waiting for the selection
     // to rest is not shown for an item that has gone.
-    mainFrame->showTooltipInMainWindow = true;
+    SetOption("/Options/ShowTooltipInMainWindow", true);
     Select({ids[4], ids[6]});
     ASSERT_TRUE(tab->tooltipDelayTimer.IsRunning());
     ASSERT_TRUE(tab->tooltipItem.IsOk());
@@ -561,7 +561,7 @@ TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAP
     EXPECT_TRUE(mainFrame->Gate().IsOpen());
 
     // With "hide after copying" the copy puts the window away.
-    mainFrame->hideWindowAfter = true;
+    SetOption("/Options/HideWindowAfter", true);
     Select({ids[0]});
     Command(CHFrame::ID_COPY);
     EXPECT_EQ(ClipboardText(), "first");
@@ -573,7 +573,7 @@ TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
 {
     const std::vector<int> ids = PrepareDatabase({Clip("older"), Clip("newest")});
     ASSERT_TRUE(Start());
-    mainFrame->monitorClipBoard = true;
+    SetOption("/Options/MonitorClipBoard", true);
     Command(CHFrame::ID_SHOW_ALL);
 
     struct Mode
@@ -587,7 +587,7 @@ TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
     int marker = 0;
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.mode);
-        mainFrame->catchDataCopiedFromKestrilog = mode.mode;
+        SetOption("/Options/CatchDataCopiedFromKestrilog", mode.mode);
         // Changes within the quiet window after a capture are taken as one
         // burst: the copy comes after it.
         ASSERT_TRUE(testsupport::WaitFor([] {
@@ -610,7 +610,7 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
 {
     PrepareDatabase({Clip("older")});
     ASSERT_TRUE(Start());
-    mainFrame->monitorClipBoard = false;
+    SetOption("/Options/MonitorClipBoard", false);
     const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
     ASSERT_TRUE(testsupport::WaitFor([ours] { return platform::GetActiveWindow() == ours; }));
 
@@ -652,7 +652,7 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
     for (const Case& c : cases) {
         const std::string text = "smart " + std::to_string(++n);
         SCOPED_TRACE(text);
-        mainFrame->autoShowSmartCaptureMenu = c.showMenu;
+        SetOption("/Options/AutoShowSmartCaptureMenu", c.showMenu);
         keys = c.keys;
         opened = 0;
         testsupport::RunCommand("printf '%s' '" + text + "' | xclip -selection clipboard");
@@ -754,7 +754,7 @@ TEST_F(HistoryCommandsTest, CtrlGOpensTheSourcePageAndAltGALinkOrAWebSearch)
     const std::vector<int> ids = PrepareDatabase({page, script, link, words});
     BrowserRecorder browser{sandbox.Path()};
     ASSERT_TRUE(Start());
-    mainFrame->searchString = "https://search.example/?q={SelectedText}";
+    SetOption("/Options/SearchString", "https://search.example/?q={SelectedText}");
 
     // Another program's source address opens only when it is a web page.
     historytest::CommandWatcher commands;
@@ -851,7 +851,7 @@ TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippet
     const std::vector<int> ids = PrepareDatabase({Clip("kept"), Clip("gone")});
     ASSERT_TRUE(Start());
     // (The clip's tooltip, on its way, would look for the deleted row too.)
-    mainFrame->showTooltipInMainWindow = false;
+    SetOption("/Options/ShowTooltipInMainWindow", false);
     SNFrame* snippets = mainFrame->pSnippetsTab;
     ASSERT_FALSE(snippets->IsDatabaseOpen());
 
@@ -925,7 +925,7 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
         clips.push_back(Clip(wxString::Format(i < 3 ? "found %d" : "other %d", i).utf8_str()));
     const std::vector<int> ids = PrepareDatabase(clips);
     ASSERT_TRUE(Start());
-    mainFrame->showTooltipInMainWindow = true;
+    SetOption("/Options/ShowTooltipInMainWindow", true);
     const auto tracking = [] {
         return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
     };
@@ -948,7 +948,7 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
     EXPECT_TRUE(testsupport::WaitFor(tracking));
 
     // Option off: nothing shows.
-    mainFrame->showTooltipInMainWindow = false;
+    SetOption("/Options/ShowTooltipInMainWindow", false);
     ASSERT_TRUE(Keys("Up"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return FocusedId() == ids[8]; }));
     EXPECT_FALSE(tab->tooltipDelayTimer.IsRunning());
@@ -980,9 +980,9 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     std::vector<FixtureClip> clips = historytest::StandardClips();
     PrepareDatabase(clips, ",Work,Home,");
     ASSERT_TRUE(Start());
-    mainFrame->showTooltipInMainWindow = true;
-    mainFrame->incrementalSearch = true;
-    mainFrame->incrementalSearchStartAfter = 1;
+    SetOption("/Options/ShowTooltipInMainWindow", true);
+    SetOption("/Options/IncrementalSearch", true);
+    SetOption("/Options/IncrementalSearchStartAfter", 1);
     const size_t menuItems = tab->pClipMenu->GetMenuItemCount();
     const size_t labelItems = tab->pLabelsMenu->GetMenuItemCount();
 

@@ -68,7 +68,7 @@ TEST_F(HistorySearchTest, TypingInTheListFindsClipsBlindToCaseAndAccentsWhileTyp
     EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
 
     // Without incremental search the list changes only on Enter.
-    mainFrame->incrementalSearch = false;
+    SetOption("/Options/IncrementalSearch", false);
     SearchField()->SetFocus();
     ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == SearchField(); }));
     ASSERT_TRUE(Type("MÜLL"));
@@ -95,9 +95,9 @@ TEST_F(HistorySearchTest, IncrementalSearchStartsAfterThreeCharactersAndResetsWh
     const std::vector<int> ids =
         PrepareDatabase({Clip("abc one"), Clip("abd two"), Clip("xyz"), Clip("abc three")});
     ASSERT_TRUE(Start());
-    mainFrame->incrementalSearch = true;
-    mainFrame->incrementalSearchStartAfter = 3;
-    mainFrame->incrementalSearchDelay = 100;
+    SetOption("/Options/IncrementalSearch", true);
+    SetOption("/Options/IncrementalSearchStartAfter", 3);
+    SetOption("/Options/IncrementalSearchDelay", 100);
 
     // Two characters only enable the search button.
     SearchField()->SetValue("ab");
@@ -126,7 +126,7 @@ TEST_F(HistorySearchTest, IncrementalSearchStartsAfterThreeCharactersAndResetsWh
 
     // Incremental search off: the button follows the input, the search
     // waits for it.
-    mainFrame->incrementalSearch = false;
+    SetOption("/Options/IncrementalSearch", false);
     SearchField()->SetValue("x");
     EXPECT_TRUE(SearchButtonEnabled());
     SearchField()->SetValue("");
@@ -146,9 +146,9 @@ TEST_F(HistorySearchTest, EnterInAFilteredListActsOnTheSelectedClipOnceTheInputI
 {
     const std::vector<int> ids = PrepareDatabase({Clip("first entry"), Clip("second entry")});
     ASSERT_TRUE(Start());
-    mainFrame->incrementalSearch = true;
-    mainFrame->incrementalSearchDelay = 5000;
-    mainFrame->pastingClipIsDefaultAction = false;
+    SetOption("/Options/IncrementalSearch", true);
+    SetOption("/Options/IncrementalSearchDelay", 5000);
+    SetOption("/Options/PastingClipIsDefaultAction", false);
 
     // Enter while the typed text waits for its search runs that search.
     SearchField()->SetValue("first");
@@ -223,7 +223,7 @@ TEST_F(HistorySearchTest, EachViewListsExactlyTheClipsAQueryOfItsOwnSelects)
         // The wildcard typed by the user works as such.
         {CHFrame::ID_VIEW_ALL, "a%t", "", "", 0, "title LIKE '%a%t%' OR description LIKE '%a%t%'"},
     };
-    mainFrame->advancedSearch = true;
+    SetOption("/Options/AdvancedSearch", true);
     tab->ShowAdvancedSearch(true);
     for (const Search& search : searches) {
         SCOPED_TRACE(search.where);
@@ -242,7 +242,7 @@ TEST_F(HistorySearchTest, EachViewListsExactlyTheClipsAQueryOfItsOwnSelects)
 
     // The format choice searches at once, also without incremental search;
     // with the advanced row hidden its fields count no more.
-    mainFrame->incrementalSearch = false;
+    SetOption("/Options/IncrementalSearch", false);
     Command(CHFrame::ID_VIEW_ALL);
     for (wxTextCtrl* field : {tab->pSearchText, tab->pAppNameText, tab->pTitleUrlText})
         field->ChangeValue(wxString());
@@ -320,7 +320,7 @@ TEST_F(HistorySearchTest, ArrowsInTheSearchFieldGoToTheListAndEnterPressesAButto
     EXPECT_EQ(SelectedIds(), std::vector<int>{ids[1]}) << "the selection stays";
 
     // Enter on a focused button presses it.
-    mainFrame->incrementalSearch = false;
+    SetOption("/Options/IncrementalSearch", false);
     SearchField()->SetValue("two");
     tab->pSearchButton->SetFocus();
     ASSERT_TRUE(

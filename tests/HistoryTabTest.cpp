@@ -567,13 +567,13 @@ TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)
     EXPECT_EQ(FocusedTitle(), "alpha");
 
     // ... unless the option says always.
-    mainFrame->alwaysMoveFocusToNewCatchedClip = true;
+    SetOption("/Options/AlwaysMoveFocusToNewCatchedClip", true);
     SetClipboardText("delta");
     frame->OnClipboardChange();
     EXPECT_EQ(FocusedTitle(), "delta");
 
     // Monitoring off: nothing is read or stored.
-    mainFrame->monitorClipBoard = false;
+    SetOption("/Options/MonitorClipBoard", false);
     SetClipboardText("epsilon");
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 4u);
@@ -656,8 +656,8 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
 
     // A Smart Capture request counts for 1000 ms, also with monitoring off,
     // and is used up by the first capture call.
-    mainFrame->monitorClipBoard = false;
-    mainFrame->autoShowSmartCaptureMenu = false; // its menu has a test of its own
+    SetOption("/Options/MonitorClipBoard", false);
+    SetOption("/Options/AutoShowSmartCaptureMenu", false); // its menu has a test of its own
     frame->smartCapturePending = true;
     frame->smartCaptureTick = GetTickCount() - 900;
     frame->OnClipboardChange();
@@ -982,6 +982,9 @@ TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
         SCOPED_TRACE(newestAtTop ? "newest at the top" : "newest at the bottom");
         Config().Write("/Options/NewestClipsAtTheTop", newestAtTop);
         Config().Write("/Options/countLastClipsToShowLess", 5L);
+        // As at the first opening: the selection follows a new clip only
+        // when it is on the newest.
+        Config().Write("/Options/AlwaysMoveFocusToNewCatchedClip", false);
         Start();
         ASSERT_TRUE(tab->IsDatabaseOpen());
 
@@ -1011,7 +1014,7 @@ TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
         tab->fillTimer.Stop();
         ASSERT_TRUE(tab->treeFiller.IsRunning());
         tab->pTree->SelectAndShowItem(tab->pTree->GetOldestItem(), true);
-        mainFrame->alwaysMoveFocusToNewCatchedClip = true;
+        SetOption("/Options/AlwaysMoveFocusToNewCatchedClip", true);
         SetClipboardText(newestAtTop ? "captured at the top" : "captured at the bottom");
         tab->OnClipboardChange();
         tab->ContinueFilling();

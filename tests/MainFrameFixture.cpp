@@ -1,6 +1,7 @@
 #include "MainFrameFixture.h"
 
 #include "Core/UnicodeFunctions.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/Activation.h"
 #include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
@@ -45,6 +46,14 @@ MainFrame* MainFrameFixture::Start()
     mainFrame = new MainFrame();
     EXPECT_TRUE(mainFrame->Create(nullptr));
     return mainFrame;
+}
+
+void MainFrameFixture::TakeInOption(const char* key)
+{
+    const MainFrameOption* option = FindMainFrameOption(key);
+    ASSERT_NE(option, nullptr) << key << " is no option with a live value";
+    if (mainFrame)
+        ReadMainFrameOption(*option, mainFrame->GetLiveOptions(), Config());
 }
 
 void MainFrameFixture::Close()

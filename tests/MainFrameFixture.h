@@ -24,6 +24,15 @@ protected:
     void AsAtTheFirstStart();
     // Creates the window (options as Config() holds them now).
     MainFrame* Start();
+    // Sets the option `key` as the options dialog does: stores it in the
+    // configuration and, while the window runs, gives the window the stored
+    // value (held to its range), which it reads at its next use.
+    template <typename T>
+    void SetOption(const char* key, T value)
+    {
+        Config().Write(key, value);
+        TakeInOption(key);
+    }
     // Destroys the window and waits until it is gone.
     void Close();
     // Whether the window manager and the toolkit both have `window` in front.
@@ -33,4 +42,8 @@ protected:
     static void UseResources(const char* path);
 
     testsupport::Sandbox sandbox;
+
+private:
+    // The running window reads the stored value of the option `key`.
+    void TakeInOption(const char* key);
 };

@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, PasteKeystrokeAsTheProgramInFrontGetsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ctrlV ? "Ctrl+V" : "Shift+Insert");
-        frame->pasteWithCtrlV = c.ctrlV;
+        SetOption("/Options/PasteWithCtrlV", c.ctrlV);
         const size_t from = recorder.LineCount();
         frame->Paste().SendPasteKeystroke();
         ASSERT_NE(recorder.WaitFor(c.events.back(), from), "") << recorder.Report();
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, PastingReachesAGtkFieldAndATerminalLikeWindow)
         PutText(wxString::FromUTF8(text));
         ASSERT_TRUE(c.receiver->Activate());
         const size_t from = c.receiver->LineCount();
-        frame->pasteWithCtrlV = c.ctrlV;
+        SetOption("/Options/PasteWithCtrlV", c.ctrlV);
         frame->Paste().SendPasteKeystroke();
         EXPECT_EQ(c.receiver->WaitFor(c.expected, from), c.expected) << c.receiver->Report();
     }
@@ -452,9 +452,9 @@ TEST_F(MainWindowTest, UsageCountersShowTheBalloonFromTheThresholdOn)
 
     // The stored threshold 100, 60 copies and 39 pastes: the next paste
     // reaches it, and every copy or paste after it shows the balloon again.
-    frame->shareThreshold = 100;
-    frame->countCopy = 60;
-    frame->countPaste = 39;
+    SetOption("/Stat/showShareMesageAfteXCount", 100);
+    SetOption("/Stat/CountCopy", 60);
+    SetOption("/Stat/CountPaste", 39);
     frame->IncreaseUseCounter(false);
     EXPECT_EQ(frame->countPaste, 40);
     EXPECT_EQ(balloons, 1);
@@ -464,14 +464,14 @@ TEST_F(MainWindowTest, UsageCountersShowTheBalloonFromTheThresholdOn)
     EXPECT_EQ(balloons, 2);
 
     // Threshold 0: never, whatever the counts.
-    frame->shareThreshold = 0;
+    SetOption("/Stat/showShareMesageAfteXCount", 0);
     frame->IncreaseUseCounter(true);
     EXPECT_EQ(balloons, 2);
 
     // The counts compare as unsigned 32-bit numbers, and stop at the top.
-    frame->shareThreshold = 2147483647;
-    frame->countCopy = 2147483647;
-    frame->countPaste = 0;
+    SetOption("/Stat/showShareMesageAfteXCount", 2147483647);
+    SetOption("/Stat/CountCopy", 2147483647);
+    SetOption("/Stat/CountPaste", 0);
     frame->IncreaseUseCounter(true);
     EXPECT_EQ(frame->countCopy, 2147483647);
     EXPECT_EQ(balloons, 3);
@@ -501,9 +501,9 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
     };
     for (const auto& c : timeouts) {
         SCOPED_TRACE(c.name);
-        frame->shareThreshold = 100;
-        frame->countCopy = c.count - 1;
-        frame->countPaste = 0;
+        SetOption("/Stat/showShareMesageAfteXCount", 100);
+        SetOption("/Stat/CountCopy", c.count - 1);
+        SetOption("/Stat/CountPaste", 0);
         frame->IncreaseUseCounter(true);
         now += wxTimeSpan::Milliseconds(c.msUntilTimeout);
         frame->OnAchievementBalloonTimeout();
@@ -515,8 +515,8 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
     frame->showAchievementBalloon = [] {
         return false;
     };
-    frame->shareThreshold = 100;
-    frame->countCopy = 499;
+    SetOption("/Stat/showShareMesageAfteXCount", 100);
+    SetOption("/Stat/CountCopy", 499);
     frame->IncreaseUseCounter(true);
     EXPECT_EQ(frame->shareThreshold, 600);
 
@@ -539,9 +539,9 @@ TEST_F(MainWindowTest, TheBalloonsOutcomeMovesTheThreshold)
         SCOPED_TRACE(std::to_string(c.count) +
                      (c.fromMenu ? " from the menu" : " from the balloon") +
                      (c.dontAskAgain ? ", don't ask again" : ""));
-        frame->countCopy = c.count;
-        frame->countPaste = 0;
-        frame->shareThreshold = c.before;
+        SetOption("/Stat/CountCopy", c.count);
+        SetOption("/Stat/CountPaste", 0);
+        SetOption("/Stat/showShareMesageAfteXCount", c.before);
         ShareAnswer answer(c.dontAskAgain);
         frame->ShowSharePrompt(c.fromMenu);
         EXPECT_EQ(answer.shown, 1);
@@ -559,8 +559,8 @@ TEST_F(MainWindowTest, TheBalloonIsADesktopNotificationWhoseClickAndEndComeBack)
         return testsupport::CommandOutputLine("dunstctl count displayed 2>/dev/null");
     };
     MainFrame* frame = Start();
-    frame->shareThreshold = 100;
-    frame->countCopy = 99;
+    SetOption("/Stat/showShareMesageAfteXCount", 100);
+    SetOption("/Stat/CountCopy", 99);
     frame->IncreaseUseCounter(true);
     ASSERT_TRUE(testsupport::WaitFor([&] { return displayed() == "1"; })) << displayed();
     // Closed without a click: the time-out handler runs (at once: +100).
@@ -568,7 +568,7 @@ TEST_F(MainWindowTest, TheBalloonIsADesktopNotificationWhoseClickAndEndComeBack)
     ASSERT_TRUE(testsupport::WaitFor([&] { return frame->shareThreshold == 200; }));
 
     // Clicked: the share prompt comes, and the threshold goes to its band.
-    frame->countCopy = 199;
+    SetOption("/Stat/CountCopy", 199);
     frame->IncreaseUseCounter(true);
     ASSERT_TRUE(testsupport::WaitFor([&] { return displayed() == "1"; }));
     ShareAnswer answer(false);

@@ -341,7 +341,7 @@ TEST_F(MouseActivationTest, TheHoldsButtonIsTheModesOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.message) + " " +
                      std::to_string(c.xButton));
-        frame->mouseMode = c.mode;
+        SetOption("/Options/MouseMode", c.mode);
         MouseHookEvent record;
         record.message = c.message;
         record.xButton = c.xButton;
@@ -355,7 +355,7 @@ TEST_F(MouseActivationTest, TheHoldsButtonIsTheModesOne)
 
     // The real extra buttons (X buttons 8 and 9) through the hook.
     for (const auto& [mode, button, other] : {std::tuple{4L, 8, 9}, std::tuple{5L, 9, 8}}) {
-        frame->mouseMode = mode;
+        SetOption("/Options/MouseMode", mode);
         frame->InstallMouseHook();
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(other)), 0);
         Shell("xdotool mouseup " + std::to_string(other));
@@ -391,10 +391,10 @@ TEST_F(MouseActivationTest, ACornerIsWithinFourPixelsOfBothEdges)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.corner) + ": " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
-        frame->mouseCorner1 = c.corner == 1;
-        frame->mouseCorner2 = c.corner == 2;
-        frame->mouseCorner3 = c.corner == 3;
-        frame->mouseCorner4 = c.corner == 4;
+        SetOption("/Options/MouseCorner1", c.corner == 1);
+        SetOption("/Options/MouseCorner2", c.corner == 2);
+        SetOption("/Options/MouseCorner3", c.corner == 3);
+        SetOption("/Options/MouseCorner4", c.corner == 4);
         MouseHookEvent move;
         move.x = c.x;
         move.y = c.y;
@@ -407,7 +407,7 @@ TEST_F(MouseActivationTest, ACornerIsWithinFourPixelsOfBothEdges)
         EXPECT_FALSE(frame->hotCornerTimer.IsRunning());
     }
     // No corner enabled: moves are not looked at.
-    frame->mouseCorner2 = false;
+    SetOption("/Options/MouseCorner2", false);
     MouseHookEvent move;
     move.x = 1279;
     frame->OnLowLevelMouse(move);
@@ -483,14 +483,14 @@ TEST_F(MouseActivationTest, TheHookIsInstalledOnlyForATrigger)
         Shell("xdotool mouseup 2");
     }
     // Turned on through the entry point the mouse options use.
-    frame->mouseMode = 1;
+    SetOption("/Options/MouseMode", 1);
     frame->InstallMouseHook();
     ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
     EXPECT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
     Shell("xdotool mouseup 2");
     EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
     // And off again.
-    frame->mouseMode = 0;
+    SetOption("/Options/MouseMode", 0);
     frame->InstallMouseHook();
     HookWitness witness;
     ASSERT_EQ(Shell("xdotool mousedown 2"), 0);

@@ -63,7 +63,7 @@ protected:
     {
         MainFrame* frame = Start();
         // What the tests copy themselves stays out of the history.
-        frame->monitorClipBoard = false;
+        SetOption("/Options/MonitorClipBoard", false);
         history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
         EXPECT_TRUE(history && history->pDataProvider && history->pDataProvider->IsOpen());
         for (const std::string& text : texts) {
@@ -155,9 +155,9 @@ TEST_F(PasteTest, TheFocusedClipReachesTheProgramInFrontAndTheClipboardComesBack
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OwnClipboard(std::string("what the user copied before ") + c.name);
-        frame->pasteWithCtrlV = c.ctrlV;
-        frame->hideWindowAfter = c.hideAfter;
-        frame->pasteSleep = c.sleep;
+        SetOption("/Options/PasteWithCtrlV", c.ctrlV);
+        SetOption("/Options/HideWindowAfter", c.hideAfter);
+        SetOption("/Options/Sleep", c.sleep);
         ASSERT_TRUE(ShowOverReceiver(*c.receiver));
         Select({ids[c.clip]});
         const size_t from = c.receiver->LineCount();
@@ -178,10 +178,10 @@ TEST_F(PasteTest, TheClipboardOfAProgramWhoseChangesAreNotCapturedComesBackToo)
     // xclip is a problem program: its changes are never stored, yet what it
     // holds is the user's clipboard, which a paste must give back.
     Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
-    MainFrame* frame = StartWithClips({"the clip"});
+    StartWithClips({"the clip"});
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
     OwnClipboard("held by a problem program");
-    frame->hideWindowAfter = true;
+    SetOption("/Options/HideWindowAfter", true);
     ASSERT_TRUE(ShowOverReceiver(field));
     Select({ids[0]});
     const size_t from = field.LineCount();
@@ -214,8 +214,8 @@ TEST_F(PasteTest, SeveralSelectedClipsArePastedAsOneTextOldestFirst)
 
 TEST_F(PasteTest, MultiplePastingClipByClipWithEachSeparator)
 {
-    MainFrame* frame = StartWithClips({"one", "two", "three"});
-    frame->hideWindowAfter = true;
+    StartWithClips({"one", "two", "three"});
+    SetOption("/Options/HideWindowAfter", true);
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
     ASSERT_NE(field.window, 0u);
     const struct
@@ -254,8 +254,8 @@ TEST_F(PasteTest, MultiplePastingClipByClipWithEachSeparator)
 
 TEST_F(PasteTest, AClipThatCannotBeReadIsLeftOutWithItsSeparator)
 {
-    MainFrame* frame = StartWithClips({"one", "two", "three"});
-    frame->hideWindowAfter = true;
+    StartWithClips({"one", "two", "three"});
+    SetOption("/Options/HideWindowAfter", true);
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
     ASSERT_TRUE(ShowOverReceiver(field));
     Select({ids[0], ids[1], ids[2]});
@@ -275,7 +275,7 @@ TEST_F(PasteTest, AClipThatCannotBeReadIsLeftOutWithItsSeparator)
 TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
 {
     MainFrame* frame = StartWithClips({"the clip"});
-    frame->hideWindowAfter = true;
+    SetOption("/Options/HideWindowAfter", true);
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
     // A tool that takes the clipboard back whenever someone else takes it:
     // a keystroke would paste its contents instead of the clip.
@@ -324,7 +324,7 @@ TEST_F(PasteTest, AHeldModifierGivesThePasteUpAfterItsBound)
 TEST_F(PasteTest, APictureAsPlainTextPastesNothing)
 {
     MainFrame* frame = StartWithClips({"text"});
-    frame->hideWindowAfter = false;
+    SetOption("/Options/HideWindowAfter", false);
     historytest::FixtureClip picture;
     picture.title = "Picture 2x1";
     picture.type = 5;
@@ -356,7 +356,7 @@ TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
     MainFrame* frame = StartWithClips({"one", "two"});
     OwnClipboard("untouched");
     // Without the restore, whatever an inner paste put would stay.
-    frame->restoreClipboard = false;
+    SetOption("/Options/RestoreClipboard", false);
     // Started from inside a paste, as from one of its yields.
     EXPECT_FALSE(frame->Paste().Run(true, [&] {
         wxLogNull quiet;
@@ -385,8 +385,8 @@ TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
 TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
 {
     MainFrame* frame = StartWithClips({"oldest", "middle", "newest"});
-    frame->automaticalyPasteClipAtQuickCopy = false;
-    frame->titleForQuickCopy = "Clip %Position% (%Position%)";
+    SetOption("/Options/AutomaticalyPasteClipAtQuickCopy", false);
+    SetOption("/Options/TitleForQuickCopy", "Clip %Position% (%Position%)");
     // A view that lists one clip only: Quick Copy goes by the whole history.
     Select({ids[2]});
     const struct
@@ -424,8 +424,8 @@ TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
 TEST_F(PasteTest, QuickCopyPastesWhenTheKeysAreLetGo)
 {
     MainFrame* frame = StartWithClips({"oldest", "older", "newer"});
-    frame->automaticalyPasteClipAtQuickCopy = true;
-    frame->pasteWithCtrlV = true;
+    SetOption("/Options/AutomaticalyPasteClipAtQuickCopy", true);
+    SetOption("/Options/PasteWithCtrlV", true);
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
     ASSERT_TRUE(field.Activate());
     const size_t from = field.LineCount();
@@ -449,9 +449,9 @@ TEST_F(PasteTest, QuickCopyPastesWhenTheKeysAreLetGo)
 
 TEST_F(PasteTest, PlainTextPasteOfRichTextGivesOnlyTheTextAndTheClipboardBack)
 {
-    MainFrame* frame = StartWithClips({});
+    StartWithClips({});
     Receiver terminal({PASTE_RECEIVER_PATH, "--title", "Terminal-like"});
-    frame->pasteWithCtrlV = true;
+    SetOption("/Options/PasteWithCtrlV", true);
     const std::string html = "<p>Some <b>bold</b> words</p>";
     cliptest::ClipOwner owner({"text/html=" + html, "UTF8_STRING=Some bold words"});
     ASSERT_TRUE(owner.Ready());

@@ -673,7 +673,7 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
 
     TextReceiver receiver;
     ASSERT_NE(receiver.window, 0u);
-    mainFrame->pasteSleep = 100;
+    SetOption("/Options/Sleep", 100);
     const struct
     {
         const char* name;
@@ -690,7 +690,7 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(receiver.Clear());
         ASSERT_TRUE(receiver.Activate());
-        mainFrame->pasteWithCtrlV = c.ctrlV;
+        SetOption("/Options/PasteWithCtrlV", c.ctrlV);
         // Read back from the database, as the tab's paste command reads it.
         const SNDataBasePtr snippet = provider->GetSnippetData(c.id);
         ASSERT_TRUE(snippet);
@@ -751,8 +751,8 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
     TextReceiver receiver;
     ASSERT_TRUE(receiver.Clear());
     ASSERT_TRUE(receiver.Activate());
-    mainFrame->restoreClipboard = true;
-    mainFrame->hideWindowAfter = true;
+    SetOption("/Options/RestoreClipboard", true);
+    SetOption("/Options/HideWindowAfter", true);
     const size_t from = receiver.LineCount();
     tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
     EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "12 Harbour Road"; }))
@@ -771,8 +771,8 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
     auto* history = static_cast<CHFrame*>(mainFrame->pHistoryTab);
     TextReceiver receiver;
     ASSERT_NE(receiver.window, 0u);
-    mainFrame->restoreClipboard = true;
-    mainFrame->hideWindowAfter = true;
+    SetOption("/Options/RestoreClipboard", true);
+    SetOption("/Options/HideWindowAfter", true);
     const auto pasteSnippet = [&] {
         tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
     };

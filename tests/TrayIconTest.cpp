@@ -252,7 +252,7 @@ TEST_F(TrayIconTest, TheMenuCarriesTheMonitorOptionAndItsCommandsReachTheWindow)
     // The menu as the toolkit asks for it at each right click.
     for (bool monitoring : {true, false}) {
         SCOPED_TRACE(monitoring);
-        frame->monitorClipBoard = monitoring;
+        SetOption("/Options/MonitorClipBoard", monitoring);
         std::unique_ptr<wxMenu> menu(frame->pTrayIcon->CreatePopupMenu());
         ASSERT_EQ(menu->GetMenuItemCount(), 4u);
         const struct
@@ -328,8 +328,8 @@ TEST_F(TrayIconTest, WithTheIconTurnedOffTheBalloonBringsOneThatGoesWithIt)
     EXPECT_FALSE(frame->CanComeBackWhenHidden());
     EXPECT_TRUE(frame->IsShown());
 
-    frame->shareThreshold = 100;
-    frame->countCopy = 99;
+    SetOption("/Stat/showShareMesageAfteXCount", 100);
+    SetOption("/Stat/CountCopy", 99);
     frame->IncreaseUseCounter(true);
     ASSERT_NE(frame->pTrayIcon, nullptr);
     ASSERT_TRUE(testsupport::WaitFor([&] { return displayed() == "1"; })) << displayed();

@@ -409,6 +409,10 @@ TEST_F(TreesFollowTheKeyboardTest, ASearchAndANewClipShowTheClipTheySelect)
             clips.push_back(Clip(((i % 2 ? "clip " : "note ") + std::to_string(i)).c_str()));
         PrepareDatabase(clips);
         Config().Write("/Options/NewestClipsAtTheTop", newestAtTop);
+        // Each opening as the first: no capture of what the clipboard holds,
+        // and the selection follows a new clip only when it is on the newest.
+        Config().Write("/Options/MonitorClipBoard", false);
+        Config().Write("/Options/AlwaysMoveFocusToNewCatchedClip", false);
         CHFrame* history = OpenByHotKey();
         ASSERT_TRUE(history);
         CHTreeCtrl& tree = *history->pTree;
@@ -433,7 +437,7 @@ TEST_F(TreesFollowTheKeyboardTest, ASearchAndANewClipShowTheClipTheySelect)
         // selection was on the newest one.
         ASSERT_TRUE(Keys("Down"));
         ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == &tree; }));
-        mainFrame->monitorClipBoard = true;
+        SetOption("/Options/MonitorClipBoard", true);
         const std::string file = sandbox.File("clip.txt");
         cliptest::WriteFile(file, "note 61");
         xclip = std::make_unique<cliptest::XclipOwner>(file);
@@ -441,7 +445,7 @@ TEST_F(TreesFollowTheKeyboardTest, ASearchAndANewClipShowTheClipTheySelect)
         EXPECT_TRUE(newestShown("note 61"));
 
         // With the selection elsewhere it follows only when told to always.
-        mainFrame->alwaysMoveFocusToNewCatchedClip = true;
+        SetOption("/Options/AlwaysMoveFocusToNewCatchedClip", true);
         ASSERT_TRUE(Keys(newestAtTop ? "End" : "Home"));
         ASSERT_TRUE(FocusedShownWhole(tree, [&](int index, int) {
             return index == (newestAtTop ? static_cast<int>(tree.GetCount()) - 1 : 0);
