@@ -22,6 +22,7 @@
 #include "Core/SynthesizedInput.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
+#include "Platform/WindowSizes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
@@ -289,7 +290,12 @@ int Paste(const std::filesystem::path& folder)
 class BenchApp : public wxApp
 {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override
+    {
+        // As the program does: no window laid out at a placeholder size.
+        platform::CreateTopLevelWindowsAtTheirSize();
+        return true;
+    }
 };
 
 } // namespace

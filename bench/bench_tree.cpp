@@ -26,6 +26,7 @@
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
 #include "GUI/CHTreeCtrl.h"
+#include "Platform/WindowSizes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
@@ -809,7 +810,12 @@ int RunFillSuite(const std::filesystem::path& folder)
 class BenchApp : public wxApp
 {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override
+    {
+        // As the program does: no window laid out at a placeholder size.
+        platform::CreateTopLevelWindowsAtTheirSize();
+        return true;
+    }
 };
 
 } // namespace

@@ -40,5 +40,8 @@ bool BrowserRecorder::Opened(const std::string& address) const
 
 bool BrowserRecorder::WaitForPage(const std::string& address) const
 {
-    return testsupport::WaitFor([&] { return Opened(address); }, std::chrono::seconds(20));
+    // The desktop's opener is a shell script that starts a dozen programs
+    // before it gives up on file handlers and takes $BROWSER: on a loaded
+    // machine that alone can take half a minute.
+    return testsupport::WaitFor([&] { return Opened(address); }, std::chrono::seconds(90));
 }

@@ -40,6 +40,29 @@ using namespace std::chrono_literals;
 
 const char* const mainWindowTitle = "^Kestrilog( \\(.*\\))?$";
 
+// Whether the X server answers a request within a few seconds.
+bool DisplayAnswers()
+{
+    return testsupport::RunCommand("timeout 10 xdotool getmouselocation >/dev/null 2>&1") == 0;
+}
+
+// Stops the process (SIGSTOP) at a moment it does not hold the X server. The
+// toolkit grabs the server for a moment now and then (to find the window
+// under the pointer for a tooltip); stopped inside that moment, the process
+// would freeze the whole display, which is not the hang a test of the
+// instance's channel is about. Returns whether it is stopped so.
+bool StopOutsideServerGrab(pid_t pid)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        kill(pid, SIGSTOP);
+        if (DisplayAnswers())
+            return true;
+        kill(pid, SIGCONT);
+        testsupport::WaitFor(DisplayAnswers, std::chrono::seconds(30));
+    }
+    return false;
+}
+
 void PressReturnIn(const std::string& window)
 {
     testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
@@ -193,7 +216,7 @@ TEST_F(SingleInstanceTest, AnInstanceThatCannotAnswerIsReportedAndLeftAsItWas)
     // Stopped (hung): a later start waits a bounded time, then says so.
     {
         auto first = StartFirst();
-        kill(first->Pid(), SIGSTOP);
+        ASSERT_TRUE(StopOutsideServerGrab(first->Pid()));
         Start later(Home(), Log());
         AnswerBusyMessage(later);
         EXPECT_EQ(later.WaitExit(), 1);

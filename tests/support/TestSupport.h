@@ -33,10 +33,15 @@ private:
     std::filesystem::path path;
 };
 
+// How long a wait gives a condition by default: only a failing test waits
+// that long, and a busy two-core machine may take seconds to start a program
+// or draw a window.
+constexpr std::chrono::seconds defaultWait(30);
+
 // Processes pending wx events until `condition` holds or `timeout` passes.
 // Returns whether the condition held. Usable only where a wx app exists.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::seconds(5));
+             std::chrono::milliseconds timeout = defaultWait);
 
 // Runs the toolkit's event loop, as the program's own main loop runs, until
 // `condition` holds or `timeout` passes; returns whether the condition held.
@@ -45,7 +50,7 @@ bool WaitFor(const std::function<bool()>& condition,
 // waits), which WaitFor does not come back to before it ends. It runs inside
 // the loop: it only looks, never runs a command or waits.
 bool RunEventLoopUntil(const std::function<bool()>& condition,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                       std::chrono::milliseconds timeout = defaultWait);
 
 // Runs a shell command and returns its exit status (or -1).
 int RunCommand(const std::string& command);
