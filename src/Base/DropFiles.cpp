@@ -1,5 +1,6 @@
 #include "Base/DropFiles.h"
 
+#include "Base/HexDigit.h"
 #include "Base/Utf16.h"
 
 #include <unistd.h>
@@ -46,17 +47,6 @@ void ParseNarrowNames(const unsigned char* names, size_t size, std::vector<wxStr
         paths.push_back(DecodeUtf8OrLatin1(text + start, length));
         start += length + 1;
     }
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string PercentDecode(const std::string& text)

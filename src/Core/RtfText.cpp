@@ -1,5 +1,7 @@
 #include "Core/RtfText.h"
 
+#include "Base/HexDigit.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -36,17 +38,6 @@ wxUniChar FromCp1252(unsigned char byte)
     if (byte >= 0x80 && byte < 0xA0)
         return wxUniChar(static_cast<unsigned>(cp1252High[byte - 0x80]));
     return wxUniChar(static_cast<unsigned>(byte));
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsLetter(char c)
@@ -178,8 +169,8 @@ private:
                 at = text.size(); // cut off in the middle of the escape
                 break;
             }
-            const int high = HexValue(text[at]);
-            const int low = HexValue(text[at + 1]);
+            const int high = platform::HexValue(text[at]);
+            const int low = platform::HexValue(text[at + 1]);
             if (high >= 0 && low >= 0) {
                 at += 2;
                 PutChar(FromCp1252(static_cast<unsigned char>(high * 16 + low)));
