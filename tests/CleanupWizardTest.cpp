@@ -101,7 +101,7 @@ protected:
     {
         MainFrameFixture::Start();
         mainFrame->Gate().Close();
-        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        tab = HistoryTab();
         ASSERT_NE(tab, nullptr);
         ASSERT_TRUE(tab->IsDatabaseOpen());
     }
@@ -134,12 +134,12 @@ protected:
     {
         std::vector<wxString> titles;
         wxTreeItemIdValue cookie;
-        const wxTreeItemId root = tab->pTree->GetRootItem();
+        const wxTreeItemId root = HistoryList()->GetRootItem();
         if (!root.IsOk())
             return titles;
-        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
-             item = tab->pTree->GetNextChild(root, cookie))
-            titles.push_back(tab->pTree->GetItemText(item));
+        for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
+             item = HistoryList()->GetNextChild(root, cookie))
+            titles.push_back(HistoryList()->GetItemText(item));
         std::sort(titles.begin(), titles.end());
         return titles;
     }
@@ -147,8 +147,8 @@ protected:
     std::vector<wxString> StoredTitles()
     {
         std::vector<wxString> titles;
-        SqlResultSet rows = tab->pDataProvider->GetDatabase()->ExecuteQuery(
-            "SELECT title FROM log ORDER BY title;");
+        SqlResultSet rows =
+            HistoryData()->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY title;");
         while (rows.NextRow())
             titles.push_back(rows.GetAsString(0));
         return titles;
@@ -253,13 +253,13 @@ TEST_F(CleanupWizardTest, PreviewListsExactlyWhatDeletingRemoves)
 
     // OK deletes exactly those, the history lists every clip left, and the
     // deletions count towards the next compaction.
-    const wxUint32 deletedBefore = tab->pDataProvider->deletedCount;
+    const wxUint32 deletedBefore = HistoryData()->deletedCount;
     answers.Message(wxID_OK);
     Click(page, OptionPage::ID_DELETE);
     EXPECT_EQ(page->pResultText->GetLabel(), "5 clips were deleted, 7 still in database.");
     EXPECT_EQ(StoredTitles(), Without(AllTitles(), chosenByDefault));
     EXPECT_EQ(TreeTitles(), StoredTitles());
-    EXPECT_EQ(tab->pDataProvider->deletedCount, deletedBefore + 5);
+    EXPECT_EQ(HistoryData()->deletedCount, deletedBefore + 5);
 
     // Nothing chosen: the preview says so; Delete tells it in a message.
     for (int id :
@@ -284,14 +284,13 @@ TEST_F(CleanupWizardTest, DeletedClipsAreStoredAgainWhenTheyComeBack)
     MCContentData again;
     {
         const MCContentDataPtr copy =
-            tab->pDataProvider->GetMCContentDataFromDB(12, true); // the newest "copy"
+            HistoryData()->GetMCContentDataFromDB(12, true); // the newest "copy"
         ASSERT_TRUE(copy);
         again = *copy;
     }
     DuplicateCheckList* duplicates = tab->pDuplicateCheck.get();
     ASSERT_NE(duplicates, nullptr);
-    EXPECT_EQ(tab->pDataProvider->AddNewLogEntry(again, duplicates, true), -1)
-        << "refused while stored";
+    EXPECT_EQ(HistoryData()->AddNewLogEntry(again, duplicates, true), -1) << "refused while stored";
 
     // Deleting the program's clips, then the same contents come again.
     CleanupWizard* wizard = Open();
@@ -314,7 +313,7 @@ TEST_F(CleanupWizardTest, DeletedClipsAreStoredAgainWhenTheyComeBack)
     EXPECT_EQ(page->pResultText->GetLabel(), "3 clips were deleted, 9 still in database.");
     EXPECT_EQ(page->pApplicationList->FindString("3 - browser"), wxNOT_FOUND);
     EXPECT_EQ(page->pApplicationList->GetCount(), 3u);
-    EXPECT_GT(tab->pDataProvider->AddNewLogEntry(again, tab->pDuplicateCheck.get(), true), 0)
+    EXPECT_GT(HistoryData()->AddNewLogEntry(again, tab->pDuplicateCheck.get(), true), 0)
         << "stored again after the wizard deleted it";
 }
 
@@ -338,7 +337,7 @@ TEST_F(CleanupWizardTest, DuplicatesOnceThenCompactionSumsUpTheOpening)
 
     Show(wizard, wizard->pFinishPage);
     Click(wizard->pFinishPage, FinishPage::ID_COMPACT);
-    EXPECT_EQ(tab->pDataProvider->deletedCount, 0u);
+    EXPECT_EQ(HistoryData()->deletedCount, 0u);
     const wxString summary = wizard->pFinishPage->pResultText->GetLabel();
     EXPECT_TRUE(summary.StartsWith("Summary:\n\n  7 clips were deleted, 5 still in database.\n  "))
         << summary;

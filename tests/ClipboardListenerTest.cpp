@@ -86,28 +86,27 @@ class HistoryCaptureTest : public ClipboardListenerTest
 protected:
     CHFrame* StartHistory()
     {
-        MainFrame* frame = Start();
-        auto* history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+        Start();
+        auto* history = HistoryTab();
         EXPECT_TRUE(history && history->IsDatabaseOpen());
         return history;
     }
 
     // The titles of the stored clips, oldest first.
-    static std::vector<std::string> Titles(CHFrame* history)
+    static std::vector<std::string> Titles()
     {
         std::vector<std::string> titles;
-        const int count = history->pDataProvider->GetCountClipInDatabase(nullptr);
+        const int count = HistoryData()->GetCountClipInDatabase(nullptr);
         for (int id = 1; static_cast<int>(titles.size()) < count && id <= 10'000; ++id) {
-            if (const MCContentDataPtr clip =
-                    history->pDataProvider->GetMCContentDataFromDB(id, false))
+            if (const MCContentDataPtr clip = HistoryData()->GetMCContentDataFromDB(id, false))
                 titles.push_back(clip->title.utf8_string());
         }
         return titles;
     }
 
-    static bool Stored(CHFrame* history, const std::string& title)
+    static bool Stored(const std::string& title)
     {
-        const std::vector<std::string> titles = Titles(history);
+        const std::vector<std::string> titles = Titles();
         return std::find(titles.begin(), titles.end(), title) != titles.end();
     }
 
@@ -247,15 +246,15 @@ TEST_F(ClipboardListenerTest, NothingIsCapturedAfterTheStateIsSaved)
 
 TEST_F(ClipboardListenerTest, WithoutAWatcherTheHistoryTabCapturesTheChange)
 {
-    MainFrame* frame = Start();
-    auto* history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+    Start();
+    auto* history = HistoryTab();
     ASSERT_TRUE(history && history->IsDatabaseOpen());
-    ASSERT_EQ(history->pDataProvider->GetCountClipInDatabase(nullptr), 0);
+    ASSERT_EQ(HistoryData()->GetCountClipInDatabase(nullptr), 0);
     WaitForQuietWindow();
     XclipCopy("stored by the history tab");
     ASSERT_TRUE(testsupport::WaitFor(
-        [history] { return history->pDataProvider->GetCountClipInDatabase(nullptr) == 1; }));
-    const MCContentDataPtr clip = history->pDataProvider->GetMCContentDataFromDB(1, false);
+        [history] { return HistoryData()->GetCountClipInDatabase(nullptr) == 1; }));
+    const MCContentDataPtr clip = HistoryData()->GetMCContentDataFromDB(1, false);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->title, "stored by the history tab");
     EXPECT_EQ(clip->appname, "xclip");
@@ -265,7 +264,7 @@ TEST_F(ClipboardListenerTest, TheCloseRequestEndsTheWindowWithoutAsking)
 {
     MainFrame* frame = Start();
     // A button of the same id inside the window is no close request.
-    auto* button = new wxButton(frame->pHistoryTab, MainFrame::ID_CLOSE_REQUEST, "same id");
+    auto* button = new wxButton(HistoryTab(), MainFrame::ID_CLOSE_REQUEST, "same id");
     wxCommandEvent click(wxEVT_BUTTON, MainFrame::ID_CLOSE_REQUEST);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
@@ -303,12 +302,12 @@ TEST_F(HistoryCaptureTest, ABurstOfChangesStoresItsFirstAndItsLastInOrder)
     ASSERT_TRUE(history);
     WaitForQuietWindow();
     const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, Pace::AfterFirstRead);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("burst 5"); }))
         << "the last change of the burst was lost";
     // The first capture came first. A machine slow enough to handle one of
     // the notices more than 149 ms after the one before may store a middle
     // change too, in its place.
-    const std::vector<std::string> titles = Titles(history);
+    const std::vector<std::string> titles = Titles();
     ASSERT_GE(titles.size(), 2u);
     EXPECT_EQ(titles.front(), "burst 1");
     EXPECT_EQ(titles.back(), "burst 5");
@@ -325,11 +324,11 @@ TEST_F(HistoryCaptureTest, ABurstInsideTheWindowGivesOneMoreCaptureOnly)
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
     const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, Pace::AfterFirstRead);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "burst 5"); }));
-    EXPECT_EQ(Titles(history), (std::vector<std::string>{"burst 1", "burst 5"}));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("burst 5"); }));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"burst 1", "burst 5"}));
     // And nothing more follows.
     WaitForQuietWindow();
-    EXPECT_EQ(Titles(history), (std::vector<std::string>{"burst 1", "burst 5"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"burst 1", "burst 5"}));
 }
 
 TEST_F(HistoryCaptureTest, ChangesFurtherApartThanTheWindowAreAllStoredInOrder)
@@ -340,8 +339,8 @@ TEST_F(HistoryCaptureTest, ChangesFurtherApartThanTheWindowAreAllStoredInOrder)
     // Each offered 200 ms after the one before was read: the program sees
     // them further apart than its window however slowly it runs.
     const auto changes = OfferInTurn(Numbered("spaced", 5), 200, Pace::AfterEachRead);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored(history, "spaced 5"); }));
-    EXPECT_EQ(Titles(history), Numbered("spaced", 5));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("spaced 5"); }));
+    EXPECT_EQ(Titles(), Numbered("spaced", 5));
 }
 
 TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
@@ -369,7 +368,7 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
         OfferInTurn({"other first", "other second"}, burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return otherNotices == 2; }));
     ASSERT_TRUE(frame->Gate().IsOpen());
-    EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});
+    EXPECT_EQ(Titles(), std::vector<std::string>{"other first"});
     const int64_t droppedWindowEnd = frame->Gate().LastChangeTick() + 149;
 
     // The program then writes behind the closed gate, as a paste does: its
@@ -389,15 +388,14 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
     sentinel.Bind(wxEVT_TIMER, [&turned](wxTimerEvent&) { turned = true; });
     sentinel.StartOnce(1);
     ASSERT_TRUE(testsupport::WaitFor([&] { return turned; }));
-    EXPECT_EQ(Titles(history), std::vector<std::string>{"other first"});
+    EXPECT_EQ(Titles(), std::vector<std::string>{"other first"});
 
     // Once the window is over, a later change of another program is stored
     // after the first, and nothing came between.
     WaitForQuietWindow();
     XclipCopy("later");
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return Stored(history, "later"); }, std::chrono::seconds(10)));
-    EXPECT_EQ(Titles(history), (std::vector<std::string>{"other first", "later"}));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("later"); }, std::chrono::seconds(10)));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"other first", "later"}));
 }
 
 } // namespace

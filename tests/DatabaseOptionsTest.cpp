@@ -52,7 +52,7 @@ protected:
     {
         MainFrameFixture::Start();
         mainFrame->Gate().Close();
-        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        tab = HistoryTab();
         EXPECT_NE(tab, nullptr);
         return tab;
     }
@@ -97,7 +97,7 @@ protected:
         if (!tab->IsDatabaseOpen())
             return {"<locked>"};
         SqlResultSet rows =
-            tab->pDataProvider->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+            HistoryData()->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
         while (rows.NextRow())
             titles.push_back(rows.GetAsString(0));
         return titles;
@@ -211,7 +211,7 @@ TEST_F(DatabaseOptionsTest, ChoosingTheCurrentFileAgainChangesNothing)
     WriteDatabase(HistoryFile(), {"a"});
     Start();
     for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
-        MyDataProvider* before = tab->pDataProvider.get();
+        MyDataProvider* before = HistoryData();
         DialogAnswers answers;
         answers.File(HistoryFile());
         bool stillOpen = false;
@@ -220,7 +220,7 @@ TEST_F(DatabaseOptionsTest, ChoosingTheCurrentFileAgainChangesNothing)
             stillOpen = dialog.IsModal();
         });
         EXPECT_TRUE(stillOpen) << id;
-        EXPECT_EQ(tab->pDataProvider.get(), before) << "not reopened";
+        EXPECT_EQ(HistoryData(), before) << "not reopened";
         EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a"}));
     }
 }
@@ -239,7 +239,7 @@ TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
     const std::string target = folder + "/clone.db";
     const wxString pathBefore = tab->GetPathToDBFile();
     const wxString configBefore = Config().Read("/Options/DBPath", "<none>");
-    MyDataProvider* before = tab->pDataProvider.get();
+    MyDataProvider* before = HistoryData();
 
     testsupport::LogRecorder log;
     DialogAnswers answers;
@@ -258,7 +258,7 @@ TEST_F(DatabaseOptionsTest, ACloneThatCannotBeWrittenLeavesEverythingAsItWas)
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(tab->GetPathToDBFile(), pathBefore);
     EXPECT_EQ(Config().Read("/Options/DBPath", "<none>"), configBefore);
-    EXPECT_EQ(tab->pDataProvider.get(), before);
+    EXPECT_EQ(HistoryData(), before);
     EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a", "b"}));
     fs::permissions(sandbox.File("read-only"), fs::perms::owner_all);
 }
@@ -271,7 +271,7 @@ TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
     testsupport::WriteFile(snippets, "snippets");
     const std::string alias = sandbox.File("alias.sdb");
     fs::create_symlink(snippets, alias);
-    mainFrame->pSnippetsTab->SetPathToDBFile(wxString::FromUTF8(snippets));
+    SnippetsTab()->SetPathToDBFile(wxString::FromUTF8(snippets));
 
     // Under its own name and through a link to it, switching and cloning.
     for (const std::string& path : {snippets, alias}) {
@@ -311,7 +311,7 @@ TEST_F(DatabaseOptionsTest, InMemoryAndBackToTheFile)
     EXPECT_EQ(TitlesIn(HistoryFile()), (std::vector<wxString>{"a", "b"}));
     historytest::FixtureClip kept;
     kept.title = "in memory";
-    historytest::Insert(*tab->pDataProvider, kept);
+    historytest::Insert(*HistoryData(), kept);
 
     // In memory: no switching, cloning, counting or password; the file of
     // the options is still shown, and the size is not available.
@@ -359,7 +359,7 @@ TEST_F(DatabaseOptionsTest, AnInMemoryHistorySavedToAFileContinuesThere)
     ASSERT_EQ(tab->GetPathToDBFile(), ":memory:");
     historytest::FixtureClip clip;
     clip.title = "kept";
-    historytest::Insert(*tab->pDataProvider, clip);
+    historytest::Insert(*HistoryData(), clip);
     const std::string target = sandbox.File("saved.db");
 
     DialogAnswers answers;
@@ -472,13 +472,13 @@ TEST_F(DatabaseOptionsTest, StatisticsAndEmptyingKeepTheStarredClips)
         EXPECT_TRUE(dialog.IsModal());
     });
     EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"s", "a", "b"}));
-    const MyDataProvider* before = tab->pDataProvider.get();
+    const MyDataProvider* before = HistoryData();
     EXPECT_EQ(
         RunOptions([](DatabaseOptionsCH& dialog) { Click(&dialog, DatabaseOptionsCH::ID_EMPTY); }),
         wxID_OK);
     EXPECT_EQ(answers.Shown().back(),
               "Do you want to delete all records (except starred) from the database?");
-    EXPECT_NE(tab->pDataProvider.get(), before) << "reopened";
+    EXPECT_NE(HistoryData(), before) << "reopened";
     EXPECT_EQ(HistoryTitles(), std::vector<wxString>{"s"});
     EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
 }

@@ -156,25 +156,25 @@ TEST_F(EveryWindowTest, EachWindowOfTheMenusComesUpLaidOutAndCloses)
 
     // The snippets tab with its sample snippets, and its editors for a
     // new item, a folder and a text.
-    mainFrame->pNotebook->SetSelection(1);
-    SNFrame* snippets = mainFrame->pSnippetsTab;
+    Notebook()->SetSelection(1);
+    SNFrame* snippets = SnippetsTab();
     ASSERT_NE(snippets, nullptr);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return OnScreen(*snippets->pTree); }));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return OnScreen(*SnippetsTree()); }));
     const auto snippetCommand = [snippets](int id) {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(snippets);
         snippets->ProcessWindowEvent(command);
     };
-    snippets->pTree->ExpandAll();
+    SnippetsTree()->ExpandAll();
     int edited = 0;
-    for (wxTreeItemId item = snippets->pTree->GetFirstVisibleItem(); item.IsOk() && edited < 3;
-         item = snippets->pTree->GetNextVisible(item), ++edited) {
-        snippets->pTree->UnselectAll();
-        snippets->pTree->SelectItem(item);
+    for (wxTreeItemId item = SnippetsTree()->GetFirstVisibleItem(); item.IsOk() && edited < 3;
+         item = SnippetsTree()->GetNextVisible(item), ++edited) {
+        SnippetsTree()->UnselectAll();
+        SnippetsTree()->SelectItem(item);
         EXPECT_TRUE(OpenAndClose([&] { snippetCommand(SNFrame::ID_SN_EDIT); }));
     }
     EXPECT_EQ(edited, 3);
     EXPECT_TRUE(OpenAndClose([&] { snippetCommand(SNFrame::ID_SN_ADD_NEW); }));
-    mainFrame->pNotebook->SetSelection(0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return OnScreen(*tab->pTree); }));
+    Notebook()->SetSelection(0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return OnScreen(*HistoryList()); }));
 }

@@ -301,7 +301,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     EXPECT_EQ(boxTitle.value_or("(no box)").utf8_string(), "Message");
     ASSERT_TRUE(testsupport::WaitFor([&] { return practice->copyClipsButton->IsEnabled(); }));
     ASSERT_EQ(HistoryTitles().size(), before + 6);
-    auto* history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
+    auto* history = HistoryTab();
     ASSERT_NE(history, nullptr);
 
     // In the field, the main hot key brings the list in front of the wizard.
@@ -309,7 +309,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     ASSERT_TRUE(ClickInto(field));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+d"));
     ASSERT_TRUE(testsupport::RunEventLoopUntil(
-        [&] { return InFront(frame) && wxWindow::FindFocus() == history->pTree; }, 15s));
+        [&] { return InFront(frame) && wxWindow::FindFocus() == HistoryList(); }, 15s));
     EXPECT_TRUE(testsupport::StackedAbove(platform::GetNativeWindow(frame),
                                           platform::GetNativeWindow(Wizard())))
         << "the list comes up above the wizard";
@@ -321,7 +321,8 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     const wxString chosen = wxGetTranslation(WPPractice1::GetPracticeClips()[4]);
     ASSERT_TRUE(testsupport::RunEventLoopUntil(
         [&] {
-            return history->pTree->GetItemText(history->pTree->GetFocusedItem())
+            return HistoryList()
+                ->GetItemText(HistoryList()->GetFocusedItem())
                 .StartsWith(chosen.Left(20));
         },
         10s));

@@ -79,8 +79,9 @@ protected:
     // Focuses the list and waits until it has the focus, for keys.
     void FocusList()
     {
-        tab->pTree->SetFocus();
-        ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+        HistoryList()->SetFocus();
+        ASSERT_TRUE(
+            testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     }
 
     StoredClip Row(int id)
@@ -150,7 +151,7 @@ TEST_F(HistoryCommandsTest, EachCommandWorksFromItsMenuItsKeysAndTheContextMenu)
          {{"menu", CHFrame::ID_REMOVE_STAR, nullptr, nullptr},
           {"Alt+2", 0, "alt+2", nullptr},
           {"context", 0, nullptr, "l r"}},
-         [this](int id) { tab->pDataProvider->SetStarredFlag({id}, true, "Work"); },
+         [this](int id) { HistoryData()->SetStarredFlag({id}, true, "Work"); },
          [this](int id) {
              return Row(id).starred == 0 && Row(id).tags == ",";
          }},
@@ -254,7 +255,7 @@ TEST_F(HistoryCommandsTest, RenameByF2AndTheContextMenuKeepsBlanksAndRefusesABla
         }
         ASSERT_TRUE(testsupport::WaitFor([&] { return dialog.Done(); }, std::chrono::seconds(10)));
         EXPECT_TRUE(testsupport::WaitFor([&] { return Row(ids[0]).title == rename.stored; }));
-        EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->FindItemById(ids[0])), rename.stored);
+        EXPECT_EQ(HistoryList()->GetItemText(HistoryList()->FindItemById(ids[0])), rename.stored);
     }
     EXPECT_EQ(Row(ids[1]).title, "old two");
     EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
@@ -311,7 +312,7 @@ TEST_F(HistoryCommandsTest, ItemsAreEnabledExactlyWhenTheirRulesSay)
         SCOPED_TRACE(selection.name);
         Select(selection.selected);
         if (selection.selected.empty())
-            tab->pTree->ClearFocusedItem();
+            HistoryList()->ClearFocusedItem();
         std::string states;
         for (int id : commands)
             states += UiState(id).enabled ? '1' : '0';
@@ -506,9 +507,9 @@ TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
     Select({ids[4], ids[6]});
     ASSERT_TRUE(tab->tooltipDelayTimer.IsRunning());
     ASSERT_TRUE(tab->tooltipItem.IsOk());
-    ASSERT_EQ(tab->pTree->GetMyItemId(tab->tooltipItem), ids[6]);
+    ASSERT_EQ(HistoryList()->GetMyItemId(tab->tooltipItem), ids[6]);
     Select({ids[6], ids[4]});
-    ASSERT_EQ(tab->pTree->GetMyItemId(tab->tooltipItem), ids[4]);
+    ASSERT_EQ(HistoryList()->GetMyItemId(tab->tooltipItem), ids[4]);
     Command(CHFrame::ID_DELETE);
     EXPECT_FALSE(tab->tooltipItem.IsOk());
     EXPECT_FALSE(tab->tooltipDelayTimer.IsRunning());
@@ -527,7 +528,7 @@ TEST_F(HistoryCommandsTest, DeleteKeepsStarredClipsAndKeepsALimitedListFull)
     // Every clip of the list: listed again from the database.
     Command(CHFrame::ID_VIEW_UNSTARRED);
     ASSERT_EQ(TreeIds(), (std::vector<int>{ids[0], ids[1], ids[2], ids[5]}));
-    tab->pTree->SelectChildren(tab->pTree->GetRootItem());
+    HistoryList()->SelectChildren(HistoryList()->GetRootItem());
     Command(CHFrame::ID_DELETE);
     EXPECT_TRUE(TreeIds().empty());
     EXPECT_EQ(Stored().size(), 2u);
@@ -786,8 +787,8 @@ TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEd
     words.description = "some words and more";
     const std::vector<int> ids = PrepareDatabase({words});
     ASSERT_TRUE(Start());
-    ASSERT_NE(mainFrame->pSnippetsTab, nullptr);
-    auto* snippets = dynamic_cast<SNDataProvider*>(mainFrame->pSnippetsTab->GetDataProvider());
+    ASSERT_NE(SnippetsTab(), nullptr);
+    auto* snippets = dynamic_cast<SNDataProvider*>(SnippetsTab()->GetDataProvider());
     ASSERT_TRUE(snippets && snippets->IsOpen());
     const auto newest = [&] {
         const int id = snippets->ExecuteScalarHelper("SELECT max(id) FROM common;", "newest");
@@ -815,7 +816,7 @@ TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEd
         EXPECT_TRUE(editor.Done());
         if (c.type < 0) {
             EXPECT_EQ(snippets->GetCountChildForId(0), before);
-            EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 0);
+            EXPECT_EQ(Notebook()->GetSelection(), 0);
             continue;
         }
         ASSERT_EQ(snippets->GetCountChildForId(0), before + 1);
@@ -832,8 +833,8 @@ TEST_F(HistoryCommandsTest, ASnippetMadeOfAClipGoesLastAmongTheSnippetsOnceItsEd
             const auto* clip = dynamic_cast<const SNDataClip*>(item.get());
             ASSERT_TRUE(clip && clip->pContent);
         }
-        EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 1);
-        mainFrame->pNotebook->SetSelection(0);
+        EXPECT_EQ(Notebook()->GetSelection(), 1);
+        Notebook()->SetSelection(0);
     }
 }
 
@@ -852,14 +853,14 @@ TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippet
     ASSERT_TRUE(Start());
     // (The clip's tooltip, on its way, would look for the deleted row too.)
     SetOption("/Options/ShowTooltipInMainWindow", false);
-    SNFrame* snippets = mainFrame->pSnippetsTab;
+    SNFrame* snippets = SnippetsTab();
     ASSERT_FALSE(snippets->IsDatabaseOpen());
 
     // The user is told, and the snippets tab with its password field comes
     // to the front; no editor opens and the file stays as it was.
     for (const int command : {CHFrame::ID_CREATE_SNIPPET, CHFrame::ID_CREATE_TEXT_SNIPPET}) {
         SCOPED_TRACE(command);
-        mainFrame->pNotebook->SetSelection(0);
+        Notebook()->SetSelection(0);
         Select({ids[0]});
         wxString told;
         const auto box = ModalAnswer::On<wxMessageDialogBase>([&](wxMessageDialogBase& shown) {
@@ -870,7 +871,7 @@ TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippet
         EXPECT_TRUE(box->Done());
         EXPECT_EQ(told, "The snippets are locked. Enter their password on the Snippets tab, then "
                         "create the snippet again.");
-        EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 1);
+        EXPECT_EQ(Notebook()->GetSelection(), 1);
         EXPECT_TRUE(snippets->pPasswordPanel->IsShown());
         EXPECT_EQ(testsupport::ReadFile(snippetsFile), lockedBytes);
     }
@@ -881,8 +882,8 @@ TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippet
     snippets->SetPathToDBFile(dataDir + "snippets.sdb");
     snippets->LoadDatabase(wxString());
     ASSERT_TRUE(snippets->IsDatabaseOpen());
-    const int before = snippets->pDataProvider->GetCountChildForId(0);
-    mainFrame->pNotebook->SetSelection(0);
+    const int before = SnippetsData()->GetCountChildForId(0);
+    Notebook()->SetSelection(0);
     Select({ids[1]});
     {
         SqlDatabase other;
@@ -896,8 +897,8 @@ TEST_F(HistoryCommandsTest, NoSnippetIsMadeOfAClipThatIsGoneNorIntoLockedSnippet
     Command(CHFrame::ID_CREATE_SNIPPET);
     EXPECT_FALSE(editor.Done());
     EXPECT_FALSE(log.Errors().empty());
-    EXPECT_EQ(snippets->pDataProvider->GetCountChildForId(0), before);
-    EXPECT_EQ(mainFrame->pNotebook->GetSelection(), 0);
+    EXPECT_EQ(SnippetsData()->GetCountChildForId(0), before);
+    EXPECT_EQ(Notebook()->GetSelection(), 0);
 }
 
 TEST_F(HistoryCommandsTest, TheDatabaseOptionsCommandRunsItsDialogAsAModalOne)
@@ -1026,16 +1027,16 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     // The Menu key opens the same menu; so does a right click, on the clip
     // under the pointer, which it selects first.
     Command(CHFrame::ID_VIEW_ALL);
-    const wxTreeItemId root = tab->pTree->GetRootItem();
+    const wxTreeItemId root = HistoryList()->GetRootItem();
     wxTreeItemIdValue cookie;
-    const wxTreeItemId clicked = tab->pTree->GetFirstChild(root, cookie);
+    const wxTreeItemId clicked = HistoryList()->GetFirstChild(root, cookie);
     ASSERT_TRUE(clicked.IsOk());
-    ASSERT_NE(tab->pTree->GetFocusedItem(), clicked);
+    ASSERT_NE(HistoryList()->GetFocusedItem(), clicked);
     const auto rightClick = [&] {
         wxRect rect;
-        if (!tab->pTree->GetBoundingRect(clicked, rect, true))
+        if (!HistoryList()->GetBoundingRect(clicked, rect, true))
             return false;
-        const wxPoint at = tab->pTree->ClientToScreen(rect.GetPosition() + wxPoint(5, 5));
+        const wxPoint at = HistoryList()->ClientToScreen(rect.GetPosition() + wxPoint(5, 5));
         return testsupport::RunCommand(
                    wxString::Format("xdotool mousemove --sync %d %d click 3", at.x, at.y)
                        .ToStdString()) == 0;
@@ -1066,8 +1067,8 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
             testsupport::WaitFor([&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; },
                                  std::chrono::seconds(10)));
     }
-    EXPECT_EQ(tab->pTree->GetFocusedItem(), clicked);
-    EXPECT_TRUE(tab->pTree->IsSelected(clicked));
+    EXPECT_EQ(HistoryList()->GetFocusedItem(), clicked);
+    EXPECT_TRUE(HistoryList()->IsSelected(clicked));
 }
 
 // Saving one clip where there is no room for it says so, naming the file and
@@ -1334,7 +1335,7 @@ TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBe
         for (const std::vector<int>& selected : selections) {
             Select(selected);
             if (selected.empty())
-                tab->pTree->ClearFocusedItem();
+                HistoryList()->ClearFocusedItem();
             states += enabled(shown) ? '1' : '0';
         }
         EXPECT_EQ(states, c.enabled);

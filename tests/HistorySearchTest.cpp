@@ -65,7 +65,7 @@ TEST_F(HistorySearchTest, TypingInTheListFindsClipsBlindToCaseAndAccentsWhileTyp
     EXPECT_TRUE(Listed(ids));
     EXPECT_TRUE(SearchField()->IsEmpty());
     EXPECT_EQ(SelectedIds(), std::vector<int>{ids[4]});
-    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
 
     // Without incremental search the list changes only on Enter.
     SetOption("/Options/IncrementalSearch", false);
@@ -82,8 +82,8 @@ TEST_F(HistorySearchTest, TypingInTheListFindsClipsBlindToCaseAndAccentsWhileTyp
 
     // Ctrl+F9 shows every clip again and keeps the clip that was selected.
     Select({ids[0]});
-    tab->pTree->SetFocus();
-    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    HistoryList()->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     ASSERT_TRUE(Keys("ctrl+F9"));
     EXPECT_TRUE(Listed(ids));
     EXPECT_EQ(SelectedIds(), std::vector<int>{ids[0]});
@@ -316,7 +316,7 @@ TEST_F(HistorySearchTest, ArrowsInTheSearchFieldGoToTheListAndEnterPressesAButto
     SearchField()->SetFocus();
     ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == SearchField(); }));
     ASSERT_TRUE(Keys("Down"));
-    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     EXPECT_EQ(SelectedIds(), std::vector<int>{ids[1]}) << "the selection stays";
 
     // Enter on a focused button presses it.
@@ -329,8 +329,8 @@ TEST_F(HistorySearchTest, ArrowsInTheSearchFieldGoToTheListAndEnterPressesAButto
     EXPECT_TRUE(Listed({ids[1]}));
 
     // Backspace in the list edits the search field too.
-    tab->pTree->SetFocus();
-    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    HistoryList()->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     ASSERT_TRUE(Keys("BackSpace"));
     EXPECT_TRUE(testsupport::WaitFor([this] { return SearchField()->GetValue() == "tw"; }));
     EXPECT_EQ(wxWindow::FindFocus(), SearchField());

@@ -162,7 +162,7 @@ FixtureClip HistoryTabFixture::Clip(const char* title, int starred, const char* 
 CHFrame* HistoryTabFixture::Start()
 {
     MainFrameFixture::Start();
-    tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    tab = HistoryTab();
     EXPECT_NE(tab, nullptr);
     if (!tab)
         return nullptr;
@@ -174,8 +174,8 @@ CHFrame* HistoryTabFixture::Start()
                    platform::GetWindowTitle(platform::GetActiveWindow()).StartsWith("Kestrilog");
         },
         std::chrono::seconds(20)));
-    tab->pTree->SetFocus();
-    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; }));
+    HistoryList()->SetFocus();
+    EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     return tab;
 }
 
@@ -198,60 +198,60 @@ bool HistoryTabFixture::Type(const std::string& text)
 std::vector<wxString> HistoryTabFixture::TreeTitles() const
 {
     std::vector<wxString> titles;
-    const wxTreeItemId root = tab->pTree->GetRootItem();
+    const wxTreeItemId root = HistoryList()->GetRootItem();
     if (!root.IsOk())
         return titles;
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
-         item = tab->pTree->GetNextChild(root, cookie))
-        titles.push_back(tab->pTree->GetItemText(item));
+    for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
+         item = HistoryList()->GetNextChild(root, cookie))
+        titles.push_back(HistoryList()->GetItemText(item));
     return titles;
 }
 
 std::vector<int> HistoryTabFixture::TreeIds() const
 {
     std::vector<int> ids;
-    const wxTreeItemId root = tab->pTree->GetRootItem();
+    const wxTreeItemId root = HistoryList()->GetRootItem();
     if (!root.IsOk())
         return ids;
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
-         item = tab->pTree->GetNextChild(root, cookie))
-        ids.push_back(tab->pTree->GetMyItemId(item));
+    for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
+         item = HistoryList()->GetNextChild(root, cookie))
+        ids.push_back(HistoryList()->GetMyItemId(item));
     return ids;
 }
 
 std::vector<int> HistoryTabFixture::SelectedIds() const
 {
     wxArrayTreeItemIds selection;
-    tab->pTree->GetSelections(selection);
+    HistoryList()->GetSelections(selection);
     std::vector<int> ids;
     for (const wxTreeItemId item : selection)
-        ids.push_back(tab->pTree->GetMyItemId(item));
+        ids.push_back(HistoryList()->GetMyItemId(item));
     return ids;
 }
 
 int HistoryTabFixture::FocusedId() const
 {
-    return tab->pTree->GetMyItemId(tab->pTree->GetFocusedItem());
+    return HistoryList()->GetMyItemId(HistoryList()->GetFocusedItem());
 }
 
 void HistoryTabFixture::Select(const std::vector<int>& ids)
 {
-    tab->pTree->UnselectAll();
+    HistoryList()->UnselectAll();
     for (size_t i = 0; i < ids.size(); ++i) {
-        const wxTreeItemId item = tab->pTree->FindItemById(ids[i]);
+        const wxTreeItemId item = HistoryList()->FindItemById(ids[i]);
         ASSERT_TRUE(item.IsOk()) << ids[i];
-        tab->pTree->SelectItem(item, true);
+        HistoryList()->SelectItem(item, true);
     }
     if (!ids.empty())
-        tab->pTree->SetFocusedItem(tab->pTree->FindItemById(ids.front()));
+        HistoryList()->SetFocusedItem(HistoryList()->FindItemById(ids.front()));
 }
 
 std::vector<StoredClip> HistoryTabFixture::Stored() const
 {
     std::vector<StoredClip> rows;
-    SqlResultSet result = tab->pDataProvider->GetDatabase()->ExecuteQuery(
+    SqlResultSet result = HistoryData()->GetDatabase()->ExecuteQuery(
         "SELECT id, title, starred, tags FROM log ORDER BY id;");
     while (result.NextRow())
         rows.push_back(

@@ -115,7 +115,7 @@ protected:
         MainFrameFixture::Start();
         // The tests hand the tab its changes themselves, one at a time.
         mainFrame->Gate().Close();
-        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        tab = HistoryTab();
         EXPECT_NE(tab, nullptr);
         return tab;
     }
@@ -140,7 +140,7 @@ protected:
     std::vector<Row> Rows()
     {
         std::vector<Row> rows;
-        SqlResultSet result = tab->pDataProvider->GetDatabase()->ExecuteQuery(
+        SqlResultSet result = HistoryData()->GetDatabase()->ExecuteQuery(
             "SELECT id, title, appname FROM log ORDER BY id;");
         while (result.NextRow())
             rows.push_back({result.GetInt(0), result.GetAsString(1), result.GetAsString(2)});
@@ -172,19 +172,19 @@ protected:
     {
         std::vector<wxString> titles;
         wxTreeItemIdValue cookie;
-        const wxTreeItemId root = tab->pTree->GetRootItem();
+        const wxTreeItemId root = HistoryList()->GetRootItem();
         if (!root.IsOk())
             return titles;
-        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
-             item = tab->pTree->GetNextChild(root, cookie))
-            titles.push_back(tab->pTree->GetItemText(item));
+        for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
+             item = HistoryList()->GetNextChild(root, cookie))
+            titles.push_back(HistoryList()->GetItemText(item));
         return titles;
     }
 
     wxString FocusedTitle()
     {
-        const wxTreeItemId item = tab->pTree->GetFocusedItem();
-        return item.IsOk() ? tab->pTree->GetItemText(item) : wxString();
+        const wxTreeItemId item = HistoryList()->GetFocusedItem();
+        return item.IsOk() ? HistoryList()->GetItemText(item) : wxString();
     }
 
     // Writes clips into the database file before the program opens it.
@@ -332,7 +332,7 @@ TEST_F(HistoryTabTest, OpeningTrimsTheHistoryAndSchedulesAVacuum)
         if (c.kept == 10) {
             EXPECT_EQ(rows.front().id, 2) << "the oldest unstarred clips went first";
         }
-        EXPECT_EQ(frame->pDataProvider->deletedCount, static_cast<wxUint32>(c.deletedAfter));
+        EXPECT_EQ(HistoryData()->deletedCount, static_cast<wxUint32>(c.deletedAfter));
         EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), c.deletedAfter);
         EXPECT_EQ(frame->pVacuumTimer != nullptr, c.vacuum);
         if (c.vacuum) {
@@ -342,7 +342,7 @@ TEST_F(HistoryTabTest, OpeningTrimsTheHistoryAndSchedulesAVacuum)
             wxTimerEvent fire(*frame->pVacuumTimer);
             frame->ProcessWindowEvent(fire);
             EXPECT_EQ(frame->pVacuumTimer, nullptr);
-            EXPECT_EQ(frame->pDataProvider->deletedCount, 0u);
+            EXPECT_EQ(HistoryData()->deletedCount, 0u);
         }
         Close();
     }
@@ -378,7 +378,7 @@ TEST_F(HistoryTabTest, ALargeExcessIsTrimmedInSlicesToTheSameHistory)
         EXPECT_EQ(rows[0].id, 7);
         EXPECT_EQ(rows[1].id, 1102);
         EXPECT_EQ(rows.back().id, 1200);
-        EXPECT_EQ(frame->pDataProvider->deletedCount, 1100u);
+        EXPECT_EQ(HistoryData()->deletedCount, 1100u);
         EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 1100);
         EXPECT_NE(frame->pVacuumTimer, nullptr);
         const std::vector<wxString> titles = TreeTitles();
@@ -424,7 +424,7 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     CHFrame* frame = Start();
 
     EXPECT_FALSE(frame->IsDatabaseOpen());
-    EXPECT_FALSE(frame->pTree->IsShown());
+    EXPECT_FALSE(HistoryList()->IsShown());
     EXPECT_TRUE(frame->pPasswordPanel->IsShown());
     // A locked history shows no view: the title is the program's alone.
     EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog");
@@ -435,7 +435,7 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     frame->LoadDatabase("s3cr&t");
     ASSERT_TRUE(frame->IsDatabaseOpen());
     EXPECT_TRUE(frame->IsDatabaseEncrypted());
-    EXPECT_TRUE(frame->pTree->IsShown());
+    EXPECT_TRUE(HistoryList()->IsShown());
     EXPECT_FALSE(frame->pPasswordPanel->IsShown());
     EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (All clips)");
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"second"})) << "trimmed once open";
@@ -447,7 +447,7 @@ TEST_F(HistoryTabTest, AnEncryptedHistoryStaysLockedUntilItsPasswordIsGiven)
     wxCommandEvent lock(wxEVT_MENU, CHFrame::ID_LOCK_DATABASE);
     frame->ProcessWindowEvent(lock);
     EXPECT_FALSE(frame->IsDatabaseOpen());
-    EXPECT_EQ(frame->pTree->GetCount(), 0u);
+    EXPECT_EQ(HistoryList()->GetCount(), 0u);
     EXPECT_TRUE(frame->pPasswordPanel->IsShown());
     EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog");
 }
@@ -456,9 +456,9 @@ TEST_F(HistoryTabTest, LockingAPlainHistoryDoesNothing)
 {
     PrepareDatabase({Clip("kept")});
     CHFrame* frame = Start();
-    const MyDataProvider* provider = frame->pDataProvider.get();
+    const MyDataProvider* provider = HistoryData();
     frame->LockDatabase();
-    EXPECT_EQ(frame->pDataProvider.get(), provider);
+    EXPECT_EQ(HistoryData(), provider);
     EXPECT_TRUE(frame->IsDatabaseOpen());
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"kept"}));
 }
@@ -515,7 +515,7 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
     EXPECT_EQ(mainFrame->GetTitle(), "Kestrilog (R&D)");
 
     // Built again from a shorter list, the generated items are replaced.
-    frame->pDataProvider->WriteOptionsString("tags", ",Only,");
+    HistoryData()->WriteOptionsString("tags", ",Only,");
     frame->BuildLabelMenus();
     EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 6u);
     EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 6u);
@@ -524,7 +524,7 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
 
     // Every comma separates, as in the label manager: a label that ends in a
     // backslash stays apart from the one after it.
-    frame->pDataProvider->WriteOptionsString("tags", ",C:\\,Home,");
+    HistoryData()->WriteOptionsString("tags", ",C:\\,Home,");
     frame->BuildLabelMenus();
     EXPECT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 7u);
     ASSERT_TRUE(bar.FindItem(CHFrame::ID_ADD_LABEL_FIRST) &&
@@ -560,7 +560,7 @@ TEST_F(HistoryTabTest, EachChangeBecomesOneClipAtTheNewestEndOfTheTree)
     EXPECT_EQ(FocusedTitle(), "beta") << "the selection follows from the newest clip";
 
     // With an older clip focused the selection stays where the user put it.
-    frame->pTree->SelectAndShowItem(frame->pTree->GetOldestItem(), true);
+    HistoryList()->SelectAndShowItem(HistoryList()->GetOldestItem(), true);
     SetClipboardText("gamma");
     frame->OnClipboardChange();
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"alpha", "beta", "gamma"}));
@@ -597,12 +597,12 @@ TEST_F(HistoryTabTest, TheNewestClipCopiedWhileHiddenIsInViewWhenTheWindowComesB
     ASSERT_EQ(Rows().size(), 40u);
 
     mainFrame->ShowWindow(false);
-    const wxTreeItemId newest = frame->pTree->GetNewestItem();
+    const wxTreeItemId newest = HistoryList()->GetNewestItem();
     const auto inView = [&] {
         wxRect row;
-        if (!mainFrame->IsShownOnScreen() || !frame->pTree->GetBoundingRect(newest, row, true))
+        if (!mainFrame->IsShownOnScreen() || !HistoryList()->GetBoundingRect(newest, row, true))
             return false;
-        const wxSize client = frame->pTree->GetClientSize();
+        const wxSize client = HistoryList()->GetClientSize();
         return row.y >= 0 && row.GetBottom() < client.y;
     };
     EXPECT_TRUE(testsupport::WaitFor(inView));
@@ -754,7 +754,7 @@ TEST_F(HistoryTabTest, ClipsCopiedWhileAnotherProgramLocksTheHistoryAreStoredInO
     // A clip stored late keeps the time it was copied at, which lies before
     // the lock went: its capture alone waited two seconds for it.
     {
-        SqlResultSet created = frame->pDataProvider->GetDatabase()->ExecuteQuery(
+        SqlResultSet created = HistoryData()->GetDatabase()->ExecuteQuery(
             "SELECT created FROM log WHERE title = 'first while locked';");
         ASSERT_TRUE(created.NextRow());
         EXPECT_LT(created.GetDateTime(0) + wxTimeSpan::Second(), released)
@@ -774,7 +774,7 @@ TEST_F(HistoryTabTest, ClipsCopiedWhileAnotherProgramLocksTheHistoryAreStoredInO
     EXPECT_EQ(TreeTitles().back(), "stored by a retry");
 
     // Any other failure loses the clip, reported, as it always did.
-    frame->pDataProvider->GetDatabase()->ExecuteUpdate(
+    HistoryData()->GetDatabase()->ExecuteUpdate(
         "CREATE TRIGGER refuse BEFORE INSERT ON log BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     {
         testsupport::LogRecorder log;
@@ -868,12 +868,12 @@ protected:
     {
         std::vector<int> ids;
         wxTreeItemIdValue cookie;
-        const wxTreeItemId root = tab->pTree->GetRootItem();
+        const wxTreeItemId root = HistoryList()->GetRootItem();
         if (!root.IsOk())
             return ids;
-        for (wxTreeItemId item = tab->pTree->GetFirstChild(root, cookie); item.IsOk();
-             item = tab->pTree->GetNextChild(root, cookie))
-            ids.push_back(tab->pTree->GetMyItemId(item));
+        for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
+             item = HistoryList()->GetNextChild(root, cookie))
+            ids.push_back(HistoryList()->GetMyItemId(item));
         return ids;
     }
 
@@ -964,11 +964,11 @@ TEST_F(HistoryFillTest, EveryClipListedInSlicesIsTheListOfOneStep)
                 ASSERT_TRUE(FillDone());
                 EXPECT_EQ(TreeIds(), oneStep);
                 // Only the newest clip is selected, as after one step.
-                const wxTreeItemId newest = tab->pTree->GetNewestItem();
+                const wxTreeItemId newest = HistoryList()->GetNewestItem();
                 ASSERT_TRUE(newest.IsOk());
-                EXPECT_EQ(tab->pTree->GetFocusedItem(), newest);
+                EXPECT_EQ(HistoryList()->GetFocusedItem(), newest);
                 wxArrayTreeItemIds selection;
-                EXPECT_EQ(tab->pTree->GetSelections(selection), 1u);
+                EXPECT_EQ(HistoryList()->GetSelections(selection), 1u);
             }
         }
         Close();
@@ -1013,7 +1013,7 @@ TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
         tab->ContinueFilling();
         tab->fillTimer.Stop();
         ASSERT_TRUE(tab->treeFiller.IsRunning());
-        tab->pTree->SelectAndShowItem(tab->pTree->GetOldestItem(), true);
+        HistoryList()->SelectAndShowItem(HistoryList()->GetOldestItem(), true);
         SetOption("/Options/AlwaysMoveFocusToNewCatchedClip", true);
         SetClipboardText(newestAtTop ? "captured at the top" : "captured at the bottom");
         tab->OnClipboardChange();
@@ -1021,8 +1021,8 @@ TEST_F(HistoryFillTest, AFillGivesWayToAViewACountACaptureOrAnotherOpening)
         ASSERT_TRUE(FillDone());
         const std::vector<int> all = ExpectedIds("1", newestAtTop);
         EXPECT_EQ(TreeIds(), all);
-        EXPECT_EQ(tab->pTree->GetMyItemId(tab->pTree->GetNewestItem()), Rows().back().id);
-        EXPECT_EQ(tab->pTree->GetFocusedItem(), tab->pTree->GetNewestItem());
+        EXPECT_EQ(HistoryList()->GetMyItemId(HistoryList()->GetNewestItem()), Rows().back().id);
+        EXPECT_EQ(HistoryList()->GetFocusedItem(), HistoryList()->GetNewestItem());
 
         // The database opened again in the middle: the new opening's list,
         // and the listing of the closed one never reads again.
@@ -1052,12 +1052,12 @@ TEST_F(HistoryFillTest, CommandsOnTheWholeListWaitForItsEnd)
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = 'A';
     key.m_controlDown = true;
-    key.SetEventObject(tab->pTree);
-    tab->pTree->GetEventHandler()->ProcessEvent(key);
+    key.SetEventObject(HistoryList());
+    HistoryList()->GetEventHandler()->ProcessEvent(key);
     EXPECT_FALSE(tab->treeFiller.IsRunning());
     EXPECT_EQ(TreeIds(), all);
     wxArrayTreeItemIds selection;
-    EXPECT_EQ(tab->pTree->GetSelections(selection), all.size());
+    EXPECT_EQ(HistoryList()->GetSelections(selection), all.size());
 
     // The statistics count the whole list.
     StartSlicedFill(CHFrame::ID_VIEW_ALL, 2);

@@ -105,7 +105,7 @@ protected:
             Config().DeleteEntry("/Options/InterfaceLineHeight");
     }
 
-    CHFrame* History() { return dynamic_cast<CHFrame*>(mainFrame->pHistoryTab); }
+    CHFrame* History() { return HistoryTab(); }
 
     std::vector<wxWindow*> SearchFields()
     {
@@ -147,16 +147,16 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
 {
     Start();
     CHFrame* history = History();
-    ASSERT_TRUE(history && history->pTree);
+    ASSERT_TRUE(history && HistoryList());
     const int initial = mainFrame->treeItemHeight;
     ASSERT_GT(initial, 10);
     auto* other = new TreeTab(mainFrame);
     const int otherInitial = other->tree->GetItemHeight();
     const Look defaults{mainFrame->defaultTreeFont, wxColour(mainFrame->defaultTreeBgColour),
                         wxColour(mainFrame->defaultTreeFgColour)};
-    EXPECT_EQ(LookOf(*history->pTree).font, defaults.font);
+    EXPECT_EQ(LookOf(*HistoryList()).font, defaults.font);
     // The look the tree was built with, before any option changed it.
-    EXPECT_EQ(history->pTree->GetItemHeight(), static_cast<int>(initial * 1.6));
+    EXPECT_EQ(HistoryList()->GetItemHeight(), static_cast<int>(initial * 1.6));
 
     const wxFont fallback = GetFontFromConfig("/Options/NoSuchKey");
     const wxFont large = FontFrom("DejaVu Serif Bold 18");
@@ -202,17 +202,16 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
             static_cast<unsigned>(ReadNumberOption("/Options/InterfaceLineHeight")),
             static_cast<unsigned>(initial));
 
-        EXPECT_EQ(history->pTree->GetItemHeight(),
-                  static_cast<int>(initial * (c.lineHeight / 10.0)))
+        EXPECT_EQ(HistoryList()->GetItemHeight(), static_cast<int>(initial * (c.lineHeight / 10.0)))
             << where;
         if (!expected) {
             // Unchanged since the case before.
             if (current)
-                ExpectLook(*history->pTree, *current, where + " tree");
+                ExpectLook(*HistoryList(), *current, where + " tree");
             continue;
         }
         current = expected;
-        ExpectLook(*history->pTree, *expected, where + " tree");
+        ExpectLook(*HistoryList(), *expected, where + " tree");
         for (wxWindow* field : SearchFields())
             ExpectLook(*field, *expected, where + " " + field->GetName().utf8_string());
         EXPECT_EQ(mainFrame->tooltipWindow->GetFont().GetNativeFontInfoDesc(),
@@ -226,10 +225,10 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
 
     // Off again: the look the history tree had when it was built, everywhere.
     mainFrame->RestoreDefaultInterfaceSettings();
-    ExpectLook(*history->pTree, defaults, "restored tree");
+    ExpectLook(*HistoryList(), defaults, "restored tree");
     for (wxWindow* field : SearchFields())
         ExpectLook(*field, defaults, "restored " + field->GetName().utf8_string());
-    EXPECT_EQ(history->pTree->GetItemHeight(), static_cast<int>(initial * 1.6));
+    EXPECT_EQ(HistoryList()->GetItemHeight(), static_cast<int>(initial * 1.6));
     EXPECT_EQ(mainFrame->tooltipWindow->GetFont(), defaults.font);
     other->ApplyInterfaceSettings(mainFrame->defaultTreeFont, mainFrame->defaultTreeBgColour,
                                   mainFrame->defaultTreeFgColour, 16,
@@ -256,7 +255,7 @@ TEST_F(InterfaceLookTest, HiddenSearchRowsAndUnreadableColours)
     EXPECT_EQ(history->pFormatChoice->GetFont(), font);
     EXPECT_EQ(history->pSearchText->GetBackgroundColour(), plainBackground);
     EXPECT_FALSE(history->pSearchText->UseBackgroundColour());
-    EXPECT_FALSE(history->pTree->UseForegroundColour());
+    EXPECT_FALSE(HistoryList()->UseForegroundColour());
 }
 
 TEST_F(InterfaceLookTest, Screenshot)
@@ -274,12 +273,12 @@ TEST_F(InterfaceLookTest, Screenshot)
         historytest::Insert(*provider, clip);
     }
     history->RefreshTree();
-    ASSERT_EQ(history->pTree->GetChildrenCount(history->pTree->GetRootItem(), false), 5u);
+    ASSERT_EQ(HistoryList()->GetChildrenCount(HistoryList()->GetRootItem(), false), 5u);
     // The rows are the scaled height, or higher where the text needs it (the
     // tree makes room for its tallest item).
-    const int height = history->pTree->GetItemHeight();
+    const int height = HistoryList()->GetItemHeight();
     EXPECT_GE(height, static_cast<int>(mainFrame->treeItemHeight * 1.6));
-    EXPECT_GE(height, history->pTree->GetCharHeight());
+    EXPECT_GE(height, HistoryList()->GetCharHeight());
 
     const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
     if (!folder)
@@ -293,8 +292,8 @@ TEST_F(InterfaceLookTest, Screenshot)
     // Taken once the display shows the tree's background (the window drawn
     // after its resize).
     const std::string file = std::string(folder) + "/history-large-font.png";
-    const wxPoint inTree = history->pTree->ClientToScreen(
-        wxPoint(history->pTree->GetClientSize().x - 8, history->pTree->GetClientSize().y - 8));
+    const wxPoint inTree = HistoryList()->ClientToScreen(
+        wxPoint(HistoryList()->GetClientSize().x - 8, HistoryList()->GetClientSize().y - 8));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] {
             if (testsupport::RunCommand("import -window root '" + file + "'") != 0)

@@ -1,5 +1,7 @@
 #include "MainFrameFixture.h"
 
+#include "Core/MyDataProvider.h"
+#include "Core/SNDataProvider.h"
 #include "Core/UnicodeFunctions.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/Activation.h"
@@ -62,6 +64,18 @@ void MainFrameFixture::Close()
         return;
     mainFrame->Destroy();
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
+}
+
+MyDataProvider* MainFrameFixture::HistoryData()
+{
+    CHFrame* tab = HistoryTab();
+    return tab ? dynamic_cast<MyDataProvider*>(tab->GetDataProvider()) : nullptr;
+}
+
+SNDataProvider* MainFrameFixture::SnippetsData()
+{
+    SNFrame* tab = SnippetsTab();
+    return tab ? dynamic_cast<SNDataProvider*>(tab->GetDataProvider()) : nullptr;
 }
 
 bool MainFrameFixture::InFront(wxTopLevelWindow* window)

@@ -4,15 +4,37 @@
 // temporary folder, for the desktop tests of its services; destroyed (and
 // waited for) at the end of each test.
 
+#include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
+#include "App/SnippetsTab/SNFrame.h"
+#include "GUI/CHTreeCtrl.h"
+#include "GUI/SNTreeCtrl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/config.h>
+#include <wx/notebook.h>
+
+class MyDataProvider;
+class SNDataProvider;
 
 class MainFrameFixture : public testing::Test
 {
+public:
+    // The parts of the running window that a user sees, found among its
+    // windows by their ids: the notebook, its two tabs and their trees; null
+    // while there is no such window.
+    static wxNotebook* Notebook() { return Part<wxNotebook>(MainFrame::ID_NOTEBOOK); }
+    static CHFrame* HistoryTab() { return Part<CHFrame>(MainFrame::ID_HISTORY_TAB); }
+    static SNFrame* SnippetsTab() { return Part<SNFrame>(MainFrame::ID_SNIPPETS_TAB); }
+    static CHTreeCtrl* HistoryList() { return Part<CHTreeCtrl>(CHFrame::ID_CH_TREE); }
+    static SNTreeCtrl* SnippetsTree() { return Part<SNTreeCtrl>(SNFrame::ID_SN_TREE); }
+    // The databases the two tabs work on, as a tab hands its own to the
+    // dialogs it opens; null while there is no tab.
+    static MyDataProvider* HistoryData();
+    static SNDataProvider* SnippetsData();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,6 +66,11 @@ protected:
     testsupport::Sandbox sandbox;
 
 private:
+    template <typename Window>
+    static Window* Part(long id)
+    {
+        return mainFrame ? dynamic_cast<Window*>(mainFrame->FindWindow(id)) : nullptr;
+    }
     // The running window reads the stored value of the option `key`.
     void TakeInOption(const char* key);
 };

@@ -208,13 +208,13 @@ TEST_F(MainFrameTest, StartsOnTheHistoryTab)
 
     EXPECT_EQ(frame->GetId(), MainFrame::ID_MAIN_FRAME);
     EXPECT_EQ(frame->GetName(), "frame");
-    ASSERT_TRUE(frame->pNotebook && frame->pHistoryTab && frame->pSnippetsTab);
-    EXPECT_EQ(frame->pNotebook->GetId(), MainFrame::ID_NOTEBOOK);
-    EXPECT_EQ(frame->pHistoryTab->GetId(), MainFrame::ID_HISTORY_TAB);
-    EXPECT_EQ(frame->pSnippetsTab->GetId(), MainFrame::ID_SNIPPETS_TAB);
-    EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
-    EXPECT_TRUE(frame->pHistoryTab->IsActiveTab());
-    EXPECT_FALSE(frame->pSnippetsTab->IsActiveTab());
+    ASSERT_TRUE(Notebook() && HistoryTab() && SnippetsTab());
+    EXPECT_EQ(Notebook()->GetId(), MainFrame::ID_NOTEBOOK);
+    EXPECT_EQ(HistoryTab()->GetId(), MainFrame::ID_HISTORY_TAB);
+    EXPECT_EQ(SnippetsTab()->GetId(), MainFrame::ID_SNIPPETS_TAB);
+    EXPECT_EQ(frame->pCurrentTab, HistoryTab());
+    EXPECT_TRUE(HistoryTab()->IsActiveTab());
+    EXPECT_FALSE(SnippetsTab()->IsActiveTab());
     EXPECT_TRUE(frame->controlsCreated);
     EXPECT_TRUE(frame->Gate().IsOpen());
     // Before the first-run wizard has been shown the window starts visible.
@@ -287,9 +287,9 @@ TEST_F(MainFrameTest, ALockedHistoryIsShownOnItsTabWhateverTheStartOptionsSay)
     Config().Write("/Options/CurrentTabNumber", 1L);
     MainFrame* frame = Start();
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->pNotebook->GetSelection(), 0);
-    EXPECT_EQ(frame->pCurrentTab, frame->pHistoryTab);
-    EXPECT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
+    EXPECT_EQ(Notebook()->GetSelection(), 0);
+    EXPECT_EQ(frame->pCurrentTab, HistoryTab());
+    EXPECT_FALSE(HistoryTab()->IsDatabaseOpen());
 }
 
 TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt)
@@ -297,8 +297,8 @@ TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt
     MainFrame* frame = Start();
     std::map<MyTabFrameBase*, int> commands;
     std::map<MyTabFrameBase*, int> updates;
-    for (MyTabFrameBase* tab :
-         {frame->pHistoryTab, static_cast<MyTabFrameBase*>(frame->pSnippetsTab)}) {
+    for (MyTabFrameBase* tab : {static_cast<MyTabFrameBase*>(HistoryTab()),
+                                static_cast<MyTabFrameBase*>(SnippetsTab())}) {
         tab->Bind(
             wxEVT_MENU, [&commands, tab](wxCommandEvent&) { ++commands[tab]; }, tabCommandId);
         tab->Bind(
@@ -314,19 +314,19 @@ TEST_F(MainFrameTest, TabChangesActivateTheNewTabAndForwardUnhandledCommandsToIt
     };
 
     sendCommand();
-    EXPECT_EQ(commands[frame->pHistoryTab], 1);
-    EXPECT_EQ(updates[frame->pHistoryTab], 1);
-    EXPECT_EQ(commands[frame->pSnippetsTab], 0);
+    EXPECT_EQ(commands[HistoryTab()], 1);
+    EXPECT_EQ(updates[HistoryTab()], 1);
+    EXPECT_EQ(commands[SnippetsTab()], 0);
 
-    frame->pNotebook->SetSelection(1);
-    EXPECT_EQ(frame->pCurrentTab, frame->pSnippetsTab);
-    EXPECT_TRUE(frame->pSnippetsTab->IsActiveTab());
-    EXPECT_FALSE(frame->pHistoryTab->IsActiveTab());
+    Notebook()->SetSelection(1);
+    EXPECT_EQ(frame->pCurrentTab, SnippetsTab());
+    EXPECT_TRUE(SnippetsTab()->IsActiveTab());
+    EXPECT_FALSE(HistoryTab()->IsActiveTab());
     EXPECT_EQ(frame->GetTitle(), "Kestrilog (Snippets)");
     sendCommand();
-    EXPECT_EQ(commands[frame->pHistoryTab], 1);
-    EXPECT_EQ(commands[frame->pSnippetsTab], 1);
-    EXPECT_EQ(updates[frame->pSnippetsTab], 1);
+    EXPECT_EQ(commands[HistoryTab()], 1);
+    EXPECT_EQ(commands[SnippetsTab()], 1);
+    EXPECT_EQ(updates[SnippetsTab()], 1);
 
     Close();
     EXPECT_EQ(Config().ReadLong("/Options/CurrentTabNumber", -5), 1);
@@ -409,7 +409,7 @@ TEST_F(MainFrameTest, GoesInOrderReleasingItsHotKeysBeforePendingEventsRun)
     Config().Write("/Options/AlwaysOnTop", true);
     MainFrame* frame = Start();
     int forwarded = 0;
-    frame->pHistoryTab->Bind(
+    HistoryTab()->Bind(
         wxEVT_MENU, [&forwarded](wxCommandEvent&) { ++forwarded; }, tabCommandId);
 
     // Pending when the window goes: a command for the tab, and a hot-key
@@ -459,9 +459,9 @@ TEST_F(MainFrameTest, KeepingNoHistoryEmptiesItAtExitButKeepsStarredClips)
     Config().Write("/Options/CountStoredItems", 0L);
     Config().Write("/Options/CountDeletedItems", 5L);
     MainFrame* frame = Start();
-    auto* history = dynamic_cast<MyDataProvider*>(frame->pHistoryTab->GetDataProvider());
+    auto* history = dynamic_cast<MyDataProvider*>(HistoryTab()->GetDataProvider());
     ASSERT_TRUE(history && history->IsOpen());
-    EXPECT_EQ(frame->pHistoryTab->GetPathToDBFile(), file);
+    EXPECT_EQ(HistoryTab()->GetPathToDBFile(), file);
     EXPECT_EQ(history->deletedCount, 5u);
     DuplicateCheckList duplicates(0, history);
     std::vector<int> ids;
@@ -487,19 +487,19 @@ TEST_F(MainFrameTest, ALockedHistoryKeepsTheCountOfDeletedClips)
         ASSERT_TRUE(encrypted.Open(wxString::FromUTF8(sandbox.File("kestri.db")), "secret"));
     }
     Config().Write("/Options/CountDeletedItems", 400L);
-    MainFrame* frame = Start();
-    ASSERT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
+    Start();
+    ASSERT_FALSE(HistoryTab()->IsDatabaseOpen());
     Close();
     EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 400);
 
-    frame = Start();
-    frame->pHistoryTab->LoadDatabase("secret");
-    auto* history = dynamic_cast<MyDataProvider*>(frame->pHistoryTab->GetDataProvider());
+    Start();
+    HistoryTab()->LoadDatabase("secret");
+    auto* history = dynamic_cast<MyDataProvider*>(HistoryTab()->GetDataProvider());
     ASSERT_TRUE(history && history->IsOpen());
     EXPECT_EQ(history->deletedCount, 400u);
     history->deletedCount += 7; // as deleting seven clips does
-    frame->pHistoryTab->LockDatabase();
-    ASSERT_FALSE(frame->pHistoryTab->IsDatabaseOpen());
+    HistoryTab()->LockDatabase();
+    ASSERT_FALSE(HistoryTab()->IsDatabaseOpen());
     Close();
     EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", -1), 407);
 }

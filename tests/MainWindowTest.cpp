@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, ShowingFocusesTheTreeOrTheRunningModalDialog)
     ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
     wxWindow* focus = wxWindow::FindFocus();
     ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(frame->pHistoryTab->IsDescendant(focus));
+    EXPECT_TRUE(HistoryTab()->IsDescendant(focus));
 
     // A modal dialog of the program runs: hiding does nothing, and showing
     // gives the dialog the focus.

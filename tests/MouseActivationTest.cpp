@@ -199,11 +199,11 @@ namespace {
 class MenuWatch
 {
 public:
-    explicit MenuWatch(MainFrame* frame)
+    MenuWatch()
     {
         const std::pair<wxWindow*, wxWindow*> tabs[] = {
-            {frame->pHistoryTab, static_cast<CHFrame*>(frame->pHistoryTab)->pTree},
-            {frame->pSnippetsTab, frame->pSnippetsTab->pTree},
+            {MainFrameFixture::HistoryTab(), MainFrameFixture::HistoryList()},
+            {MainFrameFixture::SnippetsTab(), MainFrameFixture::SnippetsTree()},
         };
         for (const auto& [tab, tree] : tabs) {
             tree->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& event) {
@@ -244,8 +244,7 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
         Config().Write("/Options/MouseSendKeyUp", sendKeyUp);
         Config().Write("/Options/CurrentTabNumber", 0L);
         MainFrame* frame = StartHidden();
-        auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
-        MenuWatch menus(frame);
+        MenuWatch menus;
         PointerAt(400, 300);
 
         HookWitness witness;
@@ -255,7 +254,7 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
             // The button is still down in the window that came up: a menu
             // asked for now is the hold's, and does not show.
             ASSERT_TRUE(testsupport::WaitFor(
-                [&] { return frame->IsActive() && wxWindow::FindFocus() == history->pTree; }));
+                [&] { return frame->IsActive() && wxWindow::FindFocus() == HistoryList(); }));
             ASSERT_EQ(Shell("xdotool key Menu"), 0);
             ASSERT_TRUE(testsupport::WaitFor([&] { return menus.asked == 1; }));
             EXPECT_EQ(menus.shown, 0);
@@ -267,11 +266,10 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
 
         // The hold is over: the user's next right click on a clip or a
         // snippet opens its menu, in either tab.
-        const std::pair<size_t, wxTreeCtrl*> trees[] = {{0, history->pTree},
-                                                        {1, frame->pSnippetsTab->pTree}};
+        const std::pair<size_t, wxTreeCtrl*> trees[] = {{0, HistoryList()}, {1, SnippetsTree()}};
         for (const auto& [page, tree] : trees) {
             SCOPED_TRACE(page);
-            frame->pNotebook->SetSelection(page);
+            Notebook()->SetSelection(page);
             wxTreeItemIdValue cookie;
             wxTreeItemId item;
             ASSERT_TRUE(testsupport::WaitFor([&] {

@@ -452,7 +452,7 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
     Start();
     // The test hands the history tab its clipboard changes itself.
     mainFrame->Gate().Close();
-    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    auto* tab = HistoryTab();
     ASSERT_TRUE(tab);
     const std::string program = cliptest::OwnerProgramOfItsOwn(sandbox.Path());
     cliptest::ClipOwner picked({"UTF8_STRING=from the picked program"}, program);
@@ -486,7 +486,7 @@ TEST_F(OptionsDialogTest, AProgramPickedFromTheRunningOnesIsNoLongerCaptured)
     const auto titles = [&] {
         std::vector<wxString> stored;
         SqlResultSet rows =
-            tab->pDataProvider->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+            HistoryData()->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
         while (rows.NextRow())
             stored.push_back(rows.GetAsString(0));
         return stored;
@@ -543,7 +543,7 @@ TEST_F(OptionsDialogTest, ProblemFormatsFromTheDatabaseAreThoseOfTheStoredClips)
 {
     Start();
     mainFrame->Gate().Close();
-    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    auto* tab = HistoryTab();
     ASSERT_TRUE(tab);
     cliptest::ClipOwner owner({"UTF8_STRING=stored", "text/x-kestrilog-stored=1"});
     ASSERT_TRUE(owner.Ready());

@@ -64,12 +64,12 @@ protected:
         MainFrame* frame = Start();
         // What the tests copy themselves stays out of the history.
         SetOption("/Options/MonitorClipBoard", false);
-        history = dynamic_cast<CHFrame*>(frame->pHistoryTab);
-        EXPECT_TRUE(history && history->pDataProvider && history->pDataProvider->IsOpen());
+        history = HistoryTab();
+        EXPECT_TRUE(history && HistoryData() && HistoryData()->IsOpen());
         for (const std::string& text : texts) {
             historytest::FixtureClip clip;
             clip.title = wxString::FromUTF8(text);
-            ids.push_back(historytest::Insert(*history->pDataProvider, clip));
+            ids.push_back(historytest::Insert(*HistoryData(), clip));
         }
         history->RefreshTree();
         if (!ids.empty()) {
@@ -98,7 +98,7 @@ protected:
 
     void Select(const std::vector<int>& clipIds)
     {
-        CHTreeCtrl* tree = history->pTree;
+        CHTreeCtrl* tree = HistoryList();
         tree->UnselectAll();
         for (int id : clipIds) {
             const wxTreeItemId item = tree->FindItemById(id);
@@ -196,7 +196,7 @@ TEST_F(PasteTest, SeveralSelectedClipsArePastedAsOneTextOldestFirst)
     Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
     for (bool newestAtTop : {false, true}) {
         SCOPED_TRACE(newestAtTop ? "newest at the top" : "newest at the bottom");
-        history->pTree->newestAtTop = newestAtTop;
+        HistoryList()->newestAtTop = newestAtTop;
         history->RefreshTree();
         ASSERT_TRUE(field.Activate());
         const size_t cleared = field.LineCount();
@@ -260,7 +260,7 @@ TEST_F(PasteTest, AClipThatCannotBeReadIsLeftOutWithItsSeparator)
     ASSERT_TRUE(ShowOverReceiver(field));
     Select({ids[0], ids[1], ids[2]});
     // Gone from the database while the tree still lists it.
-    history->pDataProvider->GetDatabase()->ExecuteUpdate(
+    HistoryData()->GetDatabase()->ExecuteUpdate(
         wxString::Format("DELETE FROM log WHERE id = %d;", ids[1]));
     auto choices = std::make_shared<MultiplePastingContolData>();
     choices->asPlainText = false;
@@ -335,9 +335,9 @@ TEST_F(PasteTest, APictureAsPlainTextPastesNothing)
     dib->data.AppendData(bytes, sizeof bytes);
     dib->SetFormat(CF_DIB);
     content->AddFormat(dib);
-    const int id = historytest::Insert(*history->pDataProvider, picture);
-    SqlStatement update = history->pDataProvider->GetDatabase()->PrepareStatement(
-        "UPDATE log SET data = ? WHERE id = ?;");
+    const int id = historytest::Insert(*HistoryData(), picture);
+    SqlStatement update =
+        HistoryData()->GetDatabase()->PrepareStatement("UPDATE log SET data = ? WHERE id = ?;");
     update.Bind(1, MakeClipBlob(*content));
     update.Bind(2, id);
     update.ExecuteUpdate();
@@ -413,7 +413,7 @@ TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
     EXPECT_GE(frame->countCopy, 1);
 
     // Every clip gone: nothing is put, the place stays.
-    history->pDataProvider->GetDatabase()->ExecuteUpdate("DELETE FROM log;");
+    HistoryData()->GetDatabase()->ExecuteUpdate("DELETE FROM log;");
     OwnClipboard("after the history went");
     history->QuickCopyStep(false);
     EXPECT_EQ(ClipboardText(), "after the history went");

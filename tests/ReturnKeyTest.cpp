@@ -366,8 +366,8 @@ protected:
         Config().Write("/Options/SnippetsPath", wxString::FromUTF8(sandbox.File("snippets.sdb")));
         Start();
         mainFrame->Gate().Close();
-        history = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
-        snippets = mainFrame->pSnippetsTab;
+        history = HistoryTab();
+        snippets = SnippetsTab();
         ASSERT_NE(history, nullptr);
         ASSERT_NE(snippets, nullptr);
         ASSERT_TRUE(history->IsDatabaseOpen());
@@ -392,7 +392,7 @@ public:
     std::vector<wxTreeItemId> Clips() const
     {
         std::vector<wxTreeItemId> clips;
-        const CHTreeCtrl* tree = history->pTree;
+        const CHTreeCtrl* tree = HistoryList();
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
              item = tree->GetNextChild(tree->GetRootItem(), cookie))
@@ -403,7 +403,7 @@ public:
     // Focuses the history's clip titled `title` alone.
     void FocusClip(const wxString& title)
     {
-        CHTreeCtrl* tree = history->pTree;
+        CHTreeCtrl* tree = HistoryList();
         tree->UnselectAll();
         for (const wxTreeItemId& item : Clips()) {
             if (tree->GetItemText(item) == title) {
@@ -418,16 +418,16 @@ public:
     void SelectAllClips()
     {
         for (const wxTreeItemId& item : Clips())
-            history->pTree->SelectItem(item, true);
+            HistoryList()->SelectItem(item, true);
     }
 
     // Focuses the snippet with this id.
     void FocusSnippet(int id)
     {
-        const wxTreeItemId item = snippets->pTree->FindItemById(id);
+        const wxTreeItemId item = SnippetsTree()->FindItemById(id);
         ASSERT_TRUE(item.IsOk()) << id;
-        snippets->pTree->SelectItem(item);
-        snippets->pTree->SetFocusedItem(item);
+        SnippetsTree()->SelectItem(item);
+        SnippetsTree()->SetFocusedItem(item);
     }
 
     CHFrame* history = nullptr;
@@ -480,7 +480,7 @@ TEST_F(ReturnKeyTest, ReturnAnswersEachDialogWithItsDefaultButton)
          {wxID_CANCEL}},
         {"the label manager, in its list of labels",
          [](ReturnKeyTest& t) {
-             t.history->pDataProvider->WriteOptionsString("tags", ",Work,Home,");
+             t.HistoryData()->WriteOptionsString("tags", ",Work,Home,");
              Command(t.history, CHFrame::ID_MANAGE_LABELS);
          },
          {wxID_CANCEL},

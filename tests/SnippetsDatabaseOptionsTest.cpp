@@ -52,7 +52,7 @@ protected:
                                 "'first');"});
         Start();
         mainFrame->Gate().Close();
-        tab = mainFrame->pSnippetsTab;
+        tab = SnippetsTab();
         ASSERT_TRUE(tab->IsDatabaseOpen());
     }
 
@@ -90,8 +90,8 @@ protected:
         SNDataBasePtr item = CreateSNData(SNDataBase::SNT_TEXT);
         item->name = name;
         item->pid = 0;
-        item->pos = tab->pDataProvider->GetCountChildForId(0) + 1;
-        ASSERT_TRUE(tab->pDataProvider->SaveSnippetData(item));
+        item->pos = SnippetsData()->GetCountChildForId(0) + 1;
+        ASSERT_TRUE(SnippetsData()->SaveSnippetData(item));
     }
 
     // The sandbox's files whose names begin with `prefix`, sorted.
@@ -117,7 +117,7 @@ protected:
 TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCopy)
 {
     AddSnippet("unsaved");
-    ASSERT_TRUE(tab->pDataProvider->modified);
+    ASSERT_TRUE(SnippetsData()->modified);
     const std::string copy = sandbox.File("copy.sdb");
     DialogAnswers answers;
     answers.File(copy);
@@ -171,7 +171,7 @@ TEST_F(SnippetsDatabaseOptionsTest, SwitchingKeepsTheChangesInTheOldFileAndOpens
     EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(other));
     EXPECT_EQ(Config().Read("/Options/SnippetsPath", ""), wxString::FromUTF8(other));
     ASSERT_TRUE(tab->IsDatabaseOpen());
-    EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->FindFirstSnippet()), "there");
+    EXPECT_EQ(SnippetsTree()->GetItemText(SnippetsTree()->FindFirstSnippet()), "there");
     EXPECT_EQ(Names(snippetsFile, ""), (std::vector<std::string>{"one", "unsaved"}));
 }
 

@@ -152,22 +152,22 @@ protected:
     SNFrame* StartOnSnippets()
     {
         MainFrame* frame = Start();
-        frame->pNotebook->SetSelection(1);
+        Notebook()->SetSelection(1);
         Xdotool("search --onlyvisible --name '^Kestrilog' windowactivate --sync");
         EXPECT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
-        return frame->pSnippetsTab;
+        return SnippetsTab();
     }
 
     // A text snippet stored first at the top level of the tab's database, or
     // null when it cannot be stored.
-    static SNDataBasePtr SaveTopText(SNFrame* tab, const wxString& name, const wxString& data)
+    static SNDataBasePtr SaveTopText(const wxString& name, const wxString& data)
     {
         SNDataBasePtr text = CreateSNData(SNFrame::SNT_TEXT);
         text->name = name;
         text->data = data;
         text->pid = 0;
         text->pos = 1;
-        return tab->pDataProvider->SaveSnippetData(text) ? text : nullptr;
+        return SnippetsData()->SaveSnippetData(text) ? text : nullptr;
     }
 
     // Starts the main window on the tab it chooses, active.
@@ -192,11 +192,11 @@ protected:
             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
     }
 
-    // The text of the first top-level item of the tab's tree; empty without
-    // one.
-    static wxString FirstSnippetText(SNFrame* tab)
+    // The text of the first top-level item of the snippets tree; empty
+    // without one.
+    static wxString FirstSnippetText()
     {
-        SNTreeCtrl* tree = tab->pTree;
+        SNTreeCtrl* tree = SnippetsTree();
         wxTreeItemIdValue cookie;
         const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
         return first.IsOk() ? tree->GetItemText(first) : wxString();
@@ -213,7 +213,7 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
     LockBothFiles("history key", "snippets key");
     const std::string historyBytes = testsupport::ReadFile(historyFile);
     const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
-    MainFrame* frame = StartActive();
+    StartActive();
 
     const struct
     {
@@ -226,16 +226,14 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
         const std::string& bytes;
         const char* key;
     } tabs[] = {
-        {"history", 0, frame->pHistoryTab,
-         static_cast<CHFrame*>(frame->pHistoryTab)->pPasswordPanel,
-         static_cast<CHFrame*>(frame->pHistoryTab)->pTree, historyFile, historyBytes,
-         "history key"},
-        {"snippets", 1, frame->pSnippetsTab, frame->pSnippetsTab->pPasswordPanel,
-         frame->pSnippetsTab->pTree, snippetsFile, snippetsBytes, "snippets key"},
+        {"history", 0, HistoryTab(), HistoryTab()->pPasswordPanel, HistoryList(), historyFile,
+         historyBytes, "history key"},
+        {"snippets", 1, SnippetsTab(), SnippetsTab()->pPasswordPanel, SnippetsTree(), snippetsFile,
+         snippetsBytes, "snippets key"},
     };
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.name);
-        frame->pNotebook->SetSelection(t.page);
+        Notebook()->SetSelection(t.page);
         EXPECT_FALSE(t.tab->IsDatabaseOpen());
         EXPECT_TRUE(t.panel->IsShown());
         EXPECT_FALSE(t.tree->IsShown());
@@ -264,7 +262,7 @@ TEST_F(SnippetsTabTest, ThePasswordPanelsOpenALockedHistoryAndALockedSnippetsFil
         EXPECT_FALSE(t.panel->IsShown());
         EXPECT_TRUE(field->GetValue().empty());
     }
-    EXPECT_EQ(FirstSnippetText(frame->pSnippetsTab), "locked one");
+    EXPECT_EQ(FirstSnippetText(), "locked one");
 }
 
 TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
@@ -274,8 +272,8 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
     LockBothFiles("one key", "one key");
     Config().Write("/Options/CountDeletedItems", 321L);
     MainFrame* frame = StartActive();
-    auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
-    SNFrame* snippets = frame->pSnippetsTab;
+    auto* history = HistoryTab();
+    SNFrame* snippets = SnippetsTab();
     // A locked history has no view to name.
     EXPECT_EQ(frame->GetTitle(), "Kestrilog");
 
@@ -291,7 +289,7 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
     };
     for (const auto& unlock : unlocks) {
         SCOPED_TRACE(unlock.name);
-        frame->pNotebook->SetSelection(unlock.page);
+        Notebook()->SetSelection(unlock.page);
         ASSERT_FALSE(history->IsDatabaseOpen());
         ASSERT_FALSE(snippets->IsDatabaseOpen());
         auto* field =
@@ -305,16 +303,16 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
         Xdotool("key Return");
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return history->IsDatabaseOpen() && snippets->IsDatabaseOpen(); }));
-        EXPECT_TRUE(history->pTree->IsShown());
+        EXPECT_TRUE(HistoryList()->IsShown());
         EXPECT_FALSE(history->pPasswordPanel->IsShown());
-        EXPECT_TRUE(snippets->pTree->IsShown());
+        EXPECT_TRUE(SnippetsTree()->IsShown());
         EXPECT_FALSE(snippets->pPasswordPanel->IsShown());
-        EXPECT_EQ(frame->pNotebook->GetSelection(), static_cast<int>(unlock.page));
+        EXPECT_EQ(Notebook()->GetSelection(), static_cast<int>(unlock.page));
         EXPECT_EQ(frame->GetTitle(), unlock.openTitle);
-        EXPECT_EQ(FirstSnippetText(snippets), "locked one");
+        EXPECT_EQ(FirstSnippetText(), "locked one");
         // Trying the password opened the file once more on its own: the
         // count that the opening reads is still the one stored.
-        EXPECT_EQ(history->pDataProvider->deletedCount, 321u);
+        EXPECT_EQ(HistoryData()->deletedCount, 321u);
 
         // "Lock all databases" locks both again.
         wxCommandEvent lockAll(wxEVT_MENU, MainFrame::ID_LOCK_ALL_DATABASES);
@@ -333,8 +331,8 @@ TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutA
 {
     LockBothFiles("history key", "snippets key");
     const std::string snippetsBytes = testsupport::ReadFile(snippetsFile);
-    MainFrame* frame = StartActive();
-    auto* history = static_cast<CHFrame*>(frame->pHistoryTab);
+    StartActive();
+    auto* history = HistoryTab();
     auto* field = dynamic_cast<wxTextCtrl*>(
         history->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
     ASSERT_TRUE(field);
@@ -344,8 +342,8 @@ TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutA
     Type("history key");
     Xdotool("key Return");
     ASSERT_TRUE(testsupport::WaitFor([&] { return history->IsDatabaseOpen(); }));
-    EXPECT_FALSE(frame->pSnippetsTab->IsDatabaseOpen());
-    EXPECT_TRUE(frame->pSnippetsTab->pPasswordPanel->IsShown());
+    EXPECT_FALSE(SnippetsTab()->IsDatabaseOpen());
+    EXPECT_TRUE(SnippetsTab()->pPasswordPanel->IsShown());
     EXPECT_TRUE(log.Errors().empty()) << log.Text();
     EXPECT_EQ(testsupport::ReadFile(snippetsFile), snippetsBytes);
 }
@@ -354,7 +352,7 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
 {
     SNFrame* tab = StartOnSnippets();
     ASSERT_TRUE(tab->IsDatabaseOpen());
-    SNDataProvider* provider = tab->pDataProvider;
+    SNDataProvider* provider = SnippetsData();
 
     SNDataBasePtr folder = CreateSNData(SNFrame::SNT_FOLDER);
     folder->name = "Folder";
@@ -362,10 +360,10 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
     folder->pos = provider->GetCountChildForId(0) + 1;
     EXPECT_TRUE(tab->AddNewItem(folder)); // no dialog for a folder
     ASSERT_GT(folder->id, 0);
-    const wxTreeItemId item = tab->pTree->GetSelection();
+    const wxTreeItemId item = SnippetsTree()->GetSelection();
     ASSERT_TRUE(item.IsOk());
-    EXPECT_EQ(tab->pTree->GetItemText(item), "Folder");
-    EXPECT_EQ(tab->pTree->GetMyItemData(item)->id, folder->id);
+    EXPECT_EQ(SnippetsTree()->GetItemText(item), "Folder");
+    EXPECT_EQ(SnippetsTree()->GetMyItemData(item)->id, folder->id);
 
     const struct
     {
@@ -402,7 +400,7 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
 TEST_F(SnippetsTabTest, ATextSnippetStartsWithTheClipboardTextAndIsSavedAsTyped)
 {
     SNFrame* tab = StartOnSnippets();
-    SNDataProvider* provider = tab->pDataProvider;
+    SNDataProvider* provider = SnippetsData();
     testsupport::WriteFile(sandbox.Path() / "clipboard.txt", "from the clipboard");
     XclipOwner owner((sandbox.Path() / "clipboard.txt").string());
     ASSERT_TRUE(owner.Ready());
@@ -441,7 +439,7 @@ TEST_F(SnippetsTabTest, ATextSnippetStartsWithTheClipboardTextAndIsSavedAsTyped)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "Greeting");
     EXPECT_EQ(stored->data, "Hello, snippet");
-    EXPECT_EQ(tab->pTree->GetItemText(tab->pTree->GetSelection()), "Greeting");
+    EXPECT_EQ(SnippetsTree()->GetItemText(SnippetsTree()->GetSelection()), "Greeting");
 
     // Copied, other programs get the text.
     stored->CopyToCB();
@@ -474,7 +472,7 @@ TEST_F(SnippetsTabTest, ATextSnippetStartsWithTheClipboardTextAndIsSavedAsTyped)
 TEST_F(SnippetsTabTest, AClipSnippetTakesThePictureOnTheClipboardAndItsDescription)
 {
     SNFrame* tab = StartOnSnippets();
-    SNDataProvider* provider = tab->pDataProvider;
+    SNDataProvider* provider = SnippetsData();
     const std::string png = (sandbox.Path() / "picture.png").string();
     wxImage picture(3, 2);
     picture.SetRGB(wxRect(0, 0, 3, 2), 200, 40, 10);
@@ -638,12 +636,12 @@ std::string ClipboardTargets()
 TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
 {
     SNFrame* tab = StartOnSnippets();
-    SNDataProvider* provider = tab->pDataProvider;
+    SNDataProvider* provider = SnippetsData();
     ASSERT_TRUE(tab->IsDatabaseOpen());
 
     // The snippets as the tab keeps them: a text snippet, a clip snippet taken
     // from another program's picture with its caption, and a folder.
-    SNDataBasePtr text = SaveTopText(tab, "Regards", wxString::FromUTF8("Kind regards,\nJürgen ✓"));
+    SNDataBasePtr text = SaveTopText("Regards", wxString::FromUTF8("Kind regards,\nJürgen ✓"));
     ASSERT_TRUE(text);
 
     const std::string png = (sandbox.Path() / "logo.png").string();
@@ -735,7 +733,7 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
     Config().Write("/Options/Filters/ProblemApps", "/usr/bin/xclip*");
     SNFrame* tab = StartOnSnippets();
     ASSERT_TRUE(tab->IsDatabaseOpen());
-    SNDataBasePtr text = SaveTopText(tab, "Address", "12 Harbour Road");
+    SNDataBasePtr text = SaveTopText("Address", "12 Harbour Road");
     ASSERT_TRUE(text);
 
     const std::string held = sandbox.File("held.txt");
@@ -754,7 +752,7 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
     SetOption("/Options/RestoreClipboard", true);
     SetOption("/Options/HideWindowAfter", true);
     const size_t from = receiver.LineCount();
-    tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
+    tab->PasteSnippet(SnippetsData()->GetSnippetData(text->id));
     EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "12 Harbour Road"; }))
         << receiver.WaitFor("text ", from);
     EXPECT_EQ(clipboardText(), "held by a problem program");
@@ -766,15 +764,15 @@ TEST_F(SnippetsTabTest, ThePasteCommandGivesTheClipboardOfAProblemProgramBack)
 TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
 {
     SNFrame* tab = StartOnSnippets();
-    SNDataBasePtr text = SaveTopText(tab, "Address", "12 Harbour Road");
+    SNDataBasePtr text = SaveTopText("Address", "12 Harbour Road");
     ASSERT_TRUE(text);
-    auto* history = static_cast<CHFrame*>(mainFrame->pHistoryTab);
+    auto* history = HistoryTab();
     TextReceiver receiver;
     ASSERT_NE(receiver.window, 0u);
     SetOption("/Options/RestoreClipboard", true);
     SetOption("/Options/HideWindowAfter", true);
     const auto pasteSnippet = [&] {
-        tab->PasteSnippet(tab->pDataProvider->GetSnippetData(text->id));
+        tab->PasteSnippet(SnippetsData()->GetSnippetData(text->id));
     };
 
     // A snippet paste asked for while a paste of the history runs (a timer
@@ -838,8 +836,8 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
 // window has the keyboard again after the editor.
 TEST_F(SnippetsTabTest, TheProgramActivatedAfterTheEditorClosesKeepsTheKeyboard)
 {
-    SNFrame* tab = StartOnSnippets();
-    SNDataBasePtr snippet = SaveTopText(tab, "Signature", "Best wishes");
+    ASSERT_TRUE(StartOnSnippets());
+    SNDataBasePtr snippet = SaveTopText("Signature", "Best wishes");
     ASSERT_TRUE(snippet);
     TextReceiver receiver;
     ASSERT_NE(receiver.window, 0u);
@@ -960,12 +958,12 @@ TEST_F(SnippetsTabTest, AFocusHandOverReadAfterAnotherProgramTookTheFocusIsLeftU
 TEST_F(SnippetsTabTest, ASearchThatFindsNothingTakesTheLastSnippetsTooltipAway)
 {
     SNFrame* tab = StartOnSnippets();
-    ASSERT_TRUE(SaveTopText(tab, "Address", "12 Harbour Road"));
-    tab->pTree->Fill(*tab->pDataProvider, wxString());
+    ASSERT_TRUE(SaveTopText("Address", "12 Harbour Road"));
+    SnippetsTree()->Fill(*SnippetsData(), wxString());
     const auto tooltipUp = [] {
         return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
     };
-    tab->ShowTooltipForItem(tab->pTree->FindFirstSnippet());
+    tab->ShowTooltipForItem(SnippetsTree()->FindFirstSnippet());
     ASSERT_TRUE(tooltipUp());
 
     tab->pSearchText->SetFocus();
@@ -973,6 +971,6 @@ TEST_F(SnippetsTabTest, ASearchThatFindsNothingTakesTheLastSnippetsTooltipAway)
     Type("nowhere");
     ASSERT_TRUE(testsupport::WaitFor(
         [tab] { return tab->filterText == "nowhere" && tab->pResetButton->IsEnabled(); }));
-    EXPECT_FALSE(tab->pTree->FindFirstSnippet().IsOk());
+    EXPECT_FALSE(SnippetsTree()->FindFirstSnippet().IsOk());
     EXPECT_FALSE(tooltipUp()) << "the tooltip of a snippet the search no longer lists";
 }

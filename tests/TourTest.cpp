@@ -113,7 +113,7 @@ protected:
     CHFrame* StartProgram()
     {
         MainFrameFixture::Start();
-        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        tab = HistoryTab();
         return tab;
     }
 
@@ -196,11 +196,11 @@ protected:
     // The keyboard focus in the history list, for keys.
     bool FocusList()
     {
-        tab->pTree->SetFocus();
-        return testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pTree; });
+        HistoryList()->SetFocus();
+        return testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); });
     }
 
-    std::vector<Row> HistoryRows() { return Rows(*tab->pDataProvider->GetDatabase()); }
+    std::vector<Row> HistoryRows() { return Rows(*HistoryData()->GetDatabase()); }
 
     // Waits until the history holds `count` clips; the newest.
     Row WaitForClips(size_t count)
@@ -330,7 +330,7 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
         Command(CHFrame::ID_MANAGE_LABELS);
         EXPECT_TRUE(manager->Done());
     }
-    EXPECT_EQ(tab->pDataProvider->ReadOptionsString("tags"), ",Important,Work,Private,Travel,");
+    EXPECT_EQ(HistoryData()->ReadOptionsString("tags"), ",Important,Work,Private,Travel,");
     Select({htmlClip.id});
     ASSERT_TRUE(FocusList());
     // (The menus take the new label once the dialog is gone.)
@@ -362,9 +362,9 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     // A snippet made of the HTML page's clip, then pasted from the
     // snippets tab into the field.
     ASSERT_TRUE(BringMainWindowToFront());
-    auto* snippetsTab = dynamic_cast<SNFrame*>(mainFrame->pSnippetsTab);
+    auto* snippetsTab = SnippetsTab();
     ASSERT_NE(snippetsTab, nullptr);
-    SNDataProvider* snippets = snippetsTab->pDataProvider;
+    SNDataProvider* snippets = SnippetsData();
     const int snippetsBefore = snippets->GetCountChildForId(0);
     Select({htmlClip.id});
     {
@@ -381,20 +381,20 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     ASSERT_FALSE(snippetText.empty());
     // Still in the main window, now on the snippets tab, the user pastes the
     // new snippet into the program it was called from.
-    ASSERT_EQ(mainFrame->pNotebook->GetSelection(), 1);
+    ASSERT_EQ(Notebook()->GetSelection(), 1);
     ASSERT_EQ(mainFrame->pasteTargetWindow, field.window);
-    const wxTreeItemId snippetItem = snippetsTab->pTree->FindItemById(snippetId);
+    const wxTreeItemId snippetItem = SnippetsTree()->FindItemById(snippetId);
     ASSERT_TRUE(snippetItem.IsOk());
-    snippetsTab->pTree->UnselectAll();
-    snippetsTab->pTree->SelectItem(snippetItem);
+    SnippetsTree()->UnselectAll();
+    SnippetsTree()->SelectItem(snippetItem);
     ASSERT_TRUE(BringMainWindowToFront());
-    snippetsTab->pTree->SetFocus();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == snippetsTab->pTree; }));
+    SnippetsTree()->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == SnippetsTree(); }));
     ASSERT_TRUE(Keys("Return"));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return FieldText(field) == text + "Quarterly report" + snippetText; }, 15s))
         << field.Report();
-    mainFrame->pNotebook->SetSelection(0);
+    Notebook()->SetSelection(0);
 
     // The HTML page and the text exported into one file, the folder chosen
     // in the folder dialog.

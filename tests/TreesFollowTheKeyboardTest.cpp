@@ -231,7 +231,7 @@ protected:
     {
         Config().Write("/Options/MinimizeOnRun", true);
         MainFrameFixture::Start();
-        tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+        tab = HistoryTab();
         EXPECT_TRUE(tab && !mainFrame->IsShown());
         if (!tab || !Keys("ctrl+d"))
             return nullptr;
@@ -353,11 +353,11 @@ TEST_F(TreesFollowTheKeyboardTest, EveryKeyThatMovesInAListLeavesItsRowOnScreen)
         CHFrame* history = OpenByHotKey();
         ASSERT_TRUE(history) << where;
         // The window comes back on the tab it was left on.
-        mainFrame->pNotebook->SetSelection(0);
-        ASSERT_EQ(history->pTree->GetCount(), static_cast<unsigned>(clipCount)) << where;
+        Notebook()->SetSelection(0);
+        ASSERT_EQ(HistoryList()->GetCount(), static_cast<unsigned>(clipCount)) << where;
 
         // Opened, the list shows the newest clip, which Enter would paste.
-        CHTreeCtrl& clips = *history->pTree;
+        CHTreeCtrl& clips = *HistoryList();
         const int newest = c.newestAtTop ? 0 : clipCount - 1;
         EXPECT_TRUE(FocusedShownWhole(clips, [&](int index, int) { return index == newest; }))
             << where << " at opening";
@@ -381,8 +381,8 @@ TEST_F(TreesFollowTheKeyboardTest, EveryKeyThatMovesInAListLeavesItsRowOnScreen)
             EXPECT_TRUE(selected(1)) << SelectedIds().size();
         }
 
-        mainFrame->pNotebook->SetSelection(1);
-        SNTreeCtrl& snippets = *mainFrame->pSnippetsTab->pTree;
+        Notebook()->SetSelection(1);
+        SNTreeCtrl& snippets = *SnippetsTree();
         const wxTreeItemId folder = snippets.FindItemById(100);
         ASSERT_TRUE(folder.IsOk()) << where;
         snippets.Expand(folder);
@@ -415,7 +415,7 @@ TEST_F(TreesFollowTheKeyboardTest, ASearchAndANewClipShowTheClipTheySelect)
         Config().Write("/Options/AlwaysMoveFocusToNewCatchedClip", false);
         CHFrame* history = OpenByHotKey();
         ASSERT_TRUE(history);
-        CHTreeCtrl& tree = *history->pTree;
+        CHTreeCtrl& tree = *HistoryList();
         const auto newestShown = [&](const wxString& title) {
             return FocusedShownWhole(tree, [&](int index, int) {
                 const int newest = newestAtTop ? 0 : static_cast<int>(tree.GetCount()) - 1;
