@@ -334,7 +334,7 @@ TEST_F(HistoryCommandsTest, LabelItemsShowTheLabelsOfTheSelectionAndRemoveExactl
     const std::vector<int> ids = PrepareDatabase(
         {Clip("both", 1, ",Work,R&D,"), Clip("one", 1, ",R&D,"), Clip("none")}, ",Work,R&D,Home,");
     ASSERT_TRUE(Start());
-    wxMenuBar& bar = *tab->pMenuBar;
+    wxMenuBar& bar = *mainFrame->GetMenuBar();
     const auto checks = [&] {
         std::string marks;
         for (int i = 0; i < 3; ++i) {
@@ -389,7 +389,7 @@ TEST_F(HistoryCommandsTest, MoreLabelsThanTheIdRangesHoldAreCountedNotMisrouted)
     const std::vector<int> ids =
         PrepareDatabase({Clip("all labels", 1, labels.utf8_str())}, labels);
     ASSERT_TRUE(Start());
-    wxMenuBar& bar = *tab->pMenuBar;
+    wxMenuBar& bar = *mainFrame->GetMenuBar();
     // 101 label items and views; the menus say that four more exist.
     EXPECT_EQ(tab->pLabelsMenu->GetMenuItemCount(), 5u + 101u + 1u);
     EXPECT_EQ(bar.GetMenu(2)->GetMenuItemCount(), 5u + 101u + 1u);
@@ -442,8 +442,10 @@ TEST_F(HistoryCommandsTest, MovingExchangesContentsAndAFailureLeavesListAndDatab
     EXPECT_EQ(titles(), (Titles{"poison", "a", "b", "c", "d"}));
     // Ctrl+Down from the search field moves the list's selection.
     Select({ids[3]});
-    tab->pSearchText->SetFocus();
-    ASSERT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pSearchText; }));
+    WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([this] {
+        return wxWindow::FindFocus() == WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT);
+    }));
     ASSERT_TRUE(Keys("ctrl+Down"));
     EXPECT_TRUE(testsupport::WaitFor([&] {
         return titles() == Titles{"poison", "a", "b", "d", "c"};
@@ -956,8 +958,8 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
     EXPECT_FALSE(tracking());
 
     // Statistics: 10 stored, 3 found, 3 listed, 2 selected, then the trace.
-    tab->pSearchText->ChangeValue("found");
-    tab->pSearchButton->Enable();
+    WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->ChangeValue("found");
+    WindowById<wxButton>(CHFrame::ID_SEARCH_BUTTON)->Enable();
     wxCommandEvent search(wxEVT_BUTTON, CHFrame::ID_SEARCH_BUTTON);
     tab->ProcessWindowEvent(search);
     Select({ids[1], ids[2]});
@@ -990,7 +992,8 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     // A search typed in the list, a clip selected with its tooltip, and
     // the context menu, looked at on a screenshot.
     ASSERT_TRUE(Type("a"));
-    ASSERT_TRUE(testsupport::WaitFor([this] { return tab->pResetButton->IsEnabled(); }));
+    ASSERT_TRUE(testsupport::WaitFor(
+        [this] { return WindowById<wxButton>(CHFrame::ID_RESET_FILTER_BUTTON)->IsEnabled(); }));
     FocusList();
     ASSERT_TRUE(Keys("Up"));
     EXPECT_TRUE(testsupport::WaitFor(
@@ -1019,7 +1022,7 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
 
     // Afterwards the menu bar's Labels menu is whole and still works.
     EXPECT_EQ(tab->pLabelsMenu->GetMenuItemCount(), labelItems);
-    EXPECT_EQ(tab->pMenuBar->GetMenu(3), tab->pLabelsMenu);
+    EXPECT_EQ(mainFrame->GetMenuBar()->GetMenu(3), tab->pLabelsMenu);
     const int focused = FocusedId();
     Command(CHFrame::ID_ADD_LABEL_FIRST + 1);
     EXPECT_EQ(Row(focused).tags.Contains(",Home,"), true);
@@ -1143,7 +1146,7 @@ TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBe
     ASSERT_TRUE(bar);
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         collect(bar->GetMenu(i), bar->GetMenuLabelText(i).utf8_string());
-    wxToolBar* toolbar = tab->pToolBar;
+    wxToolBar* toolbar = ShownToolBar();
     ASSERT_TRUE(toolbar);
     for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));

@@ -37,9 +37,15 @@ protected:
     {
         return testsupport::WaitFor([&] { return TreeIds() == ids; });
     }
-    wxTextCtrl* SearchField() { return tab->pSearchText; }
-    bool SearchButtonEnabled() { return tab->pSearchButton->IsEnabled(); }
-    bool ResetEnabled() { return tab->pResetButton->IsEnabled(); }
+    wxTextCtrl* SearchField() { return WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT); }
+    bool SearchButtonEnabled()
+    {
+        return WindowById<wxButton>(CHFrame::ID_SEARCH_BUTTON)->IsEnabled();
+    }
+    bool ResetEnabled()
+    {
+        return WindowById<wxButton>(CHFrame::ID_RESET_FILTER_BUTTON)->IsEnabled();
+    }
 };
 
 TEST_F(HistorySearchTest, TypingInTheListFindsClipsBlindToCaseAndAccentsWhileTypingAndOnEnter)
@@ -228,11 +234,12 @@ TEST_F(HistorySearchTest, EachViewListsExactlyTheClipsAQueryOfItsOwnSelects)
     for (const Search& search : searches) {
         SCOPED_TRACE(search.where);
         Command(search.view);
-        tab->pSearchText->ChangeValue(wxString::FromUTF8(search.text));
-        tab->pAppNameText->ChangeValue(search.application);
-        tab->pTitleUrlText->ChangeValue(search.titleOrUrl);
-        tab->pFormatChoice->SetSelection(search.format);
-        tab->pSearchButton->Enable();
+        WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)
+            ->ChangeValue(wxString::FromUTF8(search.text));
+        WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT)->ChangeValue(search.application);
+        WindowById<wxTextCtrl>(CHFrame::ID_TITLE_URL_TEXT)->ChangeValue(search.titleOrUrl);
+        WindowById<wxComboBox>(CHFrame::ID_FORMAT_CHOICE)->SetSelection(search.format);
+        WindowById<wxButton>(CHFrame::ID_SEARCH_BUTTON)->Enable();
         wxCommandEvent press(wxEVT_BUTTON, CHFrame::ID_SEARCH_BUTTON);
         tab->ProcessWindowEvent(press);
         const std::vector<int> expected = IdsWhere(wxString::FromUTF8(search.where));
@@ -244,9 +251,11 @@ TEST_F(HistorySearchTest, EachViewListsExactlyTheClipsAQueryOfItsOwnSelects)
     // with the advanced row hidden its fields count no more.
     SetOption("/Options/IncrementalSearch", false);
     Command(CHFrame::ID_VIEW_ALL);
-    for (wxTextCtrl* field : {tab->pSearchText, tab->pAppNameText, tab->pTitleUrlText})
+    for (wxTextCtrl* field : {WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT),
+                              WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT),
+                              WindowById<wxTextCtrl>(CHFrame::ID_TITLE_URL_TEXT)})
         field->ChangeValue(wxString());
-    tab->pFormatChoice->SetSelection(5);
+    WindowById<wxComboBox>(CHFrame::ID_FORMAT_CHOICE)->SetSelection(5);
     wxCommandEvent chosen(wxEVT_COMBOBOX, CHFrame::ID_FORMAT_CHOICE);
     chosen.SetInt(5);
     tab->ProcessWindowEvent(chosen);
@@ -272,8 +281,10 @@ TEST_F(HistorySearchTest, TheDisplayCountLimitsTheListAndGrowsItWithoutLosingThe
         return std::vector<int>(ids.end() - static_cast<long>(count), ids.end());
     };
     EXPECT_EQ(TreeIds(), newest(3));
-    EXPECT_TRUE(
-        tab->pMenuBar->FindItem(CHFrame::ID_SHOW_LESS)->GetItemLabelText().StartsWith("Less (3)"));
+    EXPECT_TRUE(mainFrame->GetMenuBar()
+                    ->FindItem(CHFrame::ID_SHOW_LESS)
+                    ->GetItemLabelText()
+                    .StartsWith("Less (3)"));
 
     // Growing keeps the selection and adds the older clips.
     Select({ids[8]});
@@ -322,9 +333,10 @@ TEST_F(HistorySearchTest, ArrowsInTheSearchFieldGoToTheListAndEnterPressesAButto
     // Enter on a focused button presses it.
     SetOption("/Options/IncrementalSearch", false);
     SearchField()->SetValue("two");
-    tab->pSearchButton->SetFocus();
-    ASSERT_TRUE(
-        testsupport::WaitFor([this] { return wxWindow::FindFocus() == tab->pSearchButton; }));
+    WindowById<wxButton>(CHFrame::ID_SEARCH_BUTTON)->SetFocus();
+    ASSERT_TRUE(testsupport::WaitFor([this] {
+        return wxWindow::FindFocus() == WindowById<wxButton>(CHFrame::ID_SEARCH_BUTTON);
+    }));
     ASSERT_TRUE(Keys("Return"));
     EXPECT_TRUE(Listed({ids[1]}));
 

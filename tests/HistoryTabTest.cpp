@@ -215,7 +215,7 @@ protected:
 // they are enabled, is HistoryCommandsTest's.
 TEST_F(HistoryTabTest, MenusShowTheirShortcutsAndTheToolbarItsTipsWhileTheTabIsActive)
 {
-    CHFrame* frame = Start();
+    ASSERT_TRUE(Start());
     ASSERT_TRUE(mainFrame->GetMenuBar());
     wxMenuBar& bar = *mainFrame->GetMenuBar();
     const char* titles[] = {"&File", "&Clip", "&View", "&Labels", "&Help"};
@@ -236,15 +236,15 @@ TEST_F(HistoryTabTest, MenusShowTheirShortcutsAndTheToolbarItsTipsWhileTheTabIsA
     EXPECT_TRUE(bar.FindItem(CHFrame::ID_VIEW_ALL)->IsChecked()) << "the view of all clips";
 
     // The toolbar lives on the main window, shown while the tab is active.
-    ASSERT_TRUE(frame->pToolBar);
-    EXPECT_EQ(frame->pToolBar->GetParent(), mainFrame);
-    EXPECT_TRUE(frame->pToolBar->IsShown());
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_MOVE_UP), "Move up (Ctrl + Arrow Up)");
+    ASSERT_TRUE(ShownToolBar());
+    EXPECT_EQ(ShownToolBar()->GetParent(), mainFrame);
+    EXPECT_TRUE(ShownToolBar()->IsShown());
+    EXPECT_EQ(ShownToolBar()->GetToolShortHelp(CHFrame::ID_MOVE_UP), "Move up (Ctrl + Arrow Up)");
     // Tooltips show no mnemonic ampersands of the menu labels they share.
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_COPY),
+    EXPECT_EQ(ShownToolBar()->GetToolShortHelp(CHFrame::ID_COPY),
               "Copy to clipboard (Ctrl + C \\ Arrow Left)");
-    EXPECT_EQ(frame->pToolBar->GetToolShortHelp(CHFrame::ID_DELETE), "Delete (Ctrl + Delete)");
-    EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(32, 32));
+    EXPECT_EQ(ShownToolBar()->GetToolShortHelp(CHFrame::ID_DELETE), "Delete (Ctrl + Delete)");
+    EXPECT_EQ(ShownToolBar()->GetToolBitmapSize(), wxSize(32, 32));
 }
 
 TEST_F(HistoryTabTest, ToolbarFollowsItsSetting)
@@ -257,13 +257,13 @@ TEST_F(HistoryTabTest, ToolbarFollowsItsSetting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         Config().Write("/Options/ToolbarSettings", c.setting);
-        CHFrame* frame = Start();
+        ASSERT_TRUE(Start());
         if (c.size == 0) {
-            EXPECT_EQ(frame->pToolBar, nullptr);
+            EXPECT_EQ(ShownToolBar(), nullptr);
         } else {
-            ASSERT_NE(frame->pToolBar, nullptr);
-            EXPECT_EQ(frame->pToolBar->GetToolBitmapSize(), wxSize(c.size, c.size));
-            EXPECT_TRUE(frame->pToolBar->FindById(CHFrame::ID_PASTE)->GetNormalBitmap().IsOk());
+            ASSERT_NE(ShownToolBar(), nullptr);
+            EXPECT_EQ(ShownToolBar()->GetToolBitmapSize(), wxSize(c.size, c.size));
+            EXPECT_TRUE(ShownToolBar()->FindById(CHFrame::ID_PASTE)->GetNormalBitmap().IsOk());
         }
         Close();
     }
@@ -413,7 +413,7 @@ TEST_F(HistoryTabTest, ShowsTheChosenCountOfNewestClipsInTheChosenOrder)
     Config().Write("/Options/NewestClipsAtTheTop", true);
     frame = Start();
     EXPECT_EQ(frame->displayLimit, 5u);
-    EXPECT_TRUE(frame->pMenuBar->IsChecked(CHFrame::ID_SHOW_MORE));
+    EXPECT_TRUE(mainFrame->GetMenuBar()->IsChecked(CHFrame::ID_SHOW_MORE));
     EXPECT_EQ(TreeTitles(), (std::vector<wxString>{"c6", "c5", "c4", "c3", "c2"}));
 }
 
@@ -475,7 +475,7 @@ TEST_F(HistoryTabTest, LabelMenusFollowTheStoredLabels)
         historytest::Insert(provider, Clip("plain"));
     }
     CHFrame* frame = Start();
-    wxMenuBar& bar = *frame->pMenuBar;
+    wxMenuBar& bar = *mainFrame->GetMenuBar();
 
     ASSERT_EQ(frame->pLabelsMenu->GetMenuItemCount(), 13u);
     const struct

@@ -109,9 +109,10 @@ protected:
 
     std::vector<wxWindow*> SearchFields()
     {
-        CHFrame* history = History();
-        return {history->pSearchText, history->pTitleUrlText, history->pAppNameText,
-                history->pFormatChoice};
+        return {WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT),
+                WindowById<wxTextCtrl>(CHFrame::ID_TITLE_URL_TEXT),
+                WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT),
+                WindowById<wxComboBox>(CHFrame::ID_FORMAT_CHOICE)};
     }
 };
 
@@ -241,7 +242,7 @@ TEST_F(InterfaceLookTest, HiddenSearchRowsAndUnreadableColours)
     Config().Write("/Options/AdvancedSearch", false);
     Start();
     CHFrame* history = History();
-    EXPECT_FALSE(history->pTitleUrlText->IsShown());
+    EXPECT_FALSE(WindowById<wxTextCtrl>(CHFrame::ID_TITLE_URL_TEXT)->IsShown());
     // What a control shows when it is given no colour of its own.
     auto* plain = new wxTextCtrl(history, wxID_ANY);
     const wxColour plainBackground = plain->GetBackgroundColour();
@@ -250,11 +251,12 @@ TEST_F(InterfaceLookTest, HiddenSearchRowsAndUnreadableColours)
     mainFrame->ApplyInterfaceSettings();
     const wxFont font = FontFrom("DejaVu Sans 15");
     // The hidden advanced rows match once shown.
-    EXPECT_EQ(history->pTitleUrlText->GetFont(), font);
-    EXPECT_EQ(history->pAppNameText->GetFont(), font);
-    EXPECT_EQ(history->pFormatChoice->GetFont(), font);
-    EXPECT_EQ(history->pSearchText->GetBackgroundColour(), plainBackground);
-    EXPECT_FALSE(history->pSearchText->UseBackgroundColour());
+    EXPECT_EQ(WindowById<wxTextCtrl>(CHFrame::ID_TITLE_URL_TEXT)->GetFont(), font);
+    EXPECT_EQ(WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT)->GetFont(), font);
+    EXPECT_EQ(WindowById<wxComboBox>(CHFrame::ID_FORMAT_CHOICE)->GetFont(), font);
+    EXPECT_EQ(WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->GetBackgroundColour(),
+              plainBackground);
+    EXPECT_FALSE(WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->UseBackgroundColour());
     EXPECT_FALSE(HistoryList()->UseForegroundColour());
 }
 
@@ -286,8 +288,8 @@ TEST_F(InterfaceLookTest, Screenshot)
     ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->IsActive(); }, 10s));
     // The whole window on the display, with a search typed.
     mainFrame->SetSize(450, 640);
-    history->pSearchText->ChangeValue("report");
-    history->pAppNameText->ChangeValue("editor");
+    WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->ChangeValue("report");
+    WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT)->ChangeValue("editor");
     ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->GetSize().y <= 640; }, 10s));
     // Taken once the display shows the tree's background (the window drawn
     // after its resize).

@@ -66,6 +66,18 @@ void MainFrameFixture::Close()
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
 }
 
+wxToolBar* MainFrameFixture::ShownToolBar()
+{
+    if (!mainFrame)
+        return nullptr;
+    for (wxWindow* child : mainFrame->GetChildren()) {
+        auto* toolBar = dynamic_cast<wxToolBar*>(child);
+        if (toolBar && toolBar->IsShown())
+            return toolBar;
+    }
+    return nullptr;
+}
+
 MyDataProvider* MainFrameFixture::HistoryData()
 {
     CHFrame* tab = HistoryTab();

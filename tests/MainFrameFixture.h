@@ -15,6 +15,7 @@
 
 #include <wx/config.h>
 #include <wx/notebook.h>
+#include <wx/toolbar.h>
 
 class MyDataProvider;
 class SNDataProvider;
@@ -22,14 +23,23 @@ class SNDataProvider;
 class MainFrameFixture : public testing::Test
 {
 public:
-    // The parts of the running window that a user sees, found among its
-    // windows by their ids: the notebook, its two tabs and their trees; null
-    // while there is no such window.
-    static wxNotebook* Notebook() { return Part<wxNotebook>(MainFrame::ID_NOTEBOOK); }
-    static CHFrame* HistoryTab() { return Part<CHFrame>(MainFrame::ID_HISTORY_TAB); }
-    static SNFrame* SnippetsTab() { return Part<SNFrame>(MainFrame::ID_SNIPPETS_TAB); }
-    static CHTreeCtrl* HistoryList() { return Part<CHTreeCtrl>(CHFrame::ID_CH_TREE); }
-    static SNTreeCtrl* SnippetsTree() { return Part<SNTreeCtrl>(SNFrame::ID_SN_TREE); }
+    // The window `id` among the running window's windows, as the toolkit
+    // finds it; null while there is none of that type.
+    template <typename Window>
+    static Window* WindowById(long id)
+    {
+        return mainFrame ? dynamic_cast<Window*>(mainFrame->FindWindow(id)) : nullptr;
+    }
+    // The parts of the running window that a user sees: the notebook, its
+    // two tabs and their trees; null while there is no such window.
+    static wxNotebook* Notebook() { return WindowById<wxNotebook>(MainFrame::ID_NOTEBOOK); }
+    static CHFrame* HistoryTab() { return WindowById<CHFrame>(MainFrame::ID_HISTORY_TAB); }
+    static SNFrame* SnippetsTab() { return WindowById<SNFrame>(MainFrame::ID_SNIPPETS_TAB); }
+    static CHTreeCtrl* HistoryList() { return WindowById<CHTreeCtrl>(CHFrame::ID_CH_TREE); }
+    static SNTreeCtrl* SnippetsTree() { return WindowById<SNTreeCtrl>(SNFrame::ID_SN_TREE); }
+    // The toolbar the running window shows (the current tab's); null when
+    // it shows none.
+    static wxToolBar* ShownToolBar();
     // The databases the two tabs work on, as a tab hands its own to the
     // dialogs it opens; null while there is no tab.
     static MyDataProvider* HistoryData();
@@ -66,11 +76,6 @@ protected:
     testsupport::Sandbox sandbox;
 
 private:
-    template <typename Window>
-    static Window* Part(long id)
-    {
-        return mainFrame ? dynamic_cast<Window*>(mainFrame->FindWindow(id)) : nullptr;
-    }
     // The running window reads the stored value of the option `key`.
     void TakeInOption(const char* key);
 };
