@@ -386,7 +386,7 @@ TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheLis
     // Back in the wizard, no tooltip of the list stands over it.
     ASSERT_TRUE(platform::ActivateWindow(wizardWindow, 0));
     ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }, 15s));
-    EXPECT_FALSE(mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking());
+    EXPECT_FALSE(TextTooltip() && TextTooltip()->IsTracking());
     EXPECT_EQ(mainFrame->pImageToolTip, nullptr);
 }
 

@@ -930,7 +930,7 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
     ASSERT_TRUE(Start());
     SetOption("/Options/ShowTooltipInMainWindow", true);
     const auto tracking = [] {
-        return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
+        return TextTooltip() && TextTooltip()->IsTracking();
     };
 
     // Moving through the list: hidden at once, shown for where it rests.
@@ -996,8 +996,7 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
         [this] { return WindowById<wxButton>(CHFrame::ID_RESET_FILTER_BUTTON)->IsEnabled(); }));
     FocusList();
     ASSERT_TRUE(Keys("Up"));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [] { return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking(); }));
+    EXPECT_TRUE(testsupport::WaitFor([] { return TextTooltip() && TextTooltip()->IsTracking(); }));
     const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
     const std::filesystem::path shots = folder ? std::filesystem::path(folder) : sandbox.Path();
     const std::string tooltipShot = shots / "history-tab-tooltip.png";

@@ -215,7 +215,7 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
         ExpectLook(*HistoryList(), *expected, where + " tree");
         for (wxWindow* field : SearchFields())
             ExpectLook(*field, *expected, where + " " + field->GetName().utf8_string());
-        EXPECT_EQ(mainFrame->tooltipWindow->GetFont().GetNativeFontInfoDesc(),
+        EXPECT_EQ(TextTooltip()->GetFont().GetNativeFontInfoDesc(),
                   expected->font.GetNativeFontInfoDesc())
             << where;
         ExpectLook(*other->tree, *expected, where + " other tree");
@@ -230,7 +230,7 @@ TEST_F(InterfaceLookTest, TheOptionsGiveBothTreesAndTheSearchFieldsOneLook)
     for (wxWindow* field : SearchFields())
         ExpectLook(*field, defaults, "restored " + field->GetName().utf8_string());
     EXPECT_EQ(HistoryList()->GetItemHeight(), static_cast<int>(initial * 1.6));
-    EXPECT_EQ(mainFrame->tooltipWindow->GetFont(), defaults.font);
+    EXPECT_EQ(TextTooltip()->GetFont(), defaults.font);
     other->ApplyInterfaceSettings(mainFrame->defaultTreeFont, mainFrame->defaultTreeBgColour,
                                   mainFrame->defaultTreeFgColour, 16,
                                   static_cast<unsigned>(initial));

@@ -66,6 +66,16 @@ void MainFrameFixture::Close()
     EXPECT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
 }
 
+platform::TrackingTooltip* MainFrameFixture::TextTooltip()
+{
+    if (!mainFrame)
+        return nullptr;
+    for (wxWindow* child : mainFrame->GetChildren())
+        if (auto* tooltip = dynamic_cast<platform::TrackingTooltip*>(child))
+            return tooltip;
+    return nullptr;
+}
+
 wxToolBar* MainFrameFixture::ShownToolBar()
 {
     if (!mainFrame)

@@ -9,6 +9,7 @@
 #include "App/SnippetsTab/SNFrame.h"
 #include "GUI/CHTreeCtrl.h"
 #include "GUI/SNTreeCtrl.h"
+#include "Platform/TrackingTooltip.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ public:
     static SNFrame* SnippetsTab() { return WindowById<SNFrame>(MainFrame::ID_SNIPPETS_TAB); }
     static CHTreeCtrl* HistoryList() { return WindowById<CHTreeCtrl>(CHFrame::ID_CH_TREE); }
     static SNTreeCtrl* SnippetsTree() { return WindowById<SNTreeCtrl>(SNFrame::ID_SN_TREE); }
+    // The running window's text tooltip; null before it is made.
+    static platform::TrackingTooltip* TextTooltip();
     // The toolbar the running window shows (the current tab's); null when
     // it shows none.
     static wxToolBar* ShownToolBar();

@@ -404,8 +404,7 @@ TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)
         EXPECT_EQ(ClipboardText(), step.text);
         EXPECT_EQ(history->quickCopyPosition, step.position);
         const wxString header = wxString::Format("Clip %d (%d)", step.position, step.position);
-        EXPECT_TRUE(frame->tooltipWindow->GetTipText().StartsWith(header))
-            << frame->tooltipWindow->GetTipText();
+        EXPECT_TRUE(TextTooltip()->GetTipText().StartsWith(header)) << TextTooltip()->GetTipText();
         EXPECT_TRUE(frame->Gate().IsOpen());
     }
     // Nothing held: the run ends at the next poll, counting a copy.
@@ -435,10 +434,10 @@ TEST_F(PasteTest, QuickCopyPastesWhenTheKeysAreLetGo)
     ASSERT_EQ(testsupport::RunCommand("xdotool keydown ctrl"), 0);
     history->QuickCopyStep(false);
     EXPECT_EQ(ClipboardText(), "older");
-    const wxPoint place = frame->tooltipWindow->GetPosition();
+    const wxPoint place = TextTooltip()->GetPosition();
     history->QuickCopyStep(false);
     EXPECT_EQ(ClipboardText(), "oldest");
-    EXPECT_EQ(frame->tooltipWindow->GetPosition(), place);
+    EXPECT_EQ(TextTooltip()->GetPosition(), place);
     EXPECT_TRUE(history->pQuickCopyTimer->IsRunning());
     ASSERT_EQ(testsupport::RunCommand("xdotool keyup ctrl"), 0);
     EXPECT_TRUE(field.WaitForLine("text oldest", from)) << field.Report();

@@ -961,7 +961,7 @@ TEST_F(SnippetsTabTest, ASearchThatFindsNothingTakesTheLastSnippetsTooltipAway)
     ASSERT_TRUE(SaveTopText("Address", "12 Harbour Road"));
     SnippetsTree()->Fill(*SnippetsData(), wxString());
     const auto tooltipUp = [] {
-        return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking();
+        return TextTooltip() && TextTooltip()->IsTracking();
     };
     tab->ShowTooltipForItem(SnippetsTree()->FindFirstSnippet());
     ASSERT_TRUE(tooltipUp());

@@ -54,7 +54,7 @@ protected:
         return frame;
     }
 
-    bool Tracking() { return mainFrame->tooltipWindow && mainFrame->tooltipWindow->IsTracking(); }
+    bool Tracking() { return TextTooltip() && TextTooltip()->IsTracking(); }
 
     // Shows another window of the program and has the window manager give it
     // the keyboard, as a click on it does. (Asked without waiting: --sync
@@ -87,42 +87,42 @@ protected:
 TEST_F(TooltipDesktopTest, TheTextTooltipStandsBesideTheWindowAndInsideTheScreen)
 {
     MainFrame* frame = StartActive();
-    ASSERT_TRUE(frame->tooltipWindow);
+    ASSERT_TRUE(TextTooltip());
     EXPECT_FALSE(Tracking());
 
     frame->ShowTextTooltip("\nA clip\nin two lines\n ", 600, 60, 98, 0);
     ASSERT_TRUE(Tracking());
-    EXPECT_TRUE(frame->tooltipWindow->IsShown());
-    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(), wxPoint(600, 60));
-    const wxSize bubble = frame->tooltipWindow->GetBubbleSize();
-    EXPECT_EQ(frame->tooltipWindow->GetSize(), bubble);
-    EXPECT_GT(bubble.y, 4 * frame->tooltipWindow->GetCharHeight());
+    EXPECT_TRUE(TextTooltip()->IsShown());
+    EXPECT_EQ(TextTooltip()->GetScreenPosition(), wxPoint(600, 60));
+    const wxSize bubble = TextTooltip()->GetBubbleSize();
+    EXPECT_EQ(TextTooltip()->GetSize(), bubble);
+    EXPECT_GT(bubble.y, 4 * TextTooltip()->GetCharHeight());
 
     // Too wide for the right: with a limit it ends there (left of the main
     // window), without one 10 pixels before the screen's edge.
     const wxString wide(wxString('w', 60));
     frame->ShowTextTooltip(wide, 1200, 60, 700, 0);
-    const int width = frame->tooltipWindow->GetBubbleSize().x;
+    const int width = TextTooltip()->GetBubbleSize().x;
     ASSERT_GT(width, 100);
     ASSERT_LT(width, 700);
-    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(), wxPoint(700 - width, 60));
+    EXPECT_EQ(TextTooltip()->GetScreenPosition(), wxPoint(700 - width, 60));
     frame->ShowTextTooltip(wide, 1200, 790, 0, 0);
-    EXPECT_EQ(frame->tooltipWindow->GetScreenPosition(),
-              wxPoint(1280 - width - 10, 800 - frame->tooltipWindow->GetBubbleSize().y - 10));
+    EXPECT_EQ(TextTooltip()->GetScreenPosition(),
+              wxPoint(1280 - width - 10, 800 - TextTooltip()->GetBubbleSize().y - 10));
 
     // Long lines wrap at 500 pixels.
     frame->ShowTextTooltip(wxString('m', 400), 10, 10, 0, 0);
-    EXPECT_LE(frame->tooltipWindow->GetBubbleSize().x, 500 + 20);
-    EXPECT_GT(frame->tooltipWindow->GetBubbleSize().y, 2 * frame->tooltipWindow->GetCharHeight());
+    EXPECT_LE(TextTooltip()->GetBubbleSize().x, 500 + 20);
+    EXPECT_GT(TextTooltip()->GetBubbleSize().y, 2 * TextTooltip()->GetCharHeight());
 
     ExpectMainWindowActive();
     frame->HideTooltip();
     EXPECT_FALSE(Tracking());
-    EXPECT_FALSE(frame->tooltipWindow->IsShown());
+    EXPECT_FALSE(TextTooltip()->IsShown());
 
     // An empty text shows nothing.
     frame->ShowTextTooltip("", 600, 60, 0, 0);
-    EXPECT_FALSE(frame->tooltipWindow->IsShown());
+    EXPECT_FALSE(TextTooltip()->IsShown());
 }
 
 TEST_F(TooltipDesktopTest, ThePicturePreviewGoesRightThenLeftThenScaled)
@@ -243,7 +243,7 @@ TEST_F(TooltipDesktopTest, LinksAreShownAsLinksOnlyWhileTheOptionIsOn)
     // The link markup takes no room when it is parsed.
     auto bubbleWidth = [](const wxString& text) {
         mainFrame->ShowTextTooltip(text, 600, 60, 0, 0);
-        return mainFrame->tooltipWindow->GetBubbleSize().x;
+        return TextTooltip()->GetBubbleSize().x;
     };
     Start();
     EXPECT_EQ(bubbleWidth("<a>link</a>"), bubbleWidth("link"));
