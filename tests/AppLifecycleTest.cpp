@@ -109,7 +109,7 @@ public:
                 windows = VisibleWindows(pid, mainWindowTitle);
                 return !windows.empty();
             },
-            10s);
+            testsupport::defaultWait);
         return windows.empty() ? std::string() : windows.front();
     }
 

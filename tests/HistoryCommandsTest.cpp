@@ -623,10 +623,21 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
     int opened = 0;
     bool open = false;
     int tries = 0;
+    // Each case waits until the keys typed for it have reached the display:
+    // a key of one case that comes late must not answer the next one's menu.
+    std::vector<std::unique_ptr<testsupport::BackgroundCommand>> typing;
+    const auto type = [&] {
+        typing.push_back(std::make_unique<testsupport::BackgroundCommand>("xdotool key " + keys +
+                                                                          " >/dev/null 2>&1"));
+    };
+    const auto typed = [&] {
+        return std::all_of(typing.begin(), typing.end(),
+                           [](const auto& command) { return command->Done(); });
+    };
     wxTimer retype;
     retype.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (open && ++tries < 40)
-            historytest::RunInBackground("xdotool key " + keys);
+            type();
         else
             retype.Stop();
     });
@@ -635,7 +646,7 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
         ++opened;
         open = true;
         tries = 0;
-        historytest::RunInBackground("xdotool key " + keys);
+        type();
         retype.Start(500);
     });
     tab->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& event) {
@@ -664,6 +675,7 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
         tab->smartCapturePending = true;
         tab->smartCaptureTick = GetTickCount();
         tab->OnClipboardChange(); // returns once the menu has closed
+        ASSERT_TRUE(testsupport::WaitFor(typed));
 
         EXPECT_EQ(opened, c.showMenu ? 1 : 0);
         ASSERT_FALSE(Stored().empty());
