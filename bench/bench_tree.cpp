@@ -27,6 +27,7 @@
 #include "Core/UnicodeFunctions.h"
 #include "GUI/CHTreeCtrl.h"
 #include "Platform/WindowSizes.h"
+#include "StubHosts.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 
@@ -781,7 +782,8 @@ int RunFillSuite(const std::filesystem::path& folder)
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_tree", wxDefaultPosition, wxSize(500, 800));
     auto* tab = new BenchTab(frame, &plain);
-    auto* tree = new CHTreeCtrl(tab);
+    static StubHistoryHost host; // outlives the frame, which goes after the return
+    auto* tree = new CHTreeCtrl(tab, host);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(tree, 1, wxEXPAND);
     tab->SetSizer(sizer);

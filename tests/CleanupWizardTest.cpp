@@ -342,8 +342,7 @@ TEST_F(CleanupWizardTest, DuplicatesOnceThenCompactionSumsUpTheOpening)
     EXPECT_TRUE(summary.StartsWith("Summary:\n\n  7 clips were deleted, 5 still in database.\n  "))
         << summary;
     EXPECT_TRUE(summary.Contains(" was saved, current database size is ")) << summary;
-    EXPECT_TRUE(summary.EndsWith(CleanupWizard::SizeText(CleanupWizard::DatabaseFileSize())))
-        << summary;
+    EXPECT_TRUE(summary.EndsWith(CleanupWizard::SizeText(wizard->DatabaseFileSize()))) << summary;
     SaveScreenshotIfAsked(wizard, "cleanup-summary");
     EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
 }

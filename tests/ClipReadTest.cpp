@@ -200,15 +200,16 @@ TEST_F(ClipReadTest, ApplicationsOfTheUnstarredClipsMostClipsFirst)
 
 TEST_F(ClipReadTest, TooltipTextOfAStoredClip)
 {
-    // Without a main window the options' defaults hold: the block below the
-    // description, and the program's own word wrap.
-    EXPECT_EQ(provider.GetToolTipForItem(2),
+    // The options' defaults: the block below the description, and the
+    // program's own word wrap.
+    const ClipTooltipLayout defaults;
+    EXPECT_EQ(provider.GetToolTipForItem(2, defaults),
               "\nBeta notes\n \n" + rule +
                   "\n Application: firefox\n Title: window\n URL: https://example.org/beta"
                   "\n Labels: Work\n Created: 2018-03-02 09:05:07\n" +
                   rule);
     // Unstarred: no labels line.
-    EXPECT_EQ(provider.GetToolTipForItem(1),
+    EXPECT_EQ(provider.GetToolTipForItem(1, defaults),
               "\nalpha report\n \n" + rule +
                   "\n Application: gedit\n Title: window\n URL: \n Created: 2018-03-01 "
                   "10:00:00\n" +
@@ -217,7 +218,7 @@ TEST_F(ClipReadTest, TooltipTextOfAStoredClip)
     FixtureClip longOne;
     longOne.title = "long";
     longOne.description = wxString('w', 200);
-    const wxString wrapped = provider.GetToolTipForItem(Insert(provider, longOne));
+    const wxString wrapped = provider.GetToolTipForItem(Insert(provider, longOne), defaults);
     EXPECT_TRUE(wrapped.StartsWith("\n" + wxString('w', 79) + "\n" + wxString('w', 80) + "\n"))
         << wrapped;
 
@@ -233,13 +234,13 @@ TEST_F(ClipReadTest, TooltipTextOfAStoredClip)
         FixtureClip clip;
         clip.title = "cut";
         clip.description = description;
-        const wxString tooltip = provider.GetToolTipForItem(Insert(provider, clip));
+        const wxString tooltip = provider.GetToolTipForItem(Insert(provider, clip), defaults);
         EXPECT_TRUE(tooltip.StartsWith(FormatTooltipText(description, true) + "\n" + rule))
             << length;
     }
 
     // A missing clip: an empty text, told to the assertion handler only.
-    EXPECT_EQ(provider.GetToolTipForItem(99), "");
+    EXPECT_EQ(provider.GetToolTipForItem(99, defaults), "");
     EXPECT_TRUE(reports.Errors().empty());
     ASSERT_EQ(reports.Asserts().size(), 1u);
     EXPECT_EQ(reports.Asserts()[0], "Can't get ToolTip for item.\n Error (110): Result is empty");
@@ -254,7 +255,7 @@ TEST_F(ClipReadTest, AClosedDatabaseGivesEveryEmptyResultSilently)
     EXPECT_EQ(provider.GetDescriptionById(1), "");
     EXPECT_TRUE(provider.GetFormatNamesForLastXClips(5).empty());
     EXPECT_TRUE(provider.GetListAppnamesAndCountForCleanupWizard().empty());
-    EXPECT_EQ(provider.GetToolTipForItem(1), "");
+    EXPECT_EQ(provider.GetToolTipForItem(1, ClipTooltipLayout()), "");
     EXPECT_TRUE(reports.Errors().empty());
     EXPECT_EQ(reports.Asserts().size(), 7u);
     for (const wxString& message : reports.Asserts())

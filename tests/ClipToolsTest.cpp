@@ -6,6 +6,7 @@
 #include "ClipDatabaseSupport.h"
 #include "DialogAnswers.h"
 #include "HistoryFixture.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 
 #include "App/MainWindow/MyTabFrameBase.h"
@@ -128,7 +129,10 @@ protected:
     // A history list in the tab, of a list's size: at the few pixels of a
     // window given no size, its scroll bars would have less room than their
     // own minimum.
-    CHTreeCtrl* NewTree() { return new CHTreeCtrl(tab, wxID_ANY, wxPoint(0, 0), wxSize(400, 300)); }
+    CHTreeCtrl* NewTree()
+    {
+        return new CHTreeCtrl(tab, host, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    }
 
     // Lists every clip in the tree and selects them all; false when the
     // tree could not be filled.
@@ -147,6 +151,7 @@ protected:
     ScopedConfig config{sandbox.Path().string()};
     Reports reports;
     MyDataProvider provider;
+    StubHistoryHost host;
     wxFrame* frame = nullptr;
     TestTab* tab = nullptr;
 };

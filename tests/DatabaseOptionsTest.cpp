@@ -107,7 +107,7 @@ protected:
     // inside its modal loop, and a dialog it leaves open is cancelled.
     int RunOptions(const std::function<void(DatabaseOptionsCH&)>& act)
     {
-        return dialogtest::RunModal<DatabaseOptionsCH>(tab, act);
+        return dialogtest::RunModal<DatabaseOptionsCH>(tab, act, *mainFrame);
     }
 
     static void Toggle(wxWindow* dialog, int id, bool value)

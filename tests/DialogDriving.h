@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace dialogtest {
 
@@ -33,12 +34,13 @@ inline void Click(wxWindow* window, int id)
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-// Runs a `Dialog` made over `parent` modally; `act` runs inside its modal
-// loop, and a dialog it leaves open is cancelled. The dialog's result.
-template <class Dialog>
-int RunModal(wxWindow* parent, const std::function<void(Dialog&)>& act)
+// Runs a `Dialog` made over `parent` (and the rest of `arguments`) modally;
+// `act` runs inside its modal loop, and a dialog it leaves open is
+// cancelled. The dialog's result.
+template <class Dialog, class... Arguments>
+int RunModal(wxWindow* parent, const std::function<void(Dialog&)>& act, Arguments&&... arguments)
 {
-    Dialog dialog(parent);
+    Dialog dialog(parent, std::forward<Arguments>(arguments)...);
     dialog.CallAfter([&dialog, &act] {
         act(dialog);
         if (dialog.IsModal())

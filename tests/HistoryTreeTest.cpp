@@ -5,6 +5,7 @@
 #include "ClipDatabaseSupport.h"
 #include "DragSupport.h"
 #include "HistoryFixture.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 
 #include "App/MainWindow/MainFrame.h"
@@ -111,7 +112,7 @@ protected:
         tab = new TestTab(frame, &provider);
         auto* column = new wxBoxSizer(wxVERTICAL);
         before = new wxTextCtrl(tab, wxID_ANY, "search");
-        tree = new CHTreeCtrl(tab);
+        tree = new CHTreeCtrl(tab, host);
         after = new wxButton(tab, wxID_ANY, "Go");
         column->Add(before, 0, wxEXPAND);
         column->Add(tree, 1, wxEXPAND);
@@ -296,6 +297,7 @@ protected:
         return target;
     }
 
+    StubHistoryHost host;
     wxFrame* frame = nullptr;
     TestTab* tab = nullptr;
     wxTextCtrl* before = nullptr;
@@ -834,11 +836,17 @@ TEST_F(HistoryTreeTest, DraggingSeveralClipsOffersTheirJoinedText)
 
 TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
 {
+    // A list made for the main window, in the place of the fixture's, and
+    // the main window with a text tooltip shown, as over the selected clip;
+    // the drag takes its place.
+    MainFrame hub;
+    CHTreeCtrl* unhosted = tree;
+    tree = new CHTreeCtrl(tab, hub);
+    ASSERT_TRUE(tab->GetSizer()->Replace(unhosted, tree));
+    unhosted->Destroy();
+    tab->Layout();
     const int text = StoreText("drag me");
     Refill(std::make_shared<FilterHelper>(), 0);
-    // The main window (the tree's host while it exists) with a text tooltip
-    // shown, as over the selected clip; the drag takes its place.
-    MainFrame hub;
     hub.tooltipWindow = new platform::TrackingTooltip(frame, false);
     hub.ShowTextTooltip("the clip's text", 600, 300, 0, 0);
     ASSERT_TRUE(hub.tooltipWindow->IsTracking());

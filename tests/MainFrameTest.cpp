@@ -18,6 +18,7 @@
 #include "Platform/HotKeys.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/Windows.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -570,7 +571,8 @@ TEST_F(MainFrameTest, TheQuitQuestionShowsTheProgramsWholeNameInItsTitleBar)
 TEST(MyTabFrameBase, AnswersFromItsProviderAndPath)
 {
     const MainFrameOptions options;
-    SNFrame tab(options);
+    StubHistoryHost history;
+    SNFrame tab(options, history);
     EXPECT_FALSE(tab.IsDatabaseOpen());
     EXPECT_FALSE(tab.IsDatabaseEncrypted());
     tab.SetPathToDBFile(":memory:");

@@ -8,6 +8,7 @@
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
 #include "OptionsTestSupport.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 #include "Utility/LocalizationHelper.h"
 
@@ -49,6 +50,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -132,7 +134,12 @@ protected:
     template <typename Page>
     Page* MakePage()
     {
-        auto* page = new Page(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+        Page* page = nullptr;
+        if constexpr (std::is_same_v<Page, COPFProblemFormats>)
+            page = new Page(frame, history, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTAB_TRAVERSAL);
+        else
+            page = new Page(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         frame->GetSizer()->Add(page, 1, wxEXPAND);
         return page;
     }
@@ -172,6 +179,7 @@ protected:
     testsupport::Sandbox sandbox;
     wxFrame* frame = nullptr;
     std::unique_ptr<TestHost> host;
+    StubHistoryHost history;
     std::map<int, int> presses;
 };
 

@@ -60,7 +60,7 @@ protected:
     // its modal loop, and a dialog it leaves open is cancelled.
     int RunOptions(const std::function<void(DatabaseOptionsSN&)>& act)
     {
-        return dialogtest::RunModal<DatabaseOptionsSN>(tab, act);
+        return dialogtest::RunModal<DatabaseOptionsSN>(tab, act, *mainFrame);
     }
 
     // The set-password sequence with these texts; whether OK was enabled.

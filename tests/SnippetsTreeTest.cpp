@@ -6,6 +6,7 @@
 // tree).
 #include "DragSupport.h"
 #include "SnippetsSupport.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 
 #include "App/SnippetsTab/SNFrame.h"
@@ -124,7 +125,7 @@ public:
         MakeFile(file, "", fixtureRows);
         frame = new wxFrame(nullptr, wxID_ANY, "Snippets tree", wxPoint(40, 40), wxSize(700, 500));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        tab = new SNFrame(frame, options, nullptr, wxID_ANY);
+        tab = new SNFrame(frame, options, history, nullptr, wxID_ANY);
         dropZone = new wxPanel(frame, wxID_ANY);
         dropZone->SetBackgroundColour(*wxLIGHT_GREY);
         row->Add(tab, 1, wxEXPAND);
@@ -336,6 +337,7 @@ public:
     std::string file = sandbox.File("tree.sdb");
     // The live options the tab reads: all off, but folders of fewer than 25
     // items open as the tree fills, as by default.
+    StubHistoryHost history;
     MainFrameOptions options = [] {
         MainFrameOptions defaults;
         defaults.autoExpandSNTreeCount = 25;

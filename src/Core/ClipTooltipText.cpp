@@ -1,7 +1,5 @@
 #include "Core/ClipTooltipText.h"
 
-#include "Core/HistoryHost.h"
-
 #include <wx/intl.h>
 
 namespace {
@@ -82,11 +80,6 @@ wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap)
     if (useOwnWordWrap)
         body = WrapLines(body);
     return "\n" + body + "\n ";
-}
-
-wxString FormatTooltipText(const wxString& text)
-{
-    return FormatTooltipText(text, CurrentClipTooltipLayout().useOwnWordWrap);
 }
 
 wxString MakeClipTooltipText(const ClipTooltipInfo& clip, bool clipInfoAtTop, bool useOwnWordWrap)

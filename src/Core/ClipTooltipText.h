@@ -37,9 +37,6 @@ wxString CutTooltipText(const wxString& text);
 // With `useOwnWordWrap`, lines also break before they reach 80 columns (a
 // tab counts 8) and at most 51 lines remain, the last followed by the note.
 wxString FormatTooltipText(const wxString& text, bool useOwnWordWrap);
-// The same with the main window's "/Options/UseOwnWordWrapForTooltips"
-// (CurrentClipTooltipLayout).
-wxString FormatTooltipText(const wxString& text);
 
 // The whole tooltip: the block above the description with `clipInfoAtTop`,
 // below it otherwise.

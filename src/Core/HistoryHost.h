@@ -1,16 +1,14 @@
 #pragma once
 
-// What the history tree, the clip tooltips, the clip tools and the history
-// database options need of the main window: its tooltip options, hiding its
-// tooltips, its history tab with the tab's clip database and list filter, the
-// clean-up wizard, the number of clips kept between sessions, the snippets
-// file and the portable mode. The main window implements
-// it, so nothing below the application includes the application's headers.
-// It is the host from its construction to the end of its destructor's body;
-// while there is none (tools and tests without a main window) the callers
-// use the options' defaults and do without the rest.
+// What the history tree, the clean-up wizard and the options dialogs need of
+// the main window: hiding its tooltips, its history tab with the tab's clip
+// database and list filter, the clean-up wizard, the number of clips kept
+// between sessions, the snippets file and the portable mode. The main window
+// implements it, so nothing below the application includes the
+// application's headers, and hands itself to each of them when it makes
+// them (the history tab passes it on to its tree and its options dialog,
+// the snippets tab to its options dialog).
 
-#include "Core/ClipTooltipText.h"
 #include "Core/FilterHelper.h"
 
 #include <wx/string.h>
@@ -22,12 +20,6 @@ class wxWindow;
 class HistoryHost
 {
 public:
-    // The main window while it exists; null before and after.
-    static HistoryHost* Get();
-
-    // "/Options/ClipInfoAtTop" and "/Options/UseOwnWordWrapForTooltips" as
-    // they are now.
-    virtual ClipTooltipLayout GetClipTooltipLayout() const = 0;
     // Hides the text tooltip and closes the picture preview.
     virtual void HideTooltip() = 0;
     // The clip database of the history tab; null while there is none.
@@ -64,12 +56,6 @@ public:
     HistoryHost& operator=(const HistoryHost&) = delete;
 
 protected:
-    HistoryHost();
-    virtual ~HistoryHost();
-    // Stops being the host; for the end of the destructor's body, before the
-    // window's parts go.
-    void LeaveHost();
+    HistoryHost() = default;
+    virtual ~HistoryHost() = default;
 };
-
-// The tooltip layout of the host, or the options' defaults without one.
-ClipTooltipLayout CurrentClipTooltipLayout();

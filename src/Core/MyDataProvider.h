@@ -23,6 +23,7 @@
 #include <vector>
 
 class ClipRowSink;
+struct ClipTooltipLayout;
 class DuplicateCheckList;
 class MCContentData;
 using MCContentDataPtr = std::shared_ptr<MCContentData>;
@@ -157,9 +158,9 @@ public:
     // most clips first; empty on failure.
     wxArrayString GetListAppnamesAndCountForCleanupWizard();
     // The tooltip text of a clip: where it came from and its description,
-    // laid out as the options of the main window say. Empty when there is no
-    // such clip or on failure (reported to the assertion handler only).
-    wxString GetToolTipForItem(int id);
+    // laid out as `layout` says. Empty when there is no such clip or on
+    // failure (reported to the assertion handler only).
+    wxString GetToolTipForItem(int id, const ClipTooltipLayout& layout);
 
     // A new title, stored as given.
     bool SetClipTitle(int id, const wxString& title);

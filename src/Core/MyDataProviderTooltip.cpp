@@ -1,7 +1,6 @@
 // The clip database: the tooltip text of one clip, laid out as the main
 // window's options say at every call.
 #include "Core/ClipTooltipText.h"
-#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
@@ -16,7 +15,7 @@ constexpr int noTooltipRowCode = 110;
 
 } // namespace
 
-wxString MyDataProvider::GetToolTipForItem(int id)
+wxString MyDataProvider::GetToolTipForItem(int id, const ClipTooltipLayout& layout)
 {
     wxCHECK_MSG(IsOpen(), wxString(), "Database should be opened");
     try {
@@ -39,7 +38,6 @@ wxString MyDataProvider::GetToolTipForItem(int id)
         clip.tags = row.GetAsString(4);
         clip.starred = row.GetInt(5) != 0;
         clip.url = row.GetAsString(6);
-        const ClipTooltipLayout layout = CurrentClipTooltipLayout();
         return MakeClipTooltipText(clip, layout.clipInfoAtTop, layout.useOwnWordWrap);
     } catch (const SqlException& e) {
         const int code = PrimaryCode(e);

@@ -112,9 +112,9 @@ wxBEGIN_EVENT_TABLE(CHTreeCtrl, FixedRowTreeCtrl)
     EVT_PAINT(CHTreeCtrl::OnPaint)
 wxEND_EVENT_TABLE()
 
-CHTreeCtrl::CHTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style)
-    : FixedRowTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl")
+CHTreeCtrl::CHTreeCtrl(wxWindow* parent, HistoryHost& host, wxWindowID id, const wxPoint& pos,
+                       const wxSize& size, long style)
+    : FixedRowTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl"), host(host)
 {
     CreateImageList();
 }
@@ -451,8 +451,7 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
         wxCHECK_RET(data && data->GetFormatCount() > 0, "Clip has no format to drag");
 
         // The clip's tooltip would stand over the drop targets.
-        if (HistoryHost* host = HistoryHost::Get())
-            host->HideTooltip();
+        host.HideTooltip();
 
         wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_CopyOnly);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class HistoryHost;
 class MyDataProvider;
 
 class CHTreeCtrl : public FixedRowTreeCtrl
@@ -97,9 +98,10 @@ public:
     static constexpr int imageCount = 16;
 
     // The parent must be the history tab (a DatabaseTab): a drag reads the
-    // clips through its data provider.
-    CHTreeCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxDefaultSize, long style = defaultStyle);
+    // clips through its data provider. A drag hides the host's tooltips.
+    CHTreeCtrl(wxWindow* parent, HistoryHost& host, wxWindowID id = wxID_ANY,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = defaultStyle);
 
     // Drops the focused item first, so that the toolkit never refers to a
     // deleted one.
@@ -195,6 +197,8 @@ private:
 
     void OnBeginDrag(wxTreeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+
+    HistoryHost& host;
 
     wxDECLARE_CLASS(CHTreeCtrl);
     wxDECLARE_EVENT_TABLE();

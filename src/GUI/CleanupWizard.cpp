@@ -34,6 +34,19 @@ CleanupWizard* WizardOf(const wxWindow* page)
     return dynamic_cast<CleanupWizard*>(page->GetParent());
 }
 
+// The main window the wizard of a page works for.
+HistoryHost& HostOf(const wxWindow* page)
+{
+    return static_cast<const CleanupWizard*>(page->GetParent())->Host();
+}
+
+// The history's clip database when it is open; null otherwise.
+MyDataProvider* OpenProvider(HistoryHost& host)
+{
+    MyDataProvider* provider = host.GetHistoryDataProvider();
+    return provider && provider->IsOpen() ? provider : nullptr;
+}
+
 void AddTitle(wxWindow* page, wxSizer* sizer, const wxString& title)
 {
     auto* text = new wxStaticText(page, wxID_STATIC, title);
@@ -71,29 +84,30 @@ void SetResultNow(wxStaticText* line, const wxString& text)
 }
 
 // The path of the history's database file; empty without a history.
-wxString DatabasePath()
+wxString DatabasePath(HistoryHost& host)
 {
-    HistoryHost* host = HistoryHost::Get();
-    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
+    DatabaseTab* history = host.GetHistoryTab();
     return history ? history->GetPathToDBFile() : wxString();
 }
 
 // The number of the given clips (all clips for an empty filter).
-int Count(const FilterHelperPtr& filter)
+int Count(HistoryHost& host, const FilterHelperPtr& filter)
 {
-    MyDataProvider* provider = CleanupWizard::Provider();
+    MyDataProvider* provider = OpenProvider(host);
     return provider ? provider->GetCountClipInDatabase(filter) : 0;
 }
 
-// The history tab's own filter emptied, the tab listing every clip again.
-void ShowAllClips()
+int CountAll(HistoryHost& host)
 {
-    HistoryHost* host = HistoryHost::Get();
-    if (!host)
-        return;
-    if (const FilterHelperPtr filter = host->GetHistoryFilter())
+    return Count(host, std::make_shared<FilterHelper>());
+}
+
+// The history tab's own filter emptied, the tab listing every clip again.
+void ShowAllClips(HistoryHost& host)
+{
+    if (const FilterHelperPtr filter = host.GetHistoryFilter())
         filter->Clear();
-    host->RefreshHistoryAndShowWindow();
+    host.RefreshHistoryAndShowWindow();
 }
 
 bool AskBeforeDeleting()
@@ -110,45 +124,45 @@ wxString DeletedText(int deleted, int left)
 
 // The deletion has happened: it counts towards the next compaction, and the
 // history tab forgets the deleted clips.
-void RecordDeletion(int deleted)
+void RecordDeletion(HistoryHost& host, int deleted)
 {
-    if (MyDataProvider* provider = CleanupWizard::Provider(); provider && deleted > 0)
+    if (MyDataProvider* provider = OpenProvider(host); provider && deleted > 0)
         provider->deletedCount += static_cast<wxUint32>(deleted);
-    if (HistoryHost* host = HistoryHost::Get())
-        host->HistoryClipsDeleted();
+    host.HistoryClipsDeleted();
 }
 
 // Lists the clips a page's filter chooses in the history tab, and how many.
-void Preview(const std::function<void(const FilterHelperPtr&)>& build, wxStaticText* result)
+void Preview(HistoryHost& host, const std::function<void(const FilterHelperPtr&)>& build,
+             wxStaticText* result)
 {
-    HistoryHost* host = HistoryHost::Get();
-    const FilterHelperPtr filter = host ? host->GetHistoryFilter() : nullptr;
+    const FilterHelperPtr filter = host.GetHistoryFilter();
     if (!filter)
         return;
     build(filter);
-    host->RefreshHistoryAndShowWindow();
+    host.RefreshHistoryAndShowWindow();
     if (filter->GetFilterText().empty()) {
         SetResult(result, _("Filter options is empty. There are no clips for deletion."));
         return;
     }
-    const int all = Count(std::make_shared<FilterHelper>());
-    SetResult(result, wxString::Format(_("%i clips selected (from %i)."), Count(filter), all));
+    const int all = CountAll(host);
+    SetResult(result,
+              wxString::Format(_("%i clips selected (from %i)."), Count(host, filter), all));
 }
 
 // Deletes the clips a page's filter chooses, after asking; returns whether
 // the deletion ran, and `before` the number of clips before it.
-bool DeleteByFilter(const std::function<void(const FilterHelperPtr&)>& build, wxStaticText* result,
-                    int& before)
+bool DeleteByFilter(HistoryHost& host, const std::function<void(const FilterHelperPtr&)>& build,
+                    wxStaticText* result, int& before)
 {
-    MyDataProvider* provider = CleanupWizard::Provider();
+    MyDataProvider* provider = OpenProvider(host);
     if (!provider)
         return false;
-    before = Count(std::make_shared<FilterHelper>());
+    before = CountAll(host);
     const auto filter = std::make_shared<FilterHelper>();
     build(filter);
     if (filter->GetFilterText().empty()) {
         SetResult(result, wxString());
-        ShowAllClips();
+        ShowAllClips(host);
         wxMessageBox(_("Filter options is empty. There are no clips for deletion."), "Message",
                      wxOK | wxICON_INFORMATION | wxCENTRE);
         return false;
@@ -159,15 +173,15 @@ bool DeleteByFilter(const std::function<void(const FilterHelperPtr&)>& build, wx
     wxBusyCursor busy;
     MakeDeletionStatement(*filter);
     provider->RunSQLUsingFilter(filter);
-    ShowAllClips();
+    ShowAllClips(host);
     return true;
 }
 
 // Reports a deletion that has run: the clips gone since `before`.
-void ReportDeletion(int before, wxStaticText* result)
+void ReportDeletion(HistoryHost& host, int before, wxStaticText* result)
 {
-    const int after = Count(std::make_shared<FilterHelper>());
-    RecordDeletion(before - after);
+    const int after = CountAll(host);
+    RecordDeletion(host, before - after);
     SetResult(result, DeletedText(before - after, after));
 }
 
@@ -212,22 +226,20 @@ int NumberOf(const wxWindow* page, wxWindowID id)
 
 // CleanupWizard
 
-wxIMPLEMENT_DYNAMIC_CLASS(CleanupWizard, ToolWizard);
+wxIMPLEMENT_CLASS(CleanupWizard, ToolWizard);
 
 wxBEGIN_EVENT_TABLE(CleanupWizard, ToolWizard)
 wxEND_EVENT_TABLE()
 
-CleanupWizard::CleanupWizard() = default;
-
-CleanupWizard::CleanupWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos)
+CleanupWizard::CleanupWizard(wxWindow* parent, HistoryHost& host, wxWindowID id, const wxPoint& pos)
+    : host(host)
 {
     Create(parent, id, pos);
 }
 
 CleanupWizard::~CleanupWizard()
 {
-    if (HistoryHost* host = HistoryHost::Get())
-        host->CleanupWizardClosed(this);
+    host.CleanupWizardClosed(this);
 }
 
 bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
@@ -284,21 +296,14 @@ void CleanupWizard::OnEnd(wxWizardEvent& event)
     });
 }
 
-MyDataProvider* CleanupWizard::Provider()
+int CleanupWizard::CountAllClips() const
 {
-    HistoryHost* host = HistoryHost::Get();
-    MyDataProvider* provider = host ? host->GetHistoryDataProvider() : nullptr;
-    return provider && provider->IsOpen() ? provider : nullptr;
+    return CountAll(host);
 }
 
-int CleanupWizard::CountAllClips()
+wxULongLong CleanupWizard::DatabaseFileSize() const
 {
-    return Count(std::make_shared<FilterHelper>());
-}
-
-wxULongLong CleanupWizard::DatabaseFileSize()
-{
-    const wxString path = DatabasePath();
+    const wxString path = DatabasePath(host);
     if (path.empty() || path == ":memory:")
         return wxInvalidSize;
     return wxFileName::GetSize(path);
@@ -334,7 +339,7 @@ bool WelcomePage::Create(CleanupWizard* parent)
 void WelcomePage::CreateControls()
 {
     const auto* wizard = static_cast<const CleanupWizard*>(GetParent());
-    MyDataProvider* provider = CleanupWizard::Provider();
+    MyDataProvider* provider = OpenProvider(wizard->Host());
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -352,7 +357,7 @@ void WelcomePage::CreateControls()
         "\n\n" +
         wxString::Format(_("It's impossible to restore deleted clips. You can copy databases by "
                            "hand. Use the lower button to copy file %s anywhere."),
-                         DatabasePath()) +
+                         DatabasePath(wizard->Host())) +
         "\n\n" +
         wxString::Format(_("Database size - %s, count of clips - %i, starred - %i"),
                          CleanupWizard::SizeText(wizard->startFileSize), wizard->startClipCount,
@@ -365,7 +370,7 @@ void WelcomePage::CreateControls()
 void WelcomePage::OnOpenFolderClick(wxCommandEvent&)
 {
     // A history in memory has no folder to open.
-    const wxString folder = wxPathOnly(DatabasePath());
+    const wxString folder = wxPathOnly(DatabasePath(HostOf(this)));
     if (!folder.empty())
         wxLaunchDefaultApplication(folder);
 }
@@ -454,15 +459,17 @@ void OptionPage::BuildFilter(const FilterHelperPtr& filter)
 
 void OptionPage::OnPreviewClick(wxCommandEvent&)
 {
-    Preview([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
+    Preview(
+        HostOf(this), [this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
 }
 
 void OptionPage::OnDeleteClick(wxCommandEvent&)
 {
     int before = 0;
-    if (DeleteByFilter([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText,
-                       before))
-        ReportDeletion(before, pResultText);
+    if (DeleteByFilter(
+            HostOf(this), [this](const FilterHelperPtr& filter) { BuildFilter(filter); },
+            pResultText, before))
+        ReportDeletion(HostOf(this), before, pResultText);
 }
 
 // ApplicationsPage
@@ -513,7 +520,7 @@ void ApplicationsPage::CreateControls()
 void ApplicationsPage::FillApplications()
 {
     pApplicationList->Clear();
-    if (MyDataProvider* provider = CleanupWizard::Provider())
+    if (MyDataProvider* provider = OpenProvider(HostOf(this)))
         pApplicationList->Append(provider->GetListAppnamesAndCountForCleanupWizard());
 }
 
@@ -536,17 +543,19 @@ void ApplicationsPage::OnPageChanged(wxWizardEvent& event)
 
 void ApplicationsPage::OnPreviewClick(wxCommandEvent&)
 {
-    Preview([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
+    Preview(
+        HostOf(this), [this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText);
 }
 
 void ApplicationsPage::OnDeleteClick(wxCommandEvent&)
 {
     int before = 0;
-    if (!DeleteByFilter([this](const FilterHelperPtr& filter) { BuildFilter(filter); }, pResultText,
-                        before))
+    if (!DeleteByFilter(
+            HostOf(this), [this](const FilterHelperPtr& filter) { BuildFilter(filter); },
+            pResultText, before))
         return;
     FillApplications();
-    ReportDeletion(before, pResultText);
+    ReportDeletion(HostOf(this), before, pResultText);
 }
 
 // DuplicatesPage
@@ -590,17 +599,17 @@ void DuplicatesPage::CreateControls()
 
 void DuplicatesPage::OnDeleteDuplicatesClick(wxCommandEvent&)
 {
-    MyDataProvider* provider = CleanupWizard::Provider();
+    MyDataProvider* provider = OpenProvider(HostOf(this));
     if (!provider || !AskBeforeDeleting())
         return;
     wxBusyCursor busy;
-    const int before = CleanupWizard::CountAllClips();
+    const int before = CountAll(HostOf(this));
     SetResultNow(pResultText, _("Please wait..."));
     const auto filter = std::make_shared<FilterHelper>();
     filter->filterText = deleteDuplicatesSql;
     provider->RunSQLUsingFilter(filter);
-    ShowAllClips();
-    ReportDeletion(before, pResultText);
+    ShowAllClips(HostOf(this));
+    ReportDeletion(HostOf(this), before, pResultText);
     // Once per opening: nothing is left for a second run.
     pDeleteButton->Disable();
 }
@@ -642,15 +651,15 @@ void FinishPage::CreateControls()
 
 void FinishPage::OnCompactClick(wxCommandEvent&)
 {
-    MyDataProvider* provider = CleanupWizard::Provider();
+    MyDataProvider* provider = OpenProvider(HostOf(this));
     CleanupWizard* wizard = WizardOf(this);
     if (!provider || !wizard)
         return;
     wxBusyCursor busy;
     provider->VacuumDB();
-    ShowAllClips();
-    const wxULongLong size = CleanupWizard::DatabaseFileSize();
-    const int count = CleanupWizard::CountAllClips();
+    ShowAllClips(HostOf(this));
+    const wxULongLong size = wizard->DatabaseFileSize();
+    const int count = CountAll(HostOf(this));
     // A file that grew since the wizard opened has saved nothing.
     wxULongLong saved = 0;
     if (size != wxInvalidSize && wizard->startFileSize != wxInvalidSize &&

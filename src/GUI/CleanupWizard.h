@@ -7,8 +7,8 @@
 // at once and the history tab shows its effect; a preview lists in the
 // history tab exactly the clips a deletion would remove. When the wizard
 // goes, the main window gives the history tab back its list of all clips.
-// It reaches the history only through the main window (HistoryHost), and
-// does nothing once there is none.
+// It reaches the history only through the main window (HistoryHost), which
+// it is given when it is made and which outlives it.
 
 #include "Core/FilterHelper.h"
 #include "GUI/ToolWizard.h"
@@ -20,7 +20,7 @@
 class ApplicationsPage;
 class DuplicatesPage;
 class FinishPage;
-class MyDataProvider;
+class HistoryHost;
 class OptionPage;
 class WelcomePage;
 class wxButton;
@@ -41,9 +41,7 @@ public:
         ID_WIZARD = 10036,
     };
 
-    // Builds no window; for creation by name.
-    CleanupWizard();
-    CleanupWizard(wxWindow* parent, wxWindowID id = ID_WIZARD,
+    CleanupWizard(wxWindow* parent, HistoryHost& host, wxWindowID id = ID_WIZARD,
                   const wxPoint& pos = wxDefaultPosition);
     ~CleanupWizard() override;
 
@@ -53,13 +51,13 @@ public:
     // closed, and the window manager would give the main window the front).
     void Start();
 
-    // The history's clip database; null while there is none.
-    static MyDataProvider* Provider();
+    // The main window whose history the wizard cleans.
+    HistoryHost& Host() const { return host; }
     // Every clip of the history (0 without a database).
-    static int CountAllClips();
+    int CountAllClips() const;
     // The size of the history's database file; wxInvalidSize when it has
     // none (in memory) or it cannot be read.
-    static wxULongLong DatabaseFileSize();
+    wxULongLong DatabaseFileSize() const;
     // A size as the wizard shows it: one decimal, 1024-based units; "Not
     // available" for 0 and an unknown size.
     static wxString SizeText(const wxULongLong& size);
@@ -82,9 +80,10 @@ private:
     // A modeless wizard is only hidden by Finish and Cancel: it goes then.
     void OnEnd(wxWizardEvent& event);
 
+    HistoryHost& host;
     std::unique_ptr<platform::WindowActivation> activation;
 
-    wxDECLARE_DYNAMIC_CLASS(CleanupWizard);
+    wxDECLARE_CLASS(CleanupWizard);
     wxDECLARE_EVENT_TABLE();
 };
 

@@ -1,7 +1,6 @@
 #include "GUI/HistoryData.h"
 
 #include "Core/DatabaseTab.h"
-#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
 
 #include <wx/window.h>
@@ -13,6 +12,5 @@ MyDataProvider* GetHistoryDataProvider(wxWindow* window)
             if (auto* provider = dynamic_cast<MyDataProvider*>(tab->GetDataProvider()))
                 return provider;
     }
-    HistoryHost* host = HistoryHost::Get();
-    return host ? host->GetHistoryDataProvider() : nullptr;
+    return nullptr;
 }

@@ -36,8 +36,9 @@ wxBEGIN_EVENT_TABLE(COPFProblemFormats, wxPanel)
     EVT_MENU(wxID_ANY, COPFProblemFormats::OnMenu)
 wxEND_EVENT_TABLE()
 
-COPFProblemFormats::COPFProblemFormats(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                       const wxSize& size, long style)
+COPFProblemFormats::COPFProblemFormats(wxWindow* parent, HistoryHost& history, wxWindowID id,
+                                       const wxPoint& pos, const wxSize& size, long style)
+    : history(history)
 {
     CreatePanelInTwoSteps(*this, &COPFProblemFormats::CreateControls, parent, id, pos, size, style,
                           PanelPlace::centred);
@@ -150,10 +151,9 @@ void COPFProblemFormats::OnMenu(wxCommandEvent& event)
                 candidates.Add(GetFormatName(format));
         }
     } else if (id == ID_FROM_DATABASE) {
-        HistoryHost* host = HistoryHost::Get();
-        MyDataProvider* history = host ? host->GetHistoryDataProvider() : nullptr;
-        if (history && history->IsOpen())
-            candidates = history->GetFormatNamesForLastXClips(databaseClipCount);
+        MyDataProvider* provider = history.GetHistoryDataProvider();
+        if (provider && provider->IsOpen())
+            candidates = provider->GetFormatNamesForLastXClips(databaseClipCount);
     } else {
         wxFAIL_MSG("unknown menu item");
         return;

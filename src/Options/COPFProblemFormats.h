@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class HistoryHost;
 class wxButton;
 class wxListCtrl;
 class wxMenu;
@@ -34,8 +35,9 @@ public:
     // The stored clips whose format names "From Database" offers.
     static constexpr int databaseClipCount = 1000;
 
-    COPFProblemFormats(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style);
+    // "From Database" reads the clips of `history`'s history tab.
+    COPFProblemFormats(wxWindow* parent, HistoryHost& history, wxWindowID id, const wxPoint& pos,
+                       const wxSize& size, long style);
     ~COPFProblemFormats() override;
 
     void Load();
@@ -62,6 +64,8 @@ private:
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnResetToDefaultClick(wxCommandEvent& event);
     void OnMenu(wxCommandEvent& event);
+
+    HistoryHost& history;
 
     wxDECLARE_CLASS(COPFProblemFormats);
     wxDECLARE_EVENT_TABLE();

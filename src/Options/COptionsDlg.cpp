@@ -102,8 +102,10 @@ wxBEGIN_EVENT_TABLE(COptionsDlg, wxDialog)
     EVT_BUTTON(wxID_OK, COptionsDlg::OnOkClick)
 wxEND_EVENT_TABLE()
 
-COptionsDlg::COptionsDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
-                         const wxPoint& pos, const wxSize& size, long style)
+COptionsDlg::COptionsDlg(wxWindow* parent, HistoryHost& history, wxWindowID id,
+                         const wxString& caption, const wxPoint& pos, const wxSize& size,
+                         long style)
+    : history(history)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -215,7 +217,7 @@ void COptionsDlg::CreatePagesAndFillTree()
         wxTRANSLATE("Filtering"), Place::folder);
     add(pFProblemApplication, new COPFProblemApplication(this, ID_PAGE, pos, size, style),
         wxTRANSLATE("Problem applications"), Place::underFolder);
-    add(pFProblemFormats, new COPFProblemFormats(this, ID_PAGE, pos, size, style),
+    add(pFProblemFormats, new COPFProblemFormats(this, history, ID_PAGE, pos, size, style),
         wxTRANSLATE("Problem formats"), Place::underFolder);
     add(pFHotKeyInApplication, new COPFHotKeyInApplication(this, ID_PAGE, pos, size, style),
         wxTRANSLATE("Hot keys"), Place::underFolder);

@@ -23,6 +23,7 @@ class COPInterface;
 class COPMouse;
 class COPPaste;
 class COPSmartCapture;
+class HistoryHost;
 class wxStaticBoxSizer;
 class wxStaticText;
 class wxTreeCtrl;
@@ -56,7 +57,8 @@ public:
         ID_PASTE_PAGE = 10006,
     };
 
-    COptionsDlg(wxWindow* parent, wxWindowID id = ID_OPTIONS_DIALOG,
+    // `history`: the main window, which the pages that read the history reach.
+    COptionsDlg(wxWindow* parent, HistoryHost& history, wxWindowID id = ID_OPTIONS_DIALOG,
                 const wxString& caption = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize,
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
@@ -104,6 +106,8 @@ private:
     void OnPageTreeSelChanging(wxTreeEvent& event);
     void OnPageTreeSelChanged(wxTreeEvent& event);
     void OnOkClick(wxCommandEvent& event);
+
+    HistoryHost& history;
 
     wxDECLARE_CLASS(COptionsDlg);
     wxDECLARE_EVENT_TABLE();

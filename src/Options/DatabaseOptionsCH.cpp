@@ -30,16 +30,13 @@ namespace {
 const char* const inMemoryPath = ":memory:";
 const char* const databaseWildcard = "Kestrilog Database (*.db)|*.db|All Files (*.*)|*.*";
 
-// The count of clips kept between sessions where no main window tells it.
-constexpr long defaultCountStoredItems = 50000;
-
 constexpr SharedControlIds sharedIds = {
     DatabaseOptionsCH::ID_PATH_TEXT, DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE,
     DatabaseOptionsCH::ID_SET_PASSWORD, DatabaseOptionsCH::ID_OPEN_FOLDER};
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsCH, wxDialog);
+wxIMPLEMENT_CLASS(DatabaseOptionsCH, wxDialog);
 
 wxBEGIN_EVENT_TABLE(DatabaseOptionsCH, wxDialog)
     EVT_BUTTON(wxID_OK, DatabaseOptionsCH::OnOkClick)
@@ -54,10 +51,10 @@ wxBEGIN_EVENT_TABLE(DatabaseOptionsCH, wxDialog)
     EVT_CHECKBOX(DatabaseOptionsCH::ID_IN_MEMORY, DatabaseOptionsCH::OnInMemoryClick)
 wxEND_EVENT_TABLE()
 
-DatabaseOptionsCH::DatabaseOptionsCH() = default;
-
-DatabaseOptionsCH::DatabaseOptionsCH(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                     const wxPoint& pos, const wxSize& size, long style)
+DatabaseOptionsCH::DatabaseOptionsCH(wxWindow* parent, HistoryHost& history, wxWindowID id,
+                                     const wxString& caption, const wxPoint& pos,
+                                     const wxSize& size, long style)
+    : history(history)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -152,15 +149,9 @@ void DatabaseOptionsCH::CreateControls()
 
 void DatabaseOptionsCH::LoadValues()
 {
-    pPathText->SetValue(ShownDatabasePath(GetTab()));
+    pPathText->SetValue(ShownDatabasePath(history, GetTab()));
 
-    HistoryHost* host = HistoryHost::Get();
-    long count = defaultCountStoredItems;
-    if (host)
-        count = host->GetCountStoredItems();
-    else if (const wxConfigBase* config = wxConfigBase::Get(false))
-        count = config->ReadLong("/Options/CountStoredItems", defaultCountStoredItems);
-    clipsToKeep = static_cast<wxUint32>(count);
+    clipsToKeep = static_cast<wxUint32>(history.GetCountStoredItems());
     // Through the text event, which records the accepted text and caret.
     pCountText->SetValue(wxString::Format("%u", clipsToKeep));
 
@@ -189,8 +180,7 @@ void DatabaseOptionsCH::UpdateStatistics()
 
 void DatabaseOptionsCH::OnOkClick(wxCommandEvent& event)
 {
-    if (HistoryHost* host = HistoryHost::Get())
-        host->SetCountStoredItems(static_cast<long>(clipsToKeep));
+    history.SetCountStoredItems(static_cast<long>(clipsToKeep));
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->Write("/Options/CountStoredItems", static_cast<long>(clipsToKeep));
     event.Skip();
@@ -245,8 +235,7 @@ bool DatabaseOptionsCH::MayHoldHistory(const wxString& path)
 {
     // The snippets tab writes its whole file back on its own: the history
     // would be overwritten, or would overwrite the snippets.
-    HistoryHost* host = HistoryHost::Get();
-    if (!host || !IsSameFilePath(path, host->GetSnippetsDatabasePath()))
+    if (!IsSameFilePath(path, history.GetSnippetsDatabasePath()))
         return true;
     wxMessageBox(_("This file holds the snippets. Please choose another file for the clip "
                    "history."),
@@ -304,7 +293,7 @@ void DatabaseOptionsCH::OnCloneClick(wxCommandEvent&)
 
 void DatabaseOptionsCH::SwitchToDatabase(const wxString& path)
 {
-    SwitchTabToDatabase(this, path, "/Options/PortableDBPath", "/Options/DBPath");
+    SwitchTabToDatabase(this, history, path, "/Options/PortableDBPath", "/Options/DBPath");
 }
 
 void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
@@ -321,12 +310,11 @@ void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
         // The tab rebuilds its duplicate list when it reopens the database.
         provider->EmptyLog(nullptr);
         provider->VacuumDB();
-        HistoryHost* host = HistoryHost::Get();
-        DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
-        if (!history)
-            history = GetTab();
-        if (history)
-            history->LoadDatabase(wxString());
+        DatabaseTab* tab = history.GetHistoryTab();
+        if (!tab)
+            tab = GetTab();
+        if (tab)
+            tab->LoadDatabase(wxString());
     }
     EndDialogAsOk(this);
 }
@@ -334,8 +322,7 @@ void DatabaseOptionsCH::OnEmptyClick(wxCommandEvent&)
 void DatabaseOptionsCH::OnCleanupClick(wxCommandEvent&)
 {
     EndDialogAsOk(this);
-    if (HistoryHost* host = HistoryHost::Get())
-        host->OpenCleanupWizard();
+    history.OpenCleanupWizard();
 }
 
 void DatabaseOptionsCH::OnOpenFolderClick(wxCommandEvent&)

@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 
 class DatabaseTab;
+class HistoryHost;
 class MyDataProvider;
 class wxCheckBox;
 class wxStaticText;
@@ -40,10 +41,8 @@ public:
     // number, become maxClipsToKeep - 1.
     static constexpr wxUint32 maxClipsToKeep = 100000;
 
-    // Builds no window; for creation by name.
-    DatabaseOptionsCH();
-    // The parent must be the history tab.
-    DatabaseOptionsCH(wxWindow* parent, wxWindowID id = ID_DIALOG,
+    // The parent must be the history tab; `history` is the main window.
+    DatabaseOptionsCH(wxWindow* parent, HistoryHost& history, wxWindowID id = ID_DIALOG,
                       const wxString& caption = _("Options"),
                       const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                       long style = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL);
@@ -86,6 +85,8 @@ private:
     void OnCountTextUpdated(wxCommandEvent& event);
     void OnInMemoryClick(wxCommandEvent& event);
 
-    wxDECLARE_DYNAMIC_CLASS(DatabaseOptionsCH);
+    HistoryHost& history;
+
+    wxDECLARE_CLASS(DatabaseOptionsCH);
     wxDECLARE_EVENT_TABLE();
 };

@@ -99,24 +99,20 @@ bool IsAnotherFile(const wxString& path, const wxString& current)
     return !path.empty() && path != current && !IsSameFilePath(path, current);
 }
 
-wxString ShownDatabasePath(DatabaseTab* tab)
+wxString ShownDatabasePath(HistoryHost& history, DatabaseTab* tab)
 {
-    HistoryHost* host = HistoryHost::Get();
-    const wxString path = tab ? tab->GetPathToDBFileFromOptions() : wxString();
-    return host ? host->MakePortablePath(path) : path;
+    return history.MakePortablePath(tab ? tab->GetPathToDBFileFromOptions() : wxString());
 }
 
-void SwitchTabToDatabase(wxDialog* dialog, const wxString& path, const wxString& portableKey,
-                         const wxString& key)
+void SwitchTabToDatabase(wxDialog* dialog, HistoryHost& history, const wxString& path,
+                         const wxString& portableKey, const wxString& key)
 {
     auto* tab = dynamic_cast<DatabaseTab*>(dialog->GetParent());
     if (!tab)
         return;
     tab->SetPathToDBFile(path);
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
-        HistoryHost* host = HistoryHost::Get();
-        const bool portable = host && host->InPortableMode();
-        config->Write(portable ? portableKey : key, host ? host->MakePortablePath(path) : path);
+        config->Write(history.InPortableMode() ? portableKey : key, history.MakePortablePath(path));
         config->Flush();
     }
     tab->LoadDatabase(wxString());

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 class DatabaseTab;
+class HistoryHost;
 class wxDialog;
 class wxSizer;
 class wxTextCtrl;
@@ -56,16 +57,17 @@ void RunSetPassword(wxDialog* dialog);
 bool IsAnotherFile(const wxString& path, const wxString& current);
 
 // The path of the tab's database as the options name it, as the path field
-// shows it (relative to the program's folder in portable mode).
-wxString ShownDatabasePath(DatabaseTab* tab);
+// shows it (relative to the program's folder in the main window's portable
+// mode).
+wxString ShownDatabasePath(HistoryHost& history, DatabaseTab* tab);
 
 // Makes `path` the database of the tab (the parent of `dialog`): sets it in
-// the tab, writes it under `portableKey` in portable mode (relative to the
-// program's folder when inside it) else under `key` and flushes the
-// configuration, reopens the tab with an empty password and ends `dialog` as
-// OK.
-void SwitchTabToDatabase(wxDialog* dialog, const wxString& path, const wxString& portableKey,
-                         const wxString& key);
+// the tab, writes it under `portableKey` in the main window's portable mode
+// (relative to the program's folder when inside it) else under `key` and
+// flushes the configuration, reopens the tab with an empty password and ends
+// `dialog` as OK.
+void SwitchTabToDatabase(wxDialog* dialog, HistoryHost& history, const wxString& path,
+                         const wxString& portableKey, const wxString& key);
 
 // Opens the folder of `path` in the desktop's file browser.
 void OpenFolderOf(const wxString& path);

@@ -45,7 +45,7 @@ constexpr SharedControlIds sharedIds = {
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(DatabaseOptionsSN, wxDialog);
+wxIMPLEMENT_CLASS(DatabaseOptionsSN, wxDialog);
 
 wxBEGIN_EVENT_TABLE(DatabaseOptionsSN, wxDialog)
     EVT_BUTTON(DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::OnSwitchClick)
@@ -54,10 +54,10 @@ wxBEGIN_EVENT_TABLE(DatabaseOptionsSN, wxDialog)
     EVT_BUTTON(DatabaseOptionsSN::ID_SET_PASSWORD, DatabaseOptionsSN::OnSetPasswordClick)
 wxEND_EVENT_TABLE()
 
-DatabaseOptionsSN::DatabaseOptionsSN() = default;
-
-DatabaseOptionsSN::DatabaseOptionsSN(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                     const wxPoint& pos, const wxSize& size, long style)
+DatabaseOptionsSN::DatabaseOptionsSN(wxWindow* parent, HistoryHost& history, wxWindowID id,
+                                     const wxString& caption, const wxPoint& pos,
+                                     const wxSize& size, long style)
+    : history(history)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -100,7 +100,7 @@ void DatabaseOptionsSN::CreateControls()
 
 void DatabaseOptionsSN::LoadValues()
 {
-    pPathText->SetValue(ShownDatabasePath(GetTab()));
+    pPathText->SetValue(ShownDatabasePath(history, GetTab()));
 }
 
 wxString DatabaseOptionsSN::AskForFile(long style)
@@ -112,14 +112,13 @@ wxString DatabaseOptionsSN::AskForFile(long style)
 
 bool DatabaseOptionsSN::MayHoldSnippets(const wxString& path)
 {
-    HistoryHost* host = HistoryHost::Get();
-    DatabaseTab* history = host ? host->GetHistoryTab() : nullptr;
-    if (!history)
+    DatabaseTab* historyTab = history.GetHistoryTab();
+    if (!historyTab)
         return true;
     // The snippets tab writes its whole file back on its own: it would
     // overwrite the clip history, or the history would overwrite it.
-    if (!IsSameFilePath(path, history->GetPathToDBFile()) &&
-        !IsSameFilePath(path, history->GetPathToDBFileFromOptions()))
+    if (!IsSameFilePath(path, historyTab->GetPathToDBFile()) &&
+        !IsSameFilePath(path, historyTab->GetPathToDBFileFromOptions()))
         return true;
     wxMessageBox(_("This file holds the clip history. Please choose another file for the "
                    "snippets."),
@@ -164,7 +163,8 @@ void DatabaseOptionsSN::OnCloneClick(wxCommandEvent&)
 
 void DatabaseOptionsSN::SwitchToDatabase(const wxString& path)
 {
-    SwitchTabToDatabase(this, path, "/Options/PortableSnippetsPath", "/Options/SnippetsPath");
+    SwitchTabToDatabase(this, history, path, "/Options/PortableSnippetsPath",
+                        "/Options/SnippetsPath");
 }
 
 void DatabaseOptionsSN::OnOpenFolderClick(wxCommandEvent&)

@@ -9,6 +9,7 @@
 #include <wx/intl.h>
 
 class DatabaseTab;
+class HistoryHost;
 class SNDataProvider;
 class wxTextCtrl;
 
@@ -26,10 +27,8 @@ public:
         ID_SET_PASSWORD = 10011,
     };
 
-    // Builds no window; for creation by name.
-    DatabaseOptionsSN();
-    // The parent must be the snippets tab.
-    DatabaseOptionsSN(wxWindow* parent, wxWindowID id = ID_DIALOG,
+    // The parent must be the snippets tab; `history` is the main window.
+    DatabaseOptionsSN(wxWindow* parent, HistoryHost& history, wxWindowID id = ID_DIALOG,
                       const wxString& caption = _("Options"),
                       const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                       long style = wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL);
@@ -58,6 +57,8 @@ private:
     void OnOpenFolderClick(wxCommandEvent& event);
     void OnSetPasswordClick(wxCommandEvent& event);
 
-    wxDECLARE_DYNAMIC_CLASS(DatabaseOptionsSN);
+    HistoryHost& history;
+
+    wxDECLARE_CLASS(DatabaseOptionsSN);
     wxDECLARE_EVENT_TABLE();
 };

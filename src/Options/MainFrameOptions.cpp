@@ -49,6 +49,14 @@ wxString DefaultText(const MainFrameOption& option)
 
 } // namespace
 
+ClipTooltipLayout MainFrameOptions::TooltipLayout() const
+{
+    ClipTooltipLayout layout;
+    layout.clipInfoAtTop = clipInfoAtTop;
+    layout.useOwnWordWrap = useOwnWordWrapForTooltips;
+    return layout;
+}
+
 const std::vector<MainFrameOption>& GetMainFrameOptionTable()
 {
     static const std::vector<MainFrameOption> table = {

@@ -7,6 +7,7 @@
 // and its range are written down once. The few whole-number options that the
 // main window keeps no copy of, and the hot keys, are declared here as well.
 
+#include "Core/ClipTooltipText.h"
 #include "Utility/WholeNumber.h"
 
 #include <wx/colour.h>
@@ -88,6 +89,9 @@ public:
     long countCopy = 0;
     long countPaste = 0;
     long shareThreshold = 0;
+
+    // How clip tooltips are laid out under these options.
+    ClipTooltipLayout TooltipLayout() const;
 };
 
 // One option with a live value. Most live in a field of MainFrameOptions;

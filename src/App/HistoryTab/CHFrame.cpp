@@ -109,9 +109,10 @@ wxBitmap ButtonPicture(const char* name)
 
 } // namespace
 
-CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, PasteService* paste,
-                 wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : options(liveOptions), paste(paste)
+CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, HistoryHost& history,
+                 PasteService* paste, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style)
+    : options(liveOptions), history(history), paste(paste)
 {
     Init();
     Create(parent, id, pos, size, style);
@@ -168,7 +169,7 @@ void CHFrame::CreateControls()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    pTree = new CHTreeCtrl(this, ID_CH_TREE, wxDefaultPosition, wxDefaultSize,
+    pTree = new CHTreeCtrl(this, history, ID_CH_TREE, wxDefaultPosition, wxDefaultSize,
                            CHTreeCtrl::defaultStyle);
     sizer->Add(pTree, 1, wxEXPAND, 0);
 

@@ -25,6 +25,7 @@
 
 class CHTreeCtrl;
 class DuplicateCheckList;
+class HistoryHost;
 class ModalCount;
 class MyDataProvider;
 class MyPlaintTextFormatFilter;
@@ -107,11 +108,12 @@ public:
     };
 
     // `options`: the main window's live option values, which the tab reads
-    // as they change; they outlive the tab. Pastes through `paste` (which
-    // must outlive the tab too); null: the tab pastes nothing.
-    CHFrame(wxWindow* parent, const MainFrameOptions& options, PasteService* paste, wxWindowID id,
-            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-            long style = wxTAB_TRAVERSAL);
+    // as they change; they outlive the tab, as `history` (the main window,
+    // which its tree and its options dialog reach) does. Pastes through
+    // `paste` (which must outlive the tab too); null: the tab pastes nothing.
+    CHFrame(wxWindow* parent, const MainFrameOptions& options, HistoryHost& history,
+            PasteService* paste, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -337,6 +339,7 @@ public:
 
 private:
     const MainFrameOptions& options;
+    HistoryHost& history;
 
     // Sets `refreshing` for a scope (the tab changes its tree itself), and
     // puts back what it was on every way out.

@@ -773,8 +773,8 @@ ModalCount* CHFrame::ModalDialogs()
 int CHFrame::RunDatabaseOptionsDialog()
 {
     ModalScope modal(ModalDialogs());
-    DatabaseOptionsCH dialog(this, DatabaseOptionsCH::ID_DIALOG, _("Options"), wxDefaultPosition,
-                             wxDefaultSize,
+    DatabaseOptionsCH dialog(this, history, DatabaseOptionsCH::ID_DIALOG, _("Options"),
+                             wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     return dialog.ShowModal();
 }

@@ -73,7 +73,7 @@ void CHFrame::QuickCopyStep(bool next)
     } else {
         wxString text = options.titleForQuickCopy;
         text.Replace("%Position%", wxString::Format("%d", quickCopyPosition));
-        text += FormatTooltipText(clip->description);
+        text += FormatTooltipText(clip->description, options.useOwnWordWrapForTooltips);
         mainFrame->ShowTextTooltip(text, x, y, 0, ms);
     }
     pQuickCopyTimer->Start(quickCopyPollMs, wxTIMER_CONTINUOUS);

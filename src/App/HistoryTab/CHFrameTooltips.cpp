@@ -48,7 +48,7 @@ void CHFrame::ShowTooltipForItem(wxTreeItemId item)
     }
     // A clip the database cannot give now (another program holds it) has
     // no tooltip rather than an empty one.
-    const wxString text = pDataProvider->GetToolTipForItem(id);
+    const wxString text = pDataProvider->GetToolTipForItem(id, options.TooltipLayout());
     if (!text.empty())
         mainFrame->ShowTextTooltip(text, x, y, xLimit, ms);
 }

@@ -161,7 +161,6 @@ MainFrame::~MainFrame()
     }
     if (mainFrame == this)
         mainFrame = nullptr;
-    LeaveHost();
     LeaveOptionsHost();
 }
 
@@ -278,8 +277,8 @@ void MainFrame::CreateControls()
         new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
     sizer->Add(pNotebook, 1, wxEXPAND, 0);
 
-    pHistoryTab = new CHFrame(pNotebook, *this, paste.get(), ID_HISTORY_TAB, wxDefaultPosition,
-                              wxDefaultSize, wxTAB_TRAVERSAL);
+    pHistoryTab = new CHFrame(pNotebook, *this, *this, paste.get(), ID_HISTORY_TAB,
+                              wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pHistoryTab, "  " + _("Clipboard history") + "  ", true);
     if (!pCurrentTab) {
         // The first page selected is a page change from no page to page 0,
@@ -288,8 +287,8 @@ void MainFrame::CreateControls()
         changed.SetEventObject(pNotebook);
         pNotebook->GetEventHandler()->ProcessEvent(changed);
     }
-    pSnippetsTab = new SNFrame(pNotebook, *this, paste.get(), ID_SNIPPETS_TAB, wxDefaultPosition,
-                               wxDefaultSize, wxTAB_TRAVERSAL);
+    pSnippetsTab = new SNFrame(pNotebook, *this, *this, paste.get(), ID_SNIPPETS_TAB,
+                               wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
 
     // The look that switching the user's look off gives back.
@@ -505,14 +504,6 @@ void MainFrame::SaveOptions()
         config->Write("/Options/CountDeletedItems", static_cast<long>(history->deletedCount));
         config->Flush();
     }
-}
-
-ClipTooltipLayout MainFrame::GetClipTooltipLayout() const
-{
-    ClipTooltipLayout layout;
-    layout.clipInfoAtTop = clipInfoAtTop;
-    layout.useOwnWordWrap = useOwnWordWrapForTooltips;
-    return layout;
 }
 
 MyDataProvider* MainFrame::GetHistoryDataProvider()

@@ -219,7 +219,6 @@ public:
     void RunTutorialWizard();
 
     // HistoryHost operations (besides HideTooltip).
-    ClipTooltipLayout GetClipTooltipLayout() const override;
     MyDataProvider* GetHistoryDataProvider() override;
     DatabaseTab* GetHistoryTab() override;
     FilterHelperPtr GetHistoryFilter() override;

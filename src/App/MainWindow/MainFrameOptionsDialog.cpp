@@ -18,7 +18,7 @@
 
 void MainFrame::OnOptionsClick(wxCommandEvent&)
 {
-    COptionsDlg dialog(this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
+    COptionsDlg dialog(this, *this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
     int result = wxID_CANCEL;
     {
         ModalScope modal(&modalDialogs);

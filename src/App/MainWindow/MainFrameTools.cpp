@@ -23,7 +23,7 @@ void MainFrame::OpenCleanupWizard()
 {
     if (pCleanupWizard || IsBeingDeleted())
         return;
-    auto* wizard = new CleanupWizard(this);
+    auto* wizard = new CleanupWizard(this, *this);
     pCleanupWizard = wizard;
     // Opened by a dialog of ours as it closes: the main window takes the
     // keyboard back once the dialog is gone, and would take the front from a

@@ -45,13 +45,14 @@ constexpr MenuEntry deleteItem{SNFrame::ID_SN_DELETE, wxTRANSLATE("&Delete"), "\
 
 } // namespace
 
-SNFrame::SNFrame(const MainFrameOptions& liveOptions)
-    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions)
+SNFrame::SNFrame(const MainFrameOptions& liveOptions, HistoryHost& history)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), history(history)
 {}
 
-SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, PasteService* paste,
-                 wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), paste(paste)
+SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, HistoryHost& history,
+                 PasteService* paste, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                 long style)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), history(history), paste(paste)
 {
     Create(parent, id, pos, size, style);
 }

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class HistoryHost;
 class PasswordFrame;
 class PasteService;
 class SNDataProvider;
@@ -61,13 +62,14 @@ public:
     };
 
     // `options`: the main window's live option values, which the tab reads
-    // as they change; they outlive the tab. Without a parent the tab builds
-    // no window until Create. Pastes through `paste` (which must outlive the
-    // tab too); null: the tab pastes nothing.
-    explicit SNFrame(const MainFrameOptions& options);
-    SNFrame(wxWindow* parent, const MainFrameOptions& options, PasteService* paste, wxWindowID id,
-            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-            long style = wxTAB_TRAVERSAL);
+    // as they change; they outlive the tab, as `history` (the main window,
+    // which the tab's options dialog reaches) does. Without a parent the tab
+    // builds no window until Create. Pastes through `paste` (which must
+    // outlive the tab too); null: the tab pastes nothing.
+    SNFrame(const MainFrameOptions& options, HistoryHost& history);
+    SNFrame(wxWindow* parent, const MainFrameOptions& options, HistoryHost& history,
+            PasteService* paste, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
     ~SNFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -145,6 +147,7 @@ public:
 
 private:
     const MainFrameOptions& options;
+    HistoryHost& history;
 
     void CreateControls();
     void CreateMenuAndToolBar();

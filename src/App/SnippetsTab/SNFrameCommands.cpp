@@ -582,8 +582,8 @@ bool SNFrame::StartsSearch(const wxKeyEvent& event)
 int SNFrame::RunDatabaseOptionsDialog()
 {
     ModalScope modal(ModalDialogs());
-    DatabaseOptionsSN dialog(this, DatabaseOptionsSN::ID_DIALOG, _("Options"), wxDefaultPosition,
-                             wxDefaultSize,
+    DatabaseOptionsSN dialog(this, history, DatabaseOptionsSN::ID_DIALOG, _("Options"),
+                             wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     return dialog.ShowModal();
 }

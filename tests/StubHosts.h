@@ -1,0 +1,28 @@
+#pragma once
+
+// Hosts for the windows that a test makes without a main window: no
+// tooltips, tab or wizard, the options' defaults.
+
+#include "Core/HistoryHost.h"
+
+#include <wx/string.h>
+
+class StubHistoryHost : public HistoryHost
+{
+public:
+    void HideTooltip() override {}
+    MyDataProvider* GetHistoryDataProvider() override { return nullptr; }
+    DatabaseTab* GetHistoryTab() override { return nullptr; }
+    FilterHelperPtr GetHistoryFilter() override { return nullptr; }
+    void RefreshHistoryAndShowWindow() override {}
+    void HistoryClipsDeleted() override {}
+    void OpenCleanupWizard() override {}
+    void CleanupWizardClosed(wxWindow*) override {}
+    long GetCountStoredItems() const override { return countStoredItems; }
+    void SetCountStoredItems(long count) override { countStoredItems = count; }
+    wxString GetSnippetsDatabasePath() override { return wxString(); }
+    bool InPortableMode() const override { return false; }
+    wxString MakePortablePath(const wxString& path) const override { return path; }
+
+    long countStoredItems = 50000;
+};
