@@ -528,8 +528,8 @@ TEST_F(ReturnKeyTest, ReturnAnswersEachDialogWithItsDefaultButton)
          [](ReturnKeyTest&) {
              SNDataClip item;
              item.name = "a clip";
-             SNEditClip dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
-                               SnippetDialog::defaultStyle);
+             SNEditClip dialog(mainFrame, *mainFrame->pSnippetsTab, 10000, wxString(),
+                               wxDefaultPosition, wxDefaultSize, SnippetDialog::defaultStyle);
              dialog.SetData(&item);
              dialog.ShowModal();
          },
@@ -671,8 +671,8 @@ TEST_F(ReturnKeyTest, ReturnInAMultiLineFieldStartsANewLineAndLeavesTheDialogOpe
              SNDataClip item;
              item.name = "a clip";
              item.description = "a description";
-             SNEditClip dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
-                               SnippetDialog::defaultStyle);
+             SNEditClip dialog(mainFrame, *mainFrame->pSnippetsTab, 10000, wxString(),
+                               wxDefaultPosition, wxDefaultSize, SnippetDialog::defaultStyle);
              dialog.SetData(&item);
              dialog.ShowModal();
          },

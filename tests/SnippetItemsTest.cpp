@@ -4,6 +4,7 @@
 // and descriptions that the clip editor makes of a clip.
 #include "ClipDatabaseSupport.h"
 #include "SnippetsSupport.h"
+#include "StubHosts.h"
 #include "TestSupport.h"
 
 #include "Base/ClipboardFormats.h"
@@ -105,11 +106,12 @@ TEST_F(SnippetItemsTest, CreateSNDataMakesTheItemOfEachTypeAndPlainItemsForTheRe
     }
 
     // What a plain item or a folder cannot do is logged and changes nothing.
-    EXPECT_FALSE(CreateSNData(1)->Edit());
-    EXPECT_FALSE(CreateSNData(7)->Edit());
+    StubSnippetHost host;
+    EXPECT_FALSE(CreateSNData(1)->Edit(host));
+    EXPECT_FALSE(CreateSNData(7)->Edit(host));
     EXPECT_EQ(CreateSNData(7)->GetMCContentDataBase(), nullptr);
-    CreateSNData(SNDataBase::SNT_FOLDER)->Paste();
-    CreateSNData(SNDataBase::SNT_FOLDER)->CopyToCB();
+    CreateSNData(SNDataBase::SNT_FOLDER)->Paste(host);
+    CreateSNData(SNDataBase::SNT_FOLDER)->CopyToCB(host);
     EXPECT_EQ(CreateSNData(SNDataBase::SNT_FOLDER)->GetMCContentDataBase(), nullptr);
     EXPECT_EQ(reports.Errors(), std::vector<wxString>(6, "SNDataBase !!!"));
 }

@@ -387,7 +387,7 @@ TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)
             Xdotool("key Return");
             return true;
         }});
-        EXPECT_EQ(folder->Edit(), c.saved);
+        EXPECT_EQ(folder->Edit(*tab), c.saved);
         EXPECT_TRUE(rename.Finished());
         EXPECT_TRUE(modalFlag);
         EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());
@@ -442,7 +442,7 @@ TEST_F(SnippetsTabTest, ATextSnippetStartsWithTheClipboardTextAndIsSavedAsTyped)
     EXPECT_EQ(SnippetsTree()->GetItemText(SnippetsTree()->GetSelection()), "Greeting");
 
     // Copied, other programs get the text.
-    stored->CopyToCB();
+    stored->CopyToCB(*tab);
     EXPECT_TRUE(testsupport::WaitFor([] {
         return testsupport::CommandOutput("xclip -o -selection clipboard -t UTF8_STRING") ==
                "Hello, snippet";
@@ -546,7 +546,7 @@ TEST_F(SnippetsTabTest, AClipSnippetTakesThePictureOnTheClipboardAndItsDescripti
                        ClickOn(dialog->pSaveButton);
                        return true;
                    }});
-    ASSERT_TRUE(stored->Edit());
+    ASSERT_TRUE(stored->Edit(*tab));
     EXPECT_TRUE(change.Finished());
     EXPECT_EQ(afterReplace, "my own words");
     EXPECT_EQ(afterUpdate, "new text");
@@ -560,7 +560,7 @@ TEST_F(SnippetsTabTest, AClipSnippetTakesThePictureOnTheClipboardAndItsDescripti
     owner.reset();
     SNDataClip copied;
     copied.pContent = pictureContent;
-    copied.CopyToCB();
+    copied.CopyToCB(*tab);
     EXPECT_TRUE(testsupport::WaitFor([] {
         const std::string targets =
             testsupport::CommandOutput("xclip -o -selection clipboard -t TARGETS");
@@ -696,7 +696,7 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
         // The thread waits "/Options/Sleep" before the keystroke and again
         // after it.
         const auto start = std::chrono::steady_clock::now();
-        snippet->Paste();
+        snippet->Paste(*tab);
         EXPECT_GE(std::chrono::steady_clock::now() - start,
                   2 * std::chrono::milliseconds(mainFrame->pasteSleep));
         EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == c.received; }))
@@ -713,14 +713,14 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
         Reports reports;
         const SNDataBasePtr snippet = provider->GetSnippetData(folder->id);
         ASSERT_TRUE(snippet);
-        snippet->Paste();
-        snippet->CopyToCB();
+        snippet->Paste(*tab);
+        snippet->CopyToCB(*tab);
         EXPECT_EQ(reports.Errors(), std::vector<wxString>(2, "SNDataBase !!!"));
     }
     EXPECT_EQ(testsupport::CommandOutput("xclip -o -selection clipboard"), before);
     // Nothing reached the field: the next paste is all it holds.
     const SNDataBasePtr snippet = provider->GetSnippetData(text->id);
-    snippet->Paste();
+    snippet->Paste(*tab);
     EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "Kind regards,\nJürgen ✓"; }))
         << receiver.Text();
 }
@@ -836,7 +836,8 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
 // window has the keyboard again after the editor.
 TEST_F(SnippetsTabTest, TheProgramActivatedAfterTheEditorClosesKeepsTheKeyboard)
 {
-    ASSERT_TRUE(StartOnSnippets());
+    SNFrame* tab = StartOnSnippets();
+    ASSERT_TRUE(tab);
     SNDataBasePtr snippet = SaveTopText("Signature", "Best wishes");
     ASSERT_TRUE(snippet);
     TextReceiver receiver;
@@ -877,7 +878,7 @@ TEST_F(SnippetsTabTest, TheProgramActivatedAfterTheEditorClosesKeepsTheKeyboard)
             way.close(dialog);
             return true;
         }});
-        EXPECT_EQ(snippet->Edit(), way.saved);
+        EXPECT_EQ(snippet->Edit(*tab), way.saved);
         return close.Finished();
     };
     const auto receiverInFront = [&] {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Hosts for the windows that a test makes without a main window: no
-// tooltips, tab or wizard, the options' defaults.
+// Hosts for what a test makes without a main window or a snippets tab: no
+// tooltips, tab, wizard, editor or paste, the options' defaults.
 
 #include "Core/HistoryHost.h"
+#include "Core/SnippetHost.h"
 
 #include <wx/string.h>
 
@@ -25,4 +26,15 @@ public:
     wxString MakePortablePath(const wxString& path) const override { return path; }
 
     long countStoredItems = 50000;
+};
+
+class StubSnippetHost : public SnippetHost
+{
+public:
+    wxWindow* GetMainWindow() override { return nullptr; }
+    ModalCount* ModalDialogs() override { return nullptr; }
+    bool RunSnippetEditor(SNDataBase&) override { return false; }
+    void PasteSnippetContent(MCContentDataBasePtr) override {}
+    bool AddViewerIgnoreWhenCopying() override { return false; }
+    MyClipboardBaseFormatFilter* GetBaseFormatFilter() override { return nullptr; }
 };

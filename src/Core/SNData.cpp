@@ -17,18 +17,18 @@ SNDataBase::SNDataBase(int type) : type(type) {}
 
 SNDataBase::~SNDataBase() = default;
 
-bool SNDataBase::Edit()
+bool SNDataBase::Edit(SnippetHost&)
 {
     wxLogError("SNDataBase !!!");
     return false;
 }
 
-void SNDataBase::Paste()
+void SNDataBase::Paste(SnippetHost&)
 {
     wxLogError("SNDataBase !!!");
 }
 
-void SNDataBase::CopyToCB()
+void SNDataBase::CopyToCB(SnippetHost&)
 {
     wxLogError("SNDataBase !!!");
 }
@@ -41,11 +41,10 @@ MCContentDataBasePtr SNDataBase::GetMCContentDataBase()
 
 SNDataFolder::SNDataFolder() : SNDataBase(SNT_FOLDER) {}
 
-bool SNDataFolder::Edit()
+bool SNDataFolder::Edit(SnippetHost& host)
 {
-    SnippetHost* host = SnippetHost::Get();
-    ModalScope modal(host ? host->ModalDialogs() : nullptr);
-    wxTextEntryDialog dialog(host ? host->GetMainWindow() : nullptr, _("Enter new title:"),
+    ModalScope modal(host.ModalDialogs());
+    wxTextEntryDialog dialog(host.GetMainWindow(), _("Enter new title:"),
                              wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), name,
                              wxOK | wxCANCEL | wxCENTRE);
     if (dialog.ShowModal() != wxID_OK)
@@ -59,29 +58,24 @@ bool SNDataFolder::Edit()
 
 SNDataText::SNDataText(int type) : SNDataBase(type) {}
 
-bool SNDataText::Edit()
+bool SNDataText::Edit(SnippetHost& host)
 {
-    SnippetHost* host = SnippetHost::Get();
-    if (!host)
-        return false;
-    ModalScope modal(host->ModalDialogs());
-    return host->RunSnippetEditor(*this);
+    ModalScope modal(host.ModalDialogs());
+    return host.RunSnippetEditor(*this);
 }
 
-void SNDataText::Paste()
+void SNDataText::Paste(SnippetHost& host)
 {
-    if (SnippetHost* host = SnippetHost::Get())
-        host->PasteSnippetContent(GetMCContentDataBase());
+    host.PasteSnippetContent(GetMCContentDataBase());
 }
 
-void SNDataText::CopyToCB()
+void SNDataText::CopyToCB(SnippetHost& host)
 {
     const MCContentDataBasePtr content = GetMCContentDataBase();
     if (!content)
         return;
-    SnippetHost* host = SnippetHost::Get();
-    MyClipboardBase clipboard(host ? host->GetMainWindow() : nullptr, true);
-    content->PutToClipboard(&clipboard, host && host->AddViewerIgnoreWhenCopying());
+    MyClipboardBase clipboard(host.GetMainWindow(), true);
+    content->PutToClipboard(&clipboard, host.AddViewerIgnoreWhenCopying());
 }
 
 MCContentDataBasePtr SNDataText::GetMCContentDataBase()
@@ -91,9 +85,9 @@ MCContentDataBasePtr SNDataText::GetMCContentDataBase()
 
 SNDataClip::SNDataClip() : SNDataText(SNT_CLIP), pContent(std::make_shared<MCContentDataBase>()) {}
 
-bool SNDataClip::Edit()
+bool SNDataClip::Edit(SnippetHost& host)
 {
-    return SNDataText::Edit();
+    return SNDataText::Edit(host);
 }
 
 MCContentDataBasePtr SNDataClip::GetMCContentDataBase()

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class SnippetHost;
+
 class SNDataBase
 {
 public:
@@ -29,13 +31,14 @@ public:
     SNDataBase(const SNDataBase&) = delete;
     SNDataBase& operator=(const SNDataBase&) = delete;
 
-    // Lets the user change the item in its dialog; true when a change was
-    // saved there (the caller stores the item).
-    virtual bool Edit();
-    // Pastes the item's content into the program in front.
-    virtual void Paste();
-    // Puts the item's content on the clipboard.
-    virtual void CopyToCB();
+    // Lets the user change the item in its dialog, which `host` runs or
+    // parents; true when a change was saved there (the caller stores the
+    // item).
+    virtual bool Edit(SnippetHost& host);
+    // Pastes the item's content into the program in front through `host`.
+    virtual void Paste(SnippetHost& host);
+    // Puts the item's content on the clipboard, owned by `host`'s window.
+    virtual void CopyToCB(SnippetHost& host);
     // The item's clipboard formats; null for a folder.
     virtual MCContentDataBasePtr GetMCContentDataBase();
 
@@ -55,7 +58,7 @@ class SNDataFolder : public SNDataBase
 public:
     SNDataFolder();
     // Asks for a new title; a title of blanks only is refused.
-    bool Edit() override;
+    bool Edit(SnippetHost& host) override;
 };
 
 // Also the base of clip snippets: pasting and copying work through
@@ -64,9 +67,9 @@ class SNDataText : public SNDataBase
 {
 public:
     explicit SNDataText(int type = SNT_TEXT);
-    bool Edit() override;
-    void Paste() override;
-    void CopyToCB() override;
+    bool Edit(SnippetHost& host) override;
+    void Paste(SnippetHost& host) override;
+    void CopyToCB(SnippetHost& host) override;
     // A new one-format text clip of `data` on every call.
     MCContentDataBasePtr GetMCContentDataBase() override;
 };
@@ -75,7 +78,7 @@ class SNDataClip : public SNDataText
 {
 public:
     SNDataClip();
-    bool Edit() override;
+    bool Edit(SnippetHost& host) override;
     // The item's own content, shared, never a copy.
     MCContentDataBasePtr GetMCContentDataBase() override;
 

@@ -4,9 +4,8 @@
 // layer: the main window as the parent of their dialogs and the owner of the
 // clipboard, its count of modal dialogs, the capture filter of the options, the
 // copy option, the snippet editors and the snippets tab's paste road. The
-// snippets tab implements it. While there is none (tools and tests without
-// one) a folder is renamed without a parent, text and clip snippets are
-// neither edited nor pasted, and copying adds no marker.
+// snippets tab implements it and hands itself to the items it edits, pastes
+// and copies, and to the clip snippet editor it makes.
 
 #include "Core/MCContentDataBase.h"
 
@@ -18,9 +17,6 @@ class wxWindow;
 class SnippetHost
 {
 public:
-    // The host while it exists; null before and after.
-    static SnippetHost* Get();
-
     // The parent of snippet dialogs and the clipboard's owner while a
     // snippet is copied or pasted: the main window (may be null).
     virtual wxWindow* GetMainWindow() = 0;
@@ -41,9 +37,6 @@ public:
     SnippetHost& operator=(const SnippetHost&) = delete;
 
 protected:
-    SnippetHost();
-    virtual ~SnippetHost();
-    // Makes this the host (once its window exists); the destructor ends it.
-    void BecomeHost();
-    void LeaveHost();
+    SnippetHost() = default;
+    virtual ~SnippetHost() = default;
 };

@@ -59,7 +59,6 @@ SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, HistoryH
 
 SNFrame::~SNFrame()
 {
-    LeaveHost();
     delete pContextMenu;
     searchTimer.Stop();
     // Deleting the provider writes what the file still lacks.
@@ -70,10 +69,7 @@ SNFrame::~SNFrame()
 bool SNFrame::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
 {
-    if (!CreatePanelInTwoSteps(*this, &SNFrame::CreateControls, parent, id, pos, size, style))
-        return false;
-    BecomeHost();
-    return true;
+    return CreatePanelInTwoSteps(*this, &SNFrame::CreateControls, parent, id, pos, size, style);
 }
 
 void SNFrame::CreateControls()
@@ -352,7 +348,7 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
         wxLogError("%s", pDataProvider->ReadOnlyMessage());
         return false;
     }
-    if (item->type != SNT_FOLDER && !item->Edit())
+    if (item->type != SNT_FOLDER && !item->Edit(*this))
         return false;
     if (!pDataProvider->SaveSnippetData(item))
         return false;
@@ -380,7 +376,8 @@ bool SNFrame::RunSnippetEditor(SNDataBase& item)
 {
     const long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
     if (auto* clip = dynamic_cast<SNDataClip*>(&item)) {
-        SNEditClip dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize, style);
+        SNEditClip dialog(mainFrame, *this, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
+                          style);
         dialog.SetData(clip);
         return dialog.ShowModal() == wxID_SAVE;
     }

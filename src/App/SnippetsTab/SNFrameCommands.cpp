@@ -214,7 +214,7 @@ void SNFrame::OnEditClick(wxCommandEvent&)
     bool edited = false;
     {
         ModalScope modal(ModalDialogs());
-        edited = snippet->Edit();
+        edited = snippet->Edit(*this);
     }
     // The editor ran an event loop: the item is looked up again.
     if (!edited || !pDataProvider || !pDataProvider->SaveSnippetData(snippet))
@@ -296,7 +296,7 @@ void SNFrame::PasteSnippet(SNDataBasePtr snippet)
     paste->Run(
         false,
         [&] {
-            snippet->Paste();
+            snippet->Paste(*this);
             return true;
         },
         [this] {
@@ -316,7 +316,7 @@ void SNFrame::OnCopyClick(wxCommandEvent&)
     SNDataBasePtr snippet = pDataProvider->GetSnippetData(data->id);
     if (!snippet)
         return;
-    snippet->CopyToCB();
+    snippet->CopyToCB(*this);
     platform::SafeYield(true);
     if (options.collapseTreeAfterPasting) {
         wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);

@@ -13,7 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(SNEditClip, SnippetDialog);
+wxIMPLEMENT_CLASS(SNEditClip, SnippetDialog);
 
 wxBEGIN_EVENT_TABLE(SNEditClip, SnippetDialog)
     EVT_BUTTON(SNEditClip::ID_REPLACE_FROM_CLIPBOARD, SNEditClip::OnReplaceFromClipboard)
@@ -21,10 +21,9 @@ wxBEGIN_EVENT_TABLE(SNEditClip, SnippetDialog)
     EVT_BUTTON(SNEditClip::ID_COPY_TO_CLIPBOARD, SNEditClip::OnCopyToClipboard)
 wxEND_EVENT_TABLE()
 
-SNEditClip::SNEditClip() = default;
-
-SNEditClip::SNEditClip(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
-                       const wxSize& size, long style)
+SNEditClip::SNEditClip(wxWindow* parent, SnippetHost& host, wxWindowID id, const wxString& caption,
+                       const wxPoint& pos, const wxSize& size, long style)
+    : host(host)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -99,10 +98,9 @@ void SNEditClip::ReplaceFromClipboard()
     // A description that still shows the preview follows the new clip; one
     // the user wrote stays.
     const bool followsPreview = pDescriptionText->GetValue() == pPreviewText->GetValue();
-    SnippetHost* host = SnippetHost::Get();
     auto content = std::make_shared<MCContentDataBase>();
     {
-        MyClipboardBase clipboard(this, false, host ? host->GetBaseFormatFilter() : nullptr);
+        MyClipboardBase clipboard(this, false, host.GetBaseFormatFilter());
         clipboard.GetClipboardContent(content.get(), nullptr, nullptr, nullptr);
     }
     pItem->pContent = content;
@@ -119,7 +117,7 @@ void SNEditClip::OnUpdateDescription(wxCommandEvent&)
 void SNEditClip::OnCopyToClipboard(wxCommandEvent&)
 {
     if (pItem)
-        pItem->CopyToCB();
+        pItem->CopyToCB(host);
 }
 
 void SNEditClip::SaveFields()

@@ -10,6 +10,7 @@
 #include "GUI/Snippets/SnippetDialogHelpers.h"
 
 class SNDataClip;
+class SnippetHost;
 class wxButton;
 class wxTextCtrl;
 
@@ -25,11 +26,10 @@ public:
         ID_PREVIEW = 10007,
     };
 
-    // Builds no window; for creation by name.
-    SNEditClip();
-    SNEditClip(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
-               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-               long style = defaultStyle);
+    // Reads and copies the clipboard for `host` (the snippets tab).
+    SNEditClip(wxWindow* parent, SnippetHost& host, wxWindowID id = 10000,
+               const wxString& caption = wxString(), const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = defaultStyle);
 
     // Shows the item and keeps it (not owned).
     void SetData(SNDataClip* item);
@@ -50,7 +50,9 @@ private:
     void OnUpdateDescription(wxCommandEvent& event);
     void OnCopyToClipboard(wxCommandEvent& event);
 
-    wxDECLARE_DYNAMIC_CLASS(SNEditClip);
+    SnippetHost& host;
+
+    wxDECLARE_CLASS(SNEditClip);
     wxDECLARE_EVENT_TABLE();
 };
 
