@@ -231,13 +231,11 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         // The window is visible before the window manager and the toolkit
         // have agreed on its size: a resize in between would be undone.
         testsupport::ScreenWindow shown;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                shown = testsupport::FindScreenWindow(mainWindowTitle);
-                return shown.framed && shown.frameWidth == 450 && shown.frameHeight == 730;
-            },
-            10s))
-            << "first-start size, framed: " << shown.frameWidth << "x" << shown.frameHeight;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            shown = testsupport::FindScreenWindow(mainWindowTitle);
+            return shown.framed && shown.frameWidth == 450 && shown.frameHeight == 730;
+        })) << "first-start size, framed: "
+            << shown.frameWidth << "x" << shown.frameHeight;
         std::string size;
 
         // The user resizes the window, then the session ends at once.
@@ -256,9 +254,10 @@ TEST(EndOfSession, TermAndHupSaveTheWindowStateAndEndTheProgram)
         program.Start({});
         window = program.WaitForMainWindow();
         ASSERT_FALSE(window.empty()) << program.Log();
-        EXPECT_TRUE(
-            testsupport::WaitFor([&] { return (size = WindowGeometry(window)) == "520x610"; }, 10s))
-            << size << "\n"
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return (size = WindowGeometry(window)) == "520x610";
+        })) << size
+            << "\n"
             << cfg;
         kill(program.Pid(), SIGTERM);
         EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
@@ -327,15 +326,12 @@ TEST(EndOfSession, EndsTheProgramWhileAMessageBoxIsShown)
     testsupport::RunCommand("xdotool windowactivate --sync " + mainWindow + " >/dev/null 2>&1");
     testsupport::RunCommand("xdotool type wrong >/dev/null 2>&1");
     testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            for (const std::string& w : VisibleWindows(program.Pid(), messageBoxTitle))
-                if (w != mainWindow)
-                    return true;
-            return false;
-        },
-        10s))
-        << program.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        for (const std::string& w : VisibleWindows(program.Pid(), messageBoxTitle))
+            if (w != mainWindow)
+                return true;
+        return false;
+    })) << program.Log();
 
     // The session ends meanwhile: the box goes with the program, which ends
     // cleanly instead of waiting for an answer that nobody gives.
@@ -374,13 +370,12 @@ TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
             if (c.mustBeShown) {
                 ASSERT_FALSE(program.WaitForMainWindow().empty()) << program.Log();
             }
-            ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); }, 20s))
-                << program.Log();
+            ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); })) << program.Log();
             const std::string text = "copied before the end " + std::to_string(signal);
             testsupport::RunCommand("printf '" + text + "' | xclip -selection clipboard");
-            ASSERT_TRUE(testsupport::WaitFor(
-                [&] { return testsupport::ReadFile(tree).find(text) != std::string::npos; }, 10s))
-                << program.Log();
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                return testsupport::ReadFile(tree).find(text) != std::string::npos;
+            })) << program.Log();
 
             kill(program.Pid(), signal);
             EXPECT_TRUE(ExitedWith(program.WaitExit(5s), 0)) << program.Log();
@@ -399,9 +394,9 @@ TEST(FirstStart, TheWizardOpensOverTheWindowOnceFromAFreshHome)
     program.Start({});
     ASSERT_FALSE(program.WaitForMainWindow().empty()) << program.Log();
     std::vector<std::string> wizard;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !(wizard = VisibleWindows(program.Pid(), wizardTitle)).empty(); }, 10s))
-        << program.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return !(wizard = VisibleWindows(program.Pid(), wizardTitle)).empty();
+    })) << program.Log();
 
     // The user closes it at once and confirms; the program then dies: what
     // the wizard leaves behind is on disk already.
@@ -409,11 +404,11 @@ TEST(FirstStart, TheWizardOpensOverTheWindowOnceFromAFreshHome)
                             " key Escape >/dev/null 2>&1");
     std::vector<std::string> question;
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !(question = VisibleWindows(program.Pid(), messageBoxTitle)).empty(); }, 10s));
+        [&] { return !(question = VisibleWindows(program.Pid(), messageBoxTitle)).empty(); }));
     testsupport::RunCommand("xdotool windowactivate --sync " + question.front() +
                             " key alt+y >/dev/null 2>&1");
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return VisibleWindows(program.Pid(), wizardTitle).empty(); }, 10s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return VisibleWindows(program.Pid(), wizardTitle).empty(); }));
     const std::string cfg = testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg");
     EXPECT_NE(cfg.find("Wizard=1"), std::string::npos) << cfg;
     EXPECT_EQ(testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg.bak"), cfg);
@@ -453,7 +448,7 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
     const std::string typing = std::to_string(fixtures::ReadyWindow(entry));
     const fs::path tree = sandbox.Path() / "tree.txt";
     program.Start({}, {"KESTRILOG_TEST_TREE_FILE=" + tree.string()});
-    ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); }, 20s)) << program.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); })) << program.Log();
     EXPECT_TRUE(VisibleWindows(program.Pid(), "^Kestrilog").empty());
     auto active = [] {
         return testsupport::NonEmptyLines(testsupport::CommandOutput("xdotool getactivewindow"));
@@ -569,17 +564,14 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     // The archive is complete once it lists the settings; beside them, the
     // dead process's signal and stack, down to the program's main().
     std::map<std::string, std::string> entries;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            if (!fs::is_directory(reportDir))
-                return false;
-            for (const auto& entry : fs::directory_iterator(reportDir))
-                if (entry.path().extension() == ".zip")
-                    entries = ZipEntries(entry.path());
-            return entries.count("kestrilog.cfg") == 1;
-        },
-        20s))
-        << program.Log();
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        if (!fs::is_directory(reportDir))
+            return false;
+        for (const auto& entry : fs::directory_iterator(reportDir))
+            if (entry.path().extension() == ".zip")
+                entries = ZipEntries(entry.path());
+        return entries.count("kestrilog.cfg") == 1;
+    })) << program.Log();
     const std::string context = entries["Kestrilog.xml"];
     EXPECT_NE(context.find("name=\"SIGSEGV\""), std::string::npos) << context;
     EXPECT_NE(context.find("function=\"main\""), std::string::npos) << context;
@@ -593,14 +585,12 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     // about the archive, then "Restart program?", answered with the default.
     for (int box = 0; box < 2; ++box) {
         std::string dialog;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                const auto windows = VisibleWindows(0, messageBoxTitle);
-                dialog = windows.empty() ? "" : windows.front();
-                return !dialog.empty();
-            },
-            10s))
-            << "message box " << box;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            const auto windows = VisibleWindows(0, messageBoxTitle);
+            dialog = windows.empty() ? "" : windows.front();
+            return !dialog.empty();
+        })) << "message box "
+            << box;
         PressReturnIn(dialog);
         ASSERT_TRUE(testsupport::WaitFor([&] {
             const auto windows = VisibleWindows(0, messageBoxTitle);
@@ -618,7 +608,7 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
 
     pid_t restarted = -1;
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return (restarted = FindProcessOf(program.Exe(), program.Pid())) > 0; }, 10s));
+        [&] { return (restarted = FindProcessOf(program.Exe(), program.Pid())) > 0; }));
     EXPECT_EQ(ReadCmdline(restarted),
               (std::vector<std::string>{program.Exe().string(), "--restart", "--portable"}));
 
@@ -628,7 +618,7 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     EXPECT_GE(std::chrono::steady_clock::now() - restartAnswered, 1900ms);
 
     kill(restarted, SIGTERM);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return ProcessGone(restarted); }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ProcessGone(restarted); }));
 }
 
 } // namespace

@@ -403,7 +403,7 @@ TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
     const long apart = cliptest::ElapsedMs(start);
     ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
     // The second is captured once the window after the first capture is over.
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("second of two"); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("second of two"); }));
 
     // The first capture read the first change, or already the second (it
     // waits "/Options/CatchSleep" before reading); then the capture at the
@@ -437,12 +437,9 @@ TEST_F(CaptureEndToEnd, AChangeMadeWhileTheProgramWaitsForAnOwnerThatDoesNotAnsw
         SCOPED_TRACE(hung.mode);
         const std::string log = sandbox.File(std::string("requests-") + hung.mode);
         SetTargets({"--mode", hung.mode, "--log", log, "UTF8_STRING=never answered"});
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                return testsupport::NonEmptyLines(testsupport::ReadFile(log)).size() >=
-                       hung.requests;
-            },
-            20s));
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return testsupport::NonEmptyLines(testsupport::ReadFile(log)).size() >= hung.requests;
+        }));
         // One change, not repeated: the wait on the old owner ends with it,
         // and it is stored on its own notice.
         const std::string text = std::string("copied after the owner that is ") + hung.mode;
@@ -450,7 +447,7 @@ TEST_F(CaptureEndToEnd, AChangeMadeWhileTheProgramWaitsForAnOwnerThatDoesNotAnsw
         cliptest::WriteFile(file, text);
         xclip = std::make_unique<cliptest::XclipOwner>(file);
         ASSERT_TRUE(xclip->Ready());
-        EXPECT_TRUE(testsupport::WaitFor([&] { return Stored(text); }, 20s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return Stored(text); }));
         EXPECT_FALSE(Stored("never answered"));
     }
 }
@@ -481,7 +478,7 @@ TEST_F(CaptureEndToEnd, APortableHistoryStaysInTheProgramFolderWhereverItIsStart
     EXPECT_FALSE(fs::exists(elsewhere / "data"));
     // The snippets database follows the same rule. Its tab starts after the
     // history's, whose capture at opening may already have stored the text.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return fs::is_directory(folder / "notes"); }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fs::is_directory(folder / "notes"); }));
     EXPECT_FALSE(fs::exists(elsewhere / "notes"));
 }
 

@@ -576,13 +576,13 @@ TEST(ClipboardOwner, RequestsMadeBeforeAnOfferIsSealedGetTheWholeOffer)
         {"sh", "-c", "xclip -selection clipboard -o -t TARGETS > '" + targetsFile + "'"});
     cliptest::ChildProcess text(
         {"sh", "-c", "xclip -selection clipboard -o -t UTF8_STRING > '" + textFile + "'"});
-    ASSERT_TRUE(testsupport::WaitFor([owner] { return owner->WaitingRequests() == 2; }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return owner->WaitingRequests() == 2; }));
     EXPECT_EQ(owner->FetchCount(serial), 0u);
 
     EXPECT_EQ(owner->Seal(serial, {{CF_UNICODETEXT, Utf16("sealed ✓"), true},
                                    {Registered("Clipboard Viewer Ignore"), "", false}}),
               platform::ClipboardOwner::SealResult::Served);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !targets.Running() && !text.Running(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !targets.Running() && !text.Running(); }));
     EXPECT_EQ(owner->WaitingRequests(), 0u);
     EXPECT_EQ(testsupport::ReadFile(textFile), "sealed ✓");
     const std::string names = testsupport::ReadFile(targetsFile);
@@ -616,7 +616,7 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
         cliptest::WriteFile(file, text);
         auto xclip = std::make_unique<cliptest::ChildProcess>(
             std::vector<std::string>{"xclip", "-selection", "primary", "-quiet", "-i", file});
-        EXPECT_TRUE(testsupport::WaitFor([&] { return readPrimary() == text; }, 10s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return readPrimary() == text; }));
         return xclip;
     };
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
@@ -628,7 +628,7 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
     EXPECT_TRUE(owner->IsLendingToPrimary());
     EXPECT_EQ(readPrimary(), "the clip ✓");
     // Fetched there: PRIMARY goes back at once, with the user's text.
-    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }, 5s));
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
     EXPECT_EQ(owner->FetchCount(serial, platform::Selection::Primary), 1u);
     EXPECT_EQ(readPrimary(), "selected by the user");
     EXPECT_EQ(XclipRead("UTF8_STRING"), "the clip ✓"); // the clipboard keeps the clip
@@ -639,7 +639,7 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
     ASSERT_TRUE(testsupport::WaitFor(
         [] { return platform::ClipboardSession(platform::Selection::Primary).Owner() == 0; }));
     ASSERT_TRUE(platform::LendClipboardToPrimary(300ms));
-    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }, 5s));
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
     int status = 0;
     EXPECT_EQ(readPrimary(&status), "");
     EXPECT_NE(status, 0) << "PRIMARY has no owner";

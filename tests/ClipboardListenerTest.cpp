@@ -394,7 +394,7 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
     // after the first, and nothing came between.
     WaitForQuietWindow();
     XclipCopy("later");
-    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("later"); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("later"); }));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"other first", "later"}));
 }
 

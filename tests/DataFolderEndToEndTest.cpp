@@ -319,8 +319,8 @@ TEST_F(DataFolder, AbsurdSettingsAreHeldToTheirRangesAndTheCaptureGoesOn)
                               std::to_string(program->Pid()) +
                               " --name '^Kestrilog Warning$' 2>/dev/null";
     std::string box;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !(box = testsupport::CommandOutput(query)).empty(); }, 20s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return !(box = testsupport::CommandOutput(query)).empty(); }));
     box = box.substr(0, box.find('\n'));
     bool closed = false;
     for (int attempt = 0; attempt < 5 && !closed; ++attempt) {

@@ -119,14 +119,12 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     // leaves it, and Next puts the combination in force at once.
     // (A click that lands while the window manager still moves the page's
     // window is lost: the user clicks again.)
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            if (hotKeyPage->hotKeyField->HasFocus())
-                return true;
-            testsupport::ClickOn(hotKeyPage->hotKeyField);
-            return testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }, 2s);
-        },
-        20s));
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        if (hotKeyPage->hotKeyField->HasFocus())
+            return true;
+        testsupport::ClickOn(hotKeyPage->hotKeyField);
+        return testsupport::WaitFor([&] { return hotKeyPage->hotKeyField->HasFocus(); }, 2s);
+    }));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
     ASSERT_TRUE(testsupport::WaitFor([&] {
         hotKeyPage->hotKeyField->GetHotKey(key, modifiers);
@@ -143,9 +141,9 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     // The new hot key works: it brings the main window in front of the
     // wizard, and hides it.
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsActive(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsActive(); }));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+alt+j"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsShown(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsShown(); }));
     ASSERT_TRUE(ActivateWizard());
 
     // The first practice page: Next waits for the user's word.
@@ -160,7 +158,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
         DialogAnswers answers;
         answers.Message(wxID_OK);
         ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
         EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
     }
@@ -204,8 +202,8 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     ASSERT_TRUE(hotkeytest::PressKeys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPFinish>());
     ASSERT_TRUE(hotkeytest::PressKeys("alt+f"));
-    ASSERT_TRUE(testsupport::WaitFor([] { return Wizard() == nullptr; }, 10s));
-    ASSERT_TRUE(testsupport::WaitFor([] { return WizardWindowOnScreen().empty(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return Wizard() == nullptr; }));
+    ASSERT_TRUE(testsupport::WaitFor([] { return WizardWindowOnScreen().empty(); }));
 
     // Finishing wrote the file, and its backup, with the wizard's run and the
     // new hot key: an abrupt end now loses neither.
@@ -261,7 +259,7 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
     DialogAnswers answers;
     answers.Message(wxID_OK);
     ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 20s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
     EXPECT_EQ(answers.Shown(),
               std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
     EXPECT_EQ(HistoryTitles().size(), before.size() + 6);

@@ -204,8 +204,7 @@ TEST_F(HistoryCommandsTest, EachCommandWorksFromItsMenuItsKeysAndTheContextMenu)
                 ASSERT_TRUE(Keys(way.keys));
                 // A copy waits for the user's modifiers to be released first,
                 // which a loaded machine may take seconds to report.
-                EXPECT_TRUE(
-                    testsupport::WaitFor([&] { return c.done(target); }, std::chrono::seconds(20)));
+                EXPECT_TRUE(testsupport::WaitFor([&] { return c.done(target); }));
             } else {
                 EXPECT_TRUE(ChooseFromContextMenu(way.contextKeys, [&] { return c.done(target); }));
             }
@@ -253,7 +252,7 @@ TEST_F(HistoryCommandsTest, RenameByF2AndTheContextMenuKeepsBlanksAndRefusesABla
         } else {
             ASSERT_TRUE(Keys("F2"));
         }
-        ASSERT_TRUE(testsupport::WaitFor([&] { return dialog.Done(); }, std::chrono::seconds(10)));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return dialog.Done(); }));
         EXPECT_TRUE(testsupport::WaitFor([&] { return Row(ids[0]).title == rename.stored; }));
         EXPECT_EQ(HistoryList()->GetItemText(HistoryList()->FindItemById(ids[0])), rename.stored);
     }
@@ -602,9 +601,8 @@ TEST_F(HistoryCommandsTest, AnOwnCopyComesBackAsTheCatchModeSays)
         // of ours has been dealt with.
         const std::string text = "marker " + std::to_string(++marker);
         testsupport::RunCommand("printf '%s' '" + text + "' | xclip -selection clipboard");
-        EXPECT_TRUE(
-            testsupport::WaitFor([&] { return !Stored().empty() && Stored().back().title == text; },
-                                 std::chrono::seconds(10)));
+        EXPECT_TRUE(testsupport::WaitFor(
+            [&] { return !Stored().empty() && Stored().back().title == text; }));
         EXPECT_EQ(Stored().size(), mode.rowsAfter);
     }
 }
@@ -984,7 +982,7 @@ TEST_F(HistoryCommandsTest, TheTooltipFollowsTheSelectionAndStatisticsCountTheVi
                                      [] { historytest::RunInBackground("xdotool key Return"); });
     FocusList();
     ASSERT_TRUE(Keys("alt+F12"));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return box.Done(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return box.Done(); }));
     // An empty list has none.
     Command(CHFrame::ID_VIEW_STARRED);
     EXPECT_TRUE(tab->GetStatisticsText().empty());
@@ -1026,8 +1024,8 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     });
     ASSERT_TRUE(Keys("shift+F10"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return shownLabels.size() == 2; }));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; }));
     EXPECT_EQ(shownLabels, (std::vector<wxString>{"Labels", "Advanced"}));
     EXPECT_TRUE(std::filesystem::exists(shot));
 
@@ -1076,10 +1074,9 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
             historytest::RunInBackground("sleep 0.3; xdotool key Escape");
         });
         ASSERT_TRUE(opening.open());
-        EXPECT_TRUE(testsupport::WaitFor([&] { return opened; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return opened; }));
         EXPECT_TRUE(
-            testsupport::WaitFor([&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; },
-                                 std::chrono::seconds(10)));
+            testsupport::WaitFor([&] { return tab->pClipMenu->GetMenuItemCount() == menuItems; }));
     }
     EXPECT_EQ(HistoryList()->GetFocusedItem(), clicked);
     EXPECT_TRUE(HistoryList()->IsSelected(clicked));

@@ -168,12 +168,10 @@ CHFrame* HistoryTabFixture::Start()
         return nullptr;
     // Keys go to the window the X server gives them to: wait until that is
     // ours, with the focus in the list.
-    EXPECT_TRUE(testsupport::WaitFor(
-        [] {
-            return mainFrame->IsActive() &&
-                   platform::GetWindowTitle(platform::GetActiveWindow()).StartsWith("Kestrilog");
-        },
-        std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::WaitFor([] {
+        return mainFrame->IsActive() &&
+               platform::GetWindowTitle(platform::GetActiveWindow()).StartsWith("Kestrilog");
+    }));
     HistoryList()->SetFocus();
     EXPECT_TRUE(testsupport::WaitFor([this] { return wxWindow::FindFocus() == HistoryList(); }));
     return tab;

@@ -143,7 +143,7 @@ protected:
         pid = testsupport::SpawnProgram(
             {KESTRILOG_EXE, {}, home, log, {"KESTRILOG_TEST_TREE_FILE=" + treeFile.string()}, {}});
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(treeFile); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(treeFile); }));
         // The window manager's pings, every 100 ms from now on.
         health = std::make_unique<cliptest::ProgramHealth>(pid, sandbox.Path() / "ping",
                                                            slowestPingAnswerMs);

@@ -176,8 +176,8 @@ protected:
         parent->Show();
         // Placed and sized by the window manager: a box centres on what the
         // toolkit knows of its parent.
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return parent->IsActive() && parent->GetSize().x >= 500; }, 10s));
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return parent->IsActive() && parent->GetSize().x >= 500; }));
     }
 
     void TearDown() override
@@ -317,7 +317,7 @@ TEST_F(HtmlBoxTest, TheAboutBox)
 {
     SetWebPageAddresses("utm_nooverride=1&ver=5.1&days=1&runs=1&lng=en_GB", false);
     MainFrame* frame = Start();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && frame->IsActive(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && frame->IsActive(); }));
 
     // The logo the page shows is in the archive.
     wxFileSystem files;
@@ -327,7 +327,7 @@ TEST_F(HtmlBoxTest, TheAboutBox)
 
     bool ran = false;
     wxTheApp->CallAfter([&] {
-        ASSERT_TRUE(testsupport::WaitFor([&] { return Settled(FindBox()); }, 10s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Settled(FindBox()); }));
         ShowHtmlBox* box = FindBox();
         ran = true;
         EXPECT_TRUE(frame->ModalDialogs().AnyOpen());
@@ -363,7 +363,7 @@ TEST_F(HtmlBoxTest, TheAboutBox)
 TEST_F(HtmlBoxTest, TheOptionsStillCountAsRunningOnceTheAboutBoxOverThemCloses)
 {
     MainFrame* frame = Start();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && frame->IsActive(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() && frame->IsActive(); }));
 
     bool ran = false;
     wxTheApp->CallAfter([&] {

@@ -285,25 +285,23 @@ TEST_F(InterfaceLookTest, Screenshot)
     const char* folder = std::getenv("KESTRILOG_SCREENSHOT_DIR");
     if (!folder)
         return;
-    ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->IsActive(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->IsActive(); }));
     // The whole window on the display, with a search typed.
     mainFrame->SetSize(450, 640);
     WindowById<wxTextCtrl>(CHFrame::ID_SEARCH_TEXT)->ChangeValue("report");
     WindowById<wxTextCtrl>(CHFrame::ID_APP_NAME_TEXT)->ChangeValue("editor");
-    ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->GetSize().y <= 640; }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame->GetSize().y <= 640; }));
     // Taken once the display shows the tree's background (the window drawn
     // after its resize).
     const std::string file = std::string(folder) + "/history-large-font.png";
     const wxPoint inTree = HistoryList()->ClientToScreen(
         wxPoint(HistoryList()->GetClientSize().x - 8, HistoryList()->GetClientSize().y - 8));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            if (testsupport::RunCommand("import -window root '" + file + "'") != 0)
-                return false;
-            const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
-            return shot.IsOk() && wxRect(shot.GetSize()).Contains(inTree) &&
-                   wxColour(shot.GetRed(inTree.x, inTree.y), shot.GetGreen(inTree.x, inTree.y),
-                            shot.GetBlue(inTree.x, inTree.y)) == wxColour("#FFFDE7");
-        },
-        10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        if (testsupport::RunCommand("import -window root '" + file + "'") != 0)
+            return false;
+        const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+        return shot.IsOk() && wxRect(shot.GetSize()).Contains(inTree) &&
+               wxColour(shot.GetRed(inTree.x, inTree.y), shot.GetGreen(inTree.x, inTree.y),
+                        shot.GetBlue(inTree.x, inTree.y)) == wxColour("#FFFDE7");
+    }));
 }

@@ -192,22 +192,15 @@ TEST(LocalizationEndToEnd, WithoutAChoiceTheFirstStartAsksAndStoresTheAnswer)
         program.Configure(c.stored);
         program.Start();
         std::vector<std::string> question;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$"))
-                            .empty();
-            },
-            20s))
-            << program.Log();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$")).empty();
+        })) << program.Log();
         // The question has the keyboard by itself, as for a user who just
         // started the program, and its keys answer it.
-        EXPECT_TRUE(testsupport::WaitFor(
-            [&] {
-                return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
-                       question.front();
-            },
-            20s))
-            << "the question never had the keyboard";
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
+                   question.front();
+        })) << "the question never had the keyboard";
         testsupport::RunCommand("xdotool key --delay 100 " + c.keys + " >/dev/null 2>&1");
         ExpectMenusIn(program.Menus(), c.russian);
         EXPECT_EQ(program.StoredLanguage(), c.storedAfter) << program.Log();

@@ -252,8 +252,7 @@ TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
         // Whichever way it went, hot key 1's command brings it back.
         modalAgain.End();
         frame->ToggleMainWindow();
-        EXPECT_TRUE(
-            testsupport::WaitFor([&] { return InFront(frame) && !frame->IsIconized(); }, 20s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return InFront(frame) && !frame->IsIconized(); }));
         Close();
     }
 }

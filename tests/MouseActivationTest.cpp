@@ -171,7 +171,7 @@ TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButt
         PointerAt(400, 300);
 
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(c.button)), 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
         // The held button was released for the program under the pointer.
         EXPECT_TRUE(testsupport::WaitFor([&] { return (ButtonState() & c.mask) == 0; }));
         // Placed for the size the window has once shown: the toolkit may still
@@ -249,7 +249,7 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
 
         HookWitness witness;
         ASSERT_EQ(Shell("xdotool mousedown 3"), 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
         if (!sendKeyUp) {
             // The button is still down in the window that came up: a menu
             // asked for now is the hold's, and does not show.
@@ -283,8 +283,8 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
             // The other tab's first item may lie at the same place.
             PointerAt(at.x, at.y);
             ASSERT_EQ(Shell("xdotool click 3"), 0);
-            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.shown == before + 1; }, 10s));
-            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.closed == menus.shown; }, 10s));
+            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.shown == before + 1; }));
+            EXPECT_TRUE(testsupport::WaitFor([&] { return menus.closed == menus.shown; }));
         }
         Close();
     }
@@ -420,7 +420,7 @@ TEST_F(MouseActivationTest, ThePointerRestingInAnEnabledCornerOpensTheWindow)
     // Moved by the mouse, not warped: the edge of the screen stops it at
     // (1279, 0).
     ASSERT_EQ(Shell("xdotool mousemove_relative --sync 400 -400"), 0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
     EXPECT_EQ(wxGetMousePosition(), wxPoint(1279, 0));
 }
 
@@ -463,7 +463,7 @@ TEST_F(MouseActivationTest, NothingOpensWhileAFilteredProgramIsInFront)
     frame->ApplyFilters();
     PointerAt(400, 300);
     ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
     Shell("xdotool mouseup 2");
     other->Destroy();
 }

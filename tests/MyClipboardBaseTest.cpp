@@ -461,13 +461,13 @@ TEST_F(ClipboardTest, WritingReportsWhenTheClipDidNotReachTheClipboard)
     const std::string grabbed = sandbox.File("grabbed");
     cliptest::ChildProcess grabber({KEY_GRABBER_PATH, "server", grabbed, "6000"});
     ASSERT_TRUE(
-        testsupport::WaitFor([&] { return testsupport::ReadFile(grabbed) == "grabbed\n"; }, 10s));
+        testsupport::WaitFor([&] { return testsupport::ReadFile(grabbed) == "grabbed\n"; }));
     {
         MyClipboardBase clipboard(nullptr, true);
         EXPECT_FALSE(clip->PutToClipboard(&clipboard, true));
         EXPECT_TRUE(grabber.Running()) << "reported while the display still did not answer";
     }
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !grabber.Running(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !grabber.Running(); }));
     EXPECT_EQ(XclipRead("UTF8_STRING"), "before");
     EXPECT_TRUE(before.Process().Running());
     EXPECT_EQ(platform::GetClipboardOwnerWindow(), before.Window());

@@ -417,22 +417,20 @@ void Screenshot(wxWindow& shown, const std::string& name)
     std::string previous;
     // The dialog above the main window, as the user sees it.
     wxGetTopLevelParent(&shown)->Raise();
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] {
-            shown.Refresh();
-            shown.Update();
-            if (testsupport::RunCommand("import -window root '" + file + "'") != 0)
-                return false;
-            const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
-            if (!shot.IsOk())
-                return false;
-            const std::string pixels(reinterpret_cast<const char*>(shot.GetData()),
-                                     static_cast<size_t>(shot.GetWidth()) * shot.GetHeight() * 3);
-            const bool still = pixels == previous;
-            previous = pixels;
-            return still;
-        },
-        10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        shown.Refresh();
+        shown.Update();
+        if (testsupport::RunCommand("import -window root '" + file + "'") != 0)
+            return false;
+        const wxImage shot(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+        if (!shot.IsOk())
+            return false;
+        const std::string pixels(reinterpret_cast<const char*>(shot.GetData()),
+                                 static_cast<size_t>(shot.GetWidth()) * shot.GetHeight() * 3);
+        const bool still = pixels == previous;
+        previous = pixels;
+        return still;
+    }));
 }
 
 } // namespace optionstest

@@ -137,7 +137,7 @@ protected:
                                          {"KESTRILOG_TEST_TREE_FILE=" + TreeFile().string()},
                                          {}});
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(TreeFile()); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(TreeFile()); }));
     }
 
     void Stop()
@@ -229,18 +229,18 @@ TEST_F(PasteEndToEnd, APickedClipLandsInTheProgramInFrontWhichGetsItsClipboardBa
         Receiver receiver({c.receiver, "--title", "Receiver"});
         ASSERT_TRUE(receiver.Activate());
         OwnLargeClipboard();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }, 10s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }));
 
         ASSERT_TRUE(Keys("ctrl+d"));
-        ASSERT_TRUE(testsupport::WaitFor(
-            [] { return ActiveWindowName().rfind("Kestrilog", 0) == 0; }, 10s));
+        ASSERT_TRUE(
+            testsupport::WaitFor([] { return ActiveWindowName().rfind("Kestrilog", 0) == 0; }));
         const size_t from = receiver.LineCount();
         // The newest clip is the selected one; the one above it is picked.
         ASSERT_TRUE(Keys("Up"));
         ASSERT_TRUE(Keys("Return"));
         EXPECT_TRUE(receiver.WaitForLine(c.expected, from)) << receiver.Report();
-        EXPECT_TRUE(testsupport::WaitFor([&] { return !MainWindowVisible(); }, 10s));
-        EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }, 10s))
+        EXPECT_TRUE(testsupport::WaitFor([&] { return !MainWindowVisible(); }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == bigText; }))
             << ClipboardText().size();
         EXPECT_EQ(Stored(), (std::vector<std::string>{"the first clip", "the second clip",
                                                       "the third clip"}));

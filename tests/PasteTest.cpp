@@ -80,7 +80,7 @@ protected:
         // once that is done, it takes no receiver's focus away later.
         const platform::XWindowId ours = platform::GetNativeWindow(frame);
         EXPECT_TRUE(testsupport::WaitFor(
-            [frame, ours] { return frame->IsShown() && ActiveWindow() == ours; }, 10s));
+            [frame, ours] { return frame->IsShown() && ActiveWindow() == ours; }));
         return frame;
     }
 

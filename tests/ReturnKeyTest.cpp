@@ -372,7 +372,7 @@ protected:
         ASSERT_NE(snippets, nullptr);
         ASSERT_TRUE(history->IsDatabaseOpen());
         ASSERT_TRUE(snippets->IsDatabaseOpen());
-        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
     }
 
 public:
@@ -578,7 +578,7 @@ TEST_F(ReturnKeyTest, ReturnAnswersEachDialogWithItsDefaultButton)
             EXPECT_EQ(outcomes[i].result, c.results[i]) << Describe(outcomes);
         }
         // The next dialog comes over the main window again.
-        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
     }
 }
 
@@ -645,7 +645,7 @@ TEST_F(ReturnKeyTest, ReturnAnswersAMessageBoxWithTheButtonItNamesDefault)
         EXPECT_TRUE(outcomes.front().typed) << Describe(outcomes);
         EXPECT_FALSE(outcomes.front().timedOut) << Describe(outcomes);
         EXPECT_EQ(answer, c.answer) << Describe(outcomes);
-        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
     }
 }
 
@@ -711,7 +711,7 @@ TEST_F(ReturnKeyTest, ReturnInAMultiLineFieldStartsANewLineAndLeavesTheDialogOpe
         EXPECT_TRUE(outcomes.front().closedByTest) << Describe(outcomes);
         EXPECT_EQ(outcomes.front().result, wxID_CANCEL) << Describe(outcomes);
         EXPECT_EQ(after, before + "\n");
-        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
     }
 }
 
@@ -876,7 +876,7 @@ TEST_F(ReturnKeyTest, ReturnPressesNextOnEveryWizardPageAndFinishOnTheLast)
     }
     {
         SCOPED_TRACE("the first-run wizard");
-        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
         Command(mainFrame, MainFrame::ID_RUN_TUTORIAL);
         auto* wizard = dynamic_cast<wxWizard*>(mainFrame->pTutorialWizard);
         ASSERT_NE(wizard, nullptr);

@@ -97,7 +97,7 @@ TEST(EndOfSessionWatch, AProgramThatDoesNotEndIsEndedByTheSignalAfterTheDeadline
         const auto sent = std::chrono::steady_clock::now();
         program.Send(c.signal);
         if (c.callbackRuns) {
-            EXPECT_TRUE(testsupport::WaitFor([&] { return program.Says("ending"); }, 10s));
+            EXPECT_TRUE(testsupport::WaitFor([&] { return program.Says("ending"); }));
         }
         const int status = program.WaitExit(10s);
         EXPECT_TRUE(EndedBy(status, c.signal)) << status;

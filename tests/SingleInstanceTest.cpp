@@ -140,13 +140,10 @@ protected:
         EXPECT_GT(first->Pid(), 0);
         // The socket file comes before the server listens on it; a topic
         // of nobody's is refused once it does.
-        EXPECT_TRUE(testsupport::WaitFor(
-            [&] {
-                return stClient::Execute(wxString::FromUTF8(Socket().string()), "listening?",
-                                         wxString(), 5s) == InstanceAnswer::Refused;
-            },
-            20s))
-            << LogText();
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return stClient::Execute(wxString::FromUTF8(Socket().string()), "listening?",
+                                     wxString(), 5s) == InstanceAnswer::Refused;
+        })) << LogText();
         return first;
     }
 
@@ -155,15 +152,12 @@ protected:
     void AnswerBusyMessage(Start& later)
     {
         std::vector<std::string> boxes;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                boxes = testsupport::NonEmptyLines(
-                    testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
-                                               std::to_string(later.Pid()) + " 2>/dev/null"));
-                return !boxes.empty();
-            },
-            20s))
-            << LogText();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            boxes = testsupport::NonEmptyLines(
+                testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
+                                           std::to_string(later.Pid()) + " 2>/dev/null"));
+            return !boxes.empty();
+        })) << LogText();
         PressReturnIn(boxes.front());
     }
 
@@ -188,7 +182,7 @@ TEST_F(SingleInstanceTest, ALaterStartShowsOrHidesTheRunningInstancesWindowAndEn
         SCOPED_TRACE(shown ? "shows" : "hides");
         Start later(Home(), Log());
         EXPECT_EQ(later.WaitExit(), 0) << LogText();
-        EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown() == shown; }, 10s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown() == shown; }));
         // The later start opened no window of its own.
         EXPECT_TRUE(first->Running());
     }
@@ -204,11 +198,11 @@ TEST_F(SingleInstanceTest, AnInstanceKilledOutrightLeavesNothingInTheWayOfTheNex
 
     auto next = StartFirst();
     // It became the instance: it runs, and a later start reaches it.
-    EXPECT_TRUE(testsupport::WaitFor([&] { return fs::exists(DataDir() / "kestri.db"); }, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fs::exists(DataDir() / "kestri.db"); }));
     EXPECT_TRUE(next->Running()) << LogText();
     Start later(Home(), Log());
     EXPECT_EQ(later.WaitExit(), 0) << LogText();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return next->MainWindowShown(); }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return next->MainWindowShown(); }));
 }
 
 TEST_F(SingleInstanceTest, AnInstanceThatCannotAnswerIsReportedAndLeftAsItWas)
@@ -234,13 +228,11 @@ TEST_F(SingleInstanceTest, AnInstanceThatCannotAnswerIsReportedAndLeftAsItWas)
     auto first = StartFirst();
     std::vector<std::string> windows;
     ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return (windows = VisibleWindows(first->Pid(), mainWindowTitle)).size() == 1; },
-        20s));
+        [&] { return (windows = VisibleWindows(first->Pid(), mainWindowTitle)).size() == 1; }));
     const std::string mainWindow = windows.front();
     testsupport::RunCommand("xdotool windowactivate --sync " + mainWindow + " >/dev/null 2>&1");
     testsupport::RunCommand("xdotool key alt+F4 >/dev/null 2>&1");
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return VisibleWindows(first->Pid(), ".").size() == 2; }, 20s))
+    ASSERT_TRUE(testsupport::WaitFor([&] { return VisibleWindows(first->Pid(), ".").size() == 2; }))
         << "the question";
 
     Start later(Home(), Log());
@@ -293,7 +285,7 @@ TEST_F(SingleInstanceTest, TheToolkitsOwnIpcClientIsServed)
     EXPECT_TRUE(toggle->Poke("item", "data"));
     EXPECT_TRUE(toggle->Execute(""));
     EXPECT_TRUE(toggle->Disconnect());
-    EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }, 10s)) << LogText();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); })) << LogText();
 
     std::unique_ptr<wxConnectionBase> close(
         client.MakeConnection("localhost", service, closeInstanceTopic));
@@ -351,22 +343,22 @@ TEST_P(CloseUnderDialogTest, EndsTheInstanceCleanlyAsAQuitWould)
     };
     if (dialog.keys) {
         std::vector<std::string> windows;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return (windows = VisibleWindows(first->Pid(), mainWindowTitle)).size() == 1; },
-            20s))
-            << LogText();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return (windows = VisibleWindows(first->Pid(), mainWindowTitle)).size() == 1;
+        })) << LogText();
         testsupport::RunCommand("xdotool windowactivate --sync " + windows.front() +
                                 " >/dev/null 2>&1");
         const size_t withoutDialog = shownWindows();
         testsupport::RunCommand(std::string("xdotool key ") + dialog.keys + " >/dev/null 2>&1");
-        ASSERT_TRUE(testsupport::WaitFor([&] { return shownWindows() > withoutDialog; }, 20s))
+        ASSERT_TRUE(testsupport::WaitFor([&] { return shownWindows() > withoutDialog; }))
             << "the dialog did not open; " << LogText();
     } else {
         // Alone before the main window, or over it.
         const size_t withDialog = dialog.askLanguage ? 1 : 2;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return VisibleWindows(first->Pid(), ".").size() == withDialog; }, 20s))
-            << "the dialog did not open; " << LogText();
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return VisibleWindows(first->Pid(), ".").size() == withDialog;
+        })) << "the dialog did not open; "
+            << LogText();
     }
 
     const size_t logBefore = LogText().size();
@@ -560,8 +552,7 @@ public:
     {
         SingleInstanceTest::SetUp();
         first = StartFirst();
-        ASSERT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }, 20s))
-            << LogText();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); })) << LogText();
         health = std::make_unique<cliptest::ProgramHealth>(first->Pid(), sandbox.Path() / "ping",
                                                            frozenPingMs);
         ASSERT_TRUE(health->Start()) << "the window never answered a ping";

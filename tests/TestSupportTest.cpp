@@ -59,7 +59,7 @@ TEST(BackgroundCommand, RunsWhileTheLoopGoesOn)
         ran = true;
         testsupport::WriteFile(go, "");
     });
-    ASSERT_TRUE(testsupport::WaitFor([&] { return command.Done(); }, 20s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return command.Done(); }));
     EXPECT_TRUE(ran);
     EXPECT_EQ(command.Status(), 3);
     EXPECT_EQ(command.Output(), "ended\n");

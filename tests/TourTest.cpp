@@ -124,7 +124,7 @@ protected:
         const size_t asked = answers.Shown().size();
         answers.Message(wxID_OK);
         ASSERT_TRUE(Keys("alt+x"));
-        ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([] { return mainFrame == nullptr; }));
         ASSERT_EQ(answers.Shown().size(), asked + 1);
         EXPECT_EQ(answers.Shown().back(), "Quit program?");
         tab = nullptr;
@@ -244,8 +244,7 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     // The first start: the wizard over the main window. The user goes
     // through it with Alt+N, lets it copy its practice clips and finishes.
     ASSERT_NE(StartProgram(), nullptr);
-    EXPECT_TRUE(
-        testsupport::WaitFor([] { return platform::GetEmbeddedTrayIcons().size() == 1; }, 10s))
+    EXPECT_TRUE(testsupport::WaitFor([] { return platform::GetEmbeddedTrayIcons().size() == 1; }))
         << "the program's icon in the tray";
     ASSERT_NE(Wizard(), nullptr);
     ASSERT_TRUE(ActivateWizard());
@@ -271,7 +270,7 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     ASSERT_TRUE(Keys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPFinish>());
     ASSERT_TRUE(Keys("alt+f"));
-    ASSERT_TRUE(testsupport::WaitFor([] { return Wizard() == nullptr; }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return Wizard() == nullptr; }));
 
     // Other programs copy a picture, a list of files, an HTML page and a
     // text; each becomes a clip of its kind.
@@ -497,7 +496,7 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     ASSERT_NE(StartProgram(), nullptr);
     EXPECT_EQ(mainFrame->pTutorialWizard, nullptr);
     EXPECT_FALSE(tab->IsDatabaseOpen());
-    ASSERT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+d"); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([] { return !hotkeytest::IsFree("ctrl+d"); }));
     // A locked history brings its window up by itself, for the password;
     // the user may press the hot key before it is on screen.
     ASSERT_TRUE(BringMainWindowToFront());
@@ -509,7 +508,7 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == password; }));
     ASSERT_TRUE(Type("s3cret"));
     ASSERT_TRUE(Keys("Return"));
-    ASSERT_TRUE(testsupport::WaitFor([this] { return tab->IsDatabaseOpen(); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([this] { return tab->IsDatabaseOpen(); }));
     EXPECT_TRUE(tab->IsDatabaseEncrypted());
     EXPECT_EQ(HistoryRows(), kept);
     EXPECT_TRUE(testsupport::WaitFor([&] { return TreeIds().size() == kept.size(); }));

@@ -190,8 +190,8 @@ protected:
     {
         MainFrame* frame = Start();
         EXPECT_NE(frame->pTrayIcon, nullptr);
-        EXPECT_TRUE(testsupport::WaitFor(
-            [&] { return platform::GetEmbeddedTrayIcons().size() == 1; }, 10s));
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return platform::GetEmbeddedTrayIcons().size() == 1; }));
         return frame;
     }
 
@@ -242,7 +242,7 @@ TEST_F(TrayIconTest, TheIconIsInTheTrayAndALeftClickShowsAndHidesTheWindow)
     for (bool shown : {true, false, true}) {
         SCOPED_TRACE(shown ? "shows" : "hides");
         ClickIcon(1);
-        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() == shown; }, 10s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown() == shown; }));
     }
 }
 
@@ -277,8 +277,7 @@ TEST_F(TrayIconTest, TheMenuCarriesTheMonitorOptionAndItsCommandsReachTheWindow)
         SCOPED_TRACE(monitoring);
         MenuChoice choice("Down Down Return");
         ClickIcon(3);
-        ASSERT_TRUE(
-            testsupport::WaitFor([&] { return frame->monitorClipBoard == monitoring; }, 20s));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->monitorClipBoard == monitoring; }));
         EXPECT_EQ(Config().ReadBool("/Options/MonitorClipBoard", !monitoring), monitoring);
         EXPECT_FALSE(frame->IsShown());
     }
@@ -286,7 +285,7 @@ TEST_F(TrayIconTest, TheMenuCarriesTheMonitorOptionAndItsCommandsReachTheWindow)
     // "Open Main Window", the first item.
     MenuChoice choice("Down Return");
     ClickIcon(3);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 20s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
 }
 
 TEST_F(TrayIconTest, ThePointerOnTheIconNotesTheProgramInFrontAsThePasteTarget)
@@ -333,12 +332,10 @@ TEST_F(TrayIconTest, WithTheIconTurnedOffTheBalloonBringsOneThatGoesWithIt)
     frame->IncreaseUseCounter(true);
     ASSERT_NE(frame->pTrayIcon, nullptr);
     ASSERT_TRUE(testsupport::WaitFor([&] { return displayed() == "1"; })) << displayed();
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return platform::GetEmbeddedTrayIcons().size() == 1; }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return platform::GetEmbeddedTrayIcons().size() == 1; }));
     // Closed without a click: the icon goes with it.
     ASSERT_EQ(testsupport::RunCommand("dunstctl close"), 0);
     ASSERT_TRUE(testsupport::WaitFor([&] { return frame->shareThreshold == 200; }));
     EXPECT_EQ(frame->pTrayIcon, nullptr);
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return platform::GetEmbeddedTrayIcons().empty(); }, 10s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return platform::GetEmbeddedTrayIcons().empty(); }));
 }

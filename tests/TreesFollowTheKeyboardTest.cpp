@@ -235,12 +235,10 @@ protected:
         EXPECT_TRUE(tab && !mainFrame->IsShown());
         if (!tab || !Keys("ctrl+d"))
             return nullptr;
-        EXPECT_TRUE(testsupport::WaitFor(
-            [] {
-                return mainFrame->IsActive() &&
-                       testsupport::ActiveWindow() == platform::GetNativeWindow(mainFrame);
-            },
-            20s));
+        EXPECT_TRUE(testsupport::WaitFor([] {
+            return mainFrame->IsActive() &&
+                   testsupport::ActiveWindow() == platform::GetNativeWindow(mainFrame);
+        }));
         return tab;
     }
 

@@ -65,7 +65,7 @@ protected:
     MainFrame* StartShown()
     {
         MainFrame* frame = Start();
-        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }, 10s));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
         return frame;
     }
 
@@ -169,7 +169,7 @@ TEST_F(UpdateCheckDesktopTest, TheAutomaticCheckIsSilentUnlessItFails)
         EXPECT_TRUE(server.Logged(c.mode + std::string("/download/updates.php?") +
                                   query.utf8_string() + "&s=qkau"));
         if (c.box) {
-            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }, 10s));
+            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }));
             EXPECT_EQ(answerer.Answered(), std::vector<std::string>{errorTitle});
         } else {
             // No box comes.
@@ -185,7 +185,7 @@ TEST_F(UpdateCheckDesktopTest, ASilentServerNeitherHoldsTheWindowNorItsEnd)
     UseServer("hang");
     MainFrame* frame = StartShown();
     Command(MainFrame::ID_CHECK_FOR_UPDATES);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return server.Logged("/hang/"); }, 10s));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return server.Logged("/hang/"); }));
     // A second request while the first waits asks nothing more.
     Command(MainFrame::ID_CHECK_FOR_UPDATES);
 

@@ -51,7 +51,7 @@ protected:
         const std::string window = "xdotool search --all --onlyvisible --pid " +
                                    std::to_string(pid) + " --name '^Kestrilog'";
         ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return testsupport::RunCommand(window + " >/dev/null 2>&1") == 0; }, 20s));
+            [&] { return testsupport::RunCommand(window + " >/dev/null 2>&1") == 0; }));
         bool opened = false;
         for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
             // A separate command: chained to the search, the key would be sent
