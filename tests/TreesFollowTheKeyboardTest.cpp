@@ -201,9 +201,9 @@ protected:
     {
         std::vector<historytest::FixtureClip> clips;
         for (int i = 1; i <= clipCount; ++i) {
-            char title[16];
-            std::snprintf(title, sizeof title, "clip %02d", i);
-            clips.push_back(Clip(title));
+            const std::string number = std::to_string(i);
+            clips.push_back(
+                Clip(("clip " + std::string(number.size() < 2 ? "0" : "") + number).c_str()));
         }
         PrepareDatabase(clips);
     }
