@@ -777,7 +777,12 @@ private:
             focus.clear();
             keys = std::make_unique<KeysWhenReady>(
                 [this] {
-                    if (wizard->GetCurrentPage() != page || !HasKeyboard(wizard))
+                    // As a user would, once Next or Finish can be pressed (the
+                    // export's last page holds it back until the export is
+                    // done: a Return typed before then is lost).
+                    const wxWindow* forward = wizard->FindWindow(wxID_FORWARD);
+                    if (wizard->GetCurrentPage() != page || !HasKeyboard(wizard) || !forward ||
+                        !forward->IsEnabled())
                         return false;
                     focus = Describe(wxWindow::FindFocus());
                     return true;
