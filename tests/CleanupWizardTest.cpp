@@ -370,7 +370,7 @@ TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheLis
     tab->GetEventHandler()->ProcessEvent(options);
     auto* wizard = dynamic_cast<CleanupWizard*>(mainFrame->pCleanupWizard);
     ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }, 15s));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }));
     const platform::XWindowId wizardWindow = platform::GetNativeWindow(wizard);
     const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);
     EXPECT_TRUE(testsupport::StackedAbove(wizardWindow, mainWindow));
@@ -379,12 +379,12 @@ TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheLis
     Show(wizard, wizard->pOptionPage);
     Click(wizard->pOptionPage, OptionPage::ID_PREVIEW);
     EXPECT_EQ(TreeTitles().size(), chosenByDefault.size());
-    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(mainFrame); }, 15s));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(mainFrame); }));
     EXPECT_TRUE(testsupport::StackedAbove(mainWindow, wizardWindow));
 
     // Back in the wizard, no tooltip of the list stands over it.
     ASSERT_TRUE(platform::ActivateWindow(wizardWindow, 0));
-    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }, 15s));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }));
     EXPECT_FALSE(TextTooltip() && TextTooltip()->IsTracking());
     EXPECT_EQ(mainFrame->pImageToolTip, nullptr);
 }

@@ -96,7 +96,9 @@ void MyTabFrameBase::SetPathToDBFile(const wxString& path)
 
 bool MyTabFrameBase::IsActiveTab()
 {
-    auto* notebook = wxDynamicCast(GetParent(), wxBookCtrlBase);
+    // The C++ cast: the toolkit's own cast converts the pointer before it
+    // checks the type, which is undefined for a parent of another kind.
+    auto* notebook = dynamic_cast<wxBookCtrlBase*>(GetParent());
     if (!notebook)
         return false;
     const int selection = notebook->GetSelection();
