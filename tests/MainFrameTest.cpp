@@ -18,7 +18,7 @@
 #include "Platform/HotKeys.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/Windows.h"
-#include "StubHosts.h"
+#include "StandInMainWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -571,8 +571,8 @@ TEST_F(MainFrameTest, TheQuitQuestionShowsTheProgramsWholeNameInItsTitleBar)
 TEST(MyTabFrameBase, AnswersFromItsProviderAndPath)
 {
     const MainFrameOptions options;
-    StubHistoryHost history;
-    SNFrame tab(options, history);
+    StandInMainWindow mainWindow;
+    SNFrame tab(options, mainWindow, mainWindow);
     EXPECT_FALSE(tab.IsDatabaseOpen());
     EXPECT_FALSE(tab.IsDatabaseEncrypted());
     tab.SetPathToDBFile(":memory:");

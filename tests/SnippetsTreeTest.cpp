@@ -6,7 +6,7 @@
 // tree).
 #include "DragSupport.h"
 #include "SnippetsSupport.h"
-#include "StubHosts.h"
+#include "StandInMainWindow.h"
 #include "TestSupport.h"
 
 #include "App/SnippetsTab/SNFrame.h"
@@ -125,7 +125,8 @@ public:
         MakeFile(file, "", fixtureRows);
         frame = new wxFrame(nullptr, wxID_ANY, "Snippets tree", wxPoint(40, 40), wxSize(700, 500));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        tab = new SNFrame(frame, options, history, nullptr, wxID_ANY);
+        mainWindow.frame = frame;
+        tab = new SNFrame(frame, options, mainWindow, mainWindow, nullptr, wxID_ANY);
         dropZone = new wxPanel(frame, wxID_ANY);
         dropZone->SetBackgroundColour(*wxLIGHT_GREY);
         row->Add(tab, 1, wxEXPAND);
@@ -344,6 +345,7 @@ public:
         return defaults;
     }();
     wxFrame* frame = nullptr;
+    StandInMainWindow mainWindow;
     SNFrame* tab = nullptr;
     SNTreeCtrl* tree = nullptr;
     wxPanel* dropZone = nullptr;

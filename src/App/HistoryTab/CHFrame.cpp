@@ -109,10 +109,10 @@ wxBitmap ButtonPicture(const char* name)
 
 } // namespace
 
-CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, HistoryHost& history,
-                 PasteService* paste, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style)
-    : options(liveOptions), history(history), paste(paste)
+CHFrame::CHFrame(wxWindow* parent, const MainFrameOptions& liveOptions, WindowPresenter& presenter,
+                 TabServices& services, PasteService* paste, wxWindowID id, const wxPoint& pos,
+                 const wxSize& size, long style)
+    : options(liveOptions), presenter(presenter), services(services), paste(paste)
 {
     Init();
     Create(parent, id, pos, size, style);
@@ -169,7 +169,7 @@ void CHFrame::CreateControls()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    pTree = new CHTreeCtrl(this, history, ID_CH_TREE, wxDefaultPosition, wxDefaultSize,
+    pTree = new CHTreeCtrl(this, services.History(), ID_CH_TREE, wxDefaultPosition, wxDefaultSize,
                            CHTreeCtrl::defaultStyle);
     sizer->Add(pTree, 1, wxEXPAND, 0);
 
@@ -251,15 +251,13 @@ void CHFrame::CreateControls()
 
 void CHFrame::ActivatePanel(bool active)
 {
-    if (!mainFrame)
-        return;
     if (!active) {
         // The menu bar stays until the next tab installs its own; the main
         // window hides this tab's toolbar.
-        mainFrame->HideTooltip();
+        presenter.HideTooltip();
         return;
     }
-    mainFrame->SetMenuBar(pMenuBar.get());
+    presenter.InstallMenuBar(pMenuBar.get());
     if (pToolBar)
         pToolBar->Show();
     SetFocusToTree();
@@ -270,13 +268,8 @@ void CHFrame::ActivatePanel(bool active)
 
 void CHFrame::ShowViewInTitle()
 {
-    if (!mainFrame)
-        return;
     // A locked history shows no clips, and has no view yet at the start.
-    if (IsDatabaseOpen() && !viewCaption.empty())
-        mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, viewCaption));
-    else
-        mainFrame->SetTitle(mainFrame->frameTitle);
+    presenter.ShowTitle(IsDatabaseOpen() ? viewCaption : wxString());
 }
 
 void CHFrame::StartWork()

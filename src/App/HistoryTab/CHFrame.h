@@ -25,13 +25,14 @@
 
 class CHTreeCtrl;
 class DuplicateCheckList;
-class HistoryHost;
 class ModalCount;
 class MyDataProvider;
 class MyPlaintTextFormatFilter;
 class MyUserFormatFilter;
 class PasswordFrame;
 class PasteService;
+class TabServices;
+class WindowPresenter;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxComboBox;
@@ -108,12 +109,14 @@ public:
     };
 
     // `options`: the main window's live option values, which the tab reads
-    // as they change; they outlive the tab, as `history` (the main window,
-    // which its tree and its options dialog reach) does. Pastes through
-    // `paste` (which must outlive the tab too); null: the tab pastes nothing.
-    CHFrame(wxWindow* parent, const MainFrameOptions& options, HistoryHost& history,
-            PasteService* paste, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    // as they change; `presenter`: the window that shows the tab;
+    // `services`: what the tab needs of the program around it. All three
+    // outlive the tab. Pastes through `paste` (which must outlive the tab
+    // too); null: the tab pastes nothing.
+    CHFrame(wxWindow* parent, const MainFrameOptions& options, WindowPresenter& presenter,
+            TabServices& services, PasteService* paste, wxWindowID id,
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = wxTAB_TRAVERSAL);
     ~CHFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -339,7 +342,8 @@ public:
 
 private:
     const MainFrameOptions& options;
-    HistoryHost& history;
+    WindowPresenter& presenter;
+    TabServices& services;
 
     // Sets `refreshing` for a scope (the tab changes its tree itself), and
     // puts back what it was on every way out.

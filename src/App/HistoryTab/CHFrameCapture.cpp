@@ -72,8 +72,8 @@ void CHFrame::OnClipboardChange()
         clip.ReadFromClipboard(&clipboard);
         // The new owner's change comes with its own notice: it is taken at
         // once, not after a quiet window that this capture would start.
-        if (clipboard.ownerChangedWhileReading && mainFrame)
-            mainFrame->CaptureReadWasVoid();
+        if (clipboard.ownerChangedWhileReading)
+            services.CaptureReadWasVoid();
         // The clipboard closes here, before any database work.
     }
     if (clip.formats.empty())

@@ -126,8 +126,8 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
 
     const long mode = options.catchDataCopiedFromKestrilog;
     std::optional<CaptureGate::Hold> gate;
-    if (mode == CATCH_OWN_COPY_NEVER && mainFrame) {
-        gate.emplace(mainFrame->Gate());
+    if (mode == CATCH_OWN_COPY_NEVER) {
+        gate.emplace(services.Gate());
     } else if (mode == CATCH_OWN_COPY_AS_NEW) {
         ownCopyPending = true;
         ownCopyTick = GetTickCount();
@@ -730,8 +730,7 @@ void CHFrame::OnOpenInBrowserClick(wxCommandEvent&)
         OpenInBrowser(link);
         return;
     }
-    if (mainFrame)
-        OpenInBrowser(MakeWebSearchAddress(options.searchString, text));
+    OpenInBrowser(MakeWebSearchAddress(options.searchString, text));
 }
 
 // ---------------------------------------------------------------------------
@@ -739,20 +738,17 @@ void CHFrame::OnOpenInBrowserClick(wxCommandEvent&)
 
 void CHFrame::ShowMainWindow()
 {
-    if (mainFrame)
-        mainFrame->ShowWindow(false);
+    presenter.ShowWindow(false);
 }
 
 void CHFrame::HideMainWindow()
 {
-    if (mainFrame)
-        mainFrame->MinimizeToTray();
+    presenter.MinimizeToTray();
 }
 
 void CHFrame::CountUse(bool copy)
 {
-    if (mainFrame)
-        mainFrame->IncreaseUseCounter(copy);
+    services.IncreaseUseCounter(copy);
 }
 
 void CHFrame::ReleaseShiftKey()
@@ -767,13 +763,13 @@ void CHFrame::OpenInBrowser(const wxString& address)
 
 ModalCount* CHFrame::ModalDialogs()
 {
-    return mainFrame ? &mainFrame->ModalDialogs() : nullptr;
+    return &presenter.ModalDialogs();
 }
 
 int CHFrame::RunDatabaseOptionsDialog()
 {
     ModalScope modal(ModalDialogs());
-    DatabaseOptionsCH dialog(this, history, DatabaseOptionsCH::ID_DIALOG, _("Options"),
+    DatabaseOptionsCH dialog(this, services.History(), DatabaseOptionsCH::ID_DIALOG, _("Options"),
                              wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     return dialog.ShowModal();
@@ -783,9 +779,9 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
 {
     const wxTreeItemId focused = pTree->GetFocusedItem();
     const int id = pTree->GetMyItemId(focused);
-    if (id == 0 || !IsDatabaseOpen() || !mainFrame || !mainFrame->pSnippetsTab)
+    SNFrame* snippets = services.SnippetsTab();
+    if (id == 0 || !IsDatabaseOpen() || !snippets)
         return;
-    SNFrame* snippets = mainFrame->pSnippetsTab;
     // A locked snippets file takes nothing until the user opens it: the
     // snippets tab, with its password field, comes to the front.
     auto* provider = dynamic_cast<SNDataProvider*>(snippets->GetDataProvider());
@@ -794,10 +790,10 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
             ModalScope modal(ModalDialogs());
             TitledMessageBox(_("The snippets are locked. Enter their password on the Snippets "
                                "tab, then create the snippet again."),
-                             wxTheApp->GetAppDisplayName(), wxOK | wxICON_INFORMATION, mainFrame);
+                             wxTheApp->GetAppDisplayName(), wxOK | wxICON_INFORMATION,
+                             &presenter.Window());
         }
-        if (mainFrame->pNotebook)
-            mainFrame->pNotebook->SetSelection(1);
+        services.ShowSnippetsTab();
         return;
     }
     SNDataBasePtr item = CreateSNData(textOnly ? SNDataBase::SNT_TEXT : SNDataBase::SNT_CLIP);
@@ -821,6 +817,6 @@ void CHFrame::CreateSnippetFromFocusedClip(bool textOnly)
     item->pid = 0;
     item->pos = provider->GetCountChildForId(0) + 1;
     // The snippet editor runs first; a cancelled one adds nothing.
-    if (snippets->AddNewItem(item) && mainFrame->pNotebook)
-        mainFrame->pNotebook->SetSelection(1);
+    if (snippets->AddNewItem(item))
+        services.ShowSnippetsTab();
 }

@@ -130,8 +130,8 @@ void CHFrame::LoadDatabase(const wxString& password)
         // The password the user gave here opens the other locked tab too
         // when it is that file's password; a tab opened that way passes
         // nothing on, not being the current page.
-        if (!password.empty() && mainFrame)
-            mainFrame->UnlockOtherTabs(password);
+        if (!password.empty())
+            services.UnlockOtherTabs(password);
         pTree->SetFocus();
     }
 

@@ -78,8 +78,7 @@ void CHFrame::OnKeyDown(wxKeyEvent& event)
         if (inTree && key == WXK_RIGHT) {
             ShowTooltipForCurrentItem();
             // The tooltip stays until something hides it.
-            if (mainFrame)
-                mainFrame->tooltipTimer.Stop();
+            presenter.KeepTooltip();
             return;
         }
         if (inTree && key == WXK_LEFT) {
@@ -191,7 +190,7 @@ wxMenu* CHFrame::CopyLabelsMenu()
 
 void CHFrame::OnTreeItemMenu(wxTreeEvent& event)
 {
-    if (mainFrame && mainFrame->ConsumeContextMenuSuppression())
+    if (presenter.ConsumeContextMenuSuppression())
         return; // the button that opened the window asked for it
     if (!pClipMenu || pContextLabelsMenu)
         return; // not while one is shown

@@ -207,7 +207,7 @@ void CHFrame::CreateToolBar()
     if (options.toolbarSettings == 0)
         return;
     pToolBar = CreateTabToolBar(
-        mainFrame, options.toolbarSettings == 1,
+        &presenter.Window(), options.toolbarSettings == 1,
         {
             {ID_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
              " (Enter \\ Space \\ Arrow Right)"},

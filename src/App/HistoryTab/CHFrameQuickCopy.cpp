@@ -34,14 +34,14 @@ constexpr int quickCopyPollMs = 100;
 
 void CHFrame::QuickCopyStep(bool next)
 {
-    if (!mainFrame || !paste || !IsDatabaseOpen() || mainFrame->IsHotKeyDisabledForForegroundApp())
+    if (!paste || !IsDatabaseOpen() || services.IsHotKeyDisabledForForegroundApp())
         return;
     // Inside a paste (from one of its yields) the clipboard is the paste's.
     if (paste->IsRunning()) {
         wxLogInfo(_("A paste is still under way: Quick Copy was not carried out."));
         return;
     }
-    mainFrame->HideTooltip();
+    presenter.HideTooltip();
 
     // The place moves only with a clip that reached the clipboard, so that
     // an empty or shrinking history does not leave it beyond its end.
@@ -69,20 +69,18 @@ void CHFrame::QuickCopyStep(bool next)
     const int y = quickCopyTooltipPoint.y;
     const int ms = static_cast<int>(options.timeToShowQuickCopyTooltip);
     if (options.showTooltipImage && clip->type == CT_BITMAP) {
-        mainFrame->ShowImageTooltip(GetBitmapFromContent(clip), x, y, 0, ms);
+        presenter.ShowImageTooltip(GetBitmapFromContent(clip), x, y, 0, ms);
     } else {
         wxString text = options.titleForQuickCopy;
         text.Replace("%Position%", wxString::Format("%d", quickCopyPosition));
         text += FormatTooltipText(clip->description, options.useOwnWordWrapForTooltips);
-        mainFrame->ShowTextTooltip(text, x, y, 0, ms);
+        presenter.ShowTextTooltip(text, x, y, 0, ms);
     }
     pQuickCopyTimer->Start(quickCopyPollMs, wxTIMER_CONTINUOUS);
 }
 
 void CHFrame::OnQuickCopyTimer(wxTimerEvent&)
 {
-    if (!mainFrame)
-        return;
     const int held = platform::HeldModifiers();
     if (held & (platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT |
                 platform::HOTKEY_MOD_SHIFT | platform::HOTKEY_MOD_WIN))
@@ -90,7 +88,7 @@ void CHFrame::OnQuickCopyTimer(wxTimerEvent&)
     // A paste that runs now owns the keyboard: the next tick comes soon.
     if (!paste || paste->IsRunning())
         return;
-    mainFrame->HideTooltip();
+    presenter.HideTooltip();
     paste->FinishQuickCopy();
     pQuickCopyTimer->Stop();
 }

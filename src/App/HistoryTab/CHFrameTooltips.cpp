@@ -27,12 +27,12 @@ void CHFrame::ShowTooltipForCurrentItem()
 void CHFrame::ShowTooltipForItem(wxTreeItemId item)
 {
     // Only beside the window in front, for a clip of the list as it is.
-    if (!mainFrame || !mainFrame->IsActive() || !pTree->IsShownOnScreen() || !IsDatabaseOpen())
+    if (!presenter.IsWindowActive() || !pTree->IsShownOnScreen() || !IsDatabaseOpen())
         return;
     const int id = pTree->GetMyItemId(item);
     if (id == 0)
         return;
-    const wxRect window = mainFrame->GetScreenRect();
+    const wxRect window = presenter.WindowScreenRect();
     const int x = window.x + window.width + 1;
     const int y = pTree->GetScreenPosition().y;
     const int xLimit = window.x - 2;
@@ -40,8 +40,8 @@ void CHFrame::ShowTooltipForItem(wxTreeItemId item)
 
     if (options.showTooltipImage && pTree->GetMyItemType(item) == CT_BITMAP) {
         const MCContentDataPtr clip = pDataProvider->GetMCContentDataFromDB(id, true);
-        mainFrame->ShowImageTooltip(clip ? GetBitmapFromContent(clip) : wxBitmap(), x, y, xLimit,
-                                    ms);
+        presenter.ShowImageTooltip(clip ? GetBitmapFromContent(clip) : wxBitmap(), x, y, xLimit,
+                                   ms);
         // The preview is a window of its own: the keys stay with the list.
         pTree->SetFocus();
         return;
@@ -50,7 +50,7 @@ void CHFrame::ShowTooltipForItem(wxTreeItemId item)
     // no tooltip rather than an empty one.
     const wxString text = pDataProvider->GetToolTipForItem(id, options.TooltipLayout());
     if (!text.empty())
-        mainFrame->ShowTextTooltip(text, x, y, xLimit, ms);
+        presenter.ShowTextTooltip(text, x, y, xLimit, ms);
 }
 
 void CHFrame::OnTreeSelChanged(wxTreeEvent& event)

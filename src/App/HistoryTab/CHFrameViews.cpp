@@ -179,8 +179,7 @@ void CHFrame::SetNewestAtTop(bool newestAtTop)
 
 void CHFrame::HideTooltips()
 {
-    if (mainFrame)
-        mainFrame->HideTooltip();
+    presenter.HideTooltip();
 }
 
 void CHFrame::OnSearchClick(wxCommandEvent&)
@@ -309,9 +308,7 @@ void CHFrame::OnResetFilterKeepSelectionClick(wxCommandEvent&)
 
 void CHFrame::OnAdvancedSearchClick(wxCommandEvent&)
 {
-    if (!mainFrame)
-        return;
-    mainFrame->advancedSearch = !mainFrame->advancedSearch;
+    services.FlipOption(&MainFrameOptions::advancedSearch);
     // The filter stays as it is: conditions of the advanced row hold until
     // the next search.
     ShowAdvancedSearch(options.advancedSearch);
@@ -329,8 +326,7 @@ void CHFrame::OnAdvancedSearchUpdateUI(wxUpdateUIEvent& event)
 void CHFrame::OnIncrementalSearchClick(wxCommandEvent&)
 {
     // Saved with the main window's options at the end.
-    if (mainFrame)
-        mainFrame->incrementalSearch = !mainFrame->incrementalSearch;
+    services.FlipOption(&MainFrameOptions::incrementalSearch);
 }
 
 void CHFrame::OnIncrementalSearchUpdateUI(wxUpdateUIEvent& event)

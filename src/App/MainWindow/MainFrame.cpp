@@ -277,7 +277,7 @@ void MainFrame::CreateControls()
         new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
     sizer->Add(pNotebook, 1, wxEXPAND, 0);
 
-    pHistoryTab = new CHFrame(pNotebook, *this, *this, paste.get(), ID_HISTORY_TAB,
+    pHistoryTab = new CHFrame(pNotebook, *this, *this, *this, paste.get(), ID_HISTORY_TAB,
                               wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pHistoryTab, "  " + _("Clipboard history") + "  ", true);
     if (!pCurrentTab) {
@@ -287,7 +287,7 @@ void MainFrame::CreateControls()
         changed.SetEventObject(pNotebook);
         pNotebook->GetEventHandler()->ProcessEvent(changed);
     }
-    pSnippetsTab = new SNFrame(pNotebook, *this, *this, paste.get(), ID_SNIPPETS_TAB,
+    pSnippetsTab = new SNFrame(pNotebook, *this, *this, *this, paste.get(), ID_SNIPPETS_TAB,
                                wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pNotebook->AddPage(pSnippetsTab, "  " + _("Snippets") + "  ", false);
 

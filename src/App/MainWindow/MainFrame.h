@@ -2,10 +2,15 @@
 
 // The main window: the hub of the program. It holds the notebook of the two
 // tabs, owns the global hot keys and the live option values, and is reached
-// by the application's parts through the global `mainFrame`, by the layers
-// below as their HistoryHost.
+// by the tabs and the tray icon through what it hands them when it makes
+// them (WindowPresenter, TabServices, TrayServices), by the layers below as
+// their HistoryHost and OptionsHost, and by the application through the
+// global `mainFrame`.
 
 #include "App/MainWindow/PasteService.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/TrayServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/CaptureGate.h"
 #include "Core/HistoryHost.h"
 #include "Core/ModalScope.h"
@@ -47,7 +52,13 @@ class TrackingTooltip;
 class WindowActivation;
 } // namespace platform
 
-class MainFrame : public wxFrame, public MainFrameOptions, public HistoryHost, public OptionsHost
+class MainFrame : public wxFrame,
+                  public MainFrameOptions,
+                  public HistoryHost,
+                  public OptionsHost,
+                  public WindowPresenter,
+                  public TabServices,
+                  public TrayServices
 {
 public:
     // The five global hot keys (HOTKEY_MAIN to HOTKEY_SMART_CAPTURE) are
@@ -94,7 +105,7 @@ public:
 
     // The way out of the program: asks first unless forced; never destroys
     // the window under a running modal dialog.
-    void Quit(bool force);
+    void Quit(bool force) override;
 
     // Reads every option into its field, registers the hot keys whose
     // commands are built and builds the filters. Called once by Create.
@@ -104,7 +115,7 @@ public:
     void ApplyFilters();
     // Whether the program in front is one in which hot keys and mouse
     // triggers do nothing ("/Options/HotKeyAppsFilter").
-    bool IsHotKeyDisabledForForegroundApp();
+    bool IsHotKeyDisabledForForegroundApp() override;
     // Whether the user has a way back to a hidden window: our icon in a
     // tray, or the hot key that shows the window. Without one the window
     // must not hide.
@@ -118,14 +129,14 @@ public:
     void OnLowLevelMouse(const platform::MouseHookEvent& record);
     // For a tree about to show its context menu: true, once, when the menu
     // is one that a right-button hold asked for in passing, and is not shown.
-    bool ConsumeContextMenuSuppression();
+    bool ConsumeContextMenuSuppression() override;
     // show false: deletes the tray icon. show true: makes a new tray icon in
     // place of the one there is, unless `checkOption` and the user turned
     // the icon off ("/Options/ShowIconInSystray").
     void ShowTrayIcon(bool show, bool checkOption);
     // The pointer came over the tray icon: notes the window in front then,
     // which a click on the icon may no longer show.
-    void NoteWindowInFrontAtTrayIcon();
+    void NoteWindowInFrontAtTrayIcon() override;
     // Writes back the values that change while the program runs.
     void SaveOptions();
     // Saves what must survive the end of the session, while the
@@ -138,15 +149,15 @@ public:
     // Told by the capture running now that it read nothing because the
     // clipboard changed hands while it read: the new owner's change is then
     // captured as soon as its notice comes, without the quiet window.
-    void CaptureReadWasVoid();
+    void CaptureReadWasVoid() override;
 
     // Brings the window up, at the mouse pointer or where it was (centred on
     // the caret's monitor with "/Options/ShowAtActiveMonitor"), active, with
     // the focus in the current tab's tree, or in the program's modal dialog
     // when one runs. Remembers the window that was in front.
-    void ShowWindow(bool atMouse);
+    void ShowWindow(bool atMouse) override;
     // Hot key 1: hides the window when it is in front, else brings it up.
-    void ToggleMainWindow();
+    void ToggleMainWindow() override;
     // Before a paste keystroke: makes sure that the program the keystroke is
     // meant for is in front. When this window was just hidden, waits
     // (bounded) until the focus has left it; when the desktop's panel or
@@ -155,12 +166,12 @@ public:
     void BringPasteTargetToFront(bool windowHidden);
     // Opens the databases of the other tabs that are locked with the
     // password that has just opened one tab.
-    void UnlockOtherTabs(const wxString& password);
+    void UnlockOtherTabs(const wxString& password) override;
     // Hides the window to the tray (nothing while a modal dialog runs), and
     // gives the focus back to the window that was in front before it. Without
     // a way back (CanComeBackWhenHidden) the window is only minimized, so
     // that the window manager still lists it.
-    void MinimizeToTray();
+    void MinimizeToTray() override;
     // Where the window goes when it opens at the mouse pointer.
     wxPoint GetMousePopupPosition();
 
@@ -168,13 +179,13 @@ public:
     PasteService& Paste() { return *paste; }
     // Counts a copy (true) or a paste made for the user; from the share
     // threshold on, each shows the achievement balloon.
-    void IncreaseUseCounter(bool copy);
+    void IncreaseUseCounter(bool copy) override;
     // The balloon went without a click: the threshold moves on by 100 when it
     // went within 7 s, else by 10.
-    void OnAchievementBalloonTimeout();
+    void OnAchievementBalloonTimeout() override;
     // Runs the share prompt; from the balloon (fromMenu false) the threshold
     // moves on to the next band.
-    void ShowSharePrompt(bool fromMenu);
+    void ShowSharePrompt(bool fromMenu) override;
     // The threshold after the share prompt was opened from the balloon at the
     // count `count`: `current` below 100, then 500, 1000, 1500, 2000, and from
     // 1900 on the thousand after next.
@@ -186,15 +197,30 @@ public:
     // kept inside the monitor's work area; when it does not fit to the right
     // it ends at xLimit instead (0: at the work area's edge). Hidden after
     // `ms` milliseconds, or when something hides it (0).
-    void ShowTextTooltip(const wxString& text, int x, int y, int xLimit, int ms);
+    void ShowTextTooltip(const wxString& text, int x, int y, int xLimit, int ms) override;
     // The same for a picture. With an xLimit the preview goes beside the main
     // window (right of x, else left of xLimit, else scaled to the wider
     // side); pictures above 8000 pixels either way are not shown.
-    void ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int ms);
+    void ShowImageTooltip(wxBitmap bitmap, int x, int y, int xLimit, int ms) override;
     // Hides the text tooltip and closes the picture preview.
     void HideTooltip() override;
     // Closes the picture preview when one is shown.
     void CloseImageToolTip();
+
+    // WindowPresenter operations (besides those above).
+    wxWindow& Window() override;
+    bool IsWindowActive() override;
+    wxRect WindowScreenRect() override;
+    void InstallMenuBar(wxMenuBar* menuBar) override;
+    void ShowTitle(const wxString& detail) override;
+    void KeepTooltip() override;
+
+    // TabServices operations (besides those above).
+    HistoryHost& History() override;
+    MyClipboardBaseFormatFilter* BaseFormatFilter() override;
+    SNFrame* SnippetsTab() override;
+    void ShowSnippetsTab() override;
+    void FlipOption(bool MainFrameOptions::*option) override;
 
     // OptionsHost operations: what the options dialog's pages change at once.
     MainFrameOptions& GetLiveOptions() override;
@@ -264,11 +290,11 @@ public:
     bool controlsCreated = false;
     // The program's modal dialogs that run now: each is shown inside a
     // ModalScope of this count.
-    ModalCount& ModalDialogs() { return modalDialogs; }
+    ModalCount& ModalDialogs() override { return modalDialogs; }
     // The capture gate: clipboard changes are taken only while it is open.
     // Code that writes the clipboard itself holds it closed while it writes
     // (CaptureGate::Hold).
-    CaptureGate& Gate() { return captureGate; }
+    CaptureGate& Gate() override { return captureGate; }
     // When set, runs in place of the history tab's capture
     // (CHFrame::OnClipboardChange) for each capture the gate decides on (a
     // change it lets through, or the capture at the end of a quick burst);

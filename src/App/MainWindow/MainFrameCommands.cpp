@@ -168,6 +168,32 @@ void MainFrame::UnlockOtherTabs(const wxString& password)
     }
 }
 
+MyClipboardBaseFormatFilter* MainFrame::BaseFormatFilter()
+{
+    return pBaseFormatFilter.get();
+}
+
+HistoryHost& MainFrame::History()
+{
+    return *this;
+}
+
+SNFrame* MainFrame::SnippetsTab()
+{
+    return pSnippetsTab;
+}
+
+void MainFrame::ShowSnippetsTab()
+{
+    if (pNotebook)
+        pNotebook->SetSelection(1);
+}
+
+void MainFrame::FlipOption(bool MainFrameOptions::*option)
+{
+    this->*option = !(this->*option);
+}
+
 void MainFrame::OnShare(wxCommandEvent&)
 {
     ShowSharePrompt(true);

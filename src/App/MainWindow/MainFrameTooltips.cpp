@@ -104,6 +104,11 @@ void MainFrame::HideTooltip()
     CloseImageToolTip();
 }
 
+void MainFrame::KeepTooltip()
+{
+    tooltipTimer.Stop();
+}
+
 void MainFrame::CloseImageToolTip()
 {
     if (pImageToolTip)

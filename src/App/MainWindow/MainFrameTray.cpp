@@ -56,7 +56,7 @@ void MainFrame::ShowTrayIcon(bool show, bool checkOption)
     wxIcon icon;
     icon.CopyFromBitmap(wxBitmap(image));
     CTrayIcon* previous = pTrayIcon;
-    pTrayIcon = new CTrayIcon(*this, icon, wxTheApp->GetAppDisplayName());
+    pTrayIcon = new CTrayIcon(*this, *this, *this, icon, wxTheApp->GetAppDisplayName());
     DeleteTrayIcon(previous);
 }
 

@@ -25,6 +25,31 @@ void MainFrame::OnHotKeyMainWindow(wxKeyEvent& event)
     userActionTime = 0;
 }
 
+wxWindow& MainFrame::Window()
+{
+    return *this;
+}
+
+bool MainFrame::IsWindowActive()
+{
+    return IsActive();
+}
+
+wxRect MainFrame::WindowScreenRect()
+{
+    return GetScreenRect();
+}
+
+void MainFrame::InstallMenuBar(wxMenuBar* menuBar)
+{
+    SetMenuBar(menuBar);
+}
+
+void MainFrame::ShowTitle(const wxString& detail)
+{
+    SetTitle(detail.empty() ? frameTitle : wxString::Format("%s (%s)", frameTitle, detail));
+}
+
 bool MainFrame::IsInFront()
 {
     // The window manager's word, asked now: the toolkit learns of a change of

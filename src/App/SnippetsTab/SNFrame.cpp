@@ -5,6 +5,8 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "App/MyApp.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/MyClipboardBase.h"
@@ -45,14 +47,17 @@ constexpr MenuEntry deleteItem{SNFrame::ID_SN_DELETE, wxTRANSLATE("&Delete"), "\
 
 } // namespace
 
-SNFrame::SNFrame(const MainFrameOptions& liveOptions, HistoryHost& history)
-    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), history(history)
+SNFrame::SNFrame(const MainFrameOptions& liveOptions, WindowPresenter& presenter,
+                 TabServices& services)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), presenter(presenter),
+      services(services)
 {}
 
-SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, HistoryHost& history,
-                 PasteService* paste, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style)
-    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), history(history), paste(paste)
+SNFrame::SNFrame(wxWindow* parent, const MainFrameOptions& liveOptions, WindowPresenter& presenter,
+                 TabServices& services, PasteService* paste, wxWindowID id, const wxPoint& pos,
+                 const wxSize& size, long style)
+    : searchTimer(this, ID_SN_SEARCH_TIMER), options(liveOptions), presenter(presenter),
+      services(services), paste(paste)
 {
     Create(parent, id, pos, size, style);
 }
@@ -186,7 +191,7 @@ void SNFrame::CreateMenuAndToolBar()
     if (options.toolbarSettings == 0)
         return;
     pToolBar = CreateTabToolBar(
-        mainFrame, options.toolbarSettings == 1,
+        &presenter.Window(), options.toolbarSettings == 1,
         {
             {ID_SN_PASTE, "paste_clipboard", wxTRANSLATE("&Paste to active window"),
              " (Enter \\ Space \\ Arrow Right)"},
@@ -203,20 +208,17 @@ void SNFrame::CreateMenuAndToolBar()
 void SNFrame::ActivatePanel(bool active)
 {
     if (!active) {
-        if (mainFrame)
-            mainFrame->HideTooltip();
+        presenter.HideTooltip();
         return;
     }
-    if (mainFrame && pMenuBar)
-        mainFrame->SetMenuBar(pMenuBar.get());
+    if (pMenuBar)
+        presenter.InstallMenuBar(pMenuBar.get());
     if (pToolBar)
         pToolBar->Show();
     SetFocusToTree();
-    if (!mainFrame)
-        return;
     if (options.automaticallyShowTooltipWhenOpen && options.showTooltipInMainWindow)
         CallAfter(&SNFrame::ShowTooltipForCurrentItem);
-    mainFrame->SetTitle(wxString::Format("%s (%s)", mainFrame->frameTitle, _("Snippets")));
+    presenter.ShowTitle(_("Snippets"));
 }
 
 void SNFrame::ShowTooltipForCurrentItem()
@@ -226,7 +228,7 @@ void SNFrame::ShowTooltipForCurrentItem()
 
 void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
 {
-    if (!mainFrame || !pTree->IsShownOnScreen() || !mainFrame->IsActive())
+    if (!pTree->IsShownOnScreen() || !presenter.IsWindowActive())
         return;
     const SNTreeCtrl::MyItemData* data = pTree->GetMyItemData(item);
     if (!data || data->id <= 0 || data->type == SNT_FOLDER || !pDataProvider)
@@ -236,10 +238,10 @@ void SNFrame::ShowTooltipForItem(const wxTreeItemId& item)
     const wxString text = CutTooltipText(pDataProvider->GetSnippetFieldText(
         data->id, data->type == SNT_CLIP ? "description" : "data",
         static_cast<int>(maxTooltipChars) + 1));
-    const wxRect frame = mainFrame->GetScreenRect();
+    const wxRect frame = presenter.WindowScreenRect();
     const wxPoint treeTop = pTree->ClientToScreen(wxPoint(0, 0));
-    mainFrame->ShowTextTooltip(text, frame.x + frame.width + 1, treeTop.y, frame.x - 2,
-                               static_cast<int>(options.timeToShowTooltip));
+    presenter.ShowTextTooltip(text, frame.x + frame.width + 1, treeTop.y, frame.x - 2,
+                              static_cast<int>(options.timeToShowTooltip));
 }
 
 void SNFrame::ApplyInterfaceSettings(const wxFont& font, const wxString& backgroundColour,
@@ -282,8 +284,8 @@ void SNFrame::LoadDatabase(const wxString& password)
     if (IsActiveTab()) {
         // The other locked tab tries the same password; it passes nothing
         // on, not being the current page.
-        if (!password.empty() && mainFrame)
-            mainFrame->UnlockOtherTabs(password);
+        if (!password.empty())
+            services.UnlockOtherTabs(password);
         pTree->SetFocus();
     }
 }
@@ -364,25 +366,26 @@ bool SNFrame::AddNewItem(SNDataBasePtr item)
 
 wxWindow* SNFrame::GetMainWindow()
 {
-    return mainFrame;
+    return &presenter.Window();
 }
 
 ModalCount* SNFrame::ModalDialogs()
 {
-    return mainFrame ? &mainFrame->ModalDialogs() : nullptr;
+    return &presenter.ModalDialogs();
 }
 
 bool SNFrame::RunSnippetEditor(SNDataBase& item)
 {
     const long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
     if (auto* clip = dynamic_cast<SNDataClip*>(&item)) {
-        SNEditClip dialog(mainFrame, *this, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
-                          style);
+        SNEditClip dialog(&presenter.Window(), *this, 10000, wxString(), wxDefaultPosition,
+                          wxDefaultSize, style);
         dialog.SetData(clip);
         return dialog.ShowModal() == wxID_SAVE;
     }
     if (auto* text = dynamic_cast<SNDataText*>(&item)) {
-        SNEditText dialog(mainFrame, 10000, wxString(), wxDefaultPosition, wxDefaultSize, style);
+        SNEditText dialog(&presenter.Window(), 10000, wxString(), wxDefaultPosition, wxDefaultSize,
+                          style);
         dialog.SetData(text);
         return dialog.ShowModal() == wxID_SAVE;
     }
@@ -403,7 +406,7 @@ bool SNFrame::AddViewerIgnoreWhenCopying()
 
 MyClipboardBaseFormatFilter* SNFrame::GetBaseFormatFilter()
 {
-    return mainFrame ? mainFrame->pBaseFormatFilter.get() : nullptr;
+    return services.BaseFormatFilter();
 }
 
 void SNFrame::SetIgnoreTreeEvents(bool ignore)
@@ -423,7 +426,6 @@ wxString SNFrame::GetFilterText()
 
 void SNFrame::SnippetDragStarting()
 {
-    if (mainFrame)
-        mainFrame->HideTooltip();
+    presenter.HideTooltip();
     CountUse(false);
 }

@@ -17,10 +17,11 @@
 
 #include <memory>
 
-class HistoryHost;
 class PasswordFrame;
 class PasteService;
 class SNDataProvider;
+class TabServices;
+class WindowPresenter;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxMenu;
@@ -62,14 +63,16 @@ public:
     };
 
     // `options`: the main window's live option values, which the tab reads
-    // as they change; they outlive the tab, as `history` (the main window,
-    // which the tab's options dialog reaches) does. Without a parent the tab
-    // builds no window until Create. Pastes through `paste` (which must
-    // outlive the tab too); null: the tab pastes nothing.
-    SNFrame(const MainFrameOptions& options, HistoryHost& history);
-    SNFrame(wxWindow* parent, const MainFrameOptions& options, HistoryHost& history,
-            PasteService* paste, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-            const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    // as they change; `presenter`: the window that shows the tab;
+    // `services`: what the tab needs of the program around it. All three
+    // outlive the tab. Pastes through `paste` (which must outlive the tab
+    // too); null: the tab pastes nothing. Without a parent the tab builds no
+    // window until Create.
+    SNFrame(const MainFrameOptions& options, WindowPresenter& presenter, TabServices& services);
+    SNFrame(wxWindow* parent, const MainFrameOptions& options, WindowPresenter& presenter,
+            TabServices& services, PasteService* paste, wxWindowID id,
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+            long style = wxTAB_TRAVERSAL);
     ~SNFrame() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -147,7 +150,8 @@ public:
 
 private:
     const MainFrameOptions& options;
-    HistoryHost& history;
+    WindowPresenter& presenter;
+    TabServices& services;
 
     void CreateControls();
     void CreateMenuAndToolBar();

@@ -5,6 +5,8 @@
 
 #include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
 #include "GUI/SNTreeCtrl.h"
@@ -107,14 +109,12 @@ void SNFrame::CollapseAllAndSelect(wxTreeItemId item)
 
 void SNFrame::CountUse(bool copy)
 {
-    if (mainFrame)
-        mainFrame->IncreaseUseCounter(copy);
+    services.IncreaseUseCounter(copy);
 }
 
 void SNFrame::HideMainWindow()
 {
-    if (mainFrame)
-        mainFrame->MinimizeToTray();
+    presenter.MinimizeToTray();
 }
 
 // ---------------------------------------------------------------------------
@@ -348,16 +348,14 @@ void SNFrame::OnTreeSelChanged(wxTreeEvent& event)
 {
     if (ignoreTreeEvents)
         return;
-    if (!mainFrame)
-        return;
-    mainFrame->HideTooltip();
+    presenter.HideTooltip();
     if (options.showTooltipInMainWindow)
         ShowTooltipForItem(event.GetItem());
 }
 
 void SNFrame::OnTreeItemMenu(wxTreeEvent& event)
 {
-    if (mainFrame && mainFrame->ConsumeContextMenuSuppression())
+    if (presenter.ConsumeContextMenuSuppression())
         return; // the button that opened the window asked for it
     ignoreTreeEvents = true;
     if (event.GetItem().IsOk())
@@ -412,8 +410,7 @@ void SNFrame::OnSearchTimer(wxTimerEvent&)
     pTree->Fill(*pDataProvider, "%" + filterText + "%");
     // The tooltip spoke of an item that the new list replaced; a snippet
     // found below brings its own.
-    if (mainFrame)
-        mainFrame->HideTooltip();
+    presenter.HideTooltip();
     // Focusing a field selects all its text here, and the next key typed
     // would replace the search: the caret stays where the user left it.
     long from = 0;
@@ -437,8 +434,7 @@ void SNFrame::ClearFilter()
     filterText.clear();
     if (IsDatabaseOpen())
         pTree->Fill(*pDataProvider, wxString());
-    if (mainFrame)
-        mainFrame->HideTooltip();
+    presenter.HideTooltip();
     if (pTree->IsShown())
         pTree->SetFocus();
     if (reselectId > 0) {
@@ -468,8 +464,7 @@ void SNFrame::OnDatabaseClick(wxCommandEvent&)
 
 void SNFrame::OnCollapseAfterPastingClick(wxCommandEvent&)
 {
-    if (mainFrame)
-        mainFrame->collapseTreeAfterPasting = !mainFrame->collapseTreeAfterPasting;
+    services.FlipOption(&MainFrameOptions::collapseTreeAfterPasting);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,12 +495,10 @@ void SNFrame::OnKeyDown(wxKeyEvent& event)
             switch (key) {
             case WXK_RIGHT:
                 ShowTooltipForCurrentItem();
-                if (mainFrame)
-                    mainFrame->tooltipTimer.Stop();
+                presenter.KeepTooltip();
                 return;
             case WXK_LEFT:
-                if (mainFrame)
-                    mainFrame->HideTooltip();
+                presenter.HideTooltip();
                 return;
             case 'C':
             case WXK_INSERT:
@@ -582,7 +575,7 @@ bool SNFrame::StartsSearch(const wxKeyEvent& event)
 int SNFrame::RunDatabaseOptionsDialog()
 {
     ModalScope modal(ModalDialogs());
-    DatabaseOptionsSN dialog(this, history, DatabaseOptionsSN::ID_DIALOG, _("Options"),
+    DatabaseOptionsSN dialog(this, services.History(), DatabaseOptionsSN::ID_DIALOG, _("Options"),
                              wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
     return dialog.ShowModal();

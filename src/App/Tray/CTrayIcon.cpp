@@ -1,6 +1,9 @@
 #include "App/Tray/CTrayIcon.h"
 
 #include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/TrayServices.h"
+#include "App/MainWindow/WindowPresenter.h"
+#include "Options/MainFrameOptions.h"
 #include "Platform/DesktopNotification.h"
 #include "Platform/TrayIcons.h"
 #include "Utility/AppFolders.h"
@@ -30,9 +33,10 @@ wxBEGIN_EVENT_TABLE(CTrayIcon, wxTaskBarIcon)
     EVT_TASKBAR_BALLOON_TIMEOUT(CTrayIcon::OnBalloonTimeout)
 wxEND_EVENT_TABLE()
 
-CTrayIcon::CTrayIcon(MainFrame& mainWindow, const wxIcon& trayIcon, const wxString& tip)
-    : icon(trayIcon), tooltip(tip), window(mainWindow),
-      balloon(std::make_unique<platform::DesktopNotification>())
+CTrayIcon::CTrayIcon(WindowPresenter& mainWindow, const MainFrameOptions& liveOptions,
+                     TrayServices& trayServices, const wxIcon& trayIcon, const wxString& tip)
+    : icon(trayIcon), tooltip(tip), window(mainWindow), options(liveOptions),
+      services(trayServices), balloon(std::make_unique<platform::DesktopNotification>())
 {
     if (!TrySetIcon()) {
         pRetryTimer = new wxTimer(this, ID_RETRY_TIMER);
@@ -109,7 +113,7 @@ wxMenu* CTrayIcon::CreatePopupMenu()
     wxMenuItem* monitor =
         AppendMenuItemWithBitmaps(menu, ID_MONITOR_CLIPBOARD, _("&Monitor Clipboard"), wxString(),
                                   wxNullBitmap, wxNullBitmap, wxITEM_CHECK);
-    monitor->Check(window.monitorClipBoard);
+    monitor->Check(options.monitorClipBoard);
     menu->AppendSeparator();
     AppendMenuItemWithBitmaps(menu, ID_EXIT, _("E&xit"), wxString(), MenuPicture(exitPicture));
     return menu;
@@ -122,7 +126,7 @@ bool CTrayIcon::ShowBalloon(const wxString& title, const wxString& text, unsigne
 
 void CTrayIcon::OnMouseMove(wxTaskBarIconEvent&)
 {
-    window.NoteWindowInFrontAtTrayIcon();
+    services.NoteWindowInFrontAtTrayIcon();
 }
 
 void CTrayIcon::OnLeftDown(wxTaskBarIconEvent&)
@@ -144,16 +148,16 @@ void CTrayIcon::OnMonitorClipboard(wxCommandEvent&)
 {
     // The main window's own command does it, as from its menu.
     wxCommandEvent command(wxEVT_MENU, MainFrame::ID_MONITOR_CLIPBOARD);
-    command.SetEventObject(&window);
-    window.GetEventHandler()->ProcessEvent(command);
+    command.SetEventObject(&window.Window());
+    window.Window().GetEventHandler()->ProcessEvent(command);
 }
 
 void CTrayIcon::OnBalloonClick(wxTaskBarIconEvent&)
 {
-    window.ShowSharePrompt(false);
+    services.ShowSharePrompt(false);
 }
 
 void CTrayIcon::OnBalloonTimeout(wxTaskBarIconEvent&)
 {
-    window.OnAchievementBalloonTimeout();
+    services.OnAchievementBalloonTimeout();
 }

@@ -14,7 +14,9 @@
 
 #include <memory>
 
-class MainFrame;
+class MainFrameOptions;
+class TrayServices;
+class WindowPresenter;
 
 namespace platform {
 class DesktopNotification;
@@ -34,8 +36,10 @@ public:
     };
 
     // Puts the icon of `window` into the tray, trying again for a while when
-    // the tray refuses it. The window outlives its icon.
-    CTrayIcon(MainFrame& window, const wxIcon& icon, const wxString& tooltip);
+    // the tray refuses it. The window, the live options and the services
+    // outlive the icon.
+    CTrayIcon(WindowPresenter& window, const MainFrameOptions& options, TrayServices& services,
+              const wxIcon& icon, const wxString& tooltip);
     ~CTrayIcon() override;
 
     // A new menu each time the toolkit asks for one (it deletes it).
@@ -74,7 +78,9 @@ private:
 
     // What the icon shows, hides and quits, and whose monitoring its menu
     // switches.
-    MainFrame& window;
+    WindowPresenter& window;
+    const MainFrameOptions& options;
+    TrayServices& services;
     std::unique_ptr<platform::DesktopNotification> balloon;
     // The toolkit reports no pointer moves over the icon on this platform;
     // this watch does, as the icon's move events.
