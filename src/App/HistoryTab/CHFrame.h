@@ -223,20 +223,9 @@ public:
 
     // Capture: every clipboard change that the main window's gate lets
     // through, and the clipboard's contents right after opening.
-    // How long a Smart Capture request or the program's own copy waits for
-    // the change it causes.
-    static constexpr int64_t requestLifetimeMs = 1000;
     void OnClipboardChange();
     void AddClipToTree(int id);
 
-    // A clip that another program's lock on the database kept out waits in
-    // pendingClips. While any waits, they are tried again this often, each
-    // try waiting this long for the lock (short: it holds the window).
-    static constexpr int pendingRetryMs = 1000;
-    static constexpr int pendingWaitMs = 50;
-    // How long closing the database waits for the lock before the clips
-    // still waiting are given up: well within what a logout allows.
-    static constexpr int closingWaitMs = 1000;
     // Stores the waiting clips oldest first (each shown in the tree when
     // `showInTree`), waiting for the lock until `deadline` (a GetTickCount
     // value); stops at the first clip that still finds the database locked.
@@ -280,14 +269,12 @@ public:
     CHTreeCtrl* pTree = nullptr;
     PasswordFrame* pPasswordPanel = nullptr;
     wxBoxSizer* pSearchSizer = nullptr;
-    wxBoxSizer* pAdvancedSearchSizer = nullptr;
     wxTextCtrl* pSearchText = nullptr;
     wxTextCtrl* pTitleUrlText = nullptr;
     wxTextCtrl* pAppNameText = nullptr;
     wxComboBox* pFormatChoice = nullptr;
     wxBitmapButton* pSearchButton = nullptr;
     wxBitmapButton* pResetButton = nullptr;
-    wxBitmapButton* pResetKeepSelectionButton = nullptr;
     wxMenu* pLabelsMenu = nullptr;          // owned by the menu bar
     wxMenuItem* pRemoveLabelItem = nullptr; // owned by the Labels menu
     std::unique_ptr<wxMenu> pClipMenu;
@@ -302,20 +289,10 @@ public:
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
     HistoryTrimmer historyTrimmer;
-    // Between two slices of trimming the window handles what waits.
-    static constexpr int trimPauseMs = 10;
     wxTimer trimTimer;
     TreeFiller treeFiller;
-    // Between two slices of the list the window handles what waits.
-    static constexpr int fillPauseMs = 5;
     wxTimer fillTimer;
-    // A clip stored while the list grows from its oldest clip is selected
-    // once it is listed when the user's option says that the selection
-    // always follows a new clip.
-    bool followWhenFilled = false;
-    bool silentCapture = false;
     bool plainPasteRunning = false;
-    bool vetoNextSelectionChange = false;
     bool refreshing = false;
     // Set with smartCaptureTick by the Smart Capture hot key: the next change
     // is captured without the duplicate check, even with monitoring off.
@@ -330,8 +307,6 @@ public:
     int smartCaptureClipId = 0;
     int viewMode = LM_ALL;
     wxString viewLabel;
-    wxString viewCaption;
-    wxString labelList;
     // When the Smart Capture request and the program's own copy were made,
     // in GetTickCount() milliseconds. Each counts for the capture of a change
     // only within requestLifetimeMs, so a later, unrelated change is never
@@ -344,6 +319,31 @@ private:
     const MainFrameOptions& options;
     WindowPresenter& presenter;
     TabServices& services;
+    // How long a Smart Capture request or the program's own copy waits for
+    // the change it causes.
+    static constexpr int64_t requestLifetimeMs = 1000;
+    // A clip that another program's lock on the database kept out waits in
+    // pendingClips. While any waits, they are tried again this often, each
+    // try waiting this long for the lock (short: it holds the window).
+    static constexpr int pendingRetryMs = 1000;
+    static constexpr int pendingWaitMs = 50;
+    // How long closing the database waits for the lock before the clips
+    // still waiting are given up: well within what a logout allows.
+    static constexpr int closingWaitMs = 1000;
+    // Between two slices of trimming the window handles what waits.
+    static constexpr int trimPauseMs = 10;
+    // Between two slices of the list the window handles what waits.
+    static constexpr int fillPauseMs = 5;
+    wxBoxSizer* pAdvancedSearchSizer = nullptr;
+    wxBitmapButton* pResetKeepSelectionButton = nullptr;
+    // A clip stored while the list grows from its oldest clip is selected
+    // once it is listed when the user's option says that the selection
+    // always follows a new clip.
+    bool followWhenFilled = false;
+    bool silentCapture = false;
+    bool vetoNextSelectionChange = false;
+    wxString viewCaption;
+    wxString labelList;
 
     // Sets `refreshing` for a scope (the tab changes its tree itself), and
     // puts back what it was on every way out.
@@ -446,7 +446,7 @@ private:
     void OpenInBrowser(const wxString& address);
     // Runs the history database's options dialog; its result.
     int RunDatabaseOptionsDialog();
-    // The main window's count of running modal dialogs; null without one.
+    // The main window's count of running modal dialogs.
     ModalCount* ModalDialogs();
     // Copy of the focused clip, or of the joined selected clips.
     void CopySelection(bool plainText);

@@ -307,7 +307,6 @@ public:
     // Hides both tooltips when it fires (ID_TIMER_HIDE_TOOLTIP); the tabs stop it to keep
     // a tooltip up.
     wxTimer tooltipTimer;
-    wxString frameTitle;
     // "*", then the lower-case file names of the programs in which hot keys
     // do nothing, each followed by "*".
     wxString hotKeyAppsPattern;
@@ -322,9 +321,6 @@ public:
     // The automatic update check, 5 s after a start on which one is due
     // (ID_TIMER_UPDATE_CHECK); null when none waits.
     std::unique_ptr<wxTimer> pUpdateCheckTimer;
-    // The desktop's panel (what stands in for the taskbar), found at start;
-    // 0 when there is none.
-    platform::XWindowId taskbarWindow = 0;
     // The window in front at the last move of the pointer over the tray icon.
     platform::XWindowId trayTouchForegroundWindow = 0;
     // The window that was in front, neither the taskbar nor ours, when the
@@ -342,13 +338,6 @@ public:
     std::function<bool()> showAchievementBalloon;
     // The tray icon; null while there is none.
     CTrayIcon* pTrayIcon = nullptr;
-    // Where the pointer was when the button of the mouse hold went down.
-    wxPoint mouseDownPosition;
-    // Set when the window opens for a hold of the right button, until that
-    // button is up again: the trees' context-menu handlers clear it and show
-    // no menu, so that the held button opens none in the new window. Its
-    // release ends it too: the next right click is the user's own.
-    bool suppressNextContextMenu = false;
     // The mouse hold and the hot corner (ID_TIMER_MOUSE_HOLD,
     // ID_TIMER_HOT_CORNER), both one-shot.
     wxTimer mouseHoldTimer;
@@ -444,6 +433,17 @@ private:
 
     // Where the window stood on the screen at the last move event.
     wxPoint lastOrigin = wxDefaultPosition;
+    wxString frameTitle;
+    // The desktop's panel (what stands in for the taskbar), found at start;
+    // 0 when there is none.
+    platform::XWindowId taskbarWindow = 0;
+    // Where the pointer was when the button of the mouse hold went down.
+    wxPoint mouseDownPosition;
+    // Set when the window opens for a hold of the right button, until that
+    // button is up again: the trees' context-menu handlers clear it and show
+    // no menu, so that the held button opens none in the new window. Its
+    // release ends it too: the next right click is the user's own.
+    bool suppressNextContextMenu = false;
     CaptureGate captureGate;
     ModalCount modalDialogs;
     platform::ClipboardWatch clipboardListener;
