@@ -1196,9 +1196,18 @@ TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBe
             return flipped && checked(shown) == before;
         };
     };
-    const Effect isChecked = [&](const Offered& shown, const std::vector<int>&) -> Check {
-        return [&, shown] {
-            return checked(shown);
+    // A radio item: another of its group is chosen first, so that only the
+    // choice can check it.
+    const Effect checksIt = [&](const Offered& shown, const std::vector<int>&) -> Check {
+        for (wxMenuItem* other : shown.item->GetMenu()->GetMenuItems()) {
+            if (other != shown.item && other->IsRadio()) {
+                choose({other, 0});
+                break;
+            }
+        }
+        const bool before = checked(shown);
+        return [&, shown, before] {
+            return !before && checked(shown);
         };
     };
     const Effect runsADialog = [](const Offered&, const std::vector<int>&) -> Check {
@@ -1233,11 +1242,16 @@ TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBe
             return TreeTitles() != before;
         };
     };
-    // The window's title names the view the list shows.
-    const auto shows = [](const char* view) -> Effect {
-        return [view](const Offered&, const std::vector<int>&) -> Check {
-            return [view] {
-                return mainFrame->GetTitle() == wxString("Kestrilog (") + view + ")";
+    // The window's title names the view the list shows. Another view is
+    // shown first, so that only the choice can name this one.
+    const auto shows = [this](const char* view) -> Effect {
+        return [this, view](const Offered&, const std::vector<int>&) -> Check {
+            const wxString title = wxString("Kestrilog (") + view + ")";
+            Command(wxString(view) == "Starred" ? CHFrame::ID_VIEW_UNSTARRED
+                                                : CHFrame::ID_VIEW_STARRED);
+            const bool before = mainFrame->GetTitle() == title;
+            return [title, before] {
+                return !before && mainFrame->GetTitle() == title;
             };
         };
     };
@@ -1291,9 +1305,9 @@ TEST_F(HistoryCommandsTest, EveryItemOfTheMenusAndToolbarIsEnabledWhenItShouldBe
         {"Clip/Advanced/Open in browser", "010", nullptr},
         {"Clip/Advanced/Create snippet", "111", runsADialog},
         {"Clip/Advanced/Create text snippet", "111", runsADialog},
-        {"View/Number of clips/Less (100)", "111", isChecked},
-        {"View/Number of clips/More (1000)", "111", isChecked},
-        {"View/Number of clips/All (slow!)", "111", isChecked},
+        {"View/Number of clips/Less (100)", "111", checksIt},
+        {"View/Number of clips/More (1000)", "111", checksIt},
+        {"View/Number of clips/All (slow!)", "111", checksIt},
         {"View/All clips", "111", shows("All clips")},
         {"View/Starred", "111", shows("Starred")},
         {"View/Unstarred", "111", shows("Unstarred")},
