@@ -12,9 +12,6 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/filename.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -96,13 +93,7 @@ void HistoryTabFixture::SetUp()
 {
     MainFrameFixture::SetUp();
     wxLogNull noBackupYet;
-    static const bool handlersAdded = [] {
-        wxImage::AddHandler(new wxPNGHandler);
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-        return true;
-    }();
-    EXPECT_TRUE(handlersAdded);
-    resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
+    UseResources(KESTRILOG_RESOURCE_BIN);
     // What the display's clipboard holds (left by an earlier test) is not
     // captured at opening; the tests that capture turn monitoring on.
     Config().Write("/Options/MonitorClipBoard", false);

@@ -25,10 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/config.h>
-#include <wx/filename.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -89,6 +85,7 @@ protected:
     void SetUp() override
     {
         MainFrameFixture::SetUp();
+        UseResources(KESTRILOG_RESOURCE_BIN);
         // The program's own files (its sounds) apart from the user's data.
         programDir = Folder(sandbox.Path() / "program");
     }
@@ -97,13 +94,6 @@ protected:
     {
         Close();
         MainFrameFixture::TearDown();
-    }
-
-    static void SetUpTestSuite()
-    {
-        wxImage::AddHandler(new wxPNGHandler);
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-        resourceZipUrl = wxFileSystem::FileNameToURL(wxFileName(KESTRILOG_RESOURCE_BIN));
     }
 
     static wxString Folder(const fs::path& path) { return wxString::FromUTF8(path.string()) + "/"; }
