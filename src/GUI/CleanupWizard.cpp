@@ -29,15 +29,16 @@ namespace {
 
 constexpr int bodyWrapWidth = 460;
 
-CleanupWizard* WizardOf(const wxWindow* page)
+// The wizard a page is part of: its pages are made only inside one.
+CleanupWizard& WizardOf(const wxWindow* page)
 {
-    return dynamic_cast<CleanupWizard*>(page->GetParent());
+    return *static_cast<CleanupWizard*>(page->GetParent());
 }
 
 // The main window the wizard of a page works for.
 HistoryHost& HostOf(const wxWindow* page)
 {
-    return static_cast<const CleanupWizard*>(page->GetParent())->Host();
+    return WizardOf(page).Host();
 }
 
 // The history's clip database when it is open; null otherwise.
@@ -338,8 +339,8 @@ bool WelcomePage::Create(CleanupWizard* parent)
 
 void WelcomePage::CreateControls()
 {
-    const auto* wizard = static_cast<const CleanupWizard*>(GetParent());
-    MyDataProvider* provider = OpenProvider(wizard->Host());
+    const CleanupWizard& wizard = WizardOf(this);
+    MyDataProvider* provider = OpenProvider(wizard.Host());
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
@@ -357,10 +358,10 @@ void WelcomePage::CreateControls()
         "\n\n" +
         wxString::Format(_("It's impossible to restore deleted clips. You can copy databases by "
                            "hand. Use the lower button to copy file %s anywhere."),
-                         DatabasePath(wizard->Host())) +
+                         DatabasePath(wizard.Host())) +
         "\n\n" +
         wxString::Format(_("Database size - %s, count of clips - %i, starred - %i"),
-                         CleanupWizard::SizeText(wizard->startFileSize), wizard->startClipCount,
+                         CleanupWizard::SizeText(wizard.startFileSize), wizard.startClipCount,
                          provider ? provider->GetCountStarredClipInDatabase() : 0);
     pBodyText = AddBody(this, sizer, body);
     sizer->Add(new wxButton(this, ID_OPEN_FOLDER, _("Open folder")), 0,
@@ -651,22 +652,22 @@ void FinishPage::CreateControls()
 
 void FinishPage::OnCompactClick(wxCommandEvent&)
 {
-    MyDataProvider* provider = OpenProvider(HostOf(this));
-    CleanupWizard* wizard = WizardOf(this);
-    if (!provider || !wizard)
+    const CleanupWizard& wizard = WizardOf(this);
+    MyDataProvider* provider = OpenProvider(wizard.Host());
+    if (!provider)
         return;
     wxBusyCursor busy;
     provider->VacuumDB();
-    ShowAllClips(HostOf(this));
-    const wxULongLong size = wizard->DatabaseFileSize();
-    const int count = CountAll(HostOf(this));
+    ShowAllClips(wizard.Host());
+    const wxULongLong size = wizard.DatabaseFileSize();
+    const int count = wizard.CountAllClips();
     // A file that grew since the wizard opened has saved nothing.
     wxULongLong saved = 0;
-    if (size != wxInvalidSize && wizard->startFileSize != wxInvalidSize &&
-        wizard->startFileSize > size)
-        saved = wizard->startFileSize - size;
+    if (size != wxInvalidSize && wizard.startFileSize != wxInvalidSize &&
+        wizard.startFileSize > size)
+        saved = wizard.startFileSize - size;
     SetResult(pResultText,
-              _("Summary:") + "\n\n  " + DeletedText(wizard->startClipCount - count, count) +
+              _("Summary:") + "\n\n  " + DeletedText(wizard.startClipCount - count, count) +
                   "\n  " +
                   wxString::Format(_("%s was saved, current database size is %s"),
                                    CleanupWizard::SizeText(saved), CleanupWizard::SizeText(size)));
