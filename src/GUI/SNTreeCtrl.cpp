@@ -35,7 +35,7 @@ int ImageOf(int type)
 class IgnoreTreeEvents
 {
 public:
-    explicit IgnoreTreeEvents(wxWindow* tabWindow) : tab(dynamic_cast<SnippetsTab*>(tabWindow))
+    explicit IgnoreTreeEvents(SnippetsTab* tab) : tab(tab)
     {
         if (tab)
             tab->SetIgnoreTreeEvents(true);
@@ -96,9 +96,8 @@ void SNTreeCtrl::DeleteAllItems()
 bool SNTreeCtrl::Fill(SNDataProvider& provider, const wxString& filter)
 {
     wxCHECK_MSG(provider.IsOpen(), false, "Database should be opened");
-    wxWindow* tab = GetParent();
-    wxWindowUpdateLocker frozen(tab);
-    IgnoreTreeEvents ignoring(tab);
+    wxWindowUpdateLocker frozen(GetParent());
+    IgnoreTreeEvents ignoring(GetTab());
     DeleteAllItems();
     const wxTreeItemId root = AddRoot("root", -1, -1, new MyItemData(0, SNDataBase::SNT_FOLDER));
     std::vector<SnippetRow> rows;
