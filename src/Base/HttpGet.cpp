@@ -1,5 +1,7 @@
 #include "Base/HttpGet.h"
 
+#include "Base/FileDescriptor.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -40,31 +42,6 @@ bool AllDigits(const std::string& text)
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
-
-// A socket descriptor closed with its owner.
-class Socket
-{
-public:
-    explicit Socket(int fd) : fd(fd) {}
-    ~Socket()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int Get() const { return fd; }
-    // Hands the descriptor over to the caller.
-    int Release()
-    {
-        const int released = fd;
-        fd = -1;
-        return released;
-    }
-
-private:
-    int fd;
-};
 
 struct AddrInfoDeleter
 {
@@ -125,7 +102,7 @@ int Connect(const HttpAddress& address, const Deadlines& deadlines, std::string&
                    candidate->ai_protocol);
         if (fd < 0)
             continue;
-        Socket owned(fd);
+        FileDescriptor owned(fd);
         if (connect(fd, candidate->ai_addr, candidate->ai_addrlen) != 0) {
             if (errno != EINPROGRESS || !deadlines.Wait(fd, POLLOUT))
                 continue;
@@ -317,7 +294,7 @@ HttpReply HttpGet(const HttpAddress& address, const HttpHeaders& headers, const 
     const int fd = Connect(address, deadlines, reply.error);
     if (fd < 0)
         return reply;
-    Socket socket(fd);
+    FileDescriptor socket(fd);
 
     const bool ipv6 = address.host.find(':') != std::string::npos;
     std::string request = "GET " + address.target + " HTTP/1.0\r\n";

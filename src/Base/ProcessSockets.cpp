@@ -1,5 +1,7 @@
 #include "Base/ProcessSockets.h"
 
+#include "Base/FileDescriptor.h"
+
 #include <dirent.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -34,23 +36,6 @@ constexpr std::size_t maxClientSockets = 1 << 16;
 constexpr std::size_t maxProcesses = 1 << 16;
 constexpr std::size_t maxDescriptorsPerProcess = 1024;
 constexpr auto scanBudget = std::chrono::milliseconds(200);
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 struct DirectoryCloser
 {
@@ -135,7 +120,7 @@ std::optional<SocketInodes> ClientSocketsOf(const std::string& serverAddress)
         return std::nullopt;
     const std::string twin =
         serverAddress[0] == '\0' ? serverAddress.substr(1) : std::string(1, '\0') + serverAddress;
-    Descriptor netlink(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+    FileDescriptor netlink(socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (netlink.Get() < 0)
         return std::nullopt;
     const timeval timeout{1, 0};

@@ -1,5 +1,6 @@
 #include "Utility/SingleInstance.h"
 
+#include "Base/FileDescriptor.h"
 #include "Platform/NestedLoops.h"
 
 #include <wx/app.h>
@@ -52,23 +53,6 @@ bool IsPrivateFolder(const std::string& path)
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
            (info.st_mode & 077) == 0;
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -153,7 +137,7 @@ wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
 bool RemoveStaleInstanceLock(const wxString& path)
 {
     const std::string file = path.utf8_string();
-    FileDescriptor lock(open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    platform::FileDescriptor lock(open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (lock.Get() < 0)
         return false;
     // An instance writes its number after it has locked the file: a file
@@ -399,7 +383,8 @@ InstanceAnswer stClient::Execute(const wxString& serviceName, const wxString& to
         return InstanceAnswer::NoServer;
     std::memcpy(address.sun_path, path.data(), path.size());
 
-    FileDescriptor channel(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    platform::FileDescriptor channel(
+        socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (channel.Get() < 0)
         return InstanceAnswer::NoServer;
     if (connect(channel.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
