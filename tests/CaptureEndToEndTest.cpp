@@ -102,7 +102,7 @@ public:
     // The program has opened its history and filled its tree.
     bool WaitReady() const
     {
-        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); }, 20s);
+        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); });
     }
 
     std::vector<std::string> TreeTitles() const

@@ -281,7 +281,7 @@ int RunModal(wxDialog& dialog, const std::function<void()>& act)
 {
     dialog.CallAfter([&] {
         act();
-        if (!testsupport::WaitFor([&] { return !dialog.IsModal(); }, std::chrono::seconds(10)))
+        if (!testsupport::WaitFor([&] { return !dialog.IsModal(); }))
             dialog.EndModal(wxID_ABORT);
     });
     return dialog.ShowModal();

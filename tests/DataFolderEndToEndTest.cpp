@@ -96,7 +96,7 @@ public:
     // The program has opened its history and filled its tree.
     bool WaitReady() const
     {
-        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); }, 20s);
+        return testsupport::WaitFor([this] { return fs::exists(TreeFile()); });
     }
 
     // Ends the session as a desktop does; returns whether the program ended
@@ -106,7 +106,7 @@ public:
         kill(pid, SIGTERM);
         int status = -1;
         const bool ended =
-            testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+            testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         if (ended)
             pid = -1;
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;

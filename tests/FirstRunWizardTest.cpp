@@ -64,14 +64,12 @@ protected:
     // window manager still moves the window.
     static bool ClickInto(wxWindow* field)
     {
-        return testsupport::WaitFor(
-            [&] {
-                if (field->HasFocus())
-                    return true;
-                testsupport::ClickOn(field);
-                return testsupport::WaitFor([&] { return field->HasFocus(); }, 2s);
-            },
-            20s);
+        return testsupport::WaitFor([&] {
+            if (field->HasFocus())
+                return true;
+            testsupport::ClickOn(field);
+            return testsupport::WaitFor([&] { return field->HasFocus(); }, 2s);
+        });
     }
 
     // The titles of the stored clips, oldest first.
@@ -317,13 +315,11 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     // wizard has the keyboard again.
     ASSERT_TRUE(hotkeytest::PressKeys("Up"));
     const wxString chosen = wxGetTranslation(WPPractice1::GetPracticeClips()[4]);
-    ASSERT_TRUE(testsupport::RunEventLoopUntil(
-        [&] {
-            return HistoryList()
-                ->GetItemText(HistoryList()->GetFocusedItem())
-                .StartsWith(chosen.Left(20));
-        },
-        10s));
+    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] {
+        return HistoryList()
+            ->GetItemText(HistoryList()->GetFocusedItem())
+            .StartsWith(chosen.Left(20));
+    }));
     ASSERT_TRUE(hotkeytest::PressKeys("Return"));
     EXPECT_TRUE(testsupport::RunEventLoopUntil(
         [&] { return field->GetValue() == chosen && InFront(Wizard()) && field->HasFocus(); }, 15s))

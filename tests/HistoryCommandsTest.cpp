@@ -73,7 +73,7 @@ protected:
     bool ChooseFromContextMenu(const std::string& keys, const std::function<bool()>& done)
     {
         WhenMenuOpens([keys] { historytest::RunInBackground("xdotool key --delay 150 " + keys); });
-        return Keys("shift+F10") && testsupport::WaitFor(done, std::chrono::seconds(10));
+        return Keys("shift+F10") && testsupport::WaitFor(done);
     }
 
     // Focuses the list and waits until it has the focus, for keys.

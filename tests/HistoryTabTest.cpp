@@ -57,8 +57,7 @@ class LockHolder
 public:
     LockHolder(const std::string& database, const std::string& ready, int lingerMs = 0)
         : process({HOLD_DATABASE_LOCK, database, ready, std::to_string(lingerMs)}),
-          held(testsupport::WaitFor([&ready] { return fs::exists(ready); },
-                                    std::chrono::seconds(20)))
+          held(testsupport::WaitFor([&ready] { return fs::exists(ready); }))
     {}
 
     bool Held() const { return held; }

@@ -283,7 +283,7 @@ protected:
         });
         driver.StartOnce(30);
         testsupport::RunCommand("xdotool mousedown 1");
-        testsupport::WaitFor([&] { return target->dropped; }, std::chrono::seconds(10));
+        testsupport::WaitFor([&] { return target->dropped; });
         if (!target->dropped)
             ADD_FAILURE() << (!started     ? "the drag never started"
                               : stage == 1 ? "the drag never came over the drop zone"

@@ -141,12 +141,10 @@ bool ShowsColour(const testsupport::Sandbox& sandbox, wxWindow& window, const wx
                  const wxColour& colour)
 {
     std::optional<wxColour> seen;
-    const bool shown = testsupport::WaitFor(
-        [&] {
-            seen = WindowPixel(sandbox, window, point);
-            return seen == colour;
-        },
-        5s);
+    const bool shown = testsupport::WaitFor([&] {
+        seen = WindowPixel(sandbox, window, point);
+        return seen == colour;
+    });
     EXPECT_TRUE(shown) << "at " << point.x << "," << point.y << ": "
                        << (seen ? seen->GetAsString(wxC2S_HTML_SYNTAX).utf8_string() : "none")
                        << " instead of " << colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
@@ -191,7 +189,7 @@ protected:
     int Run(ShowHtmlBox& box, const std::function<void(ShowHtmlBox&)>& drive)
     {
         wxTheApp->CallAfter([&] {
-            const bool settled = testsupport::WaitFor([&] { return Settled(&box); }, 10s);
+            const bool settled = testsupport::WaitFor([&] { return Settled(&box); });
             EXPECT_TRUE(settled);
             if (settled)
                 drive(box);
@@ -368,18 +366,15 @@ TEST_F(HtmlBoxTest, TheOptionsStillCountAsRunningOnceTheAboutBoxOverThemCloses)
     bool ran = false;
     wxTheApp->CallAfter([&] {
         COptionsDlg* options = nullptr;
-        const bool shown = testsupport::WaitFor(
-            [&] {
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* dialog = dynamic_cast<COptionsDlg*>(window);
-                        dialog && dialog->IsModal())
-                        options = dialog;
-                return options != nullptr;
-            },
-            10s);
+        const bool shown = testsupport::WaitFor([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<COptionsDlg*>(window); dialog && dialog->IsModal())
+                    options = dialog;
+            return options != nullptr;
+        });
         ASSERT_TRUE(shown);
         wxTheApp->CallAfter([&] {
-            const bool settled = testsupport::WaitFor([&] { return Settled(FindBox()); }, 10s);
+            const bool settled = testsupport::WaitFor([&] { return Settled(FindBox()); });
             EXPECT_TRUE(settled);
             if (settled)
                 ClickLink(*FindBox(), "close");

@@ -77,7 +77,7 @@ public:
     // The menu bar as the running program shows it, once it has one.
     std::vector<std::string> Menus()
     {
-        testsupport::WaitFor([&] { return fs::exists(menus); }, 20s);
+        testsupport::WaitFor([&] { return fs::exists(menus); });
         return testsupport::NonEmptyLines(testsupport::ReadFile(menus));
     }
 
@@ -86,7 +86,7 @@ public:
     {
         kill(pid, SIGTERM);
         int status = 0;
-        testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
+        testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         pid = -1;
         for (const std::string& line :
              testsupport::NonEmptyLines(testsupport::ReadFile(DataDir() / "kestrilog.cfg")))

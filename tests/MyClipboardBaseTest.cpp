@@ -144,15 +144,13 @@ protected:
 // loaded machine) until it says so.
 bool BecomesActive(const wxString& title, const std::string& titlePattern)
 {
-    return testsupport::WaitFor(
-        [&] {
-            if (platform::GetWindowTitle(platform::GetActiveWindow()) == title)
-                return true;
-            testsupport::RunCommand("xdotool search --onlyvisible --name '" + titlePattern +
-                                    "' windowactivate >/dev/null 2>&1");
-            return false;
-        },
-        20s);
+    return testsupport::WaitFor([&] {
+        if (platform::GetWindowTitle(platform::GetActiveWindow()) == title)
+            return true;
+        testsupport::RunCommand("xdotool search --onlyvisible --name '" + titlePattern +
+                                "' windowactivate >/dev/null 2>&1");
+        return false;
+    });
 }
 
 TEST_F(WithoutXResTest, TheActiveWindowsProgramIsTheSource)

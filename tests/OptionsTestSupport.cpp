@@ -326,12 +326,10 @@ int StockDialogAnswers::Enter(wxDialog* dialog)
 
 bool WaitUntilShown(wxWindow& window)
 {
-    return testsupport::WaitFor(
-        [&] {
-            wxTheApp->Yield(true);
-            return window.IsShownOnScreen() && window.GetSize().x > 0 && window.GetSize().y > 0;
-        },
-        10s);
+    return testsupport::WaitFor([&] {
+        wxTheApp->Yield(true);
+        return window.IsShownOnScreen() && window.GetSize().x > 0 && window.GetSize().y > 0;
+    });
 }
 
 namespace {
@@ -392,13 +390,11 @@ void ExpectLaidOutCleanly(wxWindow& page)
 {
     // The display lays a newly shown page out a little later.
     std::vector<std::string> faults;
-    testsupport::WaitFor(
-        [&] {
-            wxTheApp->Yield(true);
-            faults = LayoutFaults(page);
-            return faults.empty();
-        },
-        5s);
+    testsupport::WaitFor([&] {
+        wxTheApp->Yield(true);
+        faults = LayoutFaults(page);
+        return faults.empty();
+    });
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
 }

@@ -37,7 +37,7 @@ public:
     }
     bool Ready() const
     {
-        return pid > 0 && testsupport::WaitFor([this] { return Says("ready"); }, 10s);
+        return pid > 0 && testsupport::WaitFor([this] { return Says("ready"); });
     }
     void Send(int signal) { kill(pid, signal); }
 

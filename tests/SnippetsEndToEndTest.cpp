@@ -42,7 +42,7 @@ std::string Window(pid_t pid, const std::string& title)
 std::string WaitForWindow(pid_t pid, const std::string& title)
 {
     std::string window;
-    testsupport::WaitFor([&] { return !(window = Window(pid, title)).empty(); }, 20s);
+    testsupport::WaitFor([&] { return !(window = Window(pid, title)).empty(); });
     return window;
 }
 

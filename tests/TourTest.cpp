@@ -154,42 +154,39 @@ protected:
         // mapped only once our event loop runs again, which a request that
         // waits for the window to become active would hold up.
         auto lastRequest = std::chrono::steady_clock::time_point();
-        return testsupport::WaitFor(
-            [&] {
-                if (MainWindowInFront())
-                    return true;
-                const auto now = std::chrono::steady_clock::now();
-                // The window on its way may reach the front before the
-                // press does, which then sends it away, as a press on a
-                // window in front should: still hidden once the press went
-                // through our loop (read in one turn, handled in the next),
-                // the window is called by another press.
-                if (!pressThroughLoop) {
-                    pressThroughLoop = true;
-                } else if (!onScreen && !mainFrame->IsShown() && now - lastPress >= 1s) {
-                    if (!Keys("ctrl+d"))
-                        return false;
-                    lastPress = std::chrono::steady_clock::now();
-                    pressThroughLoop = false;
+        return testsupport::WaitFor([&] {
+            if (MainWindowInFront())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            // The window on its way may reach the front before the
+            // press does, which then sends it away, as a press on a
+            // window in front should: still hidden once the press went
+            // through our loop (read in one turn, handled in the next),
+            // the window is called by another press.
+            if (!pressThroughLoop) {
+                pressThroughLoop = true;
+            } else if (!onScreen && !mainFrame->IsShown() && now - lastPress >= 1s) {
+                if (!Keys("ctrl+d"))
                     return false;
-                }
-                const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
-                if (mainFrame->IsShown() && ours != 0 && now - lastRequest >= 500ms) {
-                    lastRequest = now;
-                    testsupport::RunCommand("xdotool windowactivate " + std::to_string(ours) +
-                                            " >/dev/null 2>&1");
-                }
+                lastPress = std::chrono::steady_clock::now();
+                pressThroughLoop = false;
                 return false;
-            },
-            15s);
+            }
+            const platform::XWindowId ours = platform::GetNativeWindow(mainFrame);
+            if (mainFrame->IsShown() && ours != 0 && now - lastRequest >= 500ms) {
+                lastRequest = now;
+                testsupport::RunCommand("xdotool windowactivate " + std::to_string(ours) +
+                                        " >/dev/null 2>&1");
+            }
+            return false;
+        });
     }
 
     // The user in another program presses the main hot key: the main window
     // comes up over it, the program the target of a paste.
     static bool CallOver(ReceiverWindow& program)
     {
-        return program.Activate() && Keys("ctrl+d") &&
-               testsupport::WaitFor(MainWindowInFront, 10s) &&
+        return program.Activate() && Keys("ctrl+d") && testsupport::WaitFor(MainWindowInFront) &&
                mainFrame->pasteTargetWindow == program.window;
     }
 
@@ -206,12 +203,10 @@ protected:
     Row WaitForClips(size_t count)
     {
         std::vector<Row> rows;
-        testsupport::WaitFor(
-            [&] {
-                rows = HistoryRows();
-                return rows.size() == count;
-            },
-            20s);
+        testsupport::WaitFor([&] {
+            rows = HistoryRows();
+            return rows.size() == count;
+        });
         EXPECT_EQ(rows.size(), count);
         return rows.empty() ? Row{} : rows.back();
     }
@@ -347,15 +342,13 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     Select({textClip.id});
     ASSERT_TRUE(FocusList());
     ASSERT_TRUE(Keys("Return"));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return FieldText(field) == text; }, 15s))
-        << field.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return FieldText(field) == text; })) << field.Report();
 
     // Quick Copy: the previous clip by its hot key, pasted when the keys are
     // let go.
     ASSERT_TRUE(field.Activate());
     ASSERT_TRUE(Keys("ctrl+shift+Up"));
-    EXPECT_TRUE(
-        testsupport::WaitFor([&] { return FieldText(field) == text + "Quarterly report"; }, 15s))
+    EXPECT_TRUE(testsupport::WaitFor([&] { return FieldText(field) == text + "Quarterly report"; }))
         << field.Report();
 
     // A snippet made of the HTML page's clip, then pasted from the

@@ -257,17 +257,15 @@ protected:
     {
         std::string why = "no focused row";
         int index = -1;
-        const bool shown = testsupport::WaitFor(
-            [&] {
-                const wxTreeItemId focused = tree.GetFocusedItem();
-                wxRect row;
-                if (!focused.IsOk() || !tree.GetBoundingRect(focused, row) || row.height <= 0)
-                    return false;
-                index = RowIndex(tree, focused);
-                const bool whole = ShownWhole(tree, focused, &why);
-                return reached(index, tree.GetClientSize().y / row.height) && whole;
-            },
-            10s);
+        const bool shown = testsupport::WaitFor([&] {
+            const wxTreeItemId focused = tree.GetFocusedItem();
+            wxRect row;
+            if (!focused.IsOk() || !tree.GetBoundingRect(focused, row) || row.height <= 0)
+                return false;
+            index = RowIndex(tree, focused);
+            const bool whole = ShownWhole(tree, focused, &why);
+            return reached(index, tree.GetClientSize().y / row.height) && whole;
+        });
         if (shown)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "focused row " << index << ": " << why;
