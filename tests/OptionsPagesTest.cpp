@@ -138,6 +138,10 @@ protected:
         if constexpr (std::is_same_v<Page, COPFProblemFormats>)
             page = new Page(frame, history, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTAB_TRAVERSAL);
+        else if constexpr (std::is_constructible_v<Page, wxWindow*, OptionsHost&, wxWindowID,
+                                                   wxPoint, wxSize, long>)
+            page =
+                new Page(frame, *host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         else
             page = new Page(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         frame->GetSizer()->Add(page, 1, wxEXPAND);

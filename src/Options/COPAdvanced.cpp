@@ -270,8 +270,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(COPAdvanced, wxPanel);
 
 COPAdvanced::COPAdvanced() = default;
 
-COPAdvanced::COPAdvanced(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         long style)
+COPAdvanced::COPAdvanced(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id,
+                         const wxPoint& pos, const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -323,7 +324,6 @@ void COPAdvanced::CreateControls()
 
 void COPAdvanced::Load()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const MainFrameOptions& live = host->GetLiveOptions();
     const wxConfigBase* config = wxConfigBase::Get(false);
@@ -365,7 +365,6 @@ void COPAdvanced::Load()
 
 void COPAdvanced::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config || !propertyManager->IsAnyModified())
         return;

@@ -114,8 +114,9 @@ wxEND_EVENT_TABLE()
 
 COPGeneral::COPGeneral() = default;
 
-COPGeneral::COPGeneral(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style)
+COPGeneral::COPGeneral(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id,
+                       const wxPoint& pos, const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -181,7 +182,6 @@ void COPGeneral::CreateControls()
 
 void COPGeneral::Load()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const MainFrameOptions& live = host->GetLiveOptions();
     const wxConfigBase* config = wxConfigBase::Get(false);
@@ -276,7 +276,6 @@ void COPGeneral::OnLanguageSelected(wxCommandEvent&)
 
 void COPGeneral::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;

@@ -15,6 +15,8 @@ class wxBitmapButton;
 class wxCheckBox;
 class wxComboBox;
 
+class OptionsHost;
+
 namespace platform {
 class Sound;
 }
@@ -38,7 +40,8 @@ public:
 
     // Only for creation by name; builds no window.
     COPGeneral();
-    COPGeneral(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    COPGeneral(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+               const wxSize& size, long style);
     ~COPGeneral() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -70,6 +73,9 @@ public:
     wxComboBox* languageChoice = nullptr;
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
     void OnPlaySoundClick(wxCommandEvent& event);
     void OnPlayClick(wxCommandEvent& event);
     void OnLanguageSelected(wxCommandEvent& event);

@@ -29,8 +29,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(COPHotKeys, wxPanel);
 
 COPHotKeys::COPHotKeys() = default;
 
-COPHotKeys::COPHotKeys(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       long style)
+COPHotKeys::COPHotKeys(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id,
+                       const wxPoint& pos, const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -87,21 +88,19 @@ void COPHotKeys::CreateControls()
 void COPHotKeys::Load()
 {
     for (size_t row = 0; row < rowCount; ++row)
-        loaded[row] = LoadHotKeyRow(GetHotKeyOptions()[row], *hotKeyFields[row],
+        loaded[row] = LoadHotKeyRow(host, GetHotKeyOptions()[row], *hotKeyFields[row],
                                     *windowsKeyChecks[row], rowLabels[row]);
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     autoPasteCheck->SetValue(host->GetLiveOptions().automaticalyPasteClipAtQuickCopy);
 }
 
 void COPHotKeys::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;
     for (size_t row = 0; row < rowCount; ++row)
-        SaveHotKeyRow(GetHotKeyOptions()[row], loaded[row], *hotKeyFields[row],
+        SaveHotKeyRow(host, GetHotKeyOptions()[row], loaded[row], *hotKeyFields[row],
                       *windowsKeyChecks[row], failureTexts[row]);
     SetLiveOptionIfChanged(host->GetLiveOptions(),
                            &MainFrameOptions::automaticalyPasteClipAtQuickCopy,

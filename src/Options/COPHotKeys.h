@@ -15,6 +15,7 @@
 #include <array>
 
 class CMyHotKeyControlWrapper;
+class OptionsHost;
 class wxCheckBox;
 class wxStaticText;
 
@@ -23,7 +24,8 @@ class COPHotKeys : public wxPanel
 public:
     // Only for creation by name; builds no window.
     COPHotKeys();
-    COPHotKeys(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    COPHotKeys(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+               const wxSize& size, long style);
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 long style);
@@ -41,5 +43,9 @@ public:
     std::array<HotKeyValue, rowCount> loaded{};
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
+
     wxDECLARE_DYNAMIC_CLASS(COPHotKeys);
 };

@@ -63,8 +63,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(COPInterface, wxPanel);
 
 COPInterface::COPInterface() = default;
 
-COPInterface::COPInterface(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                           long style)
+COPInterface::COPInterface(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id,
+                           const wxPoint& pos, const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -122,7 +123,6 @@ void COPInterface::CreateControls()
 
 void COPInterface::Load()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const MainFrameOptions& live = host->GetLiveOptions();
     const wxConfigBase* config = wxConfigBase::Get(false);
@@ -157,7 +157,6 @@ void COPInterface::Load()
 
 void COPInterface::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config || !pPropertyGridManager->IsAnyModified())
         return;

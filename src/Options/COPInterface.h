@@ -7,6 +7,7 @@
 
 #include <wx/panel.h>
 
+class OptionsHost;
 class wxPropertyGridManager;
 class wxPropertyGridPage;
 
@@ -20,8 +21,8 @@ public:
 
     // Only for creation by name; builds no window.
     COPInterface();
-    COPInterface(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                 long style);
+    COPInterface(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+                 const wxSize& size, long style);
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 long style);
@@ -34,5 +35,9 @@ public:
     bool customSettingsAtLoad = false;
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
+
     wxDECLARE_DYNAMIC_CLASS(COPInterface);
 };

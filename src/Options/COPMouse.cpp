@@ -25,8 +25,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(COPMouse, wxPanel);
 
 COPMouse::COPMouse() = default;
 
-COPMouse::COPMouse(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                   long style)
+COPMouse::COPMouse(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id, const wxPoint& pos,
+                   const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -99,7 +100,6 @@ void COPMouse::CreateControls()
 
 void COPMouse::Load()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const MainFrameOptions& live = host->GetLiveOptions();
     if (live.mouseMode >= 0 && live.mouseMode < static_cast<long>(buttonChoice->GetCount()))
@@ -114,7 +114,6 @@ void COPMouse::Load()
 
 void COPMouse::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class OptionsHost;
 class wxCheckBox;
 class wxComboBox;
 class wxSlider;
@@ -33,7 +34,8 @@ public:
 
     // Only for creation by name; builds no window.
     COPMouse();
-    COPMouse(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    COPMouse(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+             const wxSize& size, long style);
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 long style);
@@ -48,5 +50,9 @@ public:
     std::array<wxCheckBox*, 4> cornerChecks{};
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
+
     wxDECLARE_DYNAMIC_CLASS(COPMouse);
 };

@@ -56,8 +56,9 @@ wxEND_EVENT_TABLE()
 
 COPPaste::COPPaste() = default;
 
-COPPaste::COPPaste(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                   long style)
+COPPaste::COPPaste(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id, const wxPoint& pos,
+                   const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -106,7 +107,6 @@ void COPPaste::CreateControls()
 
 void COPPaste::Load()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const MainFrameOptions& live = host->GetLiveOptions();
     restoreClipboardCheck->SetValue(live.restoreClipboard);
@@ -139,7 +139,6 @@ void COPPaste::OnDelayTextChanged(wxCommandEvent&)
 
 void COPPaste::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;

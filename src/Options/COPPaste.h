@@ -6,6 +6,7 @@
 
 #include <wx/panel.h>
 
+class OptionsHost;
 class wxCheckBox;
 class wxTextCtrl;
 
@@ -21,7 +22,8 @@ public:
 
     // Only for creation by name; builds no window.
     COPPaste();
-    COPPaste(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    COPPaste(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+             const wxSize& size, long style);
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 long style);
@@ -43,6 +45,9 @@ public:
     wxString delayAcceptedText;
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
     void OnDelayTextChanged(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(COPPaste);

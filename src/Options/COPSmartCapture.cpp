@@ -28,8 +28,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(COPSmartCapture, wxPanel);
 
 COPSmartCapture::COPSmartCapture() = default;
 
-COPSmartCapture::COPSmartCapture(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                 const wxSize& size, long style)
+COPSmartCapture::COPSmartCapture(wxWindow* parent, OptionsHost& optionsHost, wxWindowID id,
+                                 const wxPoint& pos, const wxSize& size, long style)
+    : host(&optionsHost)
 {
     Create(parent, id, pos, size, style);
 }
@@ -79,7 +80,6 @@ void COPSmartCapture::Load()
     loaded = config ? ReadHotKeyOption(hotKey, *config)
                     : HotKeyValue{hotKey.keyCodeDefault, hotKey.modifiersDefault};
     ShowHotKeyRow(*hotKeyField, *windowsKeyCheck, loaded);
-    OptionsHost* host = OptionsHost::Get();
     wxCHECK_RET(host, "the options pages need the main window");
     const bool offered = host->HasHotKeyCommand(MainFrameOptions::HOTKEY_SMART_CAPTURE);
     hotKeyLabel->Enable(offered);
@@ -90,7 +90,6 @@ void COPSmartCapture::Load()
 
 void COPSmartCapture::Save()
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config)
         return;

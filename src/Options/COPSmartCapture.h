@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 class CMyHotKeyControlWrapper;
+class OptionsHost;
 class wxCheckBox;
 class wxStaticText;
 
@@ -19,8 +20,8 @@ class COPSmartCapture : public wxPanel
 public:
     // Only for creation by name; builds no window.
     COPSmartCapture();
-    COPSmartCapture(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                    long style);
+    COPSmartCapture(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos,
+                    const wxSize& size, long style);
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                 long style);
@@ -36,5 +37,9 @@ public:
     HotKeyValue loaded{};
 
 private:
+    // The main window's part that takes a changed option in at once; null
+    // for a page made without one.
+    OptionsHost* host = nullptr;
+
     wxDECLARE_DYNAMIC_CLASS(COPSmartCapture);
 };

@@ -102,10 +102,10 @@ wxBEGIN_EVENT_TABLE(COptionsDlg, wxDialog)
     EVT_BUTTON(wxID_OK, COptionsDlg::OnOkClick)
 wxEND_EVENT_TABLE()
 
-COptionsDlg::COptionsDlg(wxWindow* parent, HistoryHost& history, wxWindowID id,
+COptionsDlg::COptionsDlg(wxWindow* parent, HistoryHost& history, OptionsHost& host, wxWindowID id,
                          const wxString& caption, const wxPoint& pos, const wxSize& size,
                          long style)
-    : history(history)
+    : history(history), host(host)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -201,18 +201,18 @@ void COptionsDlg::CreatePagesAndFillTree()
     };
 
     const long style = wxTAB_TRAVERSAL;
-    add(pGeneral, new COPGeneral(this, ID_PAGE, pos, size, style), wxTRANSLATE("General"),
+    add(pGeneral, new COPGeneral(this, host, ID_PAGE, pos, size, style), wxTRANSLATE("General"),
         Place::top);
-    add(pHotKey, new COPHotKeys(this, ID_HOT_KEY_PAGE, pos, size, style), wxTRANSLATE("Hot keys"),
-        Place::top);
-    add(pSmartCapture, new COPSmartCapture(this, ID_HOT_KEY_PAGE, pos, size, style),
+    add(pHotKey, new COPHotKeys(this, host, ID_HOT_KEY_PAGE, pos, size, style),
+        wxTRANSLATE("Hot keys"), Place::top);
+    add(pSmartCapture, new COPSmartCapture(this, host, ID_HOT_KEY_PAGE, pos, size, style),
         wxTRANSLATE("Smart Capture"), Place::top);
-    add(pMouse, new COPMouse(this, ID_HOT_KEY_PAGE, pos, size, style), wxTRANSLATE("Mouse"),
+    add(pMouse, new COPMouse(this, host, ID_HOT_KEY_PAGE, pos, size, style), wxTRANSLATE("Mouse"),
         Place::top);
-    add(pInterface, new COPInterface(this, ID_PAGE, pos, size, style), wxTRANSLATE("Interface"),
-        Place::top);
-    add(pPaste, new COPPaste(this, ID_PASTE_PAGE, pos, size, style), wxTRANSLATE("Paste options"),
-        Place::top);
+    add(pInterface, new COPInterface(this, host, ID_PAGE, pos, size, style),
+        wxTRANSLATE("Interface"), Place::top);
+    add(pPaste, new COPPaste(this, host, ID_PASTE_PAGE, pos, size, style),
+        wxTRANSLATE("Paste options"), Place::top);
     add(pFiltering, new COPDummyFolder(this, ID_FOLDER_PAGE, pos, size, style),
         wxTRANSLATE("Filtering"), Place::folder);
     add(pFProblemApplication, new COPFProblemApplication(this, ID_PAGE, pos, size, style),
@@ -221,7 +221,7 @@ void COptionsDlg::CreatePagesAndFillTree()
         wxTRANSLATE("Problem formats"), Place::underFolder);
     add(pFHotKeyInApplication, new COPFHotKeyInApplication(this, ID_PAGE, pos, size, style),
         wxTRANSLATE("Hot keys"), Place::underFolder);
-    add(pAdvanced, new COPAdvanced(this, ID_PAGE, pos, size, style), wxTRANSLATE("Advanced"),
+    add(pAdvanced, new COPAdvanced(this, host, ID_PAGE, pos, size, style), wxTRANSLATE("Advanced"),
         Place::top);
 
     pageHolder->SetMinSize(largest + wxSize(60, 30));

@@ -24,6 +24,7 @@ class COPMouse;
 class COPPaste;
 class COPSmartCapture;
 class HistoryHost;
+class OptionsHost;
 class wxStaticBoxSizer;
 class wxStaticText;
 class wxTreeCtrl;
@@ -57,10 +58,11 @@ public:
         ID_PASTE_PAGE = 10006,
     };
 
-    // `history`: the main window, which the pages that read the history reach.
-    COptionsDlg(wxWindow* parent, HistoryHost& history, wxWindowID id = ID_OPTIONS_DIALOG,
-                const wxString& caption = wxEmptyString, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize,
+    // `history` and `host`: the main window, which the pages that read the
+    // history reach and which takes changed options in at once.
+    COptionsDlg(wxWindow* parent, HistoryHost& history, OptionsHost& host,
+                wxWindowID id = ID_OPTIONS_DIALOG, const wxString& caption = wxEmptyString,
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
                              wxTAB_TRAVERSAL);
     ~COptionsDlg() override;
@@ -108,6 +110,7 @@ private:
     void OnOkClick(wxCommandEvent& event);
 
     HistoryHost& history;
+    OptionsHost& host;
 
     wxDECLARE_CLASS(COptionsDlg);
     wxDECLARE_EVENT_TABLE();

@@ -43,14 +43,13 @@ bool ApplyHotKeyChange(OptionsHost& host, wxConfigBase& config, const HotKeyOpti
     return false;
 }
 
-HotKeyValue LoadHotKeyRow(const HotKeyOption& hotKey, CMyHotKeyControlWrapper& field,
-                          wxCheckBox& windowsKey, wxWindow* label)
+HotKeyValue LoadHotKeyRow(const OptionsHost* host, const HotKeyOption& hotKey,
+                          CMyHotKeyControlWrapper& field, wxCheckBox& windowsKey, wxWindow* label)
 {
     const wxConfigBase* config = wxConfigBase::Get(false);
     const HotKeyValue value = config ? ReadHotKeyOption(hotKey, *config)
                                      : HotKeyValue{hotKey.keyCodeDefault, hotKey.modifiersDefault};
     ShowHotKeyRow(field, windowsKey, value);
-    const OptionsHost* host = OptionsHost::Get();
     const bool offered = host && host->HasHotKeyCommand(hotKey.id);
     if (label)
         label->Enable(offered);
@@ -59,11 +58,10 @@ HotKeyValue LoadHotKeyRow(const HotKeyOption& hotKey, CMyHotKeyControlWrapper& f
     return value;
 }
 
-void SaveHotKeyRow(const HotKeyOption& hotKey, const HotKeyValue& loaded,
+void SaveHotKeyRow(OptionsHost* host, const HotKeyOption& hotKey, const HotKeyValue& loaded,
                    const CMyHotKeyControlWrapper& field, const wxCheckBox& windowsKey,
                    const char* failureText)
 {
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!host || !config || !host->HasHotKeyCommand(hotKey.id))
         return;

@@ -40,13 +40,13 @@ bool ApplyHotKeyChange(OptionsHost& host, wxConfigBase& config, const HotKeyOpti
 
 // Fills a row with hot key `hotKey` as the configuration holds it (its
 // defaults when there is no store) and offers the row for a change only
-// when the hot key's command is built: otherwise the row and its `label`
+// when `host` (null: none) has the hot key's command built: otherwise the row and its `label`
 // are greyed. Returns the pair shown, the row's loaded pair.
-HotKeyValue LoadHotKeyRow(const HotKeyOption& hotKey, CMyHotKeyControlWrapper& field,
-                          wxCheckBox& windowsKey, wxWindow* label);
+HotKeyValue LoadHotKeyRow(const OptionsHost* host, const HotKeyOption& hotKey,
+                          CMyHotKeyControlWrapper& field, wxCheckBox& windowsKey, wxWindow* label);
 
 // Applies the change rule to an offered row (see LoadHotKeyRow); a row whose
 // command is not built changes nothing.
-void SaveHotKeyRow(const HotKeyOption& hotKey, const HotKeyValue& loaded,
+void SaveHotKeyRow(OptionsHost* host, const HotKeyOption& hotKey, const HotKeyValue& loaded,
                    const CMyHotKeyControlWrapper& field, const wxCheckBox& windowsKey,
                    const char* failureText);

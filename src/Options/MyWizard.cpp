@@ -35,7 +35,8 @@ wxEND_EVENT_TABLE()
 
 MyWizard::MyWizard() = default;
 
-MyWizard::MyWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos)
+MyWizard::MyWizard(wxWindow* parent, OptionsHost& host, wxWindowID id, const wxPoint& pos)
+    : host(&host)
 {
     Create(parent, id, pos);
 }
@@ -43,7 +44,7 @@ MyWizard::MyWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos)
 MyWizard::~MyWizard()
 {
     SaveSettings();
-    if (OptionsHost* host = OptionsHost::Get())
+    if (host)
         host->TutorialWizardClosed(this);
 }
 
@@ -89,8 +90,9 @@ wxBitmap MyWizard::GetBitmapResource()
 void MyWizard::CreateControls()
 {
     wxWizardPageSimple* pages[] = {
-        new WPWelcome(this), new WPHotKey1(this),   new WPHowItWorks(this), new WPPractice1(this),
-        new WPHotKey2(this), new WPPractice2(this), new WPFinish(this),
+        new WPWelcome(this),   new WPHotKey1(this, host), new WPHowItWorks(this),
+        new WPPractice1(this), new WPHotKey2(this, host), new WPPractice2(this),
+        new WPFinish(this),
     };
     // The wizard takes the size of its largest page.
     for (wxWizardPageSimple* page : pages)

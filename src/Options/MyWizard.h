@@ -16,6 +16,7 @@
 #include <array>
 
 class CMyHotKeyControlWrapper;
+class OptionsHost;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
@@ -31,7 +32,10 @@ public:
 
     // Only for creation by name; builds no window.
     MyWizard();
-    MyWizard(wxWindow* parent, wxWindowID id = ID_WIZARD, const wxPoint& pos = wxDefaultPosition);
+    // `host`: the main window, which takes the chosen hot keys in and is told
+    // when the wizard is gone; it outlives the wizard.
+    MyWizard(wxWindow* parent, OptionsHost& host, wxWindowID id = ID_WIZARD,
+             const wxPoint& pos = wxDefaultPosition);
     // Writes the configuration file and its backup if the wizard was not
     // ended by the user, and tells the main window that this wizard is gone.
     ~MyWizard() override;
@@ -56,6 +60,7 @@ private:
     // Saves, then closes for good: the toolkit only hides a modeless wizard.
     void End();
 
+    OptionsHost* host = nullptr;
     wxWizardPage* firstPage = nullptr;
     bool settingsSaved = false;
 
@@ -85,12 +90,14 @@ public:
     };
 
     WPHotKeyPage() = default;
-    explicit WPHotKeyPage(wxWizard* parent);
+    // `host`: the main window, which takes a changed hot key in; null: none.
+    WPHotKeyPage(wxWizard* parent, OptionsHost* host);
 
 protected:
     void OnFocusTimer(wxTimerEvent& event);
 
     wxTimer focusTimer;
+    OptionsHost* host = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -99,7 +106,7 @@ class WPHotKey1 : public WPHotKeyPage
 {
 public:
     WPHotKey1() = default;
-    explicit WPHotKey1(wxWizard* parent);
+    WPHotKey1(wxWizard* parent, OptionsHost* host);
     void CreateControls();
 
     // The pair of hot key 1 as the configuration held it when the page was
@@ -173,7 +180,7 @@ class WPHotKey2 : public WPHotKeyPage
 {
 public:
     WPHotKey2() = default;
-    explicit WPHotKey2(wxWizard* parent);
+    WPHotKey2(wxWizard* parent, OptionsHost* host);
     void CreateControls();
 
     // Hot keys 2 and 3 (previous clip, next clip), in that order.

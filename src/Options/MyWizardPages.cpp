@@ -50,7 +50,8 @@ wxBEGIN_EVENT_TABLE(WPHotKeyPage, wxWizardPageSimple)
     EVT_TIMER(WPHotKeyPage::ID_FOCUS_TIMER, WPHotKeyPage::OnFocusTimer)
 wxEND_EVENT_TABLE()
 
-WPHotKeyPage::WPHotKeyPage(wxWizard* parent) : wxWizardPageSimple(parent)
+WPHotKeyPage::WPHotKeyPage(wxWizard* parent, OptionsHost* host)
+    : wxWizardPageSimple(parent), host(host)
 {
     focusTimer.SetOwner(this, ID_FOCUS_TIMER);
 }
@@ -70,7 +71,7 @@ wxBEGIN_EVENT_TABLE(WPHotKey1, WPHotKeyPage)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, WPHotKey1::OnPageChanging)
 wxEND_EVENT_TABLE()
 
-WPHotKey1::WPHotKey1(wxWizard* parent) : WPHotKeyPage(parent)
+WPHotKey1::WPHotKey1(wxWizard* parent, OptionsHost* host) : WPHotKeyPage(parent, host)
 {
     CreateControls();
     GetSizer()->Fit(this);
@@ -93,8 +94,8 @@ void WPHotKey1::OnPageChanged(wxWizardEvent& event)
 {
     event.Skip();
     focusTimer.StartOnce(80);
-    loaded = LoadHotKeyRow(HotKey(MainFrameOptions::HOTKEY_MAIN), *hotKeyField, *windowsKeyCheck,
-                           rowLabel);
+    loaded = LoadHotKeyRow(host, HotKey(MainFrameOptions::HOTKEY_MAIN), *hotKeyField,
+                           *windowsKeyCheck, rowLabel);
 }
 
 void WPHotKey1::OnPageChanging(wxWizardEvent& event)
@@ -103,7 +104,7 @@ void WPHotKey1::OnPageChanging(wxWizardEvent& event)
     if (!event.GetDirection())
         return;
     const HotKeyOption& hotKey = HotKey(MainFrameOptions::HOTKEY_MAIN);
-    SaveHotKeyRow(hotKey, loaded, *hotKeyField, *windowsKeyCheck, hotKey.failureText);
+    SaveHotKeyRow(host, hotKey, loaded, *hotKeyField, *windowsKeyCheck, hotKey.failureText);
 }
 
 // The Quick Copy hot keys.
@@ -122,7 +123,7 @@ constexpr int quickCopyHotKeys[] = {MainFrameOptions::HOTKEY_PREV_CLIP,
 
 } // namespace
 
-WPHotKey2::WPHotKey2(wxWizard* parent) : WPHotKeyPage(parent)
+WPHotKey2::WPHotKey2(wxWizard* parent, OptionsHost* host) : WPHotKeyPage(parent, host)
 {
     CreateControls();
     GetSizer()->Fit(this);
@@ -151,9 +152,9 @@ void WPHotKey2::OnPageChanged(wxWizardEvent& event)
     event.Skip();
     focusTimer.StartOnce(80);
     for (size_t row = 0; row < loaded.size(); ++row)
-        loaded[row] = LoadHotKeyRow(HotKey(quickCopyHotKeys[row]), *hotKeyFields[row],
+        loaded[row] = LoadHotKeyRow(host, HotKey(quickCopyHotKeys[row]), *hotKeyFields[row],
                                     *windowsKeyChecks[row], rowLabels[row]);
-    if (OptionsHost* host = OptionsHost::Get())
+    if (host)
         autoPasteCheck->SetValue(host->GetLiveOptions().automaticalyPasteClipAtQuickCopy);
 }
 
@@ -164,10 +165,9 @@ void WPHotKey2::OnPageChanging(wxWizardEvent& event)
         return;
     for (size_t row = 0; row < loaded.size(); ++row) {
         const HotKeyOption& hotKey = HotKey(quickCopyHotKeys[row]);
-        SaveHotKeyRow(hotKey, loaded[row], *hotKeyFields[row], *windowsKeyChecks[row],
+        SaveHotKeyRow(host, hotKey, loaded[row], *hotKeyFields[row], *windowsKeyChecks[row],
                       hotKey.failureText);
     }
-    OptionsHost* host = OptionsHost::Get();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (host && config)
         SetLiveOptionIfChanged(host->GetLiveOptions(),

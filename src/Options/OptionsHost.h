@@ -5,9 +5,8 @@
 // at once (the global hot keys, the tray icon, the capture sound, the mouse
 // watcher, the trees' look, and the history tab's order, display counts and
 // duplicate list). The main window implements it, so the pages never include
-// the application's headers. It is the host from its construction to the end
-// of its destructor's body; the options dialog is opened only while there is
-// one.
+// the application's headers. It hands itself to the options dialog and the
+// first-run wizard when it makes them, and outlives both.
 
 #include "Options/MainFrameOptions.h"
 
@@ -19,9 +18,6 @@ class wxWindow;
 class OptionsHost
 {
 public:
-    // The main window while it exists; null before and after.
-    static OptionsHost* Get();
-
     // The live values of the options, which the program reads at every use.
     virtual MainFrameOptions& GetLiveOptions() = 0;
 
@@ -70,8 +66,6 @@ public:
     OptionsHost& operator=(const OptionsHost&) = delete;
 
 protected:
-    OptionsHost();
-    virtual ~OptionsHost();
-    // Stops being the host; for the end of the destructor's body.
-    void LeaveOptionsHost();
+    OptionsHost() = default;
+    virtual ~OptionsHost() = default;
 };

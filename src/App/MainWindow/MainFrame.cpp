@@ -161,7 +161,6 @@ MainFrame::~MainFrame()
     }
     if (mainFrame == this)
         mainFrame = nullptr;
-    LeaveOptionsHost();
 }
 
 void MainFrame::StopEventSources()

@@ -18,7 +18,7 @@
 
 void MainFrame::OnOptionsClick(wxCommandEvent&)
 {
-    COptionsDlg dialog(this, *this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
+    COptionsDlg dialog(this, *this, *this, COptionsDlg::ID_OPTIONS_DIALOG, _("Options"));
     int result = wxID_CANCEL;
     {
         ModalScope modal(&modalDialogs);
@@ -46,7 +46,7 @@ void MainFrame::RunTutorialWizard()
         pTutorialWizard->Raise();
         return;
     }
-    auto* wizard = new MyWizard(nullptr, MyWizard::ID_WIZARD);
+    auto* wizard = new MyWizard(nullptr, *this, MyWizard::ID_WIZARD);
     pTutorialWizard = wizard;
     wizard->Start();
 }
