@@ -334,15 +334,21 @@ int CHTreeCtrl::GetMyItemType(const wxTreeItemId& item) const
     return data->type;
 }
 
+std::vector<MultiplePastingTextBuilder::Clip>
+CHTreeCtrl::GetClips(const wxArrayTreeItemIds& items) const
+{
+    std::vector<MultiplePastingTextBuilder::Clip> clips;
+    clips.reserve(items.size());
+    for (const wxTreeItemId item : items)
+        clips.push_back({GetMyItemId(item), GetMyItemType(item)});
+    return clips;
+}
+
 std::vector<MultiplePastingTextBuilder::Clip> CHTreeCtrl::GetSelectedClips() const
 {
     wxArrayTreeItemIds selection;
     GetSelections(selection);
-    std::vector<MultiplePastingTextBuilder::Clip> clips;
-    clips.reserve(selection.size());
-    for (const wxTreeItemId item : selection)
-        clips.push_back({GetMyItemId(item), GetMyItemType(item)});
-    return clips;
+    return GetClips(selection);
 }
 
 wxTreeItemId CHTreeCtrl::GetNewestItem() const
@@ -437,7 +443,7 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
             if (MyDataProvider* provider = GetDataProvider())
                 clip = provider->GetClipboardContentDataBase(GetMyItemId(event.GetItem()));
         } else {
-            MultiplePastingTextBuilder builder(GetDataProvider(), GetSelectedClips());
+            MultiplePastingTextBuilder builder(GetDataProvider(), GetClips(selection));
             builder.isTexts = true;
             builder.isImages = false;
             builder.isFiles = false;

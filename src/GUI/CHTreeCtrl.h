@@ -159,6 +159,9 @@ public:
     // The item's data; null for an invalid item or one without data.
     MyItemData* GetMyItemData(const wxTreeItemId& item) const;
 
+    // The clips of `items` (a selection, top to bottom), as the text builder
+    // takes them.
+    std::vector<MultiplePastingTextBuilder::Clip> GetClips(const wxArrayTreeItemIds& items) const;
     // The selected clips, top to bottom, as the text builder takes them.
     std::vector<MultiplePastingTextBuilder::Clip> GetSelectedClips() const;
 
