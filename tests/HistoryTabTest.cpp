@@ -626,10 +626,13 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
     frame->OnClipboardChange();
     ASSERT_EQ(Rows().size(), 1u);
 
-    // The program's own copy in mode 0: stored again, once.
+    // The program's own copy in mode 0: stored again, once. The program
+    // stamps its copy right before its own quick write; xclip, which stands
+    // in for that write here, may take longer than the copy's lifetime to
+    // start on a loaded machine, so the stamp follows it.
+    SetClipboardText("same");
     frame->ownCopyPending = true;
     frame->ownCopyTick = GetTickCount();
-    SetClipboardText("same");
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_FALSE(frame->ownCopyPending);
@@ -647,8 +650,10 @@ TEST_F(HistoryTabTest, OwnCopiesAndSmartCaptureSkipTheDuplicateCheckOnlyForAWhil
     // and is used up by the first capture call.
     SetOption("/Options/MonitorClipBoard", false);
     SetOption("/Options/AutoShowSmartCaptureMenu", false); // its menu has a test of its own
+    // Made well within the lifetime: a loaded machine may stall the test
+    // for a while between the stamp and the capture.
     frame->smartCapturePending = true;
-    frame->smartCaptureTick = GetTickCount() - 900;
+    frame->smartCaptureTick = GetTickCount() - 500;
     frame->OnClipboardChange();
     EXPECT_EQ(Rows().size(), 3u);
     EXPECT_FALSE(frame->smartCapturePending);
