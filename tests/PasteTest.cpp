@@ -61,9 +61,12 @@ protected:
 
     MainFrame* StartWithClips(const std::vector<std::string>& texts)
     {
+        // What the tests copy themselves stays out of the history, and so
+        // does what the clipboard holds at the start: the program's offer
+        // outlives the window of a test, and the next window's opening would
+        // capture the clip that an earlier test's Quick Copy left there.
+        Config().Write("/Options/MonitorClipBoard", false);
         MainFrame* frame = Start();
-        // What the tests copy themselves stays out of the history.
-        SetOption("/Options/MonitorClipBoard", false);
         history = HistoryTab();
         EXPECT_TRUE(history && HistoryData() && HistoryData()->IsOpen());
         for (const std::string& text : texts) {
