@@ -176,7 +176,7 @@ int Paste(const std::filesystem::path& folder)
         return 1;
     }
     HandleEvents();
-    auto* history = dynamic_cast<MyDataProvider*>(mainFrame->pHistoryTab->GetDataProvider());
+    auto* history = dynamic_cast<MyDataProvider*>(mainFrame->GetHistoryTab()->GetDataProvider());
     if (!history || !history->IsOpen()) {
         std::fprintf(stderr, "bench_paste: no history database\n");
         return 1;
@@ -236,7 +236,7 @@ int Paste(const std::filesystem::path& folder)
     // the target's fetch awaited, the clipboard given back (the engine
     // returns only then). Measured from the call until it has returned and
     // the field holds the clip, with "/Options/Sleep" at its default and at 0.
-    auto* tab = dynamic_cast<CHFrame*>(mainFrame->pHistoryTab);
+    auto* tab = dynamic_cast<CHFrame*>(mainFrame->FindWindow(MainFrame::ID_HISTORY_TAB));
     if (!tab) {
         std::fprintf(stderr, "bench_paste: no history tab\n");
         return 1;

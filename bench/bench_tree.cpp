@@ -322,15 +322,15 @@ FilterHelper ViewFilter(int mode, const char* term)
     return filter;
 }
 
+CHFrame& Tab()
+{
+    return *static_cast<CHFrame*>(mainFrame->FindWindow(MainFrame::ID_HISTORY_TAB));
+}
+
 void Send(int type, int id)
 {
     wxCommandEvent event(type, id);
-    mainFrame->pHistoryTab->ProcessWindowEvent(event);
-}
-
-CHFrame& Tab()
-{
-    return *static_cast<CHFrame*>(mainFrame->pHistoryTab);
+    Tab().ProcessWindowEvent(event);
 }
 
 struct Figure
@@ -647,7 +647,7 @@ bool RunInteractive(const std::filesystem::path& base, int count, bool encrypted
             tab.pSearchText->ChangeValue(term);
             // What the search timer does once typing pauses.
             times.push_back(TimeOf([&] {
-                tab.pSearchButton->Enable();
+                tab.FindWindow(CHFrame::ID_SEARCH_BUTTON)->Enable();
                 Send(wxEVT_BUTTON, CHFrame::ID_SEARCH_BUTTON);
                 Settle();
             }));

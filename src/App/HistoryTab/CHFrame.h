@@ -268,28 +268,19 @@ public:
     wxTreeItemId tooltipItem;
     CHTreeCtrl* pTree = nullptr;
     PasswordFrame* pPasswordPanel = nullptr;
-    wxBoxSizer* pSearchSizer = nullptr;
     wxTextCtrl* pSearchText = nullptr;
-    wxTextCtrl* pTitleUrlText = nullptr;
-    wxTextCtrl* pAppNameText = nullptr;
-    wxComboBox* pFormatChoice = nullptr;
-    wxBitmapButton* pSearchButton = nullptr;
     wxBitmapButton* pResetButton = nullptr;
     wxMenu* pLabelsMenu = nullptr;          // owned by the menu bar
     wxMenuItem* pRemoveLabelItem = nullptr; // owned by the Labels menu
     std::unique_ptr<wxMenu> pClipMenu;
     std::unique_ptr<wxMenu> pSmartCaptureMenu;
-    std::unique_ptr<MyUserFormatFilter> pUserFilter;
-    std::unique_ptr<MyPlaintTextFormatFilter> pPlainTextFilter;
     std::unique_ptr<MyDataProvider> pDataProvider;
     std::unique_ptr<DuplicateCheckList> pDuplicateCheck;
     FilterHelperPtr pFilter;
     std::unique_ptr<platform::Sound> pSound;
-    std::shared_ptr<wxMenuBar> pMenuBar;
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
     HistoryTrimmer historyTrimmer;
-    wxTimer trimTimer;
     TreeFiller treeFiller;
     wxTimer fillTimer;
     bool plainPasteRunning = false;
@@ -319,6 +310,18 @@ private:
     const MainFrameOptions& options;
     WindowPresenter& presenter;
     TabServices& services;
+    // The search row's sizer and its fields and button besides the text
+    // field; the tab's menu bar; the capture filters of the tab's own copies;
+    // the timer of the trimming slices. None is of use outside the tab.
+    wxBoxSizer* pSearchSizer = nullptr;
+    wxTextCtrl* pTitleUrlText = nullptr;
+    wxTextCtrl* pAppNameText = nullptr;
+    wxComboBox* pFormatChoice = nullptr;
+    wxBitmapButton* pSearchButton = nullptr;
+    std::unique_ptr<MyUserFormatFilter> pUserFilter;
+    std::unique_ptr<MyPlaintTextFormatFilter> pPlainTextFilter;
+    std::shared_ptr<wxMenuBar> pMenuBar;
+    wxTimer trimTimer;
     // How long a Smart Capture request or the program's own copy waits for
     // the change it causes.
     static constexpr int64_t requestLifetimeMs = 1000;

@@ -96,7 +96,7 @@ bool CHFrame::CopyItemToClipboard(int id, bool plainText)
     if (id == -1) {
         wxArrayTreeItemIds selection;
         pTree->GetSelections(selection);
-        MultiplePastingTextBuilder builder(pTree->GetDataProvider(), pTree->GetSelectedClips());
+        MultiplePastingTextBuilder builder(pTree->GetDataProvider(), pTree->GetClips(selection));
         builder.isTexts = true;
         builder.isImages = false;
         builder.isFiles = false;

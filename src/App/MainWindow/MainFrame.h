@@ -277,9 +277,6 @@ public:
     void OnSocialPage(wxCommandEvent& event);
 
     SNFrame* pSnippetsTab = nullptr;
-    // The history tab; the notebook's first page.
-    MyTabFrameBase* pHistoryTab = nullptr;
-    wxNotebook* pNotebook = nullptr;
     // Set only by the notebook's page change; menu and update-UI events that
     // the window does not handle go to it.
     MyTabFrameBase* pCurrentTab = nullptr;
@@ -344,6 +341,10 @@ public:
     wxTimer hotCornerTimer;
 
 private:
+    // The notebook that holds both tabs, and the history tab, its first page.
+    wxNotebook* pNotebook = nullptr;
+    MyTabFrameBase* pHistoryTab = nullptr;
+
     void OnExit(wxCommandEvent& event);
     // The options command: runs the options dialog; after OK the capture
     // filters are built again from what its pages stored.
