@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +36,17 @@ constexpr std::size_t maxDiagnosedSockets = 1 << 20;
 constexpr std::size_t maxClientSockets = 1 << 16;
 constexpr std::size_t maxProcesses = 1 << 16;
 constexpr std::size_t maxDescriptorsPerProcess = 1024;
-constexpr auto scanBudget = std::chrono::milliseconds(200);
+
+// The processor time this thread has used so far. The scans' budgets count
+// it rather than the clock: on a busy machine a scan of a millisecond may
+// wait far longer than its budget for a processor, and that wait is no work
+// that would call for stopping it.
+std::chrono::nanoseconds WorkedTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 struct DirectoryCloser
 {
@@ -149,9 +160,9 @@ std::optional<SocketInodes> ClientSocketsOf(const std::string& serverAddress)
     SocketInodes clients;
     std::vector<std::uint64_t> buffer(4096); // 32 KiB, aligned for the headers
     std::size_t messages = 0;
-    const auto deadline = std::chrono::steady_clock::now() + scanBudget;
+    const auto deadline = WorkedTime() + defaultScanBudget;
     for (;;) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (WorkedTime() > deadline)
             return std::nullopt;
         const ssize_t received =
             recv(netlink.Get(), buffer.data(), buffer.size() * sizeof buffer[0], 0);
@@ -210,25 +221,42 @@ bool ProcessIsLive(long pid)
     return state != 'Z' && state != 'X' && state != 'x';
 }
 
-long FindInheritedSocketHolder(long after, const SocketInodes& sockets,
-                               const std::function<int(long pid)>& ownConnections)
+HolderScan FindInheritedSocketHolder(long after, const SocketInodes& sockets,
+                                     const std::function<int(long pid)>& ownConnections,
+                                     std::chrono::milliseconds budget)
 {
     if (sockets.empty())
-        return 0;
+        return HolderScan{};
     std::vector<long> pids = ListProcesses();
     std::sort(pids.begin(), pids.end());
     // Fork hands out the next free id, so a child forked by `after` comes
     // right after it (unless the ids wrapped around in between).
     std::rotate(pids.begin(), std::upper_bound(pids.begin(), pids.end(), after), pids.end());
-    const auto deadline = std::chrono::steady_clock::now() + scanBudget;
+    const auto deadline = WorkedTime() + budget;
     for (long pid : pids) {
-        if (std::chrono::steady_clock::now() > deadline)
-            break;
+        if (WorkedTime() >= deadline)
+            return HolderScan{0, false};
         const int held = HeldSockets(pid, sockets);
         if (held > 0 && held > ownConnections(pid) && ProcessIsLive(pid))
-            return pid;
+            return HolderScan{pid, true};
     }
-    return 0;
+    return HolderScan{};
+}
+
+long InheritedHolderCache::Holder(unsigned long client, long endedPid,
+                                  const std::function<HolderScan()>& scan)
+{
+    for (const Answer& answer : answers) {
+        if (answer.client == client && answer.endedPid == endedPid &&
+            (answer.holder == 0 || ProcessIsLive(answer.holder)))
+            return answer.holder;
+    }
+    const HolderScan found = scan();
+    if (found.holder != 0 || found.complete) {
+        answers[next] = Answer{client, endedPid, found.holder};
+        next = (next + 1) % answers.size();
+    }
+    return found.holder;
 }
 
 } // namespace platform

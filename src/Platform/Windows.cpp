@@ -131,14 +131,17 @@ std::map<long, int> ConnectionsPerPid(XConnection& connection)
 // them than the server counts for its own id holds an inherited one. Fork
 // hands out the next free id, so the scan starts after the ended parent's id
 // and usually stops at the first process it reads.
-long ConnectionHolder(XConnection& connection, long endedPid)
+HolderScan ConnectionHolder(XConnection& connection, long endedPid)
 {
     if (!connection.HasXRes())
-        return 0;
+        return HolderScan{};
     const std::string server = UnixPeerAddress(ConnectionNumber(connection.Display()));
+    if (server.empty())
+        return HolderScan{}; // a display reached over the network
+    // No answer in time (or none from the kernel at all) is no "none".
     const std::optional<SocketInodes> clients = ClientSocketsOf(server);
     if (!clients)
-        return 0;
+        return HolderScan{0, false};
     const std::map<long, int> counts = ConnectionsPerPid(connection);
     return FindInheritedSocketHolder(endedPid, *clients, [&counts](long pid) {
         const auto found = counts.find(pid);
@@ -146,28 +149,13 @@ long ConnectionHolder(XConnection& connection, long endedPid)
     });
 }
 
-// The answers for the last few windows whose connecting process had ended:
-// the scan runs once per owner, not at every question about it.
-struct HolderAnswer
-{
-    Window window = None;
-    long endedPid = 0;
-    long holder = 0;
-};
-std::array<HolderAnswer, 4> holderAnswers;
-std::size_t nextHolderAnswer = 0;
+// The answers for the last few windows whose connecting process had ended.
+InheritedHolderCache holderAnswers;
 
 long CachedConnectionHolder(XConnection& connection, Window window, long endedPid)
 {
-    for (const HolderAnswer& answer : holderAnswers) {
-        if (answer.window == window && answer.endedPid == endedPid &&
-            (answer.holder == 0 || ProcessIsLive(answer.holder)))
-            return answer.holder;
-    }
-    const long holder = ConnectionHolder(connection, endedPid);
-    holderAnswers[nextHolderAnswer] = HolderAnswer{window, endedPid, holder};
-    nextHolderAnswer = (nextHolderAnswer + 1) % holderAnswers.size();
-    return holder;
+    return holderAnswers.Holder(window, endedPid,
+                                [&] { return ConnectionHolder(connection, endedPid); });
 }
 
 // Titles are read as into buffers of 260 and 256 characters.
