@@ -23,8 +23,10 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +88,56 @@ protected:
         return titles;
     }
 };
+
+// The program's texts in a language of the build's translations, for as
+// long as it lives.
+class Translated
+{
+public:
+    explicit Translated(const char* language)
+    {
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(KESTRILOG_LANGUAGES);
+        auto* translations = new wxTranslations;
+        translations->SetLanguage(language);
+        translations->AddCatalog("messages");
+        wxTranslations::Set(translations);
+    }
+    ~Translated() { wxTranslations::Set(nullptr); }
+    Translated(const Translated&) = delete;
+    Translated& operator=(const Translated&) = delete;
+};
+
+TEST_F(FirstRunWizardTest, OnASmallScreenEveryPageFitsAndComesUpAtItsSize)
+{
+    // A screen of 640 by 480 (a run of its own has one): a wizard wider or
+    // higher than the screen is squeezed by the window manager, which lays
+    // the widest control of a page out below its own width, and the run's
+    // harness fails the test on the toolkit's warning of that.
+    const wxSize smallScreen(640, 480);
+    for (const char* language : {"en_GB", "ru"}) {
+        SCOPED_TRACE(language);
+        Translated texts(language);
+        AsAtTheFirstStart();
+        Start();
+        MyWizard* wizard = Wizard();
+        ASSERT_NE(wizard, nullptr);
+        const wxSize needed = wizard->GetBestSize();
+        EXPECT_LE(needed.x, smallScreen.x);
+        EXPECT_LE(needed.y, smallScreen.y);
+        const wxSize screen = wxGetDisplaySize();
+        for (wxWizardPage* page = wizard->GetFirstPage(); page; page = page->GetNext()) {
+            if (page != wizard->GetCurrentPage()) {
+                ASSERT_TRUE(wizard->ShowPage(page));
+            }
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                return page->IsShownOnScreen() &&
+                       platform::IsWindowViewable(platform::GetNativeWindow(wizard)) &&
+                       wizard->GetSize().x <= screen.x && wizard->GetSize().y <= screen.y;
+            }));
+        }
+        Close();
+    }
+}
 
 TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
 {

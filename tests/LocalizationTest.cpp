@@ -65,6 +65,15 @@ public:
         testsupport::WriteFile(DataDir() / "kestrilog.cfg", cfg + "[Stat]\nWizard=1\n");
     }
 
+    // The toolkit's font for the user's programs, as a desktop's settings
+    // give it.
+    void UseFont(const std::string& font)
+    {
+        fs::create_directories(home / ".config/gtk-3.0");
+        testsupport::WriteFile(home / ".config/gtk-3.0/settings.ini",
+                               "[Settings]\ngtk-font-name=" + font + "\n");
+    }
+
     void Start()
     {
         testsupport::ProgramLaunch launch{
@@ -209,6 +218,33 @@ TEST(LocalizationEndToEnd, WithoutAChoiceTheFirstStartAsksAndStoresTheAnswer)
         // warning of the toolkit.
         EXPECT_EQ(testsupport::ToolkitWarnings(program.Log()), "");
     }
+}
+
+TEST(LocalizationEndToEnd, AFirstStartInASmallFontLaysTheListsOutAboveTheirScrollBars)
+{
+    // Six rows of the question's list in a small font are lower than the
+    // list's scroll bar, whose length does not follow the font. The rest of
+    // the first start, in the same font, comes up without a warning too.
+    testsupport::Sandbox sandbox;
+    Program program(sandbox);
+    program.UseFont("Sans 6");
+    program.Start();
+    std::vector<std::string> question;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$")).empty();
+    })) << program.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
+               question.front();
+    })) << "the question never had the keyboard";
+    testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
+    // The first start goes on to the main window with the wizard over it.
+    ExpectMenusIn(program.Menus(), false);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return !VisibleWindows(program.Pid(), "^Configuration Wizard for Kestrilog$").empty();
+    }));
+    EXPECT_EQ(program.StoredLanguage(), "en_GB") << program.Log();
+    EXPECT_EQ(testsupport::ToolkitWarnings(program.Log()), "");
 }
 
 // Language folders of the test's own in place of the program's.

@@ -140,10 +140,8 @@ void WPHotKey2::CreateControls()
     AddHotKeyRow(layout, hotKeyFields[0], windowsKeyChecks[0]);
     rowLabels[1] = layout.AddBold(_("Quick copy the next clip to the clipboard"));
     AddHotKeyRow(layout, hotKeyFields[1], windowsKeyChecks[1]);
-    autoPasteCheck = new wxCheckBox(
-        this, wxID_ANY,
-        _("Automatically paste a clip after the Quick Copy (when you release keys)"));
-    layout.Add(autoPasteCheck);
+    autoPasteCheck = layout.AddCheckBox(
+        wxID_ANY, _("Automatically paste a clip after the Quick Copy (when you release keys)"));
     layout.AddText(_("Just click Next if these combinations are suitable for you"));
 }
 

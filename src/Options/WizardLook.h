@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class wxCheckBox;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -28,8 +29,10 @@ public:
     // A row of controls, centred when asked.
     wxSizer* AddRow(bool centred);
     // A multi-line input field, `height` pixels high; -1 takes the rest of
-    // the page.
+    // the page. Never lower than its scroll bars need.
     wxTextCtrl* AddInputField(int id, int height);
+    // A check box on a line of its own, its label wrapped as the texts are.
+    wxCheckBox* AddCheckBox(int id, const wxString& label);
     // A hyperlink with a bold label that opens `address` in the browser.
     void AddLink(int id, const wxString& label, const wxString& address);
     // Adds a control of the page as a line of its own.

@@ -1,6 +1,7 @@
 #include "Platform/WindowSizes.h"
 
 #include <gtk/gtk.h>
+#include <wx/window.h>
 
 namespace platform {
 
@@ -43,6 +44,46 @@ void CreateTopLevelWindowsAtTheirSize()
     g_type_class_ref(GTK_TYPE_WINDOW);
     g_signal_override_class_handler("realize", GTK_TYPE_WINDOW,
                                     G_CALLBACK(RealizeAtTheWindowsSize));
+}
+
+wxSize ScrollingMinimumSize(const wxWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+        return wxSize(0, 0);
+    auto* scrolled = GTK_SCROLLED_WINDOW(widget);
+    // The toolkit's own minimum holds each bar at its minimal length within
+    // the frame, not counting the size the window was asked to have.
+    int requestedWidth = -1;
+    int requestedHeight = -1;
+    gtk_widget_get_size_request(widget, &requestedWidth, &requestedHeight);
+    gtk_widget_set_size_request(widget, -1, -1);
+    int width = 0;
+    int height = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(widget, &width, &natural);
+    gtk_widget_get_preferred_height(widget, &height, &natural);
+    gtk_widget_set_size_request(widget, requestedWidth, requestedHeight);
+    // Nor the other bar's thickness when both show (before the window is on
+    // screen the bars take room of their own). A text that wraps its lines
+    // never scrolls sideways.
+    GtkPolicyType horizontal = GTK_POLICY_NEVER;
+    GtkPolicyType vertical = GTK_POLICY_NEVER;
+    gtk_scrolled_window_get_policy(scrolled, &horizontal, &vertical);
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(widget));
+    if (content && GTK_IS_TEXT_VIEW(content) &&
+        gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(content)) != GTK_WRAP_NONE)
+        horizontal = GTK_POLICY_NEVER;
+    if (horizontal != GTK_POLICY_NEVER && vertical != GTK_POLICY_NEVER) {
+        int thickness = 0;
+        gtk_widget_get_preferred_height(gtk_scrolled_window_get_hscrollbar(scrolled), &thickness,
+                                        &natural);
+        height += thickness;
+        gtk_widget_get_preferred_width(gtk_scrolled_window_get_vscrollbar(scrolled), &thickness,
+                                       &natural);
+        width += thickness;
+    }
+    return wxSize(width, height);
 }
 
 } // namespace platform

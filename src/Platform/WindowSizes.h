@@ -12,6 +12,14 @@
 // ("Negative content width", "extra_space >= 0", "size >= 0" in
 // GtkScrollbar), and a size event of 2x1 that lays the window's controls out
 // at it.
+//
+// A window that scrolls has a smallest size of its own too: the toolkit lays
+// its scroll bars out at their minimal length (a few times a row of text
+// with a small font) whatever size the window is given.
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
 
 namespace platform {
 
@@ -20,5 +28,12 @@ namespace platform {
 // other window is touched. Once, at the start of the program, before any
 // window is shown.
 void CreateTopLevelWindowsAtTheirSize();
+
+// The smallest size at which `window` (a list, a tree, a multi-line text)
+// holds its scroll bars at their own minimal length, both at once where both
+// may show: laid out smaller, a bar is squeezed below its minimum, which the
+// toolkit reports on stderr ("size >= 0" in GtkScrollbar). (0, 0) for a window
+// that does not scroll. The window's own minimum is not changed.
+wxSize ScrollingMinimumSize(const wxWindow& window);
 
 } // namespace platform

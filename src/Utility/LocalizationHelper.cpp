@@ -1,5 +1,6 @@
 #include "Utility/LocalizationHelper.h"
 
+#include "Platform/WindowSizes.h"
 #include "Utility/AppFolders.h"
 #include "Utility/TestHooks.h"
 
@@ -144,11 +145,15 @@ int GetLanguageFromConfig(bool ask)
         wxSingleChoiceDialog dialog(nullptr, "Welcome, please choose your language:",
                                     wxTheApp->GetAppDisplayName() + ":  Language", names);
         // Two or three languages make a list lower than its own scroll bar,
-        // which the toolkit then lays out at a negative size: the list is as
-        // high as about four rows at least.
+        // which the toolkit then lays out below its minimum: the list is as
+        // high as about four rows at least, and never lower than its scroll
+        // bars need, which with a small font is more than those rows.
         for (wxWindow* child : dialog.GetChildren())
-            if (auto* list = dynamic_cast<wxListBox*>(child))
-                list->SetMinSize(wxSize(-1, list->GetCharHeight() * 6));
+            if (auto* list = dynamic_cast<wxListBox*>(child)) {
+                const wxSize scrolling = platform::ScrollingMinimumSize(*list);
+                list->SetMinSize(wxSize(std::max(list->GetBestSize().x, scrolling.x),
+                                        std::max(list->GetCharHeight() * 6, scrolling.y)));
+            }
         dialog.GetSizer()->SetSizeHints(&dialog);
         dialog.SetSelection(FindLanguageIndex(ids, englishLanguage));
         dialog.Centre();
