@@ -66,7 +66,7 @@ ClipOwner::ClipOwner(const std::vector<std::string>& args, const std::string& ex
     process = std::make_unique<ChildProcess>(argv);
     testsupport::WaitFor(
         [this] { return std::filesystem::exists(readyPath) || !process->Running(); },
-        std::chrono::seconds(10));
+        testsupport::defaultWait);
     std::ifstream ready(readyPath);
     ready >> window;
     std::filesystem::remove(readyPath);
@@ -94,7 +94,7 @@ XclipOwner::XclipOwner(const std::string& file, const std::string& target)
             const auto owner = platform::GetClipboardOwnerWindow();
             return owner != 0 && platform::GetWindowPid(owner) == pid;
         },
-        std::chrono::seconds(10));
+        testsupport::defaultWait);
 }
 
 ForkingOwner::ForkingOwner(const std::string& command)
@@ -116,7 +116,7 @@ ForkingOwner::ForkingOwner(const std::string& command)
                 window = owner;
             return window != 0;
         },
-        std::chrono::seconds(10));
+        testsupport::defaultWait);
 }
 
 ForkingOwner::~ForkingOwner()
@@ -126,7 +126,7 @@ ForkingOwner::~ForkingOwner()
     ClipOwner taker({"UTF8_STRING=taken back"});
     const unsigned long served = window;
     testsupport::WaitFor([served] { return !platform::IsWindow(served); },
-                         std::chrono::seconds(10));
+                         testsupport::defaultWait);
 }
 
 std::vector<std::string> LoggedRequests(const std::string& log)
@@ -143,7 +143,7 @@ std::vector<std::string> LoggedRequests(const std::string& log)
             requests = testsupport::NonEmptyLines(testsupport::ReadFile(log));
             return std::find(requests.begin(), requests.end(), marker) != requests.end();
         },
-        std::chrono::seconds(10));
+        testsupport::defaultWait);
     if (!logged) {
         ADD_FAILURE() << "the owner never logged the marker request";
         return {};

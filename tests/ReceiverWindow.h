@@ -18,7 +18,9 @@ class ReceiverWindow
 public:
     explicit ReceiverWindow(const std::vector<std::string>& argv) : process(argv)
     {
-        if (process.WaitForLine(StartsWith("ready "), std::chrono::seconds(10)))
+        // The toolkit's events go on meanwhile, as they do while the user
+        // starts another program.
+        if (!WaitFor("ready ").empty())
             window = ReadyWindow(process);
         // A window manager gives a new window the focus when it maps it: once
         // that is done, no later focus change of ours is undone by it.
@@ -55,7 +57,7 @@ public:
     // Waits for a report line after the first `from` that starts with
     // `prefix`; the line, or "" at the deadline.
     std::string WaitFor(const std::string& prefix, size_t from = 0,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(10))
+                        std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         const std::string* found = nullptr;
         testsupport::WaitFor(
@@ -71,7 +73,7 @@ public:
     // Waits for a report line after the first `from` equal to `want`; false
     // when none came by the deadline.
     bool WaitForLine(const std::string& want, size_t from,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10))
+                     std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         return testsupport::WaitFor(
             [&] {
