@@ -150,6 +150,21 @@ std::string RussianFromEnglish()
     return std::string(russian > english ? "Down" : "Up") + " Return";
 }
 
+// Waits for the first start's question, which has the keyboard by itself
+// as for a user who just started the program, and answers it with `keys`.
+void AnswerTheQuestion(Program& program, const std::string& keys)
+{
+    std::vector<std::string> question;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$")).empty();
+    })) << program.Log();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
+               question.front();
+    })) << "the question never had the keyboard";
+    testsupport::RunCommand("xdotool key --delay 100 " + keys + " >/dev/null 2>&1");
+}
+
 } // namespace
 
 TEST(LocalizationEndToEnd, AStoredLanguageIsUsedWithoutAQuestion)
@@ -200,17 +215,7 @@ TEST(LocalizationEndToEnd, WithoutAChoiceTheFirstStartAsksAndStoresTheAnswer)
         Program program(sandbox);
         program.Configure(c.stored);
         program.Start();
-        std::vector<std::string> question;
-        ASSERT_TRUE(testsupport::WaitFor([&] {
-            return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$")).empty();
-        })) << program.Log();
-        // The question has the keyboard by itself, as for a user who just
-        // started the program, and its keys answer it.
-        EXPECT_TRUE(testsupport::WaitFor([&] {
-            return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
-                   question.front();
-        })) << "the question never had the keyboard";
-        testsupport::RunCommand("xdotool key --delay 100 " + c.keys + " >/dev/null 2>&1");
+        ASSERT_NO_FATAL_FAILURE(AnswerTheQuestion(program, c.keys));
         ExpectMenusIn(program.Menus(), c.russian);
         EXPECT_EQ(program.StoredLanguage(), c.storedAfter) << program.Log();
         // The program's stderr is its log, which the harness does not read:
@@ -229,15 +234,7 @@ TEST(LocalizationEndToEnd, AFirstStartInASmallFontLaysTheListsOutAboveTheirScrol
     Program program(sandbox);
     program.UseFont("Sans 6");
     program.Start();
-    std::vector<std::string> question;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        return !(question = VisibleWindows(program.Pid(), "^Kestrilog:  Language$")).empty();
-    })) << program.Log();
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::CommandOutputLine("xdotool getactivewindow 2>/dev/null") ==
-               question.front();
-    })) << "the question never had the keyboard";
-    testsupport::RunCommand("xdotool key Return >/dev/null 2>&1");
+    ASSERT_NO_FATAL_FAILURE(AnswerTheQuestion(program, "Return"));
     // The first start goes on to the main window with the wizard over it.
     ExpectMenusIn(program.Menus(), false);
     EXPECT_TRUE(testsupport::WaitFor([&] {
