@@ -1,7 +1,5 @@
 #include "GUI/FixedRowTreeCtrl.h"
 
-#include "Platform/WindowSizes.h"
-
 #include <algorithm>
 
 wxIMPLEMENT_CLASS(FixedRowTreeCtrl, wxTreeCtrl);
@@ -16,19 +14,8 @@ wxEND_EVENT_TABLE()
 FixedRowTreeCtrl::FixedRowTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, long style, const wxValidator& validator,
                                    const wxString& name)
-{
-    Create(parent, id, pos, size, style, validator, name);
-}
-
-bool FixedRowTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                              const wxSize& size, long style, const wxValidator& validator,
-                              const wxString& name)
-{
-    if (!wxTreeCtrl::Create(parent, id, pos, size, style, validator, name))
-        return false;
-    SetMinSize(platform::ScrollingMinimumSize(*this));
-    return true;
-}
+    : wxTreeCtrl(parent, id, pos, size, style, validator, name)
+{}
 
 int FixedRowTreeCtrl::GetItemHeight() const
 {

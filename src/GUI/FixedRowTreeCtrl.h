@@ -16,12 +16,6 @@ public:
     FixedRowTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style, const wxValidator& validator = wxDefaultValidator,
                      const wxString& name = wxTreeCtrlNameStr);
-    // The tree is never laid out smaller than its scroll bars need: a tab
-    // is first laid out at the size of its controls (an empty tree's is a
-    // few pixels), and rows that came meanwhile show a scroll bar.
-    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                const wxValidator& validator = wxDefaultValidator,
-                const wxString& name = wxTreeCtrlNameStr);
 
     // The height of one row in pixels.
     int GetItemHeight() const;
