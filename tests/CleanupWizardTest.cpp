@@ -370,6 +370,10 @@ TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheLis
     tab->GetEventHandler()->ProcessEvent(options);
     auto* wizard = dynamic_cast<CleanupWizard*>(mainFrame->pCleanupWizard);
     ASSERT_NE(wizard, nullptr);
+    // The tab that ran the dialog has asked for the main window back as the
+    // dialog returned; a wizard shown before then lost the front to it on a
+    // window manager that took its time.
+    EXPECT_FALSE(wizard->IsShown()) << "the wizard came up before the dialog's command was over";
     ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }));
     const platform::XWindowId wizardWindow = platform::GetNativeWindow(wizard);
     const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);

@@ -25,13 +25,19 @@ void MainFrame::OpenCleanupWizard()
         return;
     auto* wizard = new CleanupWizard(this, *this);
     pCleanupWizard = wizard;
-    // Opened by a dialog of ours as it closes: the main window takes the
-    // keyboard back once the dialog is gone, and would take the front from a
-    // wizard that came up before then.
-    if (modalDialogs.AnyOpen())
-        wizard->CallAfter(&CleanupWizard::Start);
-    else
+    if (!modalDialogs.AnyOpen()) {
         wizard->Start();
+        return;
+    }
+    // Opened by a dialog of ours as it closes: the tab that ran the dialog
+    // gives its list the keyboard back once the dialog returns, which asks
+    // the window manager to bring the main window forward. The wizard comes
+    // up after that, when the tab's command is over, or the main window
+    // would take the front from it.
+    modalDialogs.WhenNoneOpen([this] {
+        if (auto* opened = dynamic_cast<CleanupWizard*>(pCleanupWizard))
+            opened->CallAfter(&CleanupWizard::Start);
+    });
 }
 
 DatabaseTab* MainFrame::GetHistoryTab()
