@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -60,8 +61,47 @@ TEST(ModalScope, WorkWaitingForTheDialogsRunsOnceTheLastOneIsOver)
 
 TEST(ModalScope, WithoutACountNothingIsCounted)
 {
-    ModalScope scope(nullptr);
-    scope.End();
+    // A dialog shown where there is no main window touches no count: made,
+    // ended early and gone, its scope neither dereferences nor ends one. Run
+    // apart, so that a scope that does is reported here instead of taking
+    // the whole program down.
+    EXPECT_EXIT(
+        {
+            {
+                ModalScope uncounted(nullptr);
+                uncounted.End();
+                uncounted.End();
+            }
+            {
+                ModalScope uncounted(nullptr);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+
+    // Beside a dialog that counts, it neither keeps the count open nor
+    // ends it, nor runs the work that waits for the counted one.
+    ModalCount count;
+    std::string done;
+    {
+        ModalScope counted(&count);
+        count.WhenNoneOpen([&] { done += "ran;"; });
+        {
+            ModalScope uncounted(nullptr);
+            uncounted.End();
+        }
+        EXPECT_TRUE(count.AnyOpen()) << "the counted dialog still runs";
+        EXPECT_EQ(done, "");
+    }
+    EXPECT_FALSE(count.AnyOpen());
+    EXPECT_EQ(done, "ran;");
+    {
+        ModalScope uncounted(nullptr);
+        EXPECT_FALSE(count.AnyOpen());
+        count.WhenNoneOpen([&] { done += "now;"; });
+        EXPECT_EQ(done, "ran;now;") << "no dialog counts: the work is not kept waiting";
+    }
+    EXPECT_EQ(done, "ran;now;");
 }
 
 } // namespace
