@@ -546,7 +546,7 @@ TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAP
 
     for (bool newestAtTop : {false, true}) {
         SCOPED_TRACE(newestAtTop);
-        tab->SetNewestAtTop(newestAtTop);
+        mainFrame->SetHistoryNewestAtTop(newestAtTop);
         Select({ids[3], ids[0], ids[1]});
         Command(CHFrame::ID_COPY);
         EXPECT_EQ(ClipboardText(), "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
@@ -556,7 +556,7 @@ TEST_F(HistoryCommandsTest, CopyJoinsSelectedClipsOldestFirstAndThePlainCopyOfAP
     EXPECT_FALSE(tab->CopyItemToClipboard(ids[2], true));
     EXPECT_EQ(ClipboardText(), "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
     // Nor do pictures alone make a joined text.
-    tab->SetNewestAtTop(false);
+    mainFrame->SetHistoryNewestAtTop(false);
     Select({ids[2], ids[2]});
     EXPECT_FALSE(tab->CopyItemToClipboard(-1, false));
     EXPECT_FALSE(tab->CopyItemToClipboard(12345, false)) << "no such clip";

@@ -306,8 +306,9 @@ TEST_F(HistorySearchTest, TheDisplayCountLimitsTheListAndGrowsItWithoutLosingThe
         EXPECT_TRUE(Listed(newest(expected)));
     }
 
-    // Newest at the top: the same clips, the other way round.
-    tab->SetNewestAtTop(true);
+    // Newest at the top, as the options turn it on: the same clips, the
+    // other way round.
+    mainFrame->SetHistoryNewestAtTop(true);
     EXPECT_EQ(TreeIds(), NewestFirst(newest(3)));
     EXPECT_EQ(SelectedIds(), std::vector<int>{ids[9]});
 

@@ -181,8 +181,11 @@ public:
     // What follows a complete list: the newest clip selected when no clip
     // is (or a new one is to be followed).
     void EndFilling();
-    // RefreshTree, then the main window is shown again where it was.
+    // RefreshTree, then the main window is shown again where it was: after
+    // each operation of the clean-up wizard (through the main window).
     void RefreshTreeAndShowWindow();
+    // The order of the list, newest clip first when true, and the list filled
+    // again: when the options change it (through the main window).
     void SetNewestAtTop(bool newestAtTop);
     void BuildLabelMenus();
     void UpdateLessMenuLabel(bool apply);

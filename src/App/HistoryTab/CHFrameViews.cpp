@@ -173,6 +173,8 @@ void CHFrame::RefreshTreeAndShowWindow()
 
 void CHFrame::SetNewestAtTop(bool newestAtTop)
 {
+    if (!pTree)
+        return;
     pTree->newestAtTop = newestAtTop;
     RefreshTree();
 }

@@ -120,11 +120,8 @@ void MainFrame::RestoreInterfaceLook()
 
 void MainFrame::SetHistoryNewestAtTop(bool newestAtTop)
 {
-    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
-    if (!history || !history->pTree)
-        return;
-    history->pTree->newestAtTop = newestAtTop;
-    history->RefreshTree();
+    if (CHFrame* history = HistoryTab())
+        history->SetNewestAtTop(newestAtTop);
 }
 
 void MainFrame::UpdateHistoryLessLabel()

@@ -53,11 +53,8 @@ FilterHelperPtr MainFrame::GetHistoryFilter()
 
 void MainFrame::RefreshHistoryAndShowWindow()
 {
-    auto* history = dynamic_cast<CHFrame*>(pHistoryTab);
-    if (!history)
-        return;
-    history->RefreshTree();
-    ShowWindow(false);
+    if (CHFrame* history = HistoryTab())
+        history->RefreshTreeAndShowWindow();
 }
 
 void MainFrame::HistoryClipsDeleted()
