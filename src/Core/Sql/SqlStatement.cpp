@@ -122,12 +122,6 @@ void SqlStatement::BindDateTime(int paramIndex, const wxDateTime& value)
     Bind(paramIndex, value.Format("%Y-%m-%d %H:%M:%S"));
 }
 
-void SqlStatement::BindNull(int paramIndex)
-{
-    sqlite3_stmt* stmt = Ready();
-    sqlengine::Check(sqlite3_db_handle(stmt), sqlite3_bind_null(stmt, paramIndex));
-}
-
 int SqlStatement::ExecuteUpdate()
 {
     sqlite3_stmt* stmt = Statement();

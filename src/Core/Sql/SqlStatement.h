@@ -39,7 +39,6 @@ public:
     void BindTextInPlace(int paramIndex, std::string_view utf8); // valid UTF-8
     // As the text "%Y-%m-%d %H:%M:%S"; an invalid date-time throws (code 1000).
     void BindDateTime(int paramIndex, const wxDateTime& value);
-    void BindNull(int paramIndex);
 
     // Runs the statement; returns the number of rows it inserted, updated or deleted.
     int ExecuteUpdate();
