@@ -816,6 +816,9 @@ TEST_F(HistoryTreeTest, DraggingOneClipOffersItsFormats)
     target = DragToDropZone(text, "UTF8_STRING");
     ASSERT_TRUE(target && target->dropped);
     EXPECT_EQ(target->received, "drag me \xc3\xbc");
+    // Each drag took clips to another program, as a paste does.
+    EXPECT_EQ(host.pastes, 3);
+    EXPECT_EQ(host.copies, 0);
 }
 
 TEST_F(HistoryTreeTest, DraggingSeveralClipsOffersTheirJoinedText)
@@ -832,13 +835,15 @@ TEST_F(HistoryTreeTest, DraggingSeveralClipsOffersTheirJoinedText)
     ASSERT_TRUE(target && target->dropped);
     EXPECT_EQ(target->received, "first\r\n\r\nsecond\r\n\r\nthird\r\n\r\n");
     EXPECT_EQ(Selected(), (std::vector<int>{a, a + 1, b, c})); // the drag selects nothing
+    EXPECT_EQ(host.pastes, 1);
 }
 
-TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
+TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindowAndCountsAPaste)
 {
     // A list made for the main window, in the place of the fixture's, and
     // the main window with a text tooltip shown, as over the selected clip;
-    // the drag takes its place.
+    // the drag takes its place. It counts in the main window's usage
+    // counters as a paste.
     MainFrame hub;
     CHTreeCtrl* unhosted = tree;
     tree = new CHTreeCtrl(tab, hub);
@@ -850,8 +855,12 @@ TEST_F(HistoryTreeTest, DraggingHidesTheTooltipOfTheMainWindow)
     hub.tooltipWindow = new platform::TrackingTooltip(frame, false);
     hub.ShowTextTooltip("the clip's text", 600, 300, 0, 0);
     ASSERT_TRUE(hub.tooltipWindow->IsTracking());
+    const long copies = hub.countCopy;
+    const long pastes = hub.countPaste;
 
     RecordingDropTarget* target = DragToDropZone(text, "UTF8_STRING");
     ASSERT_TRUE(target && target->dropped);
     EXPECT_FALSE(hub.tooltipWindow->IsTracking());
+    EXPECT_EQ(hub.countPaste, pastes + 1);
+    EXPECT_EQ(hub.countCopy, copies);
 }

@@ -12,6 +12,7 @@ class StubHistoryHost : public HistoryHost
 {
 public:
     void HideTooltip() override {}
+    void IncreaseUseCounter(bool copy) override { ++(copy ? copies : pastes); }
     MyDataProvider* GetHistoryDataProvider() override { return nullptr; }
     DatabaseTab* GetHistoryTab() override { return nullptr; }
     FilterHelperPtr GetHistoryFilter() override { return nullptr; }
@@ -26,6 +27,8 @@ public:
     wxString MakePortablePath(const wxString& path) const override { return path; }
 
     long countStoredItems = 50000;
+    int copies = 0;
+    int pastes = 0;
 };
 
 class StubSnippetHost : public SnippetHost

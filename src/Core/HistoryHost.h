@@ -1,7 +1,7 @@
 #pragma once
 
 // What the history tree, the clean-up wizard and the options dialogs need of
-// the main window: hiding its tooltips, its history tab with the tab's clip
+// the main window: hiding its tooltips, its usage counters, its history tab with the tab's clip
 // database and list filter, the clean-up wizard, the number of clips kept
 // between sessions, the snippets file and the portable mode. The main window
 // implements it, so nothing below the application includes the
@@ -22,6 +22,9 @@ class HistoryHost
 public:
     // Hides the text tooltip and closes the picture preview.
     virtual void HideTooltip() = 0;
+    // Counts a copy (true) or a paste (false) made for the user: a drag of
+    // clips out of the history counts as a paste.
+    virtual void IncreaseUseCounter(bool copy) = 0;
     // The clip database of the history tab; null while there is none.
     virtual MyDataProvider* GetHistoryDataProvider() = 0;
     // The history tab; null while there is none.

@@ -456,8 +456,10 @@ void CHTreeCtrl::OnBeginDrag(wxTreeEvent& event)
         std::unique_ptr<wxDataObjectComposite> data = MakeClipDragData(*clip);
         wxCHECK_RET(data && data->GetFormatCount() > 0, "Clip has no format to drag");
 
-        // The clip's tooltip would stand over the drop targets.
+        // The clip's tooltip would stand over the drop targets. The clips
+        // go to another program as a paste would take them there.
         host.HideTooltip();
+        host.IncreaseUseCounter(false);
 
         wxDropSource source(*data, this);
         source.DoDragDrop(wxDrag_CopyOnly);
