@@ -16,6 +16,9 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/SnippetsTab/SNFrame.h"
 #include "Base/ClipboardFormats.h"
+#include "Base/Dib.h"
+#include "Core/ClipType.h"
+#include "Core/DuplicateCheckList.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SNDataProvider.h"
@@ -325,6 +328,95 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
         }
     }
     EXPECT_EQ(Config().ReadLong("/Options/CountDeletedItems", 0), 321);
+}
+
+TEST_F(SnippetsTabTest, LockingTakesTheTooltipsOfWhatItLocksOffTheScreen)
+{
+    // Both files under one key: the history with a text clip and a picture
+    // clip, the snippets file with a text snippet.
+    int textClip = 0;
+    int pictureClip = 0;
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), "one key"));
+        DuplicateCheckList none(0, &history);
+        textClip = history.AddNewLogEntry(TextClip("the clip's secret"), &none, false);
+        wxImage image(40, 30);
+        image.SetRGB(wxRect(0, 0, 40, 30), 200, 10, 20);
+        const wxMemoryBuffer dib = platform::EncodeDib(image);
+        auto format = std::make_shared<MCFormatData>();
+        format->SetFormat(CF_DIB);
+        format->data.AppendData(dib.GetData(), dib.GetDataLen());
+        MCContentData picture;
+        picture.AddFormat(format);
+        picture.type = CT_BITMAP;
+        picture.title = "secret picture";
+        pictureClip = history.AddNewLogEntry(picture, &none, false);
+    }
+    ASSERT_GT(textClip, 0);
+    ASSERT_GT(pictureClip, 0);
+    MakeFile(snippetsFile, "one key",
+             {createCommon, "INSERT INTO common (pid, pos, type, name, data) VALUES (0, 1, 2, "
+                            "'note', 'the snippet''s secret');"});
+    MainFrame* frame = StartActive();
+    CHFrame* history = HistoryTab();
+    SNFrame* snippets = SnippetsTab();
+    const auto textUp = [] {
+        return TextTooltip() && TextTooltip()->IsTracking();
+    };
+    const auto pictureUp = [frame] {
+        return frame->pImageToolTip != nullptr;
+    };
+    // Opens both files from the panel of the tab in front, as the user does.
+    const auto unlock = [&](PasswordFrame* panel) {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+        Type("one key");
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return history->IsDatabaseOpen() && snippets->IsDatabaseOpen(); }));
+    };
+    unlock(history->pPasswordPanel);
+
+    const struct
+    {
+        const char* name;
+        size_t page;
+        int command;
+        int clip; // 0: the snippet
+    } cases[] = {
+        {"a clip's text, Lock database", 0, CHFrame::ID_LOCK_DATABASE, textClip},
+        {"a clip's picture, Lock database", 0, CHFrame::ID_LOCK_DATABASE, pictureClip},
+        {"a clip's text, Lock all databases", 0, MainFrame::ID_LOCK_ALL_DATABASES, textClip},
+        {"a clip's picture, Lock all databases", 0, MainFrame::ID_LOCK_ALL_DATABASES, pictureClip},
+        {"a snippet's text, Lock database", 1, SNFrame::ID_SN_LOCK_DATABASE, 0},
+        {"a snippet's text, Lock all databases", 1, MainFrame::ID_LOCK_ALL_DATABASES, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Notebook()->SetSelection(c.page);
+        ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsActive(); }));
+        // The item selected in the list, its tooltip up beside the window.
+        if (c.page == 0) {
+            HistoryList()->SelectAndShowItem(HistoryList()->FindItemById(c.clip), true);
+        } else {
+            SnippetsTree()->UnselectAll();
+            SnippetsTree()->SelectItem(SnippetsTree()->FindFirstSnippet());
+        }
+        const bool picture = c.clip == pictureClip;
+        ASSERT_TRUE(testsupport::WaitFor(picture ? std::function<bool()>(pictureUp)
+                                                 : std::function<bool()>(textUp)));
+
+        wxCommandEvent lock(wxEVT_MENU, c.command);
+        frame->ProcessWindowEvent(lock);
+        MyTabFrameBase* locked = c.page == 0 ? static_cast<MyTabFrameBase*>(history)
+                                             : static_cast<MyTabFrameBase*>(snippets);
+        ASSERT_FALSE(locked->IsDatabaseOpen());
+        EXPECT_FALSE(textUp()) << "the tooltip still shows what was locked";
+        EXPECT_FALSE(pictureUp()) << "the preview still shows what was locked";
+        unlock(c.page == 0 ? history->pPasswordPanel : snippets->pPasswordPanel);
+    }
 }
 
 TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutAWord)

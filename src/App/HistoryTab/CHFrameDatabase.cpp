@@ -163,8 +163,11 @@ void CHFrame::LoadDatabase(const wxString& password)
 
 void CHFrame::LockDatabase()
 {
-    if (IsDatabaseEncrypted() && IsDatabaseOpen())
-        LoadDatabase(wxString());
+    if (!IsDatabaseEncrypted() || !IsDatabaseOpen())
+        return;
+    // What the tooltips show of a clip is locked away with the rest.
+    HideTooltips();
+    LoadDatabase(wxString());
 }
 
 void CHFrame::LockDatabase(wxCommandEvent&)

@@ -292,8 +292,11 @@ void SNFrame::LoadDatabase(const wxString& password)
 
 void SNFrame::LockDatabase()
 {
-    if (IsDatabaseEncrypted() && IsDatabaseOpen())
-        LoadDatabase(wxString());
+    if (!IsDatabaseEncrypted() || !IsDatabaseOpen())
+        return;
+    // What the tooltip shows of a snippet is locked away with the rest.
+    presenter.HideTooltip();
+    LoadDatabase(wxString());
 }
 
 void SNFrame::UpdateControls()
