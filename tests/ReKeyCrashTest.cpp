@@ -4,7 +4,8 @@
 // change. Then the file is opened as the program would after a crash, first
 // without a key, then with each key: exactly one of the old and the new key
 // opens it, with every row as it was, and the engine's integrity check
-// passes; nothing of the change is left beside the file.
+// passes; nothing of the change is left beside the file, from the first
+// open on, the one without a key.
 #include "ClipDatabaseSupport.h"
 #include "ProgramProcess.h"
 #include "SnippetsSupport.h"
@@ -101,6 +102,17 @@ std::vector<fs::path> Siblings(const fs::path& file)
             found.push_back(entry.path());
     }
     return found;
+}
+
+// The copies of the file that a change writes beside it, with their journals.
+std::vector<fs::path> Copies(const fs::path& file)
+{
+    std::vector<fs::path> copies;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    for (const fs::path& sibling : Siblings(file))
+        if (sibling.filename().string().rfind(prefix, 0) == 0)
+            copies.push_back(sibling);
+    return copies;
 }
 
 uintmax_t SiblingBytes(const fs::path& file)
@@ -209,9 +221,21 @@ TEST(ReKeyCrashTest, AKilledPasswordChangeLeavesTheOldOrTheNewFileWhole)
             // Started again: the first open has no key, as the program's at its
             // start; then the others, the new key before the old one.
             bool opensWith[2] = {false, false}; // old, new
+            bool first = true;
             for (const std::string& key : {std::string(), c.newKey, c.oldKey, c.newKey}) {
                 const std::unique_ptr<MyDataProviderBase> provider = NewProvider(c.snippets);
-                if (!provider->Open(wxString::FromUTF8(file.string()), wxString::FromUTF8(key)))
+                const bool isOpen =
+                    provider->Open(wxString::FromUTF8(file.string()), wxString::FromUTF8(key));
+                // The start's try without a key, whether it opens the file
+                // or asks for the password, leaves nothing of the change:
+                // the copy of a password being removed holds the rows
+                // without a key, and the user may never unlock the file.
+                if (first) {
+                    const std::vector<fs::path> copies = Copies(file);
+                    EXPECT_TRUE(copies.empty()) << copies.front();
+                    first = false;
+                }
+                if (!isOpen)
                     continue;
                 SCOPED_TRACE("opened with '" + key + "'");
                 EXPECT_EQ(IntegrityCheck(*provider->GetDatabase()), "ok");

@@ -543,15 +543,16 @@ private:
 };
 
 // What a copy cut short by a crash left beside a file goes at the next open
-// of the file; a copy that another process still writes, and files that only
-// look alike, stay.
+// of the file, also one that fails for want of the file's key (the copy of a
+// password being removed holds the rows without one); a copy that another
+// process still writes, and files that only look alike, stay.
 TEST(SqlDatabase, OpenRemovesTheCopiesThatACrashLeftBesideTheFile)
 {
     testsupport::Sandbox sandbox;
     const std::string path = sandbox.File("db.sqlite");
     {
         SqlDatabase db;
-        db.Open(wxString::FromUTF8(path));
+        db.Open(wxString::FromUTF8(path), TargetKey);
         FillSample(db);
     }
     const std::set<std::string> crashed = {"db.sqlite.tmp-AbC123", "db.sqlite.tmp-AbC123-journal",
@@ -570,14 +571,14 @@ TEST(SqlDatabase, OpenRemovesTheCopiesThatACrashLeftBesideTheFile)
     expected.insert("db.sqlite");
     expected.insert(live);
     SqlDatabase db;
-    db.Open(wxString::FromUTF8(path));
+    EXPECT_THROW(db.Open(wxString::FromUTF8(path)), SqlException);
     EXPECT_EQ(FilesIn(sandbox.Path()), expected);
 
     // Once its writer is gone, the next open takes that one too.
     writer.Kill();
     db.Close();
     EXPECT_TRUE(fs::exists(writer.path));
-    db.Open(wxString::FromUTF8(path));
+    db.Open(wxString::FromUTF8(path), TargetKey);
     expected.erase(live);
     EXPECT_EQ(FilesIn(sandbox.Path()), expected);
     ExpectSample(db);

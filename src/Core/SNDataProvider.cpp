@@ -97,12 +97,14 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
         // missing folder it could never be written.
         if (FolderMissing(fileName))
             throw SqlException(SqlException::CantOpen, "unable to open database file");
+        // A save cut short by a crash may have left its copy beside the file:
+        // gone before the key is tried, as that copy holds the snippets
+        // without a key when the password was being removed.
+        SiblingTempFile::RemoveLeftovers(fileName.utf8_string());
         db = std::make_unique<SqlDatabase>();
         db->Open(":memory:", key);
         db->Restore(fileName, key);
         modified = false;
-        // A save cut short by a crash may have left its copy beside the file.
-        SiblingTempFile::RemoveLeftovers(fileName.utf8_string());
         if (!db->TableExists("common")) {
             CreateTable();
             MarkModified();

@@ -104,18 +104,20 @@ void SqlDatabase::Open(const wxString& fileName, const wxString& key)
     Close();
     const std::string name = fileName.utf8_string();
     const std::string keyBytes = key.utf8_string();
+    const bool memory = sqlengine::IsMemoryName(name);
+    // What a copy cut short by a crash left beside the file (a new version
+    // written before it would have replaced this one) is of no more use. It
+    // goes before the key is tried: the copy of a password being removed is
+    // the file's content without a key, and must not wait for the right one.
+    if (!memory)
+        SiblingTempFile::RemoveLeftovers(name);
     sqlengine::ConnectionPtr connection = OpenReadWrite(name, keyBytes);
 
-    const bool memory = sqlengine::IsMemoryName(name);
     db = std::move(connection);
     inMemory = memory;
     keyed = !memory && !keyBytes.empty();
     encrypted = !keyBytes.empty();
     busyTimeoutMs = defaultBusyTimeoutMs;
-    // What a copy cut short by a crash left beside the file (a new version
-    // written before it would have replaced this one) is of no more use.
-    if (!memory)
-        SiblingTempFile::RemoveLeftovers(MainFileName());
 }
 
 sqlengine::ConnectionPtr SqlDatabase::OpenReadWrite(const std::string& fileName,
