@@ -131,6 +131,17 @@ protected:
     {
         return Home() / ".runtime" / ("Kestrilog_" + wxGetUserId().utf8_string() + "_server");
     }
+    fs::path LockFile() const
+    {
+        return Home() / ".runtime" / ("Kestrilog_" + wxGetUserId().utf8_string());
+    }
+    // The runtime folder, as the user's session makes it before the first
+    // start: for a test to put something in it.
+    void MakeRuntimeFolder() const
+    {
+        fs::create_directories(Home() / ".runtime");
+        fs::permissions(Home() / ".runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
 
     // Starts the first instance and waits until it serves its channel.
     std::unique_ptr<Start> StartFirst(bool askLanguage = false)
@@ -293,6 +304,150 @@ TEST_F(SingleInstanceTest, TheToolkitsOwnIpcClientIsServed)
     EXPECT_TRUE(close->Execute(""));
     close->Disconnect();
     EXPECT_EQ(first->WaitExit(), 0) << LogText();
+}
+
+// --- Whatever stands where the lock and the channel go ---
+
+struct StrayEntry
+{
+    const char* name;
+    // At the lock's path, else at the channel's.
+    bool atLock;
+    // Puts it at the path, in place of what stood there.
+    std::function<void(const fs::path& path, const fs::path& sandbox)> make;
+    // Whether it is put there once more while the instance runs.
+    bool whileRunning;
+};
+
+void PrintTo(const StrayEntry& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
+
+void PutFile(const fs::path& path, const std::string& bytes, fs::perms mode)
+{
+    testsupport::WriteFile(path, bytes);
+    fs::permissions(path, mode, fs::perm_options::replace);
+}
+
+constexpr fs::perms ownerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+
+// A file outside the runtime folder, that a link at either path leads to.
+fs::path LinkTarget(const fs::path& sandbox)
+{
+    return sandbox / "linked";
+}
+
+class StrayEntryTest : public SingleInstanceTest, public testing::WithParamInterface<StrayEntry>
+{
+protected:
+    void Put()
+    {
+        const fs::path path = GetParam().atLock ? LockFile() : Socket();
+        MakeRuntimeFolder();
+        fs::remove(path);
+        GetParam().make(path, sandbox.Path());
+    }
+};
+
+TEST_P(StrayEntryTest, TheFirstStartIsTheOneInstanceAndLaterOnesHandOver)
+{
+    Put();
+    auto first = StartFirst();
+    if (GetParam().whileRunning)
+        Put();
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shows" : "hides");
+        Start later(Home(), Log());
+        EXPECT_EQ(later.WaitExit(), 0) << "a second instance runs; " << LogText();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown() == shown; }));
+    }
+    EXPECT_TRUE(first->Running());
+    // A link was replaced, never followed.
+    if (fs::exists(LinkTarget(sandbox.Path()))) {
+        EXPECT_EQ(testsupport::ReadFile(LinkTarget(sandbox.Path())), "the user's");
+        EXPECT_EQ(fs::status(LinkTarget(sandbox.Path())).permissions(), fs::perms::owner_read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StrayEntryTest,
+    testing::Values(
+        StrayEntry{"EmptyLockFile", true,
+                   [](const fs::path& p, const fs::path&) { PutFile(p, "", ownerReadWrite); },
+                   true},
+        StrayEntry{"GarbageInTheLockFile", true,
+                   [](const fs::path& p, const fs::path&) {
+                       PutFile(p, "\x01garbage 12\n\xff", ownerReadWrite);
+                   },
+                   true},
+        // The number of a process that lives, and is none of ours.
+        StrayEntry{"AnotherProcessInTheLockFile", true,
+                   [](const fs::path& p, const fs::path&) {
+                       PutFile(p, std::to_string(getppid()), ownerReadWrite);
+                   },
+                   true},
+        StrayEntry{
+            "ReadOnlyLockFile", true,
+            [](const fs::path& p, const fs::path&) { PutFile(p, "", fs::perms::owner_read); },
+            true},
+        StrayEntry{"FolderAtTheLock", true,
+                   [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, true},
+        StrayEntry{"LinkAtTheLock", true,
+                   [](const fs::path& p, const fs::path& sandbox) {
+                       fs::remove(LinkTarget(sandbox));
+                       PutFile(LinkTarget(sandbox), "the user's", fs::perms::owner_read);
+                       fs::create_symlink(LinkTarget(sandbox), p);
+                   },
+                   false},
+        StrayEntry{"FileAtTheChannel", false,
+                   [](const fs::path& p, const fs::path&) { PutFile(p, "stray", ownerReadWrite); },
+                   false},
+        StrayEntry{"FolderAtTheChannel", false,
+                   [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, false},
+        StrayEntry{"LinkAtTheChannel", false,
+                   [](const fs::path& p, const fs::path& sandbox) {
+                       fs::remove(LinkTarget(sandbox));
+                       PutFile(LinkTarget(sandbox), "the user's", fs::perms::owner_read);
+                       fs::create_symlink(LinkTarget(sandbox), p);
+                   },
+                   false}),
+    [](const testing::TestParamInfo<StrayEntry>& param) { return std::string(param.param.name); });
+
+// A folder with files in it stands where the lock or the channel goes: it is
+// not ours to remove. The instance runs, and says at once what it could not
+// make; a later start hands over all the same when the channel works.
+TEST_F(SingleInstanceTest, WhatCannotBeMadeIsSaid)
+{
+    for (bool atLock : {true, false}) {
+        SCOPED_TRACE(atLock ? "lock" : "channel");
+        const fs::path path = atLock ? LockFile() : Socket();
+        MakeRuntimeFolder();
+        fs::remove(path);
+        fs::create_directory(path);
+        testsupport::WriteFile(path / "mine", "kept");
+
+        Start first(Home(), Log());
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return !(boxes = VisibleWindows(first.Pid(), "Warning")).empty();
+        })) << LogText();
+        PressReturnIn(boxes.front());
+        ASSERT_TRUE(testsupport::WaitFor([&] { return VisibleWindows(first.Pid(), ".").empty(); }));
+
+        Start later(Home(), Log());
+        if (atLock) {
+            EXPECT_EQ(later.WaitExit(), 0) << LogText();
+            EXPECT_TRUE(testsupport::WaitFor([&] { return first.MainWindowShown(); }));
+        } else {
+            // The instance runs without a channel: nothing can reach it.
+            AnswerBusyMessage(later);
+            EXPECT_EQ(later.WaitExit(), 1);
+        }
+        EXPECT_TRUE(first.Running());
+        EXPECT_EQ(testsupport::ReadFile(path / "mine"), "kept");
+        fs::remove_all(path);
+    }
 }
 
 // --- The close request while the instance shows a modal dialog ---

@@ -22,7 +22,6 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
 #include <wx/uilocale.h>
@@ -188,6 +187,8 @@ bool MyApp::OnInit()
     // quit would, with nothing more made.
     if (closeRequested)
         return true;
+    // In the user's language, now that it is known.
+    ReportInstanceTrouble();
 
     InitUsageStats();
 
@@ -281,22 +282,43 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
     if (folder.empty())
         return true;
 
-    // The toolkit's reports (a stale lock deleted, a socket it cannot make)
-    // are no news for the user.
-    wxLogNull quiet;
-    const wxString instanceName = GetInstanceName(appName);
+    const wxString lockPath = folder + GetInstanceName(appName);
     const wxString serviceName = GetInstanceServiceName(folder, appName);
+    const auto busy = [this] {
+        // Both texts as they stand, untranslated.
+        wxMessageBox("Sorry, the existing instance may be too busy too respond.\nPlease close any "
+                     "open dialogs and retry.",
+                     "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+        otherInstanceResult = 1;
+        return false;
+    };
     using Clock = std::chrono::steady_clock;
     const Clock::time_point answerDeadline = Clock::now() + instanceAnswerTimeout;
     const Clock::time_point restartDeadline = Clock::now() + restartWaitTimeout;
     for (;;) {
-        // The toolkit takes the lock of a dead process as still held when
-        // its number now belongs to another process; the lock file tells
-        // better.
-        RemoveStaleInstanceLock(folder + instanceName);
-        instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-        if (!instanceChecker->Create(instanceName, folder) || !instanceChecker->IsAnotherRunning())
-            break;
+        instanceChecker = std::make_unique<InstanceLock>();
+        const InstanceLock::State lock = instanceChecker->Acquire(lockPath);
+        if (lock != InstanceLock::State::HeldByAnother) {
+            // The channel has the last word: an instance answers there also
+            // when its lock file was taken away from under it (a clean-up of
+            // the folder), and without a lock it is all there is to ask.
+            // An instance that ends closes its channel before its lock.
+            if (lock == InstanceLock::State::Unavailable) {
+                instanceTrouble.push_back({lockPath, instanceChecker->Error(), true});
+                instanceChecker.reset();
+            }
+            const InstanceAnswer answer =
+                stClient::Execute(serviceName, appName, text, instanceAnswerTimeout);
+            if (answer == InstanceAnswer::NoServer)
+                break;
+            instanceChecker.reset();
+            instanceTrouble.clear();
+            if (answer == InstanceAnswer::Delivered) {
+                otherInstanceResult = 0;
+                return false;
+            }
+            return busy();
+        }
         // The instance that restarts us after its crash is still ending: it
         // waits for its crash reporter, which started us.
         if (restartMode && Clock::now() < restartDeadline) {
@@ -318,12 +340,7 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
             wxMilliSleep(instanceRetryMs);
             continue;
         }
-        // Both texts as they stand, untranslated.
-        wxMessageBox("Sorry, the existing instance may be too busy too respond.\nPlease close any "
-                     "open dialogs and retry.",
-                     "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
-        otherInstanceResult = 1;
-        return false;
+        return busy();
     }
 
     ipcServer = std::make_unique<stServer>(
@@ -342,11 +359,28 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
             closeRequested = true;
             EndModalLoops();
         });
-    if (!ipcServer->Create(serviceName)) {
-        wxLogDebug("Failed to create an IPC service.");
+    if (const int error = ipcServer->Create(serviceName)) {
+        // The program runs all the same; later starts end at the lock.
+        instanceTrouble.push_back({serviceName, error, false});
         ipcServer.reset();
     }
     return true;
+}
+
+void MyApp::ReportInstanceTrouble()
+{
+    for (const InstanceTrouble& trouble : instanceTrouble) {
+        const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(trouble.error));
+        if (trouble.lock)
+            wxLogWarning(_("Kestrilog cannot lock %s: %s.\nAnother start of Kestrilog may not "
+                           "find this one and run beside it."),
+                         trouble.path, reason);
+        else
+            wxLogWarning(_("Kestrilog cannot listen at %s: %s.\nStarting Kestrilog again cannot "
+                           "show this window: use its hot key or tray icon."),
+                         trouble.path, reason);
+    }
+    instanceTrouble.clear();
 }
 
 void MyApp::ReleaseSingleInstance()

@@ -9,8 +9,8 @@
 #include <vector>
 
 class CLocalizationHelper;
+class InstanceLock;
 class stServer;
-class wxSingleInstanceChecker;
 
 namespace platform {
 class EndOfSessionWatch;
@@ -67,7 +67,7 @@ public:
 
     // The lock of the one instance and its channel; released in this order's
     // reverse at exit, and before a restart so that the new process passes.
-    std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    std::unique_ptr<InstanceLock> instanceChecker;
     std::unique_ptr<stServer> ipcServer;
     std::unique_ptr<CLocalizationHelper> localizationHelper;
 
@@ -79,10 +79,21 @@ private:
     void InitFolders();
     void CreateConfig();
     void ReleaseSingleInstance();
+    // Tells the user what kept this instance from its lock or its channel.
+    void ReportInstanceTrouble();
 
     std::unique_ptr<platform::EndOfSessionWatch> endOfSessionWatch;
     // The close request came before the main window was made.
     bool closeRequested = false;
+    // What the single-instance check could not make: the lock (when false,
+    // the channel), its path and the system's error number.
+    struct InstanceTrouble
+    {
+        wxString path;
+        int error;
+        bool lock;
+    };
+    std::vector<InstanceTrouble> instanceTrouble;
 
     wxDECLARE_EVENT_TABLE();
 };

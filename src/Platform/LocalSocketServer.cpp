@@ -44,7 +44,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    bool Listen(const std::string& socketPath);
+    int Listen(const std::string& socketPath);
     size_t ClientCount() const { return clients.size(); }
 
 private:
@@ -96,39 +96,52 @@ LocalSocketServer::Impl::~Impl()
         unlink(path.c_str());
 }
 
-bool LocalSocketServer::Impl::Listen(const std::string& socketPath)
+int LocalSocketServer::Impl::Listen(const std::string& socketPath)
 {
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (listener >= 0 || socketPath.empty() || socketPath.size() >= sizeof(address.sun_path))
-        return false;
+    if (listener >= 0)
+        return EALREADY;
+    if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path))
+        return ENAMETOOLONG;
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return errno;
     // The socket file takes the socket's mode (less the umask) when it is
     // made: never a moment open to others. And once more on the file.
     fchmod(fd, S_IRUSR | S_IWUSR);
-    // Left by an instance that was killed: the caller holds the instance's
-    // lock, so nobody serves it any more.
+    // Left by a server that was killed, or put there by some other hand:
+    // nobody serves there, the caller made sure. A folder goes only when
+    // it is empty; what a full one holds is not ours to remove.
     struct stat existing = {};
-    if (lstat(socketPath.c_str(), &existing) == 0 && S_ISSOCK(existing.st_mode))
-        unlink(socketPath.c_str());
+    if (lstat(socketPath.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            rmdir(socketPath.c_str());
+        else
+            unlink(socketPath.c_str());
+    }
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        int error = errno;
+        // What bind says of a folder it cannot replace is no help.
+        if (error == EADDRINUSE && lstat(socketPath.c_str(), &existing) == 0 &&
+            S_ISDIR(existing.st_mode))
+            error = ENOTEMPTY;
         close(fd);
-        return false;
+        return error;
     }
     if (chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || listen(fd, backlog) != 0 ||
         lstat(socketPath.c_str(), &bound) != 0) {
+        const int error = errno;
         unlink(socketPath.c_str());
         close(fd);
-        return false;
+        return error;
     }
     listener = fd;
     path = socketPath;
     listenWatch = g_unix_fd_add(listener, G_IO_IN, &Impl::OnListenerReady, this);
-    return true;
+    return 0;
 }
 
 gboolean LocalSocketServer::Impl::OnListenerReady(gint, GIOCondition, gpointer self)
@@ -241,7 +254,7 @@ LocalSocketServer::LocalSocketServer(SessionFactory makeSession, LocalSocketLimi
 
 LocalSocketServer::~LocalSocketServer() = default;
 
-bool LocalSocketServer::Listen(const std::string& path)
+int LocalSocketServer::Listen(const std::string& path)
 {
     return impl->Listen(path);
 }

@@ -47,10 +47,13 @@ public:
     LocalSocketServer(const LocalSocketServer&) = delete;
     LocalSocketServer& operator=(const LocalSocketServer&) = delete;
 
-    // Listens at `path` with the mode 0600, in place of a socket file that an
-    // instance killed before it could remove it left there; false when it
-    // cannot (nothing is listening then).
-    bool Listen(const std::string& path);
+    // Listens at `path` with the mode 0600. What stands at the path is
+    // replaced: the socket file of a server killed before it could remove
+    // it, a stray file, a link (never followed) or an empty folder; the
+    // caller makes sure that nobody serves there any more, in a folder of
+    // the user's alone. Returns 0, or the system's error number when it
+    // cannot listen (nothing is listening then).
+    int Listen(const std::string& path);
 
     // Clients connected now.
     size_t ClientCount() const;

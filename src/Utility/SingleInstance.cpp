@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -134,32 +135,134 @@ wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
     return folder + GetInstanceName(appName) + "_server";
 }
 
-bool RemoveStaleInstanceLock(const wxString& path)
+// --- InstanceLock ---
+
+namespace {
+
+// Attempts at a lock whose file changes under us (another start replacing
+// what stood at the path, an instance removing its file as it ends).
+constexpr int lockAttempts = 8;
+
+// Removes what stands at `path` when it is no file that an instance could
+// hold as its lock: a link (never followed), a socket, a pipe, an empty
+// folder, or the file `foreign` (one of another owner, examined before).
+// Any other regular file stays: it may be the lock of a start beside ours.
+// True when the path is worth another try.
+bool RemoveNonLockFile(const std::string& path, const struct stat* foreign = nullptr)
 {
-    const std::string file = path.utf8_string();
-    platform::FileDescriptor lock(open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    if (lock.Get() < 0)
-        return false;
-    // An instance writes its number after it has locked the file: a file
-    // without one is being made now.
-    char text[32] = {};
-    const ssize_t length = read(lock.Get(), text, sizeof(text) - 1);
-    if (length <= 0 || std::strtol(text, nullptr, 10) <= 0)
-        return false;
-    // Taking the lock ourselves succeeds only when its holder is gone; and
-    // the name must still lead to this file, not to one that a start at the
-    // same moment put in its place.
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(lock.Get(), F_SETLK, &whole) != 0)
-        return false;
+    struct stat info = {};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (S_ISREG(info.st_mode) &&
+        !(foreign && info.st_ino == foreign->st_ino && info.st_dev == foreign->st_dev))
+        return true;
+    if (S_ISDIR(info.st_mode))
+        return rmdir(path.c_str()) == 0;
+    return unlink(path.c_str()) == 0;
+}
+
+} // namespace
+
+InstanceLock::~InstanceLock()
+{
+    if (fd < 0)
+        return;
+    // Removed while still held: only our own file, never one that a start
+    // after ours put in its place.
     struct stat opened = {};
     struct stat named = {};
-    if (fstat(lock.Get(), &opened) != 0 || lstat(file.c_str(), &named) != 0 ||
-        opened.st_ino != named.st_ino || opened.st_dev != named.st_dev)
-        return false;
-    return unlink(file.c_str()) == 0;
+    if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+        unlink(path.c_str());
+    close(fd);
+}
+
+InstanceLock::Opened InstanceLock::OpenLockFile(int& opened)
+{
+    // Read access is all a lock needs: a read-only file is a lock as well.
+    // Without waiting: a pipe at the path would wait for a writer.
+    const int flags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    opened = open(path.c_str(), flags, S_IRUSR | S_IWUSR);
+    if (opened < 0) {
+        error = errno;
+        if (error == EACCES) {
+            struct stat info = {};
+            if (lstat(path.c_str(), &info) != 0)
+                return Opened::Failed;
+            // Another owner's file, which no instance of ours holds.
+            if (info.st_uid != getuid())
+                return RemoveNonLockFile(path, &info) ? Opened::Again : Opened::Failed;
+            // Our own file made unreadable: readable again, in place, as a
+            // running instance may hold it.
+            return fchmodat(AT_FDCWD, path.c_str(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0
+                       ? Opened::Again
+                       : Opened::Failed;
+        }
+        // A link, a folder, a socket.
+        if (error == ELOOP || error == EISDIR || error == ENXIO)
+            return RemoveNonLockFile(path) ? Opened::Again : Opened::Failed;
+        return Opened::Failed;
+    }
+    struct stat info = {};
+    if (fstat(opened, &info) != 0) {
+        error = errno;
+        close(opened);
+        opened = -1;
+        return Opened::Failed;
+    }
+    // A pipe or a device, or a file of another owner: no instance of this
+    // user holds it.
+    if (!S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        close(opened);
+        opened = -1;
+        error = EEXIST;
+        return RemoveNonLockFile(path, &info) ? Opened::Again : Opened::Failed;
+    }
+    // The user's alone, whatever an earlier hand made of it.
+    if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        fchmod(opened, S_IRUSR | S_IWUSR);
+    return Opened::Yes;
+}
+
+InstanceLock::State InstanceLock::Acquire(const wxString& lockPath)
+{
+    path = lockPath.utf8_string();
+    error = 0;
+    for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+        int opened = -1;
+        const Opened result = OpenLockFile(opened);
+        if (result == Opened::Again)
+            continue;
+        if (result == Opened::Failed)
+            return State::Unavailable;
+        platform::FileDescriptor lock(opened);
+        if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return State::HeldByAnother;
+            error = errno;
+            return State::Unavailable;
+        }
+        // The name must still lead to the file locked: an instance that
+        // ended removed its file, and a start after it may have made a new
+        // one, which is the lock now.
+        struct stat locked = {};
+        struct stat named = {};
+        if (fstat(lock.Get(), &locked) != 0 || lstat(path.c_str(), &named) != 0 ||
+            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev)
+            continue;
+        // An instance of an earlier build holds the file with a lock of the
+        // other kind (fcntl), which an flock() does not see.
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fcntl(lock.Get(), F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+            return State::HeldByAnother;
+        fd = lock.Release();
+        return State::Held;
+    }
+    // The path changed under every attempt.
+    error = EAGAIN;
+    return State::Unavailable;
 }
 
 // --- stConnection ---
@@ -345,7 +448,7 @@ stServer::stServer(const wxString& name, std::function<void()> toggle, std::func
       socket([this] { return std::make_unique<stConnection>(*this); }, limits)
 {}
 
-bool stServer::Create(const wxString& serviceName)
+int stServer::Create(const wxString& serviceName)
 {
     return socket.Listen(serviceName.utf8_string());
 }

@@ -33,11 +33,58 @@ wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
 // installer or an uninstaller sends).
 extern const char* const closeInstanceTopic;
 
-// Removes the lock file at `path` when the instance that made it is gone: it
-// names a process but nobody holds its lock any more (a process's file locks
-// end with it, also when it was killed or its number went to another process).
-// True when it removed one.
-bool RemoveStaleInstanceLock(const wxString& path);
+// The lock that tells whether an instance runs: an flock() on a file of the
+// instance's folder, held for as long as the instance runs. The kernel lets
+// go of it when the process ends, however it ends, so what the file holds
+// does not matter: empty, anything written into it, read-only, or left by a
+// killed instance, it is the lock; nothing is ever written into it, so a
+// full folder takes nothing from it either. What stands at the path and is
+// no lock file that an instance could hold (a folder, a link, a socket, a
+// file of another owner) is replaced; a link is never followed.
+class InstanceLock
+{
+public:
+    enum class State
+    {
+        // This process holds it: it is the instance.
+        Held,
+        // Another process holds it: an instance runs.
+        HeldByAnother,
+        // It cannot be had (the folder cannot take a file, a folder with
+        // files in it stands at the path): Error() tells why.
+        Unavailable,
+    };
+
+    InstanceLock() = default;
+    // Lets go of the lock, removing the file first (a start that opened it
+    // meanwhile finds that its name now leads elsewhere, and tries again).
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Tries to take the lock at `path`, without waiting.
+    State Acquire(const wxString& path);
+
+    // The system's error number of an unavailable lock.
+    int Error() const { return error; }
+
+private:
+    enum class Opened
+    {
+        Yes,
+        // What stood at the path was replaced or mended: to be tried again.
+        Again,
+        Failed,
+    };
+
+    // Opens the file at `path` as a lock file that this user alone can
+    // open (into `opened`), mending or replacing what else stands there.
+    Opened OpenLockFile(int& opened);
+
+    std::string path;
+    int fd = -1;
+    int error = 0;
+};
 
 class stServer;
 
@@ -83,9 +130,11 @@ public:
     stServer(const wxString& appName, std::function<void()> onToggle, std::function<void()> onClose,
              platform::LocalSocketLimits limits = platform::LocalSocketLimits());
 
-    // Listens at the socket `serviceName` (a path), replacing a socket file
-    // that a killed instance left there; false when it cannot.
-    bool Create(const wxString& serviceName);
+    // Listens at the socket `serviceName` (a path), replacing what stands
+    // there (the socket file of a killed instance, a stray file or empty
+    // folder); 0, or the system's error number when it cannot. Only while
+    // the instance's lock is held: a running instance may listen there.
+    int Create(const wxString& serviceName);
 
     // The request of a topic: the application-name topic while no modal
     // dialog of the program runs (the window must not jump away from a
