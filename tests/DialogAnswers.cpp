@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -97,6 +98,12 @@ DialogAnswers& DialogAnswers::File(const std::string& path)
     return *this;
 }
 
+DialogAnswers& DialogAnswers::FileTypedLast(const std::string& path)
+{
+    answers.push_back({Kind::File, wxID_OK, wxString::FromUTF8(path), true});
+    return *this;
+}
+
 DialogAnswers& DialogAnswers::CancelFile()
 {
     answers.push_back({Kind::File, wxID_CANCEL, wxString()});
@@ -167,6 +174,7 @@ int DialogAnswers::Enter(wxDialog* dialog)
     }
     fileDialog = dialog;
     filePath = answer.value;
+    fileTypedLast = answer.typedLast && files->HasFdFlag(wxFD_SAVE);
     filePolls = 0;
     dialog->CallAfter([this, files] {
         files->SetPath(filePath);
@@ -187,6 +195,11 @@ void DialogAnswers::ConfirmPathWhenTaken()
     }
     fileTimer.Stop();
     fileDialog = nullptr;
+    if (fileTypedLast && files->GetPath() == filePath) {
+        const wxString name = wxFileName(filePath).GetFullName();
+        files->SetFilename(wxString());
+        files->SetFilename(name);
+    }
     if (files->GetPath() != filePath)
         unexpected.push_back("the file dialog did not take " + filePath + " (it shows " +
                              files->GetPath() + ")");

@@ -56,6 +56,11 @@ public:
     // The next file dialog chooses this path (in an existing folder) and is
     // confirmed.
     DialogAnswers& File(const std::string& path);
+    // The same for a save dialog whose file name is typed in once more right
+    // before it is confirmed, as by a user who presses Enter as soon as the
+    // name is typed: the chooser's timer that follows a typed name still
+    // waits when the dialog ends.
+    DialogAnswers& FileTypedLast(const std::string& path);
     // The next file or folder dialog is cancelled.
     DialogAnswers& CancelFile();
     // The next text entry returns this text with OK, or is cancelled.
@@ -86,6 +91,7 @@ private:
         Kind kind;
         int button;
         wxString value;
+        bool typedLast = false;
     };
 
     void ConfirmPathWhenTaken();
@@ -96,6 +102,7 @@ private:
     // The file dialog being answered and the path it must show before OK.
     wxDialog* fileDialog = nullptr;
     wxString filePath;
+    bool fileTypedLast = false;
     int filePolls = 0;
     wxTimer fileTimer;
 };

@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/config.h>
+#include <wx/filedlg.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -112,6 +115,86 @@ protected:
     SNFrame* tab = nullptr;
 };
 
+// Holds the toolkit's file chooser of the file dialog shown while it lives
+// past the dialog's end, as a look-up of a folder that the chooser started and
+// a busy machine has not answered yet does: the chooser outlives its own
+// destruction, its lists gone.
+class FileChooserHold : public wxModalDialogHook
+{
+public:
+    FileChooserHold() { Register(); }
+    ~FileChooserHold() override
+    {
+        Unregister();
+        if (chooser)
+            g_object_unref(chooser);
+    }
+    FileChooserHold(const FileChooserHold&) = delete;
+    FileChooserHold& operator=(const FileChooserHold&) = delete;
+
+    bool Holds() const { return chooser != nullptr; }
+    // Whether a timer of the chooser's own still waits to run.
+    bool HasTimer() const
+    {
+        return chooser &&
+               g_main_context_find_source_by_funcs_user_data(nullptr, &g_timeout_funcs, chooser);
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<wxFileDialog*>(dialog) && !chooser) {
+            chooser = FindChooser(dialog->GetHandle());
+            if (chooser)
+                g_object_ref(chooser);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    static GtkWidget* FindChooser(GtkWidget* widget)
+    {
+        if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+            return widget;
+        if (!GTK_IS_CONTAINER(widget))
+            return nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        GtkWidget* found = nullptr;
+        for (GList* item = children; item && !found; item = item->next)
+            found = FindChooser(GTK_WIDGET(item->data));
+        g_list_free(children);
+        return found;
+    }
+
+    GtkWidget* chooser = nullptr;
+};
+
+// Counts the toolkit's criticals while it lives; each still reaches stderr.
+class ToolkitCriticals
+{
+public:
+    ToolkitCriticals()
+        : handler(g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, &ToolkitCriticals::Record, this))
+    {}
+    ~ToolkitCriticals() { g_log_remove_handler("Gtk", handler); }
+    ToolkitCriticals(const ToolkitCriticals&) = delete;
+    ToolkitCriticals& operator=(const ToolkitCriticals&) = delete;
+
+    const std::vector<std::string>& Messages() const { return messages; }
+
+private:
+    static void Record(const gchar* domain, GLogLevelFlags level, const gchar* message,
+                       gpointer self)
+    {
+        static_cast<ToolkitCriticals*>(self)->messages.emplace_back(message ? message : "");
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+
+    guint handler;
+    std::vector<std::string> messages;
+};
+
 } // namespace
 
 TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCopy)
@@ -132,6 +215,29 @@ TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCop
     EXPECT_TRUE(tab->IsDatabaseOpen());
     EXPECT_EQ(FilesNamedAfter("copy.sdb"), std::vector<std::string>{"copy.sdb"})
         << "nothing is left beside the copy";
+}
+
+// The name of the copy typed and Enter pressed at once: the chooser's timer
+// that follows the name still waits when the dialog ends, and runs before the
+// chooser goes, not on a chooser whose lists are gone.
+TEST_F(SnippetsDatabaseOptionsTest, AFileNameConfirmedAsSoonAsTypedLeavesTheChooserNothingToDo)
+{
+    const std::string copy = sandbox.File("copy.sdb");
+    ToolkitCriticals criticals;
+    {
+        FileChooserHold hold;
+        DialogAnswers answers;
+        answers.FileTypedLast(copy);
+        EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_CLONE); }),
+                  wxID_OK);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        ASSERT_TRUE(hold.Holds());
+        // What the chooser still had waiting, if anything, runs now.
+        EXPECT_TRUE(testsupport::WaitFor([&hold] { return !hold.HasTimer(); }));
+    }
+    EXPECT_TRUE(criticals.Messages().empty()) << criticals.Messages().front();
+    EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(copy));
+    EXPECT_EQ(Names(copy, ""), std::vector<std::string>{"one"});
 }
 
 // A locked file cannot be read through the tab: its bytes are copied as they

@@ -5,13 +5,13 @@
 #include "Core/MyDataProvider.h"
 #include "GUI/HistoryData.h"
 #include "GUI/TwoStepCreate.h"
+#include "Platform/FileDialog.h"
 #include "Utility/Helpers.h"
 #include "Utility/WindowManagerHelper.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
-#include <wx/filedlg.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/log.h>
 #include <wx/scrolwin.h>
@@ -232,8 +232,8 @@ void ClipViewerDlg::OnSize(wxSizeEvent& event)
 void ClipViewerDlg::OnSaveClick(wxCommandEvent&)
 {
     const wxString name = ClipFileName(clipId, clip ? clip->title : wxString());
-    wxFileDialog dialog(this, "Select a file", wxString(), name, pictureWildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    platform::FileDialog dialog(this, "Select a file", wxString(), name, pictureWildcard,
+                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK || !bitmap.IsOk())
         return;
     // A failed save shows nothing.

@@ -3,13 +3,13 @@
 #include "Core/DatabaseTab.h"
 #include "Core/HistoryHost.h"
 #include "GUI/SetPasswordDlg.h"
+#include "Platform/FileDialog.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -71,8 +71,8 @@ wxString AskForDatabaseFile(wxWindow* parent, const wxString& folderOf, long sty
     wxString folder = wxPathOnly(folderOf);
     if (!folder.empty())
         folder += wxFILE_SEP_PATH;
-    wxFileDialog dialog(parent, _("Choose a new database"), folder, wxString(), wildcard, style,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    platform::FileDialog dialog(parent, _("Choose a new database"), folder, wxString(), wildcard,
+                                style, wxDefaultPosition, wxDefaultSize, "filedlg");
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 

@@ -1,10 +1,10 @@
 #include "Utility/CAddApplicationButton.h"
 
 #include "Base/Processes.h"
+#include "Platform/FileDialog.h"
 #include "Platform/Windows.h"
 #include "Utility/Helpers.h"
 
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 
 wxDEFINE_EVENT(wxEVT_APPLICATION_SELECTED, wxCommandEvent);
@@ -56,9 +56,9 @@ void CAddApplicationButton::OnMenu(wxCommandEvent& event)
         // Shown as it stands, in every language. Programs here have no
         // ".exe" and often no dot at all: a filter by extension would hide
         // every one of them.
-        wxFileDialog dialog(this, "Select a file", wxEmptyString, wxEmptyString, "All Files (*)|*",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
-                            "filedlg");
+        platform::FileDialog dialog(this, "Select a file", wxEmptyString, wxEmptyString,
+                                    "All Files (*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                                    wxDefaultPosition, wxDefaultSize, "filedlg");
         if (dialog.ShowModal() == wxID_OK)
             path = dialog.GetPath();
     } else if (const wxMenuItem* item = pMenu->FindItem(event.GetId())) {

@@ -21,6 +21,7 @@
 #include "GUI/ManageTagDlg.h"
 #include "GUI/TitledMessageBox.h"
 #include "Options/DatabaseOptionsCH.h"
+#include "Platform/FileDialog.h"
 #include "Platform/FocusKeeper.h"
 #include "Utility/Helpers.h"
 #include "Utility/StringHelpers.h"
@@ -28,7 +29,6 @@
 #include "Utility/UsageStats.h"
 
 #include <wx/app.h>
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -619,9 +619,9 @@ void CHFrame::OnSaveToFileClick(wxCommandEvent&)
         ModalScope modal(ModalDialogs());
         // A save dialog from the start: this toolkit's native dialog keeps
         // the kind it was made with.
-        wxFileDialog dialog(this, "Select a file", wxString(), name, wildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                            "filedlg");
+        platform::FileDialog dialog(this, "Select a file", wxString(), name, wildcard,
+                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
+                                    wxDefaultSize, "filedlg");
         if (dialog.ShowModal() != wxID_OK)
             return;
         path = dialog.GetPath();
