@@ -1,11 +1,13 @@
 // The real program, started as a user would: its command line, portable
 // mode, the end of the session (SIGTERM, SIGHUP), a crash that leaves a
-// report behind and restarts the program, and its main hot key bringing the
-// hidden window up in front and putting it away again.
+// report behind and restarts the program, its main hot key bringing the
+// hidden window up in front and putting it away again, and the mouse hold
+// bringing it up at the pointer.
 #include "Core/MyDataProvider.h"
 #include "FixtureProcess.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
+#include "Utility/MainWindowPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +492,64 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
         shown = VisibleWindows(program.Pid(), "^Kestrilog");
         return shown.size() == 1 && active() == shown;
     })) << program.Log();
+
+    kill(program.Pid(), SIGTERM);
+    EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
+}
+
+TEST(MouseHold, OpensTheWindowAtThePointerEveryTime)
+{
+    // From a clean start, hidden, with the right button's hold; the holds
+    // land in another program's window that fills most of the screen.
+    testsupport::Sandbox sandbox;
+    Program program(sandbox, "bin", "kestrilog");
+    fs::create_directories(program.UserDataDir());
+    testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg",
+                           "[Options]\nConfigOK=1\nMinimizeOnRun=1\nMouseMode=2\nMouseDelay=400\n"
+                           "[Stat]\nWizard=1\n");
+    fixtures::FixtureProcess other({KEY_RECORDER_PATH, "--title", "Another program"});
+    ASSERT_NE(other.WaitForLine(fixtures::StartsWith("ready "), 10s), nullptr);
+    const std::string otherWindow = std::to_string(fixtures::ReadyWindow(other));
+    ASSERT_EQ(testsupport::RunCommand("xdotool windowsize --sync " + otherWindow +
+                                      " 1200 700 windowmove --sync " + otherWindow + " 20 20"),
+              0);
+    const fs::path tree = sandbox.Path() / "tree.txt";
+    program.Start({}, {"KESTRILOG_TEST_TREE_FILE=" + tree.string()});
+    ASSERT_TRUE(testsupport::WaitFor([&] { return fs::exists(tree); })) << program.Log();
+    ASSERT_TRUE(VisibleWindows(program.Pid(), "^Kestrilog").empty());
+    const auto active = [] {
+        return testsupport::NonEmptyLines(testsupport::CommandOutput("xdotool getactivewindow"));
+    };
+    // The display is 1280 x 800, with no panel.
+    const wxRect workArea(0, 0, 1280, 800);
+
+    for (const wxPoint pointer : {wxPoint(950, 650), wxPoint(1000, 300), wxPoint(300, 200)}) {
+        SCOPED_TRACE(std::to_string(pointer.x) + "," + std::to_string(pointer.y));
+        ASSERT_EQ(testsupport::RunCommand("xdotool mousemove --sync " + std::to_string(pointer.x) +
+                                          " " + std::to_string(pointer.y) + " mousedown 3"),
+                  0);
+        // Where the X server has the window's frame, once it is in front.
+        std::vector<std::string> shown;
+        testsupport::ScreenWindow window;
+        wxPoint expected;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            shown = VisibleWindows(program.Pid(), mainWindowTitle);
+            window = testsupport::FindScreenWindow(mainWindowTitle);
+            expected = PopupPositionAtPointer(
+                pointer, wxSize(window.frameWidth, window.frameHeight), workArea);
+            return shown.size() == 1 && active() == shown && window.framed &&
+                   window.frameX == expected.x && window.frameY == expected.y;
+        })) << "frame at "
+            << window.frameX << "," << window.frameY << " instead of " << expected.x << ","
+            << expected.y;
+        testsupport::RunCommand("xdotool mouseup 3");
+        ASSERT_EQ(shown.size(), 1u) << program.Log();
+        // Escape puts it away again.
+        ASSERT_EQ(testsupport::RunCommand("xdotool key Escape"), 0);
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return VisibleWindows(program.Pid(), "^Kestrilog").empty();
+        })) << program.Log();
+    }
 
     kill(program.Pid(), SIGTERM);
     EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();

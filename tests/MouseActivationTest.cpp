@@ -118,6 +118,30 @@ protected:
         testsupport::WaitFor([&] { return wxGetMousePosition() == wxPoint(x, y); });
     }
 
+    // Whether the window's outer frame comes up, as the X server has it,
+    // where the placement rule puts a window of its size opened at
+    // `pointer`. The toolkit's own idea of the window's place is no proof:
+    // it records a move that the window manager never saw.
+    static testing::AssertionResult ComesUpAt(MainFrame* frame, const wxPoint& pointer)
+    {
+        wxRect seen;
+        wxPoint expected;
+        const bool placed = testsupport::WaitFor([&] {
+            seen = platform::GetWindowRect(platform::GetNativeWindow(frame));
+            expected = PopupPositionAtPointer(pointer, seen.GetSize(), GetMonitorWorkArea(pointer));
+            // The toolkit may still round the size by a pixel after the
+            // program placed the window.
+            return frame->IsShown() &&
+                   platform::IsWindowViewable(platform::GetNativeWindow(frame)) &&
+                   std::abs(seen.x - expected.x) <= 1 && std::abs(seen.y - expected.y) <= 1;
+        });
+        if (placed)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << "frame at " << seen.x << "," << seen.y << " (" << seen.width << "x" << seen.height
+               << ") instead of " << expected.x << "," << expected.y;
+    }
+
     // A hold that the timer ended: the timer ran and has fired since.
     static bool HoldEnded(MainFrame* frame)
     {
@@ -174,21 +198,62 @@ TEST_F(MouseActivationTest, AHeldButtonOpensTheWindowAtThePointerAndGivesTheButt
         ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsShown(); }));
         // The held button was released for the program under the pointer.
         EXPECT_TRUE(testsupport::WaitFor([&] { return (ButtonState() & c.mask) == 0; }));
-        // Placed for the size the window has once shown: the toolkit may still
-        // round it by a pixel after the program placed it.
-        wxPoint expected;
-        const auto atPointer = [&] {
-            expected = PopupPositionAtPointer(wxPoint(400, 300), frame->GetSize(),
-                                              GetMonitorWorkArea({400, 300}));
-            const wxPoint at = frame->GetPosition();
-            return std::abs(at.x - expected.x) <= 1 && std::abs(at.y - expected.y) <= 1;
-        };
-        EXPECT_TRUE(testsupport::WaitFor(atPointer))
-            << frame->GetPosition().x << "," << frame->GetPosition().y << " instead of "
-            << expected.x << "," << expected.y;
+        EXPECT_TRUE(ComesUpAt(frame, {400, 300}));
         Shell("xdotool mouseup " + std::to_string(c.button));
         Close();
     }
+}
+
+// Hold after hold, the window comes up at the pointer: from the tray (where
+// the window manager let go of it in between), and when it is shown behind
+// another program; the hot corner too.
+TEST_F(MouseActivationTest, EveryHoldAndTheCornerOpenTheWindowAtThePointer)
+{
+    Config().Write("/Options/MouseMode", 2L);
+    Config().Write("/Options/MouseCorner4", true);
+    MainFrame* frame = StartHidden();
+    const platform::XWindowId padWindow = platform::GetNativeWindow(pad);
+    const struct
+    {
+        const char* name;
+        wxPoint pointer;
+        bool fromHidden; // else shown behind the other program
+    } holds[] = {
+        {"the first, from hidden", {950, 650}, true},
+        {"again from hidden", {1000, 300}, true},
+        {"a third time from hidden", {300, 200}, true},
+        {"shown behind another program", {600, 500}, false},
+        {"hidden after that", {900, 150}, true},
+    };
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        if (frame->IsShown()) {
+            // The window came up in front and has the keyboard.
+            ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
+            if (hold.fromHidden) {
+                ASSERT_EQ(Shell("xdotool key Escape"), 0);
+                ASSERT_TRUE(testsupport::WaitFor([&] {
+                    return !frame->IsShown() &&
+                           !platform::IsWindowViewable(platform::GetNativeWindow(frame));
+                }));
+            } else {
+                ASSERT_EQ(Shell("xdotool windowactivate --sync " + std::to_string(padWindow)), 0);
+                ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsActive(); }));
+            }
+        }
+        PointerAt(hold.pointer.x, hold.pointer.y);
+        ASSERT_EQ(Shell("xdotool mousedown 3"), 0);
+        EXPECT_TRUE(ComesUpAt(frame, hold.pointer));
+        Shell("xdotool mouseup 3");
+    }
+
+    // Into the bottom right corner from hidden, moved by the mouse.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
+    ASSERT_EQ(Shell("xdotool key Escape"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->IsShown(); }));
+    PointerAt(1100, 600);
+    ASSERT_EQ(Shell("xdotool mousemove_relative --sync 400 400"), 0);
+    EXPECT_TRUE(ComesUpAt(frame, {1279, 799}));
 }
 
 namespace {

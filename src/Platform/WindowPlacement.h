@@ -12,8 +12,9 @@ class wxTopLevelWindow;
 
 namespace platform {
 
-// Moves a shown top-level window's outer frame to `position` (screen
-// coordinates), also when wx believes it is already there.
+// Moves a top-level window's outer frame to `position` (screen
+// coordinates), also when wx believes it is already there: at once when it
+// is on screen, else where it comes up when it is next shown.
 void MoveTopLevelWindow(wxTopLevelWindow* window, const wxPoint& position);
 
 // The outer frame (decorations included) of a top-level window that is on

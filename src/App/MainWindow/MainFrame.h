@@ -465,6 +465,10 @@ private:
     // The window in front before this one came up; it gets the focus back
     // when this one hides.
     platform::XWindowId windowBeforeShow = 0;
+    // The window's outer size as the display had it when it was last hidden
+    // to the tray (empty before): hidden, the window manager takes its frame
+    // away, and the toolkit's size is that of the inside alone.
+    wxSize sizeWhenHidden;
     // The X server time of the user action that brings the window up now
     // (the hot key's press); 0 when none.
     unsigned long userActionTime = 0;

@@ -96,16 +96,25 @@ void MainFrame::ShowWindow(bool atMouse)
         Show(true);
         Iconize(false);
     }
+    const bool moved = atMouse || showAtActiveMonitor;
     if (atMouse) {
         Move(target);
     } else if (showAtActiveMonitor) {
         Move(target);
         Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     }
-    if ((atMouse || showAtActiveMonitor) && IsShown())
+    // The toolkit's own move is not enough: it records a place that the
+    // window manager may never see, before and after the window is mapped.
+    if (moved)
         platform::MoveTopLevelWindow(this, GetPosition());
-    if (!IsShown())
+    if (!IsShown()) {
         Show(true);
+        // At its first show, the toolkit maps the window only once the
+        // window manager has told it the size of its frame: it is placed
+        // now, before that.
+        if (moved)
+            platform::MoveTopLevelWindow(this, GetPosition());
+    }
     Raise();
     activation->Start(this, userActionTime);
 
@@ -157,6 +166,9 @@ void MainFrame::MinimizeToTray()
         Iconize(true);
         return;
     }
+    wxRect onScreen;
+    if (platform::GetTopLevelFrameRect(this, onScreen))
+        sizeWhenHidden = onScreen.GetSize();
     // Hidden, not minimized as well: GTK would bring a window it was told to
     // minimize while hidden back minimized when it is next shown.
     Show(false);
@@ -169,7 +181,9 @@ void MainFrame::MinimizeToTray()
 wxPoint MainFrame::GetMousePopupPosition()
 {
     const wxPoint pointer = wxGetMousePosition();
-    return PopupPositionAtPointer(pointer, GetSize(), GetMonitorWorkArea(pointer));
+    // Placed with the frame it will have on screen.
+    const wxSize size = !IsShown() && sizeWhenHidden != wxSize() ? sizeWhenHidden : GetSize();
+    return PopupPositionAtPointer(pointer, size, GetMonitorWorkArea(pointer));
 }
 
 wxPoint GetCaretScreenPosition(bool centreOnMonitor)
