@@ -202,6 +202,33 @@ TEST_F(MainWindowTest, OpenedAtTheMousePointerInsideTheWorkArea)
         << "," << platform::GetWindowRect(OurWindow()).GetTopLeft().y;
 }
 
+TEST_F(MainWindowTest, ARememberedPlaceOffTheScreenComesUpWhollyOnIt)
+{
+    // An edited settings file: a size and a place that no screen has.
+    Config().Write("/Layout/SelDlg/PosX", 99999999999L);
+    Config().Write("/Layout/SelDlg/PosY", 99999999999L);
+    Config().Write("/Layout/SelDlg/SizeW", -500L);
+    Config().Write("/Layout/SelDlg/SizeH", 99999999999L);
+    MainFrame* frame = Start();
+    // At the window's minimum width and as high as the 1280 x 800 test
+    // display (which has no panel), at its right edge; where the window
+    // manager would have put it of its own accord is the left edge.
+    const wxRect expected(880, 0, 400, 800);
+    wxRect seen;
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        seen = platform::GetWindowRect(OurWindow());
+        return frame->IsShown() && seen == expected;
+    })) << "frame at "
+        << seen.x << "," << seen.y << " (" << seen.width << "x" << seen.height << ")";
+    // Saved back as it came up.
+    Close();
+    EXPECT_EQ(wxRect(Config().ReadLong("/Layout/SelDlg/PosX", 0),
+                     Config().ReadLong("/Layout/SelDlg/PosY", 0),
+                     Config().ReadLong("/Layout/SelDlg/SizeW", 0),
+                     Config().ReadLong("/Layout/SelDlg/SizeH", 0)),
+              expected);
+}
+
 TEST_F(MainWindowTest, MinimizingAndTheCloseBoxHideToTheTrayOnlyWithAWayBack)
 {
     const struct

@@ -190,6 +190,42 @@ TEST(MainWindowPlacement, AtThePointerInsideTheWorkAreaOfItsMonitor)
     }
 }
 
+TEST(MainWindowPlacement, ARememberedWindowComesUpWhollyInsideTheWorkArea)
+{
+    // Work areas: a 1280 x 1024 screen less a 24-pixel panel at the top, and
+    // a second monitor to its right.
+    const wxRect primary(0, 24, 1280, 1000);
+    const wxRect second(1280, 0, 1920, 1080);
+    const struct
+    {
+        const char* name;
+        wxRect window;
+        wxRect workArea;
+        wxRect expected;
+    } cases[] = {
+        {"inside stays", {100, 100, 450, 730}, primary, {100, 100, 450, 730}},
+        {"filling it stays", {0, 24, 1280, 1000}, primary, {0, 24, 1280, 1000}},
+        {"under the panel comes down", {100, 0, 450, 730}, primary, {100, 24, 450, 730}},
+        {"off the left edge", {-198, 100, 400, 600}, primary, {0, 100, 400, 600}},
+        {"off the right and bottom edges", {1100, 900, 400, 600}, primary, {880, 424, 400, 600}},
+        {"far away", {5000, -3000, 400, 500}, primary, {880, 24, 400, 500}},
+        {"taller than the work area fills its height",
+         {-200, 924, 400, 1024},
+         primary,
+         {0, 24, 400, 1000}},
+        {"wider than the work area fills its width",
+         {300, 50, 2000, 500},
+         primary,
+         {0, 50, 1280, 500}},
+        {"on the second monitor", {3000, 700, 450, 730}, second, {2750, 350, 450, 730}},
+        {"no work area known", {-200, 924, 400, 1024}, wxRect(), {-200, 924, 400, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KeepInWorkArea(c.window, c.workArea), c.expected);
+    }
+}
+
 TEST(MainWindowPlacement, CentredOnTheMonitor)
 {
     EXPECT_EQ(PointCentredOnMonitor(wxRect(0, 0, 1920, 1080)), wxPoint(760, 440));

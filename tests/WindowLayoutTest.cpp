@@ -117,12 +117,23 @@ TEST_F(WindowLayoutStore, LoadReadsClampsAndLeavesTheStorePathAlone)
     EXPECT_EQ(size, wxSize(450, 730));
     EXPECT_FALSE(fresh.IsMaximized());
 
+    // Kept on the screen, and then wholly inside its work area (the test
+    // display's whole screen: it has no panel).
     Store("Away", 5000, 3000, 400, 500, true);
     WindowManagerHelper away(nullptr, "Away");
     away.LoadWindowLayout(position, size);
-    EXPECT_EQ(position, wxPoint(1180, 700));
+    EXPECT_EQ(position, wxPoint(880, 300));
     EXPECT_EQ(size, wxSize(400, 500));
     EXPECT_TRUE(away.IsMaximized());
+
+    // Values that no screen has and no int holds, as an edited file may
+    // have them.
+    Store("Extreme", -99999999999L, 99999999999L, -500, 99999999999L, false);
+    WindowManagerHelper extreme(nullptr, "Extreme");
+    size = wxSize(450, 730);
+    extreme.LoadWindowLayout(position, size, wxSize(400, 450));
+    EXPECT_EQ(position, wxPoint(0, 0));
+    EXPECT_EQ(size, wxSize(400, 800));
 
     Store("Tiny", 20, 30, 5, 0, false);
     WindowManagerHelper tiny(nullptr, "Tiny");

@@ -26,6 +26,18 @@ wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const
     return wxPoint(x, y);
 }
 
+wxRect KeepInWorkArea(const wxRect& window, const wxRect& workArea)
+{
+    if (workArea.IsEmpty())
+        return window;
+    wxRect kept = window;
+    kept.width = std::min(kept.width, workArea.width);
+    kept.height = std::min(kept.height, workArea.height);
+    kept.x = std::max(std::min(kept.x, workArea.x + workArea.width - kept.width), workArea.x);
+    kept.y = std::max(std::min(kept.y, workArea.y + workArea.height - kept.height), workArea.y);
+    return kept;
+}
+
 wxPoint PointCentredOnMonitor(const wxRect& monitor)
 {
     return wxPoint(monitor.GetLeft() + monitor.GetWidth() / 2 - 200,

@@ -1,8 +1,9 @@
 #pragma once
 
 // Where the main window goes when it is brought up: at the mouse pointer for
-// the mouse triggers, or centred on the monitor of the caret. Pure functions
-// of the positions, sizes and monitor rectangles.
+// the mouse triggers, or centred on the monitor of the caret; and where a
+// window whose place was remembered comes up again. Pure functions of the
+// positions, sizes and monitor rectangles.
 
 #include <wx/gdicmn.h>
 
@@ -16,3 +17,8 @@ wxPoint PopupPositionAtPointer(const wxPoint& pointer, const wxSize& size, const
 // The point from which the window is centred on a monitor: 200 pixels left
 // and 100 pixels up of the monitor's centre.
 wxPoint PointCentredOnMonitor(const wxRect& monitor);
+
+// A window's outer rectangle brought wholly inside `workArea`, so that all of
+// it can be reached: no larger than the work area, then moved in across the
+// edges it would cross. Unchanged when the work area is empty (not known).
+wxRect KeepInWorkArea(const wxRect& window, const wxRect& workArea);

@@ -2,6 +2,8 @@
 
 #include "Platform/WindowPlacement.h"
 #include "Utility/Helpers.h"
+#include "Utility/MainWindowPlacement.h"
+#include "Utility/TooltipPlacement.h"
 
 #include <wx/config.h>
 #include <wx/toplevel.h>
@@ -34,6 +36,15 @@ private:
     wxString oldPath;
 };
 
+// A stored coordinate or length as a whole number of pixels that the
+// placement can work with: the file is the user's to edit, and a long does
+// not fit an int. No screen comes near the bound.
+int LayoutValue(long stored)
+{
+    constexpr long bound = 1L << 20;
+    return static_cast<int>(std::clamp(stored, -bound, bound));
+}
+
 } // namespace
 
 void ClampWindowLayout(wxPoint& position, wxSize& size, const wxSize& virtualScreen,
@@ -63,10 +74,10 @@ void WindowManagerHelper::LoadWindowLayout(wxPoint& position, wxSize& size, cons
     if (wxConfigBase* config = wxConfigBase::Get(false)) {
         ConfigPathScope scope(config, "/Layout/" + layoutName);
         positionStored = config->HasEntry("PosX") && config->HasEntry("PosY");
-        storedPosition.x = config->ReadLong("PosX", -1);
-        storedPosition.y = config->ReadLong("PosY", -1);
-        storedSize.x = config->ReadLong("SizeW", size.x);
-        storedSize.y = config->ReadLong("SizeH", size.y);
+        storedPosition.x = LayoutValue(config->ReadLong("PosX", -1));
+        storedPosition.y = LayoutValue(config->ReadLong("PosY", -1));
+        storedSize.x = LayoutValue(config->ReadLong("SizeW", size.x));
+        storedSize.y = LayoutValue(config->ReadLong("SizeH", size.y));
         isMaximized = config->ReadBool("IsMaximized", false);
     }
 
@@ -74,6 +85,17 @@ void WindowManagerHelper::LoadWindowLayout(wxPoint& position, wxSize& size, cons
     if (minimum == wxDefaultSize && pWindow && pWindow->GetHandle())
         minimum = pWindow->GetMinSize();
     ClampWindowLayout(storedPosition, storedSize, GetVirtualScreenSize(), minimum);
+    // Kept on the virtual screen, a window may still show no more than a
+    // corner, or lie under a panel: it comes up wholly inside the work area
+    // of its monitor. Without a remembered position the window manager
+    // places it, at a size that fits.
+    const wxRect stored(storedPosition, storedSize);
+    const wxRect kept = KeepInWorkArea(
+        stored, GetMonitorWorkArea(positionStored ? stored.GetPosition() + stored.GetSize() / 2
+                                                  : wxPoint(0, 0)));
+    storedSize = kept.GetSize();
+    if (positionStored)
+        storedPosition = kept.GetPosition();
 
     posX = storedPosition.x;
     posY = storedPosition.y;

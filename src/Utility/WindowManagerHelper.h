@@ -20,7 +20,8 @@ public:
     // Reads the stored layout; `size` comes in as the default size. A stored
     // size below `minSize` (the window's own minimum when not given and the
     // window exists) is raised to it, then everything is kept on the virtual
-    // screen. The helper never maximizes the window itself.
+    // screen (ClampWindowLayout), and then wholly inside the work area of the
+    // window's monitor. The helper never maximizes the window itself.
     void LoadWindowLayout(wxPoint& position, wxSize& size, const wxSize& minSize = wxDefaultSize);
     // Writes the last normal position and size and the maximized state, then
     // flushes the file. Does nothing while no configuration store is open.
