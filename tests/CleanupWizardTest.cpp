@@ -177,6 +177,17 @@ protected:
     CHFrame* tab = nullptr;
 };
 
+// The window that `window` belongs to (WM_TRANSIENT_FOR), which the window
+// manager keeps it in front of; 0 for none.
+platform::XWindowId TransientFor(platform::XWindowId window)
+{
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x400010"
+    const std::string line = testsupport::CommandOutputLine("xprop -id " + std::to_string(window) +
+                                                            " WM_TRANSIENT_FOR 2>/dev/null");
+    const size_t id = line.find('#');
+    return id == std::string::npos ? 0 : std::stoul(line.substr(id + 1), nullptr, 16);
+}
+
 // The clips the format page's defaults choose.
 const std::initializer_list<const char*> chosenByDefault = {"old picture", "old files", "old short",
                                                             "big old text", "ten days old"};
@@ -347,7 +358,7 @@ TEST_F(CleanupWizardTest, DuplicatesOnceThenCompactionSumsUpTheOpening)
     EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
 }
 
-TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheListInFrontOfIt)
+TEST_F(CleanupWizardTest, ItStaysInFrontOfTheMainWindowWithTheKeyboardWhenAPreviewBringsTheListUp)
 {
     Start();
     // The user's way in: the history's database options, "Clean up database".
@@ -377,20 +388,59 @@ TEST_F(CleanupWizardTest, ItComesUpInFrontOfTheMainWindowAndAPreviewBringsTheLis
     ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }));
     const platform::XWindowId wizardWindow = platform::GetNativeWindow(wizard);
     const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);
+    // It belongs to the main window, which the window manager keeps it in
+    // front of.
+    EXPECT_EQ(TransientFor(wizardWindow), mainWindow);
     EXPECT_TRUE(testsupport::StackedAbove(wizardWindow, mainWindow));
 
-    // The preview shows the chosen clips in the list, in front of the wizard.
-    Show(wizard, wizard->pOptionPage);
-    Click(wizard->pOptionPage, OptionPage::ID_PREVIEW);
-    EXPECT_EQ(TreeTitles().size(), chosenByDefault.size());
-    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(mainFrame); }));
-    EXPECT_TRUE(testsupport::StackedAbove(mainWindow, wizardWindow));
+    // Another window stands over the main window; the user is back in the
+    // wizard, in front of both, and asks for a preview on either page.
+    auto* other =
+        new wxFrame(nullptr, wxID_ANY, "Other", mainFrame->GetPosition(), mainFrame->GetSize());
+    other->Show();
+    const auto keyboardIn = [](wxTopLevelWindow* window) {
+        const platform::XWindowId focus = platform::GetFocusWindow();
+        return InFront(window) && focus != 0 &&
+               platform::GetTopLevelWindow(focus) ==
+                   platform::GetTopLevelWindow(platform::GetNativeWindow(window));
+    };
+    const struct
+    {
+        const char* name;
+        wxWizardPage* page;
+        int preview;
+    } pages[] = {
+        {"Format list", wizard->pOptionPage, OptionPage::ID_PREVIEW},
+        {"Application list", wizard->pApplicationsPage, ApplicationsPage::ID_PREVIEW},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        ASSERT_TRUE(testsupport::RunEventLoopUntil(
+            [&] { return platform::IsWindowManaged(platform::GetNativeWindow(other)); }));
+        const platform::XWindowId otherWindow = platform::GetNativeWindow(other);
+        ASSERT_TRUE(platform::ActivateWindow(otherWindow, 0));
+        ASSERT_TRUE(testsupport::RunEventLoopUntil(
+            [&] { return InFront(other) && testsupport::StackedAbove(otherWindow, mainWindow); }));
+        ASSERT_TRUE(platform::ActivateWindow(wizardWindow, 0));
+        ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return keyboardIn(wizard); }));
+        ASSERT_TRUE(testsupport::StackedAbove(otherWindow, mainWindow));
 
-    // Back in the wizard, no tooltip of the list stands over it.
-    ASSERT_TRUE(platform::ActivateWindow(wizardWindow, 0));
-    ASSERT_TRUE(testsupport::RunEventLoopUntil([&] { return InFront(wizard); }));
-    EXPECT_FALSE(TextTooltip() && TextTooltip()->IsTracking());
-    EXPECT_EQ(mainFrame->pImageToolTip, nullptr);
+        Show(wizard, page.page);
+        Click(page.page, page.preview);
+        // The list comes up over the other window, under the wizard, which
+        // keeps the keyboard; no tooltip of the list stands over it.
+        EXPECT_TRUE(testsupport::RunEventLoopUntil([&] {
+            return testsupport::StackedAbove(mainWindow, otherWindow) &&
+                   testsupport::StackedAbove(wizardWindow, mainWindow) && keyboardIn(wizard);
+        })) << "main window above the other: "
+            << testsupport::StackedAbove(mainWindow, otherWindow)
+            << ", the wizard above the main window: "
+            << testsupport::StackedAbove(wizardWindow, mainWindow)
+            << ", keyboard in the main window: " << keyboardIn(mainFrame);
+        EXPECT_FALSE(TextTooltip() && TextTooltip()->IsTracking());
+        EXPECT_EQ(mainFrame->pImageToolTip, nullptr);
+    }
+    other->Destroy();
 }
 
 TEST_F(CleanupWizardTest, AMainWindowThatGoesTakesTheWizardWithIt)

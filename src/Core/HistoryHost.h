@@ -33,7 +33,8 @@ public:
     // clean-up wizard fills it for a preview. Null while there is no tab.
     virtual FilterHelperPtr GetHistoryFilter() = 0;
     // Refills the history tree under that filter and brings the main window
-    // to the front.
+    // up; the clean-up wizard that asked stays in front of it, with the
+    // keyboard.
     virtual void RefreshHistoryAndShowWindow() = 0;
     // Clips were deleted from the history's database behind the tab's back:
     // the tab forgets them (its duplicate list no longer refuses their

@@ -6,7 +6,6 @@
 #include "Core/MyDataProvider.h"
 #include "GUI/TwoStepCreate.h"
 #include "Platform/Activation.h"
-#include "Platform/WindowPlacement.h"
 #include "Utility/Helpers.h"
 
 #include <wx/app.h>
@@ -251,9 +250,6 @@ bool CleanupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos)
     if (!wxWizard::Create(parent, id, _("Cleanup database wizard"), wxBitmapBundle(), pos,
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
-    // A preview brings the main window, with the clips it chose, in front of
-    // the wizard.
-    platform::StackIndependently(this);
     CreateControls();
     // The toolkit only hides a wizard that runs without a modal loop.
     Bind(wxEVT_WIZARD_FINISHED, &CleanupWizard::OnEnd, this);

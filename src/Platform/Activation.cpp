@@ -100,12 +100,17 @@ void WindowActivation::Start(wxTopLevelWindow* window, unsigned long time,
     // again; the user may have gone on to another window meanwhile, and the
     // window manager's word would not tell any more that ours was active.
     target->Bind(wxEVT_ACTIVATE, &WindowActivation::OnActivated, this);
+    // The window may go before it came to the front (a wizard the user
+    // closed at once): the activation ends with it.
+    target->Bind(wxEVT_DESTROY, &WindowActivation::OnDestroyed, this);
     userTime = time;
     requested = false;
     activeBefore = GetActiveWindow();
     deadline = std::chrono::steady_clock::now() + limit;
-    // What the toolkit asked of the server must reach it before we look.
-    gdk_display_flush(gdk_display_get_default());
+    // What the toolkit asked of the server (a raise, a focus request) must
+    // have been carried out before we look or ask: ours go on a connection of
+    // their own and could overtake it at the window manager.
+    gdk_display_sync(gdk_display_get_default());
     timer.Start(tickMs);
     wxTimerEvent first(timer);
     OnTick(first);
@@ -114,9 +119,19 @@ void WindowActivation::Start(wxTopLevelWindow* window, unsigned long time,
 void WindowActivation::Cancel()
 {
     timer.Stop();
-    if (target)
+    if (target) {
         target->Unbind(wxEVT_ACTIVATE, &WindowActivation::OnActivated, this);
+        target->Unbind(wxEVT_DESTROY, &WindowActivation::OnDestroyed, this);
+    }
     target = nullptr;
+}
+
+void WindowActivation::OnDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    // Also told of the window's children as they go.
+    if (event.GetEventObject() == target)
+        Cancel();
 }
 
 void WindowActivation::OnActivated(wxActivateEvent& event)

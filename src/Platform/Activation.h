@@ -37,7 +37,8 @@ public:
     // A new start replaces one still running.
     void Start(wxTopLevelWindow* window, unsigned long time,
                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
-    // Stops a running activation (the window is hidden again).
+    // Stops a running activation (the window is hidden again). A window
+    // destroyed meanwhile stops it too.
     void Cancel();
     bool IsRunning() const;
 
@@ -55,6 +56,7 @@ public:
 private:
     void OnTick(wxTimerEvent& event);
     void OnActivated(wxActivateEvent& event);
+    void OnDestroyed(wxWindowDestroyEvent& event);
     void Finish(bool confirmed);
 
     // The server time at which the window manager last named an active

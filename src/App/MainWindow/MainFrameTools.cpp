@@ -8,6 +8,7 @@
 #include "App/SnippetsTab/SNFrame.h"
 #include "GUI/CleanupWizard.h"
 #include "GUI/ShareDlg.h"
+#include "Platform/Activation.h"
 
 void MainFrame::OnCleanupWizard(wxCommandEvent&)
 {
@@ -53,8 +54,17 @@ FilterHelperPtr MainFrame::GetHistoryFilter()
 
 void MainFrame::RefreshHistoryAndShowWindow()
 {
-    if (CHFrame* history = HistoryTab())
-        history->RefreshTreeAndShowWindow();
+    CHFrame* history = HistoryTab();
+    if (!history)
+        return;
+    history->RefreshTreeAndShowWindow();
+    // The wizard belongs to this window, and the window manager keeps it in
+    // front of it: the keyboard stays with the wizard, where the user works.
+    // Asked of the same activation as the window's own, which it replaces,
+    // so that the two requests cannot overtake each other.
+    auto* wizard = dynamic_cast<CleanupWizard*>(pCleanupWizard);
+    if (wizard && wizard->IsShown() && !wizard->IsBeingDeleted())
+        activation->Start(wizard, userActionTime);
 }
 
 void MainFrame::HistoryClipsDeleted()
