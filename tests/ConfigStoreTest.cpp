@@ -2,6 +2,7 @@
 // after a clean run, a run cut short, and a first run; and that a closed store
 // stays closed.
 #include "Utility/ConfigStore.h"
+#include "LogRecorder.h"
 #include "TestSupport.h"
 #include "Utility/Helpers.h"
 
@@ -11,7 +12,11 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -180,6 +185,92 @@ TEST_F(ConfigStoreTest, ClosedStoreWritesItsValuesAndIsNotRecreated)
     ASSERT_TRUE(file);
     EXPECT_NE(file->find("Count=7"), std::string::npos);
     CloseConfigStore(true); // closing twice is harmless
+}
+
+// Settings that cannot be written (a folder that may not be written, a disk
+// that is full) are said once, with the file and the system's reason, instead
+// of the toolkit's "can't open user configuration file." at every flush; they
+// stay in memory, the file stays as it was, and the first flush once it can
+// be written saves them. A later trouble is said again, and so is one that
+// first shows at the end.
+TEST_F(ConfigStoreTest, SettingsThatCannotBeWrittenAreSaidOnceAndSavedOnceTheyCan)
+{
+    enum class Trouble
+    {
+        UnwritableFolder,
+        FullDisk
+    };
+    const struct
+    {
+        const char* what;
+        Trouble trouble;
+        int reason;
+    } cases[] = {
+        {"a folder that cannot be written", Trouble::UnwritableFolder, EACCES},
+        {"a disk that is full", Trouble::FullDisk, EFBIG},
+    };
+    const auto refusal = [this](int reason) {
+        return "The settings can't be saved to " + wxString::FromUTF8(cfg) + ": " +
+               wxString::FromUTF8(std::strerror(reason)) +
+               ".\nThey are kept in memory and saved as soon as the file can be written.";
+    };
+    const auto inTrouble = [this](Trouble trouble, const std::function<void()>& run) {
+        if (trouble == Trouble::FullDisk) {
+            testsupport::FileSizeLimit fullDisk(std::filesystem::file_size(cfg));
+            run();
+        } else {
+            testsupport::UnwritableFolder readOnly(sandbox.Path());
+            run();
+        }
+    };
+
+    InstallConfigStore(Open().release());
+    wxConfigBase* store = wxConfigBase::Get();
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Longer each round: a file that cannot grow cannot take it.
+        ++round;
+        const std::string colour = "round " + std::to_string(round) + std::string(round * 10, '+');
+        const auto before = ReadFile(cfg);
+        testsupport::LogRecorder log;
+        inTrouble(c.trouble, [&] {
+            store->Write("/Options/Colour", wxString::FromUTF8(colour));
+            EXPECT_FALSE(store->Flush());
+            store->Write("/Stat/Count", static_cast<long>(round));
+            EXPECT_FALSE(store->Flush());
+            EXPECT_FALSE(store->Flush());
+        });
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{refusal(c.reason)});
+        EXPECT_EQ(ReadFile(cfg), before);
+        EXPECT_EQ(store->Read("/Options/Colour", ""), wxString::FromUTF8(colour));
+
+        EXPECT_TRUE(store->Flush());
+        const auto after = ReadFile(cfg);
+        ASSERT_TRUE(after);
+        EXPECT_NE(after->find("Colour=" + colour), std::string::npos) << *after;
+        EXPECT_NE(after->find("Count=" + std::to_string(round)), std::string::npos) << *after;
+        EXPECT_EQ(log.Errors().size(), 1u);
+    }
+
+    // Nothing changed since: nothing to write, nothing to say.
+    {
+        testsupport::LogRecorder log;
+        testsupport::UnwritableFolder readOnly(sandbox.Path());
+        EXPECT_TRUE(store->Flush());
+        EXPECT_TRUE(log.Errors().empty());
+    }
+
+    // First at the end: said once, the file as it was.
+    store->Write("/Options/Colour", "at the end");
+    const auto before = ReadFile(cfg);
+    testsupport::LogRecorder log;
+    {
+        testsupport::UnwritableFolder readOnly(sandbox.Path());
+        CloseConfigStore(true);
+    }
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{refusal(EACCES)});
+    EXPECT_EQ(ReadFile(cfg), before);
 }
 
 TEST(BackupConfigFile, CopiesBothWaysAndFailsWithoutSource)

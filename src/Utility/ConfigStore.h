@@ -13,8 +13,10 @@ class wxFileConfig;
 // or no file) is replaced by the ".bak" copy, the marker is written and the
 // file flushed, and a first ".bak" is made when there was nothing to restore.
 // The file and its copy are private to the user (0600), also when they
-// existed with looser modes. The caller owns the result; it is not installed
-// as the global store.
+// existed with looser modes. A file that cannot be written is said once, with
+// its path and the system's reason (again only after a write succeeded); the
+// settings stay in memory and each later flush tries again. The caller owns
+// the result; it is not installed as the global store.
 wxFileConfig* OpenConfigStore(const wxString& path, const wxString& appName,
                               const wxString& vendorName);
 

@@ -165,6 +165,9 @@ bool BackupConfigFile(const wxString& path, bool make)
     // replaced one passes its mode on, so it is made private first.
     MakeFilePrivate(make ? backup : path);
     wxCHANGE_UMASK(0077);
+    // The result tells a copy that cannot be made; the settings' own file,
+    // in the same folder, is said once by the store when it cannot be written.
+    wxLogNull quiet;
     return make ? CopyFileReplacing(path, backup) : CopyFileReplacing(backup, path);
 }
 

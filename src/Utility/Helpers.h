@@ -51,8 +51,7 @@ wxFont GetFontFromConfig(const wxString& key);
 // make = true copies `path` to path + ".bak"; make = false copies the ".bak"
 // file back over `path`. Either way the target is replaced only by a complete
 // copy, private to the user (0600). Returns whether the copy succeeded (a
-// missing source fails; the toolkit logs why unless the caller suppresses
-// logging).
+// missing source fails); nothing is logged.
 bool BackupConfigFile(const wxString& path, bool make);
 
 // Replaces in `name` every character that file names must not hold here or
