@@ -13,7 +13,11 @@
 #include <wx/fileconf.h>
 #include <wx/init.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <filesystem>
+#include <utility>
 
 using namespace cliptest;
 
@@ -176,6 +180,113 @@ TEST_F(ClipStoreTest, StoringWhileAnotherConnectionHoldsTheLockLeavesTheClipForL
     EXPECT_EQ(reports.Errors(),
               std::vector<wxString>{"Can't insert clip into database.\n Error (19): refused"});
     EXPECT_EQ(Ids(list), (std::vector<int>{3, 2, 1}));
+}
+
+// A history whose file or folder cannot be written keeps the clips copied
+// meanwhile waiting, in the order they were copied and without a report for
+// each, and takes them once it can be written again: a folder the engine may
+// not make its journal in, and a file that cannot grow (a full disk, as the
+// process's file size limit makes it). A file system mounted read-only,
+// which leaves the connection read-only until it is opened again, is tried
+// with the real program (DataFolderEndToEndTest).
+TEST_F(ClipStoreTest, ClipsWaitWhileTheHistoryCannotBeWrittenAndAreStoredInOrderOnceItCan)
+{
+    using Result = MyDataProvider::StoreResult;
+    enum class Trouble
+    {
+        UnwritableFolder,
+        FullDisk
+    };
+    const struct
+    {
+        const char* what;
+        Trouble trouble;
+        int reason;
+    } cases[] = {
+        {"a folder that cannot be written", Trouble::UnwritableFolder, EACCES},
+        {"a disk that is full", Trouble::FullDisk, EFBIG},
+    };
+    const std::string file = sandbox.File("store.db");
+    // Large enough to need pages the file does not have yet.
+    const auto clip = [](const std::string& title, int day) {
+        std::string text = title + ":";
+        unsigned seed = static_cast<unsigned>(day) * 2654435761u;
+        while (text.size() < 96 * 1024) {
+            seed = seed * 1103515245u + 12345u;
+            text += static_cast<char>('a' + (seed >> 16) % 26);
+        }
+        PendingClips::Clip waiting;
+        waiting.record = TextClip(wxString::FromUTF8(text));
+        waiting.record.title = wxString::FromUTF8(title);
+        waiting.record.data = Blob(waiting.record);
+        waiting.record.created =
+            wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Mar, 2022, 9, 0, 0);
+        return waiting;
+    };
+    const auto titles = [this] {
+        std::vector<wxString> result;
+        SqlResultSet rows = provider.GetDatabase()->ExecuteQuery("SELECT title FROM log;");
+        while (rows.NextRow())
+            result.push_back(rows.GetAsString(0));
+        return result;
+    };
+
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        provider.Close();
+        std::filesystem::remove(file);
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(file), wxEmptyString));
+        DuplicateCheckList list(5, &provider);
+        int id = -1;
+        ASSERT_EQ(provider.StoreClip(clip("before", 1).record, &list, true, 0, id), Result::Stored);
+        const std::string prefix = std::to_string(++round) + " ";
+        const std::vector<PendingClips::Clip> copied = {
+            clip(prefix + "one", 2), clip(prefix + "two", 3), clip(prefix + "one", 2)};
+
+        PendingClips pending;
+        std::vector<int> stored;
+        const auto store = [&] {
+            wxString reason;
+            const Result result = pending.StoreInto(
+                provider, list, 0, [&stored](int newId) { stored.push_back(newId); }, &reason);
+            return std::make_pair(result, reason);
+        };
+        const auto copyAndTry = [&] {
+            wxString reason;
+            PendingClips::Clip first = copied[0];
+            EXPECT_EQ(provider.StoreClip(first.record, &list, true, 0, id, &reason),
+                      Result::CannotWrite);
+            EXPECT_EQ(id, -1);
+            EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(c.reason)));
+            for (const PendingClips::Clip& waiting : copied)
+                pending.Add(waiting);
+            EXPECT_EQ(store(), std::make_pair(Result::CannotWrite, reason));
+        };
+        if (c.trouble == Trouble::FullDisk) {
+            testsupport::FileSizeLimit fullDisk(std::filesystem::file_size(file));
+            copyAndTry();
+        } else {
+            testsupport::UnwritableFolder readOnly(sandbox.Path());
+            copyAndTry();
+        }
+        EXPECT_EQ(pending.GetCount(), 3u);
+        EXPECT_TRUE(stored.empty());
+        EXPECT_EQ(titles(), std::vector<wxString>{"before"});
+
+        // Once it can be written: in the order they were copied, each with
+        // the time it was copied at, the repeated one refused as a duplicate.
+        EXPECT_EQ(store().first, Result::Stored);
+        EXPECT_TRUE(pending.IsEmpty());
+        EXPECT_EQ(stored, (std::vector<int>{2, 3}));
+        EXPECT_EQ(titles(), (std::vector<wxString>{"before", wxString::FromUTF8(prefix + "one"),
+                                                   wxString::FromUTF8(prefix + "two")}));
+        EXPECT_EQ(provider.GetDatabase()
+                      ->ExecuteQuery("SELECT created FROM log WHERE id = 3;")
+                      .GetAsString(0),
+                  "2022-03-03 09:00:00");
+        EXPECT_TRUE(reports.Errors().empty());
+    }
 }
 
 // A sequence of captures against a list of capacity N: which ones are stored.

@@ -1,13 +1,18 @@
 // What the real program leaves in its data folder: the history, its journal,
 // the settings and their copy are the user's alone whatever the umask and
-// however an earlier run left them; and settings that a user or a damaged
-// file made absurd do not stop the capture. The program is started with a
-// private HOME on a display with a window manager; xclip sets the clipboard.
+// however an earlier run left them; settings that a user or a damaged file
+// made absurd do not stop the capture; and no clip is lost while the folder
+// cannot be written. The program is started with a private HOME on a display
+// with a window manager; xclip sets the clipboard.
 #include "ClipboardTestHelpers.h"
+#include "Core/MyDataProvider.h"
+#include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
+#include "Platform/ClipboardReader.h"
+#include "Platform/Windows.h"
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 
@@ -16,7 +21,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,6 +145,39 @@ std::vector<std::string> StoredTitles(const fs::path& file)
     }
     return titles;
 }
+
+// xclip owning the clipboard with a file's text, as the first helper does,
+// and telling in its output when a program has fetched the text.
+class TellingXclip
+{
+public:
+    TellingXclip(const std::string& file, const std::string& log)
+        : log(log), process({"sh", "-c",
+                             "exec xclip -selection clipboard -verbose -i \"$0\" "
+                             ">\"$1\" 2>&1",
+                             file, log})
+    {}
+
+    bool Owns()
+    {
+        const pid_t pid = process.Pid();
+        return testsupport::WaitFor([pid] {
+            const auto owner = platform::GetClipboardOwnerWindow();
+            return owner != 0 && platform::GetWindowPid(owner) == pid;
+        });
+    }
+
+    // Whether the text has been fetched: xclip goes on to wait for the
+    // second request once the first request for the text is served.
+    bool Fetched() const
+    {
+        return testsupport::ReadFile(log).find("request number 2") != std::string::npos;
+    }
+
+private:
+    std::string log;
+    cliptest::ChildProcess process;
+};
 
 class DataFolder : public testing::Test
 {
@@ -333,6 +374,145 @@ TEST_F(DataFolder, AbsurdSettingsAreHeldToTheirRangesAndTheCaptureGoesOn)
 
     ASSERT_TRUE(program->Terminate());
     EXPECT_EQ(StoredTitles(database), std::vector<std::string>{"captured all the same"});
+}
+
+// The program with its data folder on a small file system of its own, a
+// tmpfs mounted in a mount namespace of the program's alone: the test can
+// make it read-only or fill it, which folder modes cannot do for root, who
+// writes through them. The test reaches the folder through the program's
+// root, /proc/<pid>/root. At the start the folder holds a history, the
+// snippets and the settings. Read-only from the start, the history is opened for
+// reading only and the settings cannot be saved; a full disk comes once the
+// program runs. Three copies meanwhile (one of them twice) are kept, said
+// once, and stored in order once the folder can be written again; then the
+// next copy follows them.
+TEST_F(DataFolder, ClipsCopiedWhileTheFolderCannotBeWrittenAreStoredOnceItCan)
+{
+    const std::string unshare = testsupport::CommandOutputLine("command -v unshare");
+    if (unshare.empty() || testsupport::RunCommand("unshare -Urm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace of our own here";
+
+    enum class Trouble
+    {
+        ReadOnlyAtStart,
+        FullDisk
+    };
+    const struct
+    {
+        const char* what;
+        Trouble trouble;
+        // The boxes the user may see: that the history cannot be written,
+        // and that the settings cannot (a box may take several texts).
+        size_t mostBoxes;
+    } cases[] = {
+        {"read-only from the start", Trouble::ReadOnlyAtStart, 2},
+        {"a full disk", Trouble::FullDisk, 2},
+    };
+
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path base = sandbox.Path() / ("round " + std::to_string(++round));
+        home = base / "home";
+        dataDir = home / ".local/share/Kestrilog";
+        fs::create_directories(dataDir);
+        const fs::path staging = base / "staging";
+        fs::create_directories(staging);
+        {
+            MyDataProvider history;
+            ASSERT_TRUE(history.Open(wxString::FromUTF8((staging / "kestri.db").string()), ""));
+            // Written when it closes: the program only reads it.
+            SNDataProvider snippets;
+            ASSERT_TRUE(snippets.Open(wxString::FromUTF8((staging / "snippets.sdb").string()), ""));
+        }
+        testsupport::WriteFile(staging / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+
+        const std::string script =
+            "mount -t tmpfs -o size=4m,mode=0700 tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
+            "{ [ \"$3\" != ro ] || mount -o remount,ro \"$1\"; } && shift 3 && exec \"$@\"";
+        program = std::make_unique<Program>(unshare, home, base / "program.log");
+        program->Start({"-Urm", "sh", "-c", script, "sh", dataDir.string(), staging.string(),
+                        c.trouble == Trouble::ReadOnlyAtStart ? "ro" : "rw", KESTRILOG_EXE});
+        ASSERT_TRUE(program->WaitReady()) << program->Log();
+        const fs::path inside =
+            fs::path("/proc/" + std::to_string(program->Pid()) + "/root") / dataDir.relative_path();
+        // The engine would follow /proc/<pid>/root, a link, to this test's own
+        // root: the history (with its journal, should a write be under way)
+        // is read from a copy.
+        const auto titles = [&] {
+            const fs::path copy = base / "copy of kestri.db";
+            std::error_code ignored;
+            for (const char* suffix : {"", "-journal"}) {
+                fs::remove(copy.string() + suffix, ignored);
+                fs::copy_file(inside / ("kestri.db" + std::string(suffix)), copy.string() + suffix,
+                              ignored);
+            }
+            return StoredTitles(copy);
+        };
+        ASSERT_TRUE(fs::exists(inside / "kestri.db"));
+        ASSERT_EQ(titles(), std::vector<std::string>{});
+
+        // The boxes that come up are counted and closed, as a user would.
+        std::set<std::string> boxes;
+        const auto closeBoxes = [&] {
+            const std::string query = "xdotool search --all --onlyvisible --pid " +
+                                      std::to_string(program->Pid()) +
+                                      " --name '^Kestrilog Error$' 2>/dev/null";
+            std::istringstream found(testsupport::CommandOutput(query));
+            for (std::string box; std::getline(found, box);) {
+                boxes.insert(box);
+                testsupport::RunCommand("xdotool windowactivate --sync " + box +
+                                        " key Return >/dev/null 2>&1");
+            }
+        };
+
+        const fs::path filler = inside / "filler";
+        if (c.trouble == Trouble::FullDisk) {
+            std::ofstream fill(filler, std::ios::binary);
+            const std::string block(64 * 1024, 'f');
+            while (fill.write(block.data(), static_cast<std::streamsize>(block.size())))
+                fill.flush();
+        }
+
+        // Copies a text and waits until the program has read it.
+        const auto copy = [&](const std::string& text) {
+            const std::string file = (base / ("text " + std::to_string(++files))).string();
+            cliptest::WriteFile(file, text);
+            TellingXclip owner(file, file + ".log");
+            ASSERT_TRUE(owner.Owns());
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                closeBoxes();
+                return owner.Fetched();
+            }));
+        };
+        for (const char* text : {"one", "two", "one"})
+            copy(text);
+        EXPECT_EQ(titles(), std::vector<std::string>{});
+
+        // The folder can be written again: the program stores them by itself.
+        if (c.trouble == Trouble::ReadOnlyAtStart) {
+            ASSERT_EQ(testsupport::RunCommand("nsenter -t " + std::to_string(program->Pid()) +
+                                              " -U -m mount -o remount,rw '" + dataDir.string() +
+                                              "'"),
+                      0);
+        } else {
+            fs::remove(filler);
+        }
+        std::vector<std::string> expected = {"one", "two"};
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            closeBoxes();
+            return titles() == expected;
+        })) << program->Log();
+        copy("after");
+        expected.push_back("after");
+        EXPECT_TRUE(testsupport::WaitFor([&] { return titles() == expected; }));
+
+        closeBoxes();
+        EXPECT_GE(boxes.size(), 1u);
+        EXPECT_LE(boxes.size(), c.mostBoxes);
+        ASSERT_TRUE(program->Terminate()) << program->Log();
+        program.reset();
+    }
 }
 
 } // namespace

@@ -28,7 +28,9 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -812,6 +814,60 @@ TEST_F(HistoryTabTest, ClipsWaitingForTheLockAreBoundedOldestDroppedFirst)
     expected.push_back("the newest");
     EXPECT_EQ(Titles(Rows()), expected);
     EXPECT_EQ(TreeTitles(), expected) << "the tree shows the newest 100 of them";
+}
+
+// A history that cannot be written (here its folder: the engine cannot make
+// its journal there) keeps the clips copied meanwhile and says so once, with
+// the folder and the reason, not in a box for each clip; the retry stores
+// them in the order they were copied, without duplicates, once the folder can
+// be written. Trouble that comes back after a clip was stored is said again.
+TEST_F(HistoryTabTest, ClipsCopiedWhileTheHistoryCannotBeWrittenAreSaidOnceAndStoredOnceItCan)
+{
+    const fs::path folder = sandbox.Path() / "history";
+    Config().Write("/Options/DBPath", wxString::FromUTF8((folder / "kestri.db").string()));
+    CHFrame* frame = Start();
+    SetClipboardText("before");
+    frame->OnClipboardChange();
+    ASSERT_EQ(Rows().size(), 1u);
+    const wxString said = "The clip history can't be written in the folder " +
+                          wxString::FromUTF8(folder.string()) + ": " +
+                          wxString::FromUTF8(std::strerror(EACCES)) +
+                          ".\nNew clips are kept in memory and stored as soon as the folder can "
+                          "be written again.";
+
+    std::vector<wxString> expected = {"before"};
+    for (const char* episode : {"first", "second"}) {
+        SCOPED_TRACE(episode);
+        const wxString one = wxString(episode) + " one";
+        const wxString two = wxString(episode) + " two";
+        const int quickCopyBefore = frame->quickCopyId;
+        testsupport::LogRecorder log;
+        {
+            testsupport::UnwritableFolder readOnly(folder);
+            for (const wxString& text : {one, two, one}) {
+                SetClipboardText(text.utf8_string());
+                frame->OnClipboardChange();
+            }
+            EXPECT_EQ(frame->pendingClips.GetCount(), 3u);
+            EXPECT_TRUE(frame->pendingClipsTimer.IsRunning());
+            // A retry while it still cannot be written says nothing more.
+            EXPECT_FALSE(frame->StorePendingClips(GetTickCount(), true));
+            EXPECT_EQ(frame->pendingClips.GetCount(), 3u);
+        }
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{said});
+        EXPECT_EQ(TreeTitles(), expected);
+        EXPECT_EQ(frame->quickCopyId, quickCopyBefore);
+
+        // The retry stores them without a further copy.
+        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->pendingClips.IsEmpty(); }));
+        expected.push_back(one);
+        expected.push_back(two);
+        EXPECT_EQ(Titles(Rows()), expected);
+        EXPECT_EQ(TreeTitles(), expected);
+        EXPECT_EQ(frame->quickCopyId, Rows().back().id);
+        EXPECT_FALSE(frame->pendingClipsTimer.IsRunning());
+        EXPECT_EQ(log.Errors().size(), 1u);
+    }
 }
 
 TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseReportedLost)

@@ -67,15 +67,23 @@ public:
         // nothing was written or logged and the list is unchanged, so the
         // same clip can be stored later.
         Busy,
+        // The file or its folder cannot be written now (read-only, full, an
+        // input/output error): nothing was written or logged and the list
+        // is unchanged, so the same clip can be stored once it can.
+        CannotWrite,
         Failed, // logged as AddNewLogEntry logs it
     };
     // Stores a clip whose formats are already in its compressed blob,
     // `record.data`, with the duplicate rule of AddNewLogEntry. Its time is
     // `record.created` when valid, else the engine's local time of the
     // insert. The insert waits up to `waitMs` for another connection's lock.
-    // `id` receives the new id when stored.
+    // `id` receives the new id when stored. A connection left read-only by a
+    // file that could not be written when it was opened is opened again
+    // first, so that the clip is stored once the file can be written.
+    // For CannotWrite, `reason` (when given) receives why, as the system
+    // says it ("No space left on device").
     StoreResult StoreClip(const MCContentData& record, DuplicateCheckList* pDuplicateCheck,
-                          bool checkDup, int waitMs, int& id);
+                          bool checkDup, int waitMs, int& id, wxString* reason = nullptr);
     // Adds the `n` newest clips to the list, newest first (each at the front).
     bool FillDuplicateList(DuplicateCheckList* pDuplicateCheck, int n);
 

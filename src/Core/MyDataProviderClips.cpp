@@ -9,6 +9,12 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +49,36 @@ void LogInsertFailure(int code, const wxString& message)
     wxLogError(_("Can't insert clip into database.\n Error (%d): %s"), code, message);
 }
 
+// Whether a write failed because the file or its folder cannot be written
+// now, whatever the clip: it may succeed later, once the disk has room again
+// or the folder can be written.
+bool IsWriteRefused(int primaryCode)
+{
+    return primaryCode == SqlException::ReadOnly || primaryCode == SqlException::IoError ||
+           primaryCode == SqlException::Full || primaryCode == SqlException::CantOpen;
+}
+
+// Why the file cannot be written, in the system's words: the engine keeps
+// the system's error of a failed open or input/output only; a full disk is
+// always the same, and for a read-only database the file and its folder are
+// asked. The engine's own message when nothing better is known.
+wxString WriteRefusal(const SqlException& e, const wxString& file)
+{
+    int error = e.GetSystemError();
+    const int primary = e.GetErrorCode() & 0xFF;
+    if (error == 0 && primary == SqlException::Full)
+        error = ENOSPC;
+    if (error == 0 && primary == SqlException::ReadOnly && !file.empty()) {
+        const std::string path = file.utf8_string();
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        // As this process may write, not as its user might.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ||
+            ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+            error = errno;
+    }
+    return error != 0 ? wxString::FromUTF8(std::strerror(error)) : e.GetMessage();
+}
+
 } // namespace
 
 int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList* pDuplicateCheck,
@@ -67,7 +103,8 @@ int MyDataProvider::AddNewLogEntry(const MCContentData& clip, DuplicateCheckList
 
 MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& record,
                                                       DuplicateCheckList* pDuplicateCheck,
-                                                      bool checkDup, int waitMs, int& id)
+                                                      bool checkDup, int waitMs, int& id,
+                                                      wxString* reason)
 {
     id = -1;
     wxCHECK_MSG(IsOpen(), StoreResult::Failed, "Database should be opened");
@@ -78,6 +115,12 @@ MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& recor
         return StoreResult::Duplicate;
 
     try {
+        // A file that could only be read when it was opened may be writable
+        // by now; while it is not, the insert fails as read-only below.
+        try {
+            db->ReopenForWriting(password);
+        } catch (const SqlException&) {
+        }
         BusyWaitScope wait(*db, std::max(waitMs, 0));
         id = InsertLogEntry(record, blob, record.created, *pDuplicateCheck);
         return StoreResult::Stored;
@@ -85,6 +128,11 @@ MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& recor
         const int code = PrimaryCode(e);
         if (code == SqlException::Busy || code == SqlException::Locked)
             return StoreResult::Busy;
+        if (IsWriteRefused(code)) {
+            if (reason)
+                *reason = WriteRefusal(e, db->GetFileName());
+            return StoreResult::CannotWrite;
+        }
         LogInsertFailure(code, e.GetMessage());
         return StoreResult::Failed;
     }

@@ -1,5 +1,9 @@
 #include "Core/PendingClips.h"
 
+#include "Core/Sql/SqlDatabase.h"
+#include "Core/TickCount.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -44,4 +48,26 @@ size_t PendingClips::SizeOf(const Clip& clip)
     return record.data.GetDataLen() + TextBytes(record.title) + TextBytes(record.description) +
            record.descriptionUtf8.size() + TextBytes(record.appname) + TextBytes(record.apptitle) +
            TextBytes(record.url);
+}
+
+MyDataProvider::StoreResult
+PendingClips::StoreInto(MyDataProvider& provider, DuplicateCheckList& duplicates, int64_t deadline,
+                        const std::function<void(int id)>& stored, wxString* reason)
+{
+    using Result = MyDataProvider::StoreResult;
+    while (!clips.empty()) {
+        const Clip& next = clips.front();
+        const int waitMs = static_cast<int>(
+            std::clamp<int64_t>(deadline - GetTickCount(), 0, SqlDatabase::defaultBusyTimeoutMs));
+        int id = -1;
+        const Result result =
+            provider.StoreClip(next.record, &duplicates, next.checkDuplicates, waitMs, id, reason);
+        if (result == Result::Busy || result == Result::CannotWrite)
+            return result;
+        // A duplicate or a failure (logged) is done with, as at capture.
+        RemoveOldest();
+        if (result == Result::Stored && stored)
+            stored(id);
+    }
+    return Result::Stored;
 }

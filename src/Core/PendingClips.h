@@ -1,14 +1,21 @@
 #pragma once
 
-// Clips captured while another program held the history database locked for
-// longer than the engine waits, oldest first, until they can be stored in
-// the order they were copied. Kept in memory only and bounded: past
-// maxCount clips or maxBytes, the oldest clips are dropped.
+// Clips captured while the history database could not take them: another
+// program held it locked for longer than the engine waits, or its file or
+// folder could not be written (a full disk, a read-only folder). They wait
+// oldest first until they can be stored in the order they were copied. Kept
+// in memory only and bounded: past maxCount clips or maxBytes, the oldest
+// clips are dropped.
 
 #include "Core/MCContentData.h"
+#include "Core/MyDataProvider.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
+
+class DuplicateCheckList;
 
 class PendingClips
 {
@@ -40,6 +47,20 @@ public:
     const Clip& Oldest() const { return clips.front(); }
     void RemoveOldest();
     void Clear();
+
+    // Stores the waiting clips in `provider`, oldest first, each as
+    // MyDataProvider::StoreClip does with its own duplicate check, waiting
+    // for another connection's lock until `deadline` (a GetTickCount time)
+    // at the latest. A clip stored, refused as a duplicate or failed for a
+    // reason of its own (logged) leaves the queue, and `stored` is told the
+    // id of each one stored; the first that the database cannot take yet
+    // (Busy, CannotWrite) stays, with those after it, and ends the round.
+    // Returns Stored when no clip waits any more, else what ended the round;
+    // for CannotWrite `reason` receives why.
+    MyDataProvider::StoreResult StoreInto(MyDataProvider& provider, DuplicateCheckList& duplicates,
+                                          int64_t deadline,
+                                          const std::function<void(int id)>& stored,
+                                          wxString* reason = nullptr);
 
     // What one clip counts against maxBytes: its blob and its texts.
     static size_t SizeOf(const Clip& clip);

@@ -231,12 +231,19 @@ public:
 
     // Stores the waiting clips oldest first (each shown in the tree when
     // `showInTree`), waiting for the lock until `deadline` (a GetTickCount
-    // value); stops at the first clip that still finds the database locked.
-    // Returns whether none is left.
+    // value); stops at the first clip that still finds the database locked
+    // or that cannot be written. Returns whether none is left.
     bool StorePendingClips(int64_t deadline, bool showInTree);
     // Before the database closes or the program ends: stores what waits,
     // waiting up to closingWaitMs for the lock, and reports what is left as lost.
     void StorePendingClipsBeforeClosing();
+    // Puts a clip in pendingClips, saying so the first time the bound costs
+    // older clips.
+    void QueueClip(PendingClips::Clip clip);
+    // A clip that the database could not take now (Busy or CannotWrite,
+    // with its reason): notes why the clips wait, and says once that the
+    // history cannot be written.
+    void NoteStoreTrouble(MyDataProvider::StoreResult result, const wxString& reason);
     void ShowSmartCaptureMenu();
     void HighlightPastedItem(wxTreeItemId item);
 
@@ -283,6 +290,13 @@ public:
     std::unique_ptr<platform::Sound> pSound;
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
+    // Why the clips in pendingClips wait: the history could not be written
+    // (else another program locks it). That it could not be written is said
+    // once, and again only after a clip was stored since; that the bound
+    // cost clips is said once while clips wait.
+    bool pendingForWrite = false;
+    bool writeRefusalSaid = false;
+    bool dropSaid = false;
     HistoryTrimmer historyTrimmer;
     TreeFiller treeFiller;
     wxTimer fillTimer;

@@ -17,6 +17,7 @@
 #include "Platform/Windows.h"
 #include "Utility/TestHooks.h"
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -25,24 +26,6 @@
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// Puts a clip in the queue of clips waiting for the database, saying so when
-// the queue's bound cost older clips.
-void Queue(PendingClips& pending, PendingClips::Clip clip)
-{
-    const size_t dropped = pending.Add(std::move(clip));
-    if (dropped > 0)
-        wxLogError(wxPLURAL("The clip history has been locked by another program for too long: "
-                            "%lu clip waiting for it, the oldest, was dropped.",
-                            "The clip history has been locked by another program for too long: "
-                            "the %lu oldest clips waiting for it were dropped.",
-                            dropped),
-                   static_cast<unsigned long>(dropped));
-}
-
-} // namespace
 
 void CHFrame::OnClipboardChange()
 {
@@ -116,48 +99,93 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
     // Clips that wait go in first: the history keeps the order of copying.
     if (!pendingClips.IsEmpty()) {
         clip.created = copied;
-        Queue(pendingClips, {std::move(clip), checkDuplicates});
+        QueueClip({std::move(clip), checkDuplicates});
         StorePendingClips(GetTickCount() + pendingWaitMs, true);
         return -1;
     }
 
     int id = -1;
-    const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
-        clip, pDuplicateCheck.get(), checkDuplicates, SqlDatabase::defaultBusyTimeoutMs, id);
-    if (result != MyDataProvider::StoreResult::Busy)
+    wxString reason;
+    const MyDataProvider::StoreResult result =
+        pDataProvider->StoreClip(clip, pDuplicateCheck.get(), checkDuplicates,
+                                 SqlDatabase::defaultBusyTimeoutMs, id, &reason);
+    if (result == MyDataProvider::StoreResult::Stored)
+        writeRefusalSaid = false;
+    if (result != MyDataProvider::StoreResult::Busy &&
+        result != MyDataProvider::StoreResult::CannotWrite)
         return id;
-    wxLogInfo(_("The clip history is locked by another program; the new clip is kept and "
-                "stored once the history is free."));
     clip.created = copied;
-    Queue(pendingClips, {std::move(clip), checkDuplicates});
+    if (result == MyDataProvider::StoreResult::Busy)
+        wxLogInfo(_("The clip history is locked by another program; the new clip is kept and "
+                    "stored once the history is free."));
+    NoteStoreTrouble(result, reason);
+    QueueClip({std::move(clip), checkDuplicates});
     pendingClipsTimer.Start(pendingRetryMs);
     return -1;
 }
 
+void CHFrame::NoteStoreTrouble(MyDataProvider::StoreResult result, const wxString& reason)
+{
+    pendingForWrite = result == MyDataProvider::StoreResult::CannotWrite;
+    if (!pendingForWrite)
+        return;
+    // Said once, not for every clip copied meanwhile: again only once a clip
+    // has been stored since.
+    if (writeRefusalSaid)
+        return;
+    writeRefusalSaid = true;
+    wxLogError(_("The clip history can't be written in the folder %s: %s.\nNew clips are kept "
+                 "in memory and stored as soon as the folder can be written again."),
+               wxFileName(GetPathToDBFile()).GetPath(), reason);
+}
+
+void CHFrame::QueueClip(PendingClips::Clip clip)
+{
+    const size_t dropped = pendingClips.Add(std::move(clip));
+    // The first loss is said; later ones, while the history still cannot
+    // take them, would only repeat it for every clip copied.
+    if (dropped == 0 || dropSaid)
+        return;
+    dropSaid = true;
+    if (pendingForWrite)
+        wxLogError(wxPLURAL("The clip history could not be written for too long: %lu clip "
+                            "waiting for it, the oldest, was dropped.",
+                            "The clip history could not be written for too long: the %lu oldest "
+                            "clips waiting for it were dropped.",
+                            dropped),
+                   static_cast<unsigned long>(dropped));
+    else
+        wxLogError(wxPLURAL("The clip history has been locked by another program for too long: "
+                            "%lu clip waiting for it, the oldest, was dropped.",
+                            "The clip history has been locked by another program for too long: "
+                            "the %lu oldest clips waiting for it were dropped.",
+                            dropped),
+                   static_cast<unsigned long>(dropped));
+}
+
 bool CHFrame::StorePendingClips(int64_t deadline, bool showInTree)
 {
-    while (!pendingClips.IsEmpty() && IsDatabaseOpen() && pDuplicateCheck) {
-        const PendingClips::Clip& next = pendingClips.Oldest();
-        const int waitMs = static_cast<int>(
-            std::clamp<int64_t>(deadline - GetTickCount(), 0, SqlDatabase::defaultBusyTimeoutMs));
-        int id = -1;
-        const MyDataProvider::StoreResult result = pDataProvider->StoreClip(
-            next.record, pDuplicateCheck.get(), next.checkDuplicates, waitMs, id);
-        if (result == MyDataProvider::StoreResult::Busy)
-            break;
-        // A duplicate or a failure (logged) is done with, as at capture.
-        pendingClips.RemoveOldest();
+    if (!pendingClips.IsEmpty() && IsDatabaseOpen() && pDuplicateCheck) {
+        wxString reason;
+        const MyDataProvider::StoreResult result = pendingClips.StoreInto(
+            *pDataProvider, *pDuplicateCheck, deadline,
+            [this, showInTree](int id) {
+                writeRefusalSaid = false;
+                quickCopyId = id;
+                quickCopyPosition = 1;
+                if (showInTree)
+                    AddClipToTree(id);
+            },
+            &reason);
         if (result != MyDataProvider::StoreResult::Stored)
-            continue;
-        quickCopyId = id;
-        quickCopyPosition = 1;
-        if (showInTree)
-            AddClipToTree(id);
+            NoteStoreTrouble(result, reason);
     }
-    if (pendingClips.IsEmpty())
+    if (pendingClips.IsEmpty()) {
         pendingClipsTimer.Stop();
-    else if (!pendingClipsTimer.IsRunning())
+        dropSaid = false;
+    } else if (!pendingClipsTimer.IsRunning()) {
         pendingClipsTimer.Start(pendingRetryMs);
+    }
     return pendingClips.IsEmpty();
 }
 
@@ -171,12 +199,19 @@ void CHFrame::StorePendingClipsBeforeClosing()
     if (lost == 0)
         return;
     pendingClips.Clear();
-    wxLogError(wxPLURAL("%lu clip could not be stored: the clip history stayed locked by "
-                        "another program.",
-                        "%lu clips could not be stored: the clip history stayed locked by "
-                        "another program.",
-                        lost),
-               static_cast<unsigned long>(lost));
+    dropSaid = false;
+    if (pendingForWrite)
+        wxLogError(wxPLURAL("%lu clip could not be stored: the clip history could not be written.",
+                            "%lu clips could not be stored: the clip history could not be written.",
+                            lost),
+                   static_cast<unsigned long>(lost));
+    else
+        wxLogError(wxPLURAL("%lu clip could not be stored: the clip history stayed locked by "
+                            "another program.",
+                            "%lu clips could not be stored: the clip history stayed locked by "
+                            "another program.",
+                            lost),
+                   static_cast<unsigned long>(lost));
 }
 
 void CHFrame::AddClipToTree(int id)

@@ -132,11 +132,37 @@ sqlengine::ConnectionPtr SqlDatabase::OpenReadWrite(const std::string& fileName,
     return connection;
 }
 
+wxString SqlDatabase::GetFileName() const
+{
+    return wxString::FromUTF8(MainFileName());
+}
+
+bool SqlDatabase::IsReadOnly() const
+{
+    return sqlite3_db_readonly(Handle(), "main") == 1;
+}
+
+bool SqlDatabase::ReopenForWriting(const wxString& key)
+{
+    if (!IsReadOnly())
+        return true;
+    if (inMemory || openedReadOnly)
+        return false;
+    sqlengine::ConnectionPtr connection = OpenReadWrite(MainFileName(), key.utf8_string());
+    if (sqlite3_db_readonly(connection.get(), "main") == 1)
+        return false;
+    const int timeoutMs = busyTimeoutMs;
+    db = std::move(connection);
+    SetBusyTimeout(timeoutMs);
+    return true;
+}
+
 void SqlDatabase::OpenReadOnly(const wxString& fileName, const wxString& key)
 {
     Close();
     const std::string keyBytes = key.utf8_string();
     db = sqlengine::Open(fileName.utf8_string(), sqlengine::ReadOnlyFlags(), keyBytes);
+    openedReadOnly = true;
     keyed = !keyBytes.empty();
     encrypted = !keyBytes.empty();
     busyTimeoutMs = defaultBusyTimeoutMs;
@@ -145,7 +171,7 @@ void SqlDatabase::OpenReadOnly(const wxString& fileName, const wxString& key)
 void SqlDatabase::Close()
 {
     db.reset();
-    inMemory = keyed = encrypted = false;
+    inMemory = keyed = encrypted = openedReadOnly = false;
 }
 
 void SqlDatabase::SetBusyTimeout(int ms)

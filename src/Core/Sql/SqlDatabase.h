@@ -33,6 +33,17 @@ public:
     bool IsOpen() const { return db != nullptr; }
     // Opened or last re-keyed with a non-empty key.
     bool IsEncrypted() const { return IsOpen() && encrypted; }
+    // The file of the main database, absolute; empty for ":memory:".
+    wxString GetFileName() const;
+    // The connection cannot write: opened read-only, or opened for writing
+    // on a file that could then only be read (a read-only file system, a
+    // file the user may not write), which the engine takes silently.
+    bool IsReadOnly() const;
+    // A connection that Open made read-only because the file could only be
+    // read is replaced by a new one with the same `key` once the file can be
+    // written; the object stays as it was when it still cannot. Returns
+    // whether the connection can write now.
+    bool ReopenForWriting(const wxString& key);
 
     // Runs one or more statements; returns the rows they inserted, updated or deleted.
     int ExecuteUpdate(const wxString& sql);
@@ -93,7 +104,8 @@ private:
 
     sqlengine::ConnectionPtr db;
     bool inMemory = false;
-    bool keyed = false;     // the engine encrypts the file
-    bool encrypted = false; // what IsEncrypted reports
+    bool keyed = false;          // the engine encrypts the file
+    bool encrypted = false;      // what IsEncrypted reports
+    bool openedReadOnly = false; // by OpenReadOnly, never to be written
     int busyTimeoutMs = defaultBusyTimeoutMs;
 };

@@ -99,6 +99,15 @@ int WaitForLock(void* arg, int count)
     return 1;
 }
 
+// The errno of the file operation behind a failure; the engine keeps it only
+// for failed opens and I/O errors (for others it would be an older one).
+int SystemError(sqlite3* db, int rc)
+{
+    const int primary = rc & 0xFF;
+    return db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) ? sqlite3_system_errno(db)
+                                                                         : 0;
+}
+
 } // namespace
 
 void SetBusyTimeout(sqlite3* db, int ms)
@@ -133,7 +142,8 @@ void Check(sqlite3* db, int rc)
 SqlException Failure(sqlite3* db, int rc)
 {
     const bool recorded = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF);
-    return SqlException(rc, wxString::FromUTF8(recorded ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    return SqlException(rc, wxString::FromUTF8(recorded ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
+                        recorded ? SystemError(db, rc) : 0);
 }
 
 void Throw(sqlite3* db, int rc)
@@ -206,7 +216,8 @@ void Execute(sqlite3* db, const char* sql)
     if (rc != SQLITE_OK) {
         const wxString text = wxString::FromUTF8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
-        throw SqlException(sqlite3_extended_errcode(db), text);
+        const int code = sqlite3_extended_errcode(db);
+        throw SqlException(code, text, SystemError(db, code));
     }
 }
 

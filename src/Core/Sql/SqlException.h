@@ -22,20 +22,26 @@ public:
     static constexpr int Busy = 5;
     static constexpr int Locked = 6;
     static constexpr int ReadOnly = 8;
+    static constexpr int IoError = 10;
+    static constexpr int Full = 13;
     static constexpr int CantOpen = 14;
     static constexpr int NotADatabase = 26;
 
-    SqlException(int errorCode, const wxString& message);
+    // `systemError`: the system's error number (errno) of the file operation
+    // that failed, when the engine knows it; 0 otherwise.
+    SqlException(int errorCode, const wxString& message, int systemError = 0);
 
     // The full code: the engine's extended result code or a code of the program.
     // The primary result code is its low eight bits.
     int GetErrorCode() const { return errorCode; }
     const wxString& GetMessage() const { return message; }
+    int GetSystemError() const { return systemError; }
 
     const char* what() const noexcept override { return utf8Message.c_str(); }
 
 private:
     int errorCode;
     wxString message;
+    int systemError;
     std::string utf8Message;
 };
