@@ -30,6 +30,8 @@ public:
     void ShowWindow(bool) override {}
     void ToggleMainWindow() override {}
     void MinimizeToTray() override {}
+    void BringPasteTargetToFront(bool) override {}
+    bool PracticeOpen() override { return false; }
     void Quit(bool) override {}
     ModalCount& ModalDialogs() override { return modalDialogs; }
     bool ConsumeContextMenuSuppression() override { return false; }

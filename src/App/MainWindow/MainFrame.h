@@ -163,7 +163,7 @@ public:
     // (bounded) until the focus has left it; when the desktop's panel or
     // this window is in front then, activates the remembered paste target
     // and waits (bounded) until the window manager says it is active.
-    void BringPasteTargetToFront(bool windowHidden);
+    void BringPasteTargetToFront(bool windowHidden) override;
     // Opens the databases of the other tabs that are locked with the
     // password that has just opened one tab.
     void UnlockOtherTabs(const wxString& password) override;
@@ -214,6 +214,7 @@ public:
     void InstallMenuBar(wxMenuBar* menuBar) override;
     void ShowTitle(const wxString& detail) override;
     void KeepTooltip() override;
+    bool PracticeOpen() override;
 
     // TabServices operations (besides those above).
     HistoryHost& History() override;
@@ -482,8 +483,7 @@ private:
     std::unique_ptr<wxEventFilter> dialogActivationWatch;
     // Installed while a mouse trigger is on.
     std::unique_ptr<platform::MouseHook> mouseHook;
-    // What the paste road needs of this window, and the road.
-    std::unique_ptr<PasteService::Window> pasteWindow;
+    // The paste road of the tabs and Quick Copy.
     std::unique_ptr<PasteService> paste;
     void MakePasteService();
 

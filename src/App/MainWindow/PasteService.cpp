@@ -4,6 +4,8 @@
 #include "App/MainWindow/PasteService.h"
 
 #include "App/MainWindow/FlagScope.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
@@ -95,11 +97,9 @@ bool WaitForPasteFetch(uint64_t serial, uint64_t before, std::chrono::millisecon
 
 } // namespace
 
-PasteService::PasteService(const MainFrameOptions& options, Window& window, CaptureGate& gate,
-                           wxWindow& clipboardOwner,
-                           const std::unique_ptr<MyClipboardBaseFormatFilter>& captureFilter)
-    : options(options), window(window), gate(gate), clipboardOwner(clipboardOwner),
-      captureFilter(captureFilter)
+PasteService::PasteService(const MainFrameOptions& options, WindowPresenter& window,
+                           TabServices& services)
+    : options(options), window(window), services(services)
 {}
 
 bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
@@ -112,10 +112,10 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
     FlagScope turn(running);
     bool pasted = false;
     {
-        CaptureGate::Hold hold(gate);
-        window.CountUse(false);
+        CaptureGate::Hold hold(services.Gate());
+        services.IncreaseUseCounter(false);
         if (!keepWindow)
-            window.Hide();
+            window.MinimizeToTray();
 
         MCContentDataBasePtr saved;
         if (options.restoreClipboard)
@@ -143,20 +143,20 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
     if (afterRestore)
         afterRestore();
     if (!keepWindow && !options.hideWindowAfter)
-        window.Show();
-    else if (!keepWindow && window.IsShown())
+        window.ShowWindow(false);
+    else if (!keepWindow && window.Window().IsShown())
         // A map notice of the window, on its way when it was hidden, marks it
         // shown again in the toolkit: it goes once more, so that the toolkit
         // and the screen agree (and hot key 1 brings it up, not down).
-        window.Hide();
+        window.MinimizeToTray();
     return pasted;
 }
 
 MCContentDataBasePtr PasteService::SaveClipboard()
 {
-    SavedClipboardFilter filter(captureFilter.get());
+    SavedClipboardFilter filter(services.BaseFormatFilter());
     auto saved = std::make_shared<MCContentDataBase>();
-    MyClipboardBase clipboard(&clipboardOwner, false, &filter);
+    MyClipboardBase clipboard(&window.Window(), false, &filter);
     clipboard.limitTextSize = false;
     if (!clipboard.GetClipboardContent(saved.get(), nullptr, nullptr, nullptr))
         return nullptr;
@@ -167,7 +167,7 @@ void PasteService::RestoreClipboard(MCContentDataBase& saved, CaptureGate::Hold&
 {
     wxLogNull quiet;
     hold.NoteOwnWrite();
-    MyClipboardBase clipboard(&clipboardOwner, true);
+    MyClipboardBase clipboard(&window.Window(), true);
     if (clipboard.opened) {
         saved.PutToClipboard(&clipboard, options.addCVIFormatWhenRestoring);
         clipboard.Close();
@@ -178,7 +178,7 @@ bool PasteService::PutClipAndSendPaste(MCContentDataBase& clip)
 {
     uint64_t serial = 0;
     {
-        MyClipboardBase clipboard(&clipboardOwner, true);
+        MyClipboardBase clipboard(&window.Window(), true);
         if (!clipboard.opened)
             return false;
         const bool put = clip.PutToClipboard(&clipboard, options.addCVIFormatWhenPasting);
@@ -216,10 +216,10 @@ bool PasteService::PutForQuickCopy(MCContentDataBase& clip)
         return false;
     FlagScope turn(running);
     bool put = false;
-    CaptureGate::Hold hold(gate);
+    CaptureGate::Hold hold(services.Gate());
     hold.NoteOwnWrite();
     {
-        MyClipboardBase clipboard(&clipboardOwner, true);
+        MyClipboardBase clipboard(&window.Window(), true);
         if (clipboard.opened) {
             put = clip.PutToClipboard(&clipboard, options.addCVIFormatWhenCopying);
             put = clipboard.Close() && put;
@@ -234,9 +234,9 @@ void PasteService::FinishQuickCopy()
 {
     if (options.automaticalyPasteClipAtQuickCopy) {
         SendPasteKeystroke();
-        window.CountUse(false);
+        services.IncreaseUseCounter(false);
     } else {
-        window.CountUse(true);
+        services.IncreaseUseCounter(true);
     }
 }
 

@@ -3,7 +3,9 @@
 // The one road by which the program pastes into another program: the
 // history tab's paste and plain-text paste, Multiple Pasting (one joined
 // text, or clip by clip), the snippets tab's paste and Quick Copy all go
-// through it. The main window owns it and hands it to its tabs.
+// through it. The main window owns it and hands it to its tabs; it reaches
+// the window through the window's presenter (WindowPresenter) and the
+// capture gate, filter and counters through the tabs' services.
 //
 // A paste (Run), in this order:
 //   1. one at a time: while another runs, a new one is refused;
@@ -49,46 +51,22 @@
 
 class MainFrameOptions;
 class MCContentDataBase;
-class MyClipboardBaseFormatFilter;
-class wxWindow;
+class TabServices;
+class WindowPresenter;
 
 class PasteService
 {
 public:
-    // What a paste needs of the main window around it.
-    class Window
-    {
-    public:
-        // Counts a copy (true) or a paste made for the user.
-        virtual void CountUse(bool copy) = 0;
-        // Hides the main window, giving the focus back to the program that
-        // was in front before it.
-        virtual void Hide() = 0;
-        // Brings up the main window again where it was.
-        virtual void Show() = 0;
-        virtual bool IsShown() const = 0;
-        // Makes sure that the program the keystroke is meant for is in
-        // front (bounded waits); `windowHidden`: the main window has just
-        // been hidden.
-        virtual void BringPasteTargetToFront(bool windowHidden) = 0;
-        // Whether the first-run wizard is open: its practice field handles
-        // the keystroke only while our events are handled.
-        virtual bool PracticeOpen() const = 0;
-
-        virtual ~Window() = default;
-    };
-
     // How long a paste waits at most for its target to fetch what was put
     // before the clipboard changes again (the next clip, or the restore).
     static constexpr int fetchWaitMs = 1000;
 
     // Reads the live options (paste keystroke, restore, pauses, markers) and
-    // the capture filter at each paste, and holds `gate` closed while it
-    // writes; all must outlive the service. The clipboard is written with
-    // `clipboardOwner` as its owner.
-    PasteService(const MainFrameOptions& options, Window& window, CaptureGate& gate,
-                 wxWindow& clipboardOwner,
-                 const std::unique_ptr<MyClipboardBaseFormatFilter>& captureFilter);
+    // the services' capture filter at each paste, holds their capture gate
+    // closed while it writes and counts the pastes with their counters;
+    // hides, shows and fronts `window`, which owns the clipboard while a
+    // paste writes it. All must outlive the service.
+    PasteService(const MainFrameOptions& options, WindowPresenter& window, TabServices& services);
     PasteService(const PasteService&) = delete;
     PasteService& operator=(const PasteService&) = delete;
 
@@ -132,10 +110,8 @@ private:
     void RestoreClipboard(MCContentDataBase& saved, CaptureGate::Hold& hold);
 
     const MainFrameOptions& options;
-    Window& window;
-    CaptureGate& gate;
-    wxWindow& clipboardOwner;
-    const std::unique_ptr<MyClipboardBaseFormatFilter>& captureFilter;
+    WindowPresenter& window;
+    TabServices& services;
     // Set while a paste or a Quick Copy put runs.
     bool running = false;
 };

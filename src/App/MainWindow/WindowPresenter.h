@@ -3,8 +3,9 @@
 // What the tabs and the tray icon need of the main window they are shown in:
 // the window itself as the parent of their dialogs and toolbars, its menu bar
 // and title, the tooltips beside it, showing and hiding it, and its count of
-// running modal dialogs. `MainFrame` implements it and hands it to each of
-// them when it makes them; it outlives them.
+// running modal dialogs; and what the paste road needs of it. `MainFrame`
+// implements it and hands it to each of them, and to its PasteService, when
+// it makes them; it outlives them.
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -49,6 +50,13 @@ public:
     // Hides the window to the tray and gives the focus back to the window
     // that was in front before it.
     virtual void MinimizeToTray() = 0;
+    // Before a paste keystroke: makes sure that the program the keystroke is
+    // meant for is in front (bounded waits); `windowHidden`: the window has
+    // just been hidden.
+    virtual void BringPasteTargetToFront(bool windowHidden) = 0;
+    // Whether the first-run wizard is open: its practice field handles a
+    // pasted keystroke only while our events are handled.
+    virtual bool PracticeOpen() = 0;
     // The way out of the program: asks first unless forced.
     virtual void Quit(bool force) = 0;
 
