@@ -110,7 +110,7 @@ TEST_F(SnippetItemsTest, CreateSNDataMakesTheItemOfEachTypeAndPlainItemsForTheRe
     EXPECT_FALSE(CreateSNData(1)->Edit(host));
     EXPECT_FALSE(CreateSNData(7)->Edit(host));
     EXPECT_EQ(CreateSNData(7)->GetMCContentDataBase(), nullptr);
-    CreateSNData(SNDataBase::SNT_FOLDER)->Paste(host);
+    EXPECT_FALSE(CreateSNData(SNDataBase::SNT_FOLDER)->Paste(host));
     CreateSNData(SNDataBase::SNT_FOLDER)->CopyToCB(host);
     EXPECT_EQ(CreateSNData(SNDataBase::SNT_FOLDER)->GetMCContentDataBase(), nullptr);
     EXPECT_EQ(reports.Errors(), std::vector<wxString>(6, "SNDataBase !!!"));

@@ -788,7 +788,7 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
         // The thread waits "/Options/Sleep" before the keystroke and again
         // after it.
         const auto start = std::chrono::steady_clock::now();
-        snippet->Paste(*tab);
+        EXPECT_TRUE(snippet->Paste(*tab));
         EXPECT_GE(std::chrono::steady_clock::now() - start,
                   2 * std::chrono::milliseconds(mainFrame->pasteSleep));
         EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == c.received; }))
@@ -805,7 +805,7 @@ TEST_F(SnippetsTabTest, SnippetsArePastedIntoTheProgramInFrontAndFoldersAreNot)
         Reports reports;
         const SNDataBasePtr snippet = provider->GetSnippetData(folder->id);
         ASSERT_TRUE(snippet);
-        snippet->Paste(*tab);
+        EXPECT_FALSE(snippet->Paste(*tab));
         snippet->CopyToCB(*tab);
         EXPECT_EQ(reports.Errors(), std::vector<wxString>(2, "SNDataBase !!!"));
     }
@@ -864,7 +864,7 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
     SetOption("/Options/RestoreClipboard", true);
     SetOption("/Options/HideWindowAfter", true);
     const auto pasteSnippet = [&] {
-        tab->PasteSnippet(SnippetsData()->GetSnippetData(text->id));
+        return tab->PasteSnippet(SnippetsData()->GetSnippetData(text->id));
     };
 
     // A snippet paste asked for while a paste of the history runs (a timer
@@ -876,12 +876,12 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
     tab->CallAfter([&] {
         asked = true;
         wxLogNull refusedQuietly;
-        pasteSnippet();
+        EXPECT_FALSE(pasteSnippet()) << "refused";
     });
     EXPECT_TRUE(history->PasteClip(MakeTextContent("From the history. "), false, nullptr));
     EXPECT_TRUE(asked);
     // The next paste is the snippet's own, after the history's clip alone.
-    pasteSnippet();
+    EXPECT_TRUE(pasteSnippet());
     EXPECT_TRUE(testsupport::WaitFor([&] {
         return receiver.Text() == "From the history. 12 Harbour Road";
     })) << receiver.Text();
@@ -891,11 +891,11 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
     const struct
     {
         const char* name;
-        std::function<void()> paste;
+        std::function<bool()> paste;
         const char* pasted;
     } pastes[] = {
         {"history",
-         [&] { history->PasteClip(MakeTextContent("From the history."), false, nullptr); },
+         [&] { return history->PasteClip(MakeTextContent("From the history."), false, nullptr); },
          "From the history."},
         {"snippet", pasteSnippet, "12 Harbour Road"},
     };
@@ -908,12 +908,29 @@ TEST_F(SnippetsTabTest, TheSnippetPasteTakesTheHistorysRoad)
         ASSERT_TRUE(testsupport::WaitFor([] { return platform::GetClipboardOwnerWindow() == 0; }));
         ASSERT_TRUE(receiver.Clear());
         ASSERT_TRUE(receiver.Activate());
-        paste.paste();
+        EXPECT_TRUE(paste.paste());
         EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == paste.pasted; }))
             << receiver.Text();
         EXPECT_EQ(testsupport::CommandOutput("xclip -o -selection clipboard"), paste.pasted);
         EXPECT_TRUE(mainFrame->Gate().IsOpen());
     }
+
+    // A program that takes the clipboard back at once would have its own
+    // contents pasted: no keystroke is typed, and the snippet's paste says
+    // that nothing was pasted, as the history's does.
+    {
+        ClipOwner thief({"--take-back", "UTF8_STRING=private"});
+        ASSERT_TRUE(thief.Ready());
+        ASSERT_TRUE(receiver.Clear());
+        ASSERT_TRUE(receiver.Activate());
+        wxLogNull quiet;
+        EXPECT_FALSE(pasteSnippet());
+    }
+    EXPECT_TRUE(mainFrame->Gate().IsOpen());
+    // Typed after the paste returned: the only text the field gets.
+    ASSERT_TRUE(receiver.Activate());
+    Xdotool("type x");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return receiver.Text() == "x"; })) << receiver.Text();
 }
 
 // The program activated right after a snippet's editor closes keeps the

@@ -37,7 +37,7 @@ public:
     wxWindow* GetMainWindow() override { return nullptr; }
     ModalCount* ModalDialogs() override { return nullptr; }
     bool RunSnippetEditor(SNDataBase&) override { return false; }
-    void PasteSnippetContent(MCContentDataBasePtr) override {}
+    bool PasteSnippetContent(MCContentDataBasePtr) override { return false; }
     bool AddViewerIgnoreWhenCopying() override { return false; }
     MyClipboardBaseFormatFilter* GetBaseFormatFilter() override { return nullptr; }
 };

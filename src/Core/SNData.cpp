@@ -23,9 +23,10 @@ bool SNDataBase::Edit(SnippetHost&)
     return false;
 }
 
-void SNDataBase::Paste(SnippetHost&)
+bool SNDataBase::Paste(SnippetHost&)
 {
     wxLogError("SNDataBase !!!");
+    return false;
 }
 
 void SNDataBase::CopyToCB(SnippetHost&)
@@ -64,9 +65,9 @@ bool SNDataText::Edit(SnippetHost& host)
     return host.RunSnippetEditor(*this);
 }
 
-void SNDataText::Paste(SnippetHost& host)
+bool SNDataText::Paste(SnippetHost& host)
 {
-    host.PasteSnippetContent(GetMCContentDataBase());
+    return host.PasteSnippetContent(GetMCContentDataBase());
 }
 
 void SNDataText::CopyToCB(SnippetHost& host)

@@ -35,8 +35,9 @@ public:
     // parents; true when a change was saved there (the caller stores the
     // item).
     virtual bool Edit(SnippetHost& host);
-    // Pastes the item's content into the program in front through `host`.
-    virtual void Paste(SnippetHost& host);
+    // Pastes the item's content into the program in front through `host`;
+    // true when it was pasted.
+    virtual bool Paste(SnippetHost& host);
     // Puts the item's content on the clipboard, owned by `host`'s window.
     virtual void CopyToCB(SnippetHost& host);
     // The item's clipboard formats; null for a folder.
@@ -68,7 +69,7 @@ class SNDataText : public SNDataBase
 public:
     explicit SNDataText(int type = SNT_TEXT);
     bool Edit(SnippetHost& host) override;
-    void Paste(SnippetHost& host) override;
+    bool Paste(SnippetHost& host) override;
     void CopyToCB(SnippetHost& host) override;
     // A new one-format text clip of `data` on every call.
     MCContentDataBasePtr GetMCContentDataBase() override;

@@ -25,8 +25,9 @@ public:
     // Runs the editor of a text or clip item modally; true when the user saved.
     virtual bool RunSnippetEditor(SNDataBase& item) = 0;
     // Puts the content on the clipboard and sends the paste keystroke to the
-    // program in front.
-    virtual void PasteSnippetContent(MCContentDataBasePtr content) = 0;
+    // program in front; true when it did (false for no content, or when the
+    // content did not reach the clipboard or another program took it first).
+    virtual bool PasteSnippetContent(MCContentDataBasePtr content) = 0;
     // Whether a copy also offers "Clipboard Viewer Ignore".
     virtual bool AddViewerIgnoreWhenCopying() = 0;
     // The capture filter of the options (problem programs and formats); null

@@ -395,11 +395,12 @@ bool SNFrame::RunSnippetEditor(SNDataBase& item)
     return false;
 }
 
-void SNFrame::PasteSnippetContent(MCContentDataBasePtr content)
+bool SNFrame::PasteSnippetContent(MCContentDataBasePtr content)
 {
     // An empty clip has nothing to paste: the clipboard keeps what it holds.
-    if (content && !content->formats.empty() && paste)
-        paste->PutClipAndSendPaste(*content);
+    if (!content || content->formats.empty() || !paste)
+        return false;
+    return paste->PutClipAndSendPaste(*content);
 }
 
 bool SNFrame::AddViewerIgnoreWhenCopying()

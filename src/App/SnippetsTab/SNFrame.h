@@ -109,7 +109,8 @@ public:
     void ShowTooltipForItem(const wxTreeItemId& item);
     // The tab's paste road: the snippet goes into the program in front; the
     // clipboard is given back its old contents when the options ask for it.
-    void PasteSnippet(SNDataBasePtr snippet);
+    // True when it was pasted.
+    bool PasteSnippet(SNDataBasePtr snippet);
     // Shows every snippet again; selects the item of reselectId when set.
     void ClearFilter();
     // The tree's look, and the search field's font and colours.
@@ -121,7 +122,7 @@ public:
     wxWindow* GetMainWindow() override;
     ModalCount* ModalDialogs() override;
     bool RunSnippetEditor(SNDataBase& item) override;
-    void PasteSnippetContent(MCContentDataBasePtr content) override;
+    bool PasteSnippetContent(MCContentDataBasePtr content) override;
     bool AddViewerIgnoreWhenCopying() override;
     MyClipboardBaseFormatFilter* GetBaseFormatFilter() override;
 

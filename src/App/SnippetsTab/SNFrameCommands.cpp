@@ -282,23 +282,19 @@ void SNFrame::OnPasteClick(wxCommandEvent&)
         PasteSnippet(snippet);
 }
 
-void SNFrame::PasteSnippet(SNDataBasePtr snippet)
+bool SNFrame::PasteSnippet(SNDataBasePtr snippet)
 {
     if (!snippet || !paste)
-        return;
+        return false;
     // A clip snippet without formats has nothing to paste: as in the
     // history, nothing happens, and the clipboard keeps what it holds.
     if (const auto* clip = dynamic_cast<const SNDataClip*>(snippet.get());
         clip && (!clip->pContent || clip->pContent->formats.empty()))
-        return;
+        return false;
     // The history's paste road; the snippet puts its own content and types
     // the keystroke (SNFrame::PasteSnippetContent).
-    paste->Run(
-        false,
-        [&] {
-            snippet->Paste(*this);
-            return true;
-        },
+    return paste->Run(
+        false, [&] { return snippet->Paste(*this); },
         [this] {
             if (options.collapseTreeAfterPasting) {
                 wxCommandEvent collapse(wxEVT_MENU, ID_SN_CLEAR_FILTER);
