@@ -85,11 +85,6 @@ std::map<wxString, wxString> GetAllRunningApplication()
     return applications;
 }
 
-wxString GetProcessExePath(long pid)
-{
-    return wxString::FromUTF8(platform::GetProcessExecutablePath(pid));
-}
-
 void GetAppNameFromWindow(unsigned long window, wxString& name, wxString* title)
 {
     name.clear();

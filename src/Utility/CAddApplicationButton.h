@@ -60,9 +60,6 @@ private:
 // (another user's, a kernel thread) is left out.
 std::map<wxString, wxString> GetAllRunningApplication();
 
-// The full path of the executable of process `pid`, or an empty text.
-wxString GetProcessExePath(long pid);
-
 // The program that owns `window`: the file name of its executable, with a
 // final ".exe" (in any case) removed and its letter case kept. When `title`
 // is given it receives the window's title, or, when that is empty, the
