@@ -19,7 +19,7 @@ fi
 plant() {
   local tree=$1 file=$2 line=$3
   mkdir -p "$tree"/{Base,Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
-  for header in App/MainWindow/MainFrame.h App/HistoryTab/CHFrame.h Base/Utf16.h Platform/Windows.h \
+  for header in App/MainWindow/MainFrame.h App/MainWindow/Commands.h App/HistoryTab/CHFrame.h Base/Utf16.h Platform/Windows.h \
                 Platform/XInternal.h Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h \
                 GUI/CHTreeCtrl.h Options/COptionsDlg.h; do
     : >"$tree/$header"
@@ -83,7 +83,13 @@ cases=(
   'Options/Page.cpp|#include "GUI/ShareDlg.h"|pass'
   'App/main.cpp|#include "Options/COptionsDlg.h"|pass'
   # The folders of the application include one another and every layer.
-  'App/HistoryTab/Tab.cpp|#include "App/MainWindow/MainFrame.h"|pass'
+  'App/HistoryTab/Tab.cpp|#include "App/HistoryTab/CHFrame.h"|pass'
+  'App/HistoryTab/Tab.cpp|#include "App/MainWindow/Commands.h"|pass'
+  # Below the main window nothing includes it.
+  'App/HistoryTab/Tab.cpp|#include "App/MainWindow/MainFrame.h"|App/HistoryTab/Tab.cpp:2: only the main window and the application include App/MainWindow/MainFrame.h'
+  'App/Tray/Icon.cpp|#include "../MainWindow/MainFrame.h"|only the main window and the application include'
+  'App/MyApp.cpp|#include "App/MainWindow/MainFrame.h"|pass'
+  'App/MainWindow/Frame.cpp|#include "MainFrame.h"|pass'
   'App/MainWindow/Frame.cpp|#include "App/HistoryTab/CHFrame.h"|pass'
   'App/MainWindow/Frame.cpp|#include "Platform/Windows.h"|pass'
   'Core/Clip.cpp|#include <wx/string.h>|pass'

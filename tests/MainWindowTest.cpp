@@ -18,6 +18,7 @@
 #include "Platform/XConnection.h"
 #include "ReceiverWindow.h"
 #include "TestSupport.h"
+#include "Utility/TooltipPlacement.h"
 
 #include <gtest/gtest.h>
 

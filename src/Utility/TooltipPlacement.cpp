@@ -1,6 +1,10 @@
 #include "Utility/TooltipPlacement.h"
 
+#include "Platform/Windows.h"
+#include "Utility/MainWindowPlacement.h"
+
 #include <wx/display.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <climits>
@@ -128,4 +132,24 @@ wxRect GetMonitorRect(const wxPoint& point)
     if (index == wxNOT_FOUND)
         return wxRect();
     return wxDisplay(static_cast<unsigned>(index)).GetGeometry();
+}
+
+wxPoint GetCaretScreenPosition(bool centreOnMonitor)
+{
+    static const wxPoint screenCentre(wxSystemSettings::GetMetric(wxSYS_SCREEN_X) / 2,
+                                      wxSystemSettings::GetMetric(wxSYS_SCREEN_Y) / 2);
+    // No caret is known on X: the focused window stands in for it.
+    platform::XWindowId window = platform::GetFocusWindow();
+    wxRect rect = window != 0 ? platform::GetWindowRect(window) : wxRect();
+    if (rect.IsEmpty()) {
+        window = platform::GetActiveWindow();
+        rect = window != 0 ? platform::GetWindowRect(window) : wxRect();
+    }
+    if (rect.IsEmpty())
+        return screenCentre;
+    const wxPoint point = rect.GetTopLeft() + wxPoint(20, 20);
+    if (!centreOnMonitor)
+        return point;
+    const wxRect monitor = GetMonitorRect(point);
+    return monitor.IsEmpty() ? point : PointCentredOnMonitor(monitor);
 }

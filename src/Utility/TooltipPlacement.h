@@ -3,7 +3,8 @@
 // Where the main window's tooltips go: the text tooltip kept inside the work
 // area of its monitor, and the picture preview placed beside the main window
 // (right of it, else left of it, else scaled to the wider side). Pure
-// functions of the sizes and the work area, plus the work-area lookup.
+// functions of the sizes and the work area, plus the work-area lookup and
+// the place of the caret.
 
 #include <wx/gdicmn.h>
 
@@ -36,3 +37,10 @@ ImageTooltipPlacement PlaceImageTooltip(const wxSize& picture, const wxPoint& at
 // to `point`, and that monitor's whole rectangle.
 wxRect GetMonitorWorkArea(const wxPoint& point);
 wxRect GetMonitorRect(const wxPoint& point);
+
+// Where the program in front has its text caret, for tooltips and menus
+// placed near it. X has no general caret: the point is 20 pixels inside the
+// top-left corner of the focused (else the active) window, else the centre
+// of the primary screen. With centreOnMonitor it is the point from which a
+// 400 x 200 box is centred on the monitor nearest to that.
+wxPoint GetCaretScreenPosition(bool centreOnMonitor);

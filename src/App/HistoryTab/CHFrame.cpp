@@ -2,7 +2,9 @@
 // activation, start and the one event table of the tab.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/PasteService.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyPlaintTextFormatFilter.h"

@@ -4,7 +4,7 @@
 // program holds the database locked.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/TabServices.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -16,6 +16,7 @@
 #include "Platform/Sound.h"
 #include "Platform/Windows.h"
 #include "Utility/TestHooks.h"
+#include "Utility/TooltipPlacement.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>

@@ -3,10 +3,13 @@
 // searches, the database options, with the rules that enable their items.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "App/SnippetsTab/SNFrame.h"
+#include "Core/CaptureGate.h"
 #include "Core/ClipType.h"
 #include "Core/LabelList.h"
+#include "Core/ModalScope.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"

@@ -4,7 +4,7 @@
 // options that go with it: display count, capture filters and sound.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/TabServices.h"
 #include "App/MyApp.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"

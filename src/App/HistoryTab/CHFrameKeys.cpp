@@ -2,7 +2,7 @@
 // context menu of its clip tree.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "GUI/CHTreeCtrl.h"
 #include "Utility/Helpers.h"
 

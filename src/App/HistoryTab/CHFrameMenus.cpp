@@ -2,7 +2,8 @@
 // every command id the tab offers, with its label, shortcut text and picture.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MainWindowMenus.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/ManageTagDlg.h"
@@ -75,39 +76,22 @@ void CHFrame::CreateMenuAndToolBar()
     pMenuBar = std::make_shared<wxMenuBar>();
 
     auto* quickOptionsMenu = new wxMenu;
-    AppendItems(
-        quickOptionsMenu,
-        {
-            {MainFrame::ID_MONITOR_CLIPBOARD, wxTRANSLATE("&Monitor clipboard"), "", nullptr,
-             wxITEM_CHECK},
-            {MainFrame::ID_HIDE_AFTER_COPY_PASTE, wxTRANSLATE("Hide after copying or pasting"),
-             "\tCtrl+F2", nullptr, wxITEM_CHECK},
-            {ID_INCREMENTAL_SEARCH, wxTRANSLATE("Incremental search"), "\tCtrl+F3", nullptr,
-             wxITEM_CHECK, true},
-            {ID_ADVANCED_SEARCH, wxTRANSLATE("Advanced &search"), "\tCtrl+F5", nullptr,
-             wxITEM_CHECK},
-            {MainFrame::ID_SHOW_SMART_CAPTURE_MENU, wxTRANSLATE("&Show menu after Smart Capture"),
-             "", nullptr, wxITEM_CHECK},
-            {MainFrame::ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
-        });
+    AppendItems(quickOptionsMenu,
+                {
+                    {MainWindowCommands::ID_MONITOR_CLIPBOARD, wxTRANSLATE("&Monitor clipboard"),
+                     "", nullptr, wxITEM_CHECK},
+                    hideAfterCopyPasteEntry,
+                    {ID_INCREMENTAL_SEARCH, wxTRANSLATE("Incremental search"), "\tCtrl+F3", nullptr,
+                     wxITEM_CHECK, true},
+                    {ID_ADVANCED_SEARCH, wxTRANSLATE("Advanced &search"), "\tCtrl+F5", nullptr,
+                     wxITEM_CHECK},
+                    {MainWindowCommands::ID_SHOW_SMART_CAPTURE_MENU,
+                     wxTRANSLATE("&Show menu after Smart Capture"), "", nullptr, wxITEM_CHECK},
+                    alwaysOnTopEntry,
+                });
 
-    auto* fileMenu = new wxMenu;
-    AppendSubMenu(fileMenu, _("&Quick Options"), quickOptionsMenu);
-    AppendItems(
-        fileMenu,
-        {
-            separator,
-            {ID_DATABASE_OPTIONS, wxTRANSLATE("Database"), "\tCtrl+F4", "options", wxITEM_NORMAL,
-             true, "..."},
-            {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL, false,
-             "..."},
-            separator,
-            {ID_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
-            {MainFrame::ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
-            {MainFrame::ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
-            {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
-        });
-    pMenuBar->Append(fileMenu, _("&File"));
+    pMenuBar->Append(MakeTabFileMenu(quickOptionsMenu, ID_DATABASE_OPTIONS, ID_LOCK_DATABASE),
+                     _("&File"));
 
     auto* clipMenu = new wxMenu;
     AppendItems(clipMenu, {
@@ -156,24 +140,7 @@ void CHFrame::CreateMenuAndToolBar()
                              });
     pMenuBar->Append(pLabelsMenu, "&" + _("Labels"));
 
-    auto* helpMenu = new wxMenu;
-    AppendItems(
-        helpMenu,
-        {
-            {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
-            {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
-            {MainFrame::ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
-            separator,
-            {MainFrame::ID_CHECK_FOR_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
-            separator,
-            {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
-            {MainFrame::ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
-        });
-    // The one label that is never translated.
-    AppendMenuItemWithBitmaps(helpMenu, MainFrame::ID_SOCIAL_PAGE, "&Facebook", wxString(),
-                              MenuPicture("facebook"), MenuPicture("facebook"));
-    AppendItems(helpMenu, {{MainFrame::ID_SHARE, wxTRANSLATE("&Share")}});
-    pMenuBar->Append(helpMenu, _("&Help"));
+    pMenuBar->Append(MakeTabHelpMenu(), _("&Help"));
 
     pClipMenu = std::make_unique<wxMenu>();
     AppendItems(pClipMenu.get(), {

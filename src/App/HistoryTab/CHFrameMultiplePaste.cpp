@@ -2,8 +2,8 @@
 // paste road, as one joined text or clip by clip with separators.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
+#include "Core/ModalScope.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SynthesizedInput.h"

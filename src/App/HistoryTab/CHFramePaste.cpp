@@ -3,7 +3,6 @@
 // commands built on it, and the default action of an activated clip.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
 #include "Core/MultiplePastingTextBuilder.h"
 #include "Core/MyClipboardBase.h"

@@ -5,8 +5,9 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/FlagScope.h"
-#include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/ClipType.h"
@@ -16,6 +17,7 @@
 #include "Core/MyPlaintTextFormatFilter.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Input.h"
+#include "Utility/TooltipPlacement.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>

@@ -2,7 +2,7 @@
 // main window, and the statistics box.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/ClipDescription.h"
 #include "Core/ClipFormatNames.h"
 #include "Core/ClipType.h"

@@ -2,7 +2,8 @@
 // advanced search row.
 #include "App/HistoryTab/CHFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/TabServices.h"
+#include "App/MainWindow/WindowPresenter.h"
 #include "Core/MyDataProvider.h"
 #include "GUI/CHTreeCtrl.h"
 #include "Options/MainFrameOptions.h"

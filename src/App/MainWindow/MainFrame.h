@@ -7,6 +7,7 @@
 // their HistoryHost and OptionsHost, and by the application through the
 // global `mainFrame`.
 
+#include "App/MainWindow/MainWindowCommands.h"
 #include "App/MainWindow/PasteService.h"
 #include "App/MainWindow/TabServices.h"
 #include "App/MainWindow/TrayServices.h"
@@ -58,14 +59,16 @@ class MainFrame : public wxFrame,
                   public OptionsHost,
                   public WindowPresenter,
                   public TabServices,
-                  public TrayServices
+                  public TrayServices,
+                  public MainWindowCommands
 {
 public:
     // The five global hot keys (HOTKEY_MAIN to HOTKEY_SMART_CAPTURE) are
     // declared with the options.
 
-    // Ids of the window, its parts and timers, and of the commands it
-    // answers, which the tabs' menus offer.
+    // Ids of the window, its parts and timers, and of its own commands;
+    // those that the tabs' and the tray icon's menus offer are its
+    // MainWindowCommands.
     enum
     {
         ID_MAIN_FRAME = 10000,
@@ -76,20 +79,9 @@ public:
         ID_TIMER_UPDATE_CHECK = 10005,
         ID_TIMER_MOUSE_HOLD = 10007,
         ID_TIMER_HOT_CORNER = 10008,
-        ID_MINIMIZE_TO_TRAY = 10009,
         ID_CLOSE_REQUEST = 10010,
-        ID_MONITOR_CLIPBOARD = 10011,
-        ID_SHOW_SMART_CAPTURE_MENU = 10012,
-        ID_ALWAYS_ON_TOP = 10013,
-        ID_HIDE_AFTER_COPY_PASTE = 10014,
-        ID_RUN_TUTORIAL = 10015,
         ID_TIMER_CAPTURE_BURST = 10016,
-        ID_SEND_FEEDBACK = 10021,
-        ID_SOCIAL_PAGE = 10022,
-        ID_SHARE = 10023,
-        ID_CHECK_FOR_UPDATES = 10024,
         ID_CLEANUP_WIZARD = 10025,
-        ID_LOCK_ALL_DATABASES = 10027,
     };
 
     MainFrame();
@@ -493,10 +485,3 @@ private:
 
 // The one main window; null until it exists and after it is gone.
 extern MainFrame* mainFrame;
-
-// Where the program in front has its text caret, for tooltips and menus
-// placed near it. X has no general caret: the point is 20 pixels inside the
-// top-left corner of the focused (else the active) window, else the centre
-// of the primary screen. With centreOnMonitor it is the point from which a
-// 400 x 200 box is centred on the monitor nearest to that.
-wxPoint GetCaretScreenPosition(bool centreOnMonitor);

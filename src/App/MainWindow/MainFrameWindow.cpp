@@ -186,26 +186,6 @@ wxPoint MainFrame::GetMousePopupPosition()
     return PopupPositionAtPointer(pointer, size, GetMonitorWorkArea(pointer));
 }
 
-wxPoint GetCaretScreenPosition(bool centreOnMonitor)
-{
-    static const wxPoint screenCentre(wxSystemSettings::GetMetric(wxSYS_SCREEN_X) / 2,
-                                      wxSystemSettings::GetMetric(wxSYS_SCREEN_Y) / 2);
-    // No caret is known on X: the focused window stands in for it.
-    platform::XWindowId window = platform::GetFocusWindow();
-    wxRect rect = window != 0 ? platform::GetWindowRect(window) : wxRect();
-    if (rect.IsEmpty()) {
-        window = platform::GetActiveWindow();
-        rect = window != 0 ? platform::GetWindowRect(window) : wxRect();
-    }
-    if (rect.IsEmpty())
-        return screenCentre;
-    const wxPoint point = rect.GetTopLeft() + wxPoint(20, 20);
-    if (!centreOnMonitor)
-        return point;
-    const wxRect monitor = GetMonitorRect(point);
-    return monitor.IsEmpty() ? point : PointCentredOnMonitor(monitor);
-}
-
 void MainFrame::OnIconize(wxIconizeEvent& event)
 {
     // Minimized by the user: out of the taskbar, into the tray.

@@ -3,12 +3,13 @@
 // snippet items need of it.
 #include "App/SnippetsTab/SNFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MainWindowMenus.h"
 #include "App/MainWindow/PasteService.h"
 #include "App/MainWindow/TabServices.h"
 #include "App/MainWindow/WindowPresenter.h"
 #include "App/MyApp.h"
 #include "Core/ClipTooltipText.h"
+#include "Core/ModalScope.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/SNDataProvider.h"
 #include "GUI/PasswordFrame.h"
@@ -130,56 +131,22 @@ void SNFrame::CreateMenuAndToolBar()
     pMenuBar = std::make_shared<wxMenuBar>();
 
     auto* quickOptionsMenu = new wxMenu;
-    AppendMenuEntries(
-        quickOptionsMenu,
-        {
-            {MainFrame::ID_HIDE_AFTER_COPY_PASTE, wxTRANSLATE("Hide after copying or pasting"),
-             "\tCtrl+F2", nullptr, wxITEM_CHECK},
-            {ID_SN_COLLAPSE_AFTER_PASTING, wxTRANSLATE("Collapse tree after copying or pasting"),
-             "\tCtrl+F3", nullptr, wxITEM_CHECK},
-            {MainFrame::ID_ALWAYS_ON_TOP, wxTRANSLATE("&Always on top"), "", nullptr, wxITEM_CHECK},
-        });
-    auto* fileMenu = new wxMenu;
-    AppendSubMenu(fileMenu, _("&Quick Options"), quickOptionsMenu);
-    AppendMenuEntries(
-        fileMenu,
-        {
-            menuSeparator,
-            {ID_SN_DATABASE, wxTRANSLATE("Database"), "\tCtrl+F4", "options", wxITEM_NORMAL, true,
-             "..."},
-            {wxID_PREFERENCES, wxTRANSLATE("&Options"), "\tF4", "options", wxITEM_NORMAL, false,
-             "..."},
-            menuSeparator,
-            {ID_SN_LOCK_DATABASE, wxTRANSLATE("&Lock database"), "", "lock"},
-            {MainFrame::ID_LOCK_ALL_DATABASES, wxTRANSLATE("&Lock all databases"), "", "lock"},
-            {MainFrame::ID_MINIMIZE_TO_TRAY, wxTRANSLATE("&Minimize to tray"), "\tEsc", "hide"},
-            {wxID_EXIT, wxTRANSLATE("E&xit"), "\tAlt+X", "power-off_red_16"},
-        });
-    pMenuBar->Append(fileMenu, _("&File"));
+    AppendMenuEntries(quickOptionsMenu, {
+                                            hideAfterCopyPasteEntry,
+                                            {ID_SN_COLLAPSE_AFTER_PASTING,
+                                             wxTRANSLATE("Collapse tree after copying or pasting"),
+                                             "\tCtrl+F3", nullptr, wxITEM_CHECK},
+                                            alwaysOnTopEntry,
+                                        });
+    pMenuBar->Append(MakeTabFileMenu(quickOptionsMenu, ID_SN_DATABASE, ID_SN_LOCK_DATABASE),
+                     _("&File"));
 
     auto* snippetMenu = new wxMenu;
     AppendMenuEntries(snippetMenu,
                       {pasteItem, copyItem, menuSeparator, addNewItem, editItem, deleteItem});
     pMenuBar->Append(snippetMenu, "&" + _("Snippet"));
 
-    auto* helpMenu = new wxMenu;
-    AppendMenuEntries(
-        helpMenu,
-        {
-            {wxID_HELP, wxTRANSLATE("&Help"), "\tF1", "help"},
-            {wxID_ABOUT, wxTRANSLATE("&About Kestrilog"), "\tAlt+F1", "information"},
-            {MainFrame::ID_RUN_TUTORIAL, wxTRANSLATE("Run Tutorial")},
-            menuSeparator,
-            {MainFrame::ID_CHECK_FOR_UPDATES, wxTRANSLATE("Check for &updates"), "", "updates"},
-            menuSeparator,
-            {wxID_HOME, wxTRANSLATE("&Visit homepage"), "", "home"},
-            {MainFrame::ID_SEND_FEEDBACK, wxTRANSLATE("&Send feedback"), "", "mail"},
-        });
-    // The one label that is never translated.
-    AppendMenuItemWithBitmaps(helpMenu, MainFrame::ID_SOCIAL_PAGE, "&Facebook", wxString(),
-                              MenuPicture("facebook"), MenuPicture("facebook"));
-    AppendMenuEntries(helpMenu, {{MainFrame::ID_SHARE, wxTRANSLATE("&Share")}});
-    pMenuBar->Append(helpMenu, _("&Help"));
+    pMenuBar->Append(MakeTabHelpMenu(), _("&Help"));
 
     pContextMenu = new wxMenu;
     AppendMenuEntries(pContextMenu, {pasteItem, copyItem, menuSeparator, addNewItem, editItem,
@@ -379,16 +346,13 @@ ModalCount* SNFrame::ModalDialogs()
 
 bool SNFrame::RunSnippetEditor(SNDataBase& item)
 {
-    const long style = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
     if (auto* clip = dynamic_cast<SNDataClip*>(&item)) {
-        SNEditClip dialog(&presenter.Window(), *this, 10000, wxString(), wxDefaultPosition,
-                          wxDefaultSize, style);
+        SNEditClip dialog(&presenter.Window(), *this);
         dialog.SetData(clip);
         return dialog.ShowModal() == wxID_SAVE;
     }
     if (auto* text = dynamic_cast<SNDataText*>(&item)) {
-        SNEditText dialog(&presenter.Window(), 10000, wxString(), wxDefaultPosition, wxDefaultSize,
-                          style);
+        SNEditText dialog(&presenter.Window());
         dialog.SetData(text);
         return dialog.ShowModal() == wxID_SAVE;
     }

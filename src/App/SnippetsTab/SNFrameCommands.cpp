@@ -3,10 +3,10 @@
 // events, the incremental filter, and the paste and copy roads.
 #include "App/SnippetsTab/SNFrame.h"
 
-#include "App/MainWindow/MainFrame.h"
 #include "App/MainWindow/PasteService.h"
 #include "App/MainWindow/TabServices.h"
 #include "App/MainWindow/WindowPresenter.h"
+#include "Core/ModalScope.h"
 #include "Core/SNData.h"
 #include "Core/SNDataProvider.h"
 #include "GUI/SNTreeCtrl.h"
@@ -188,8 +188,7 @@ void SNFrame::OnAddNewClick(wxCommandEvent&)
         focused ? pTree->GetMyItemData(pTree->GetItemParent(pTree->GetFocusedItem())) : nullptr;
     const int parentId = parent ? parent->id : 0;
     ModalScope modal(ModalDialogs());
-    SNNewItem dialog(this, 10000, wxString(), wxDefaultPosition, wxDefaultSize,
-                     wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+    SNNewItem dialog(this);
     dialog.pChildItem->SetValue(inFolder);
     dialog.pChildItem->Enable(inFolder);
     if (dialog.ShowModal() != wxID_SAVE)

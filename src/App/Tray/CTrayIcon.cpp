@@ -1,6 +1,6 @@
 #include "App/Tray/CTrayIcon.h"
 
-#include "App/MainWindow/MainFrame.h"
+#include "App/MainWindow/MainWindowCommands.h"
 #include "App/MainWindow/TrayServices.h"
 #include "App/MainWindow/WindowPresenter.h"
 #include "Options/MainFrameOptions.h"
@@ -147,7 +147,7 @@ void CTrayIcon::OnOpen(wxCommandEvent&)
 void CTrayIcon::OnMonitorClipboard(wxCommandEvent&)
 {
     // The main window's own command does it, as from its menu.
-    wxCommandEvent command(wxEVT_MENU, MainFrame::ID_MONITOR_CLIPBOARD);
+    wxCommandEvent command(wxEVT_MENU, MainWindowCommands::ID_MONITOR_CLIPBOARD);
     command.SetEventObject(&window.Window());
     window.Window().GetEventHandler()->ProcessEvent(command);
 }

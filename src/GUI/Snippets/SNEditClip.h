@@ -27,7 +27,7 @@ public:
     };
 
     // Reads and copies the clipboard for `host` (the snippets tab).
-    SNEditClip(wxWindow* parent, SnippetHost& host, wxWindowID id = 10000,
+    SNEditClip(wxWindow* parent, SnippetHost& host, wxWindowID id = ID_DIALOG,
                const wxString& caption = wxString(), const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = defaultStyle);
 

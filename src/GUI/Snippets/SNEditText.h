@@ -19,7 +19,7 @@ public:
 
     // Builds no window; for creation by name.
     SNEditText();
-    SNEditText(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
+    SNEditText(wxWindow* parent, wxWindowID id = ID_DIALOG, const wxString& caption = wxString(),
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                long style = defaultStyle);
 

@@ -23,7 +23,7 @@ public:
 
     // Builds no window; for creation by name.
     SNNewItem();
-    SNNewItem(wxWindow* parent, wxWindowID id = 10000, const wxString& caption = wxString(),
+    SNNewItem(wxWindow* parent, wxWindowID id = ID_DIALOG, const wxString& caption = wxString(),
               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
               long style = defaultStyle);
 

@@ -37,6 +37,7 @@ class SnippetDialog : public wxDialog
 public:
     enum
     {
+        ID_DIALOG = 10000,
         ID_TITLE = 10001,
     };
 
