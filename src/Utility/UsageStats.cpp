@@ -12,7 +12,11 @@
 #include <cstdlib>
 #include <optional>
 
-const char* const programVersionText = "5.1";
+#define KESTRILOG_TEXT_OF(x) #x
+#define KESTRILOG_TEXT(x) KESTRILOG_TEXT_OF(x)
+// A version that is no decimal number (such as 5.1.2) does not compile here.
+const double programVersion = KESTRILOG_VERSION;
+const char* const programVersionText = KESTRILOG_TEXT(KESTRILOG_VERSION);
 const char* const makerSiteUrl = "http://www.kestrilog.com/";
 
 wxString homePageUrl;

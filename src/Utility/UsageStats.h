@@ -12,9 +12,10 @@
 
 class wxConfigBase;
 
-// The program's version: compared by the update check, shown in the About
-// box and sent with the pages' query.
-constexpr double programVersion = 5.1;
+// The program's version (the project's, CMakeLists.txt): compared by the
+// update check, shown in the About box, sent with the pages' query and
+// recorded in the settings.
+extern const double programVersion;
 extern const char* const programVersionText;
 
 // The maker's pages, with the usage query; set once at start by

@@ -25,6 +25,7 @@
 #include "Utility/MyHotKeyControlWrapper.h"
 #include "Utility/StringHelpers.h"
 #include "Utility/TestHooks.h"
+#include "Utility/UsageStats.h"
 #include "Utility/WindowManagerHelper.h"
 
 #include <wx/app.h>
@@ -405,7 +406,7 @@ void MainFrame::LoadOptions()
     if (!config)
         return;
     // The program's version, recorded at every start.
-    config->Write("/updates/version", 5.1);
+    config->Write("/updates/version", programVersion);
 
     ReadMainFrameOptions(*this, *config);
     RegisterHotKeys();
