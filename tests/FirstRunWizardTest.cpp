@@ -87,6 +87,29 @@ protected:
             titles.push_back(result.GetAsString(0).utf8_string());
         return titles;
     }
+
+    // The titles once there are at least `count` (or the deadline passed):
+    // each clip is captured when the event loop gets its change notice,
+    // which may come after the box that says the clips were copied, and
+    // later still when a slow capture's quiet window puts it off.
+    static std::vector<std::string> HistoryTitlesOnceThereAre(size_t count)
+    {
+        std::vector<std::string> titles;
+        testsupport::WaitFor([&] {
+            titles = HistoryTitles();
+            return titles.size() >= count;
+        });
+        return titles;
+    }
+
+    // The titles in one line, for a failure message.
+    static std::string Listed(const std::vector<std::string>& titles)
+    {
+        std::string line;
+        for (const std::string& title : titles)
+            line += (line.empty() ? "\"" : ", \"") + title + "\"";
+        return line;
+    }
 };
 
 // The program's texts in a language of the build's translations, for as
@@ -213,8 +236,8 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
                   std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
     }
     EXPECT_TRUE(practice->copyClipsButton->IsEnabled());
-    const std::vector<std::string> titles = HistoryTitles();
-    ASSERT_EQ(titles.size(), 6u);
+    const std::vector<std::string> titles = HistoryTitlesOnceThereAre(6);
+    ASSERT_EQ(titles.size(), 6u) << Listed(titles);
     EXPECT_EQ(titles[0], "Example of clip #1");
     EXPECT_EQ(titles[1], "Second clip");
     EXPECT_TRUE(titles[2].starts_with("This is really very...")) << titles[2];
@@ -312,7 +335,8 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
     ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
     EXPECT_EQ(answers.Shown(),
               std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
-    EXPECT_EQ(HistoryTitles().size(), before.size() + 6);
+    const std::vector<std::string> after = HistoryTitlesOnceThereAre(before.size() + 6);
+    EXPECT_EQ(after.size(), before.size() + 6) << Listed(after);
 }
 
 TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheKeys)
@@ -348,7 +372,8 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
         30s));
     EXPECT_EQ(boxTitle.value_or("(no box)").utf8_string(), "Message");
     ASSERT_TRUE(testsupport::WaitFor([&] { return practice->copyClipsButton->IsEnabled(); }));
-    ASSERT_EQ(HistoryTitles().size(), before + 6);
+    const std::vector<std::string> copied = HistoryTitlesOnceThereAre(before + 6);
+    ASSERT_EQ(copied.size(), before + 6) << Listed(copied);
     auto* history = HistoryTab();
     ASSERT_NE(history, nullptr);
 
