@@ -21,6 +21,7 @@
 #include <wx/mstream.h>
 
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -632,6 +633,12 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
     EXPECT_EQ(owner->FetchCount(serial, platform::Selection::Primary), 1u);
     EXPECT_EQ(readPrimary(), "selected by the user");
     EXPECT_EQ(XclipRead("UTF8_STRING"), "the clip ✓"); // the clipboard keeps the clip
+    // A caller that saw the loan running just before it ended asks to go on
+    // with it: nothing is lent, and PRIMARY keeps what it got back.
+    EXPECT_EQ(owner->LendToPrimary(serial, std::nullopt, 10s),
+              platform::ClipboardOwner::LoanResult::LoanEnded);
+    EXPECT_FALSE(owner->IsLendingToPrimary());
+    EXPECT_EQ(readPrimary(), "selected by the user");
 
     // Nobody pastes PRIMARY (the program pasted the clipboard): it goes back
     // after the time given. PRIMARY that had no owner has none again.
@@ -657,6 +664,34 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
     ASSERT_TRUE(other.Ready());
     EXPECT_FALSE(platform::LendClipboardToPrimary(10s));
     EXPECT_EQ(readPrimary(), "newer");
+}
+
+TEST(ClipboardOwner, PrimaryGetsItsTextBackWhenTheNextLoanComesAsTheLastOneEnds)
+{
+    // Two pastes into a terminal in a row: the second loan is asked for
+    // while the owner's thread may be ending the first. Whichever comes
+    // first, PRIMARY gets the user's text back at the end. The second loans
+    // come at times around the end of the first, a few microseconds apart.
+    testsupport::Sandbox sandbox;
+    const std::string file = sandbox.File("selection");
+    cliptest::WriteFile(file, "selected by the user");
+    cliptest::ChildProcess xclip({"xclip", "-selection", "primary", "-quiet", "-i", file});
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return CommandOutput("xclip -selection primary -o 2>/dev/null") == "selected by the user";
+    }));
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("the clip"), true}}), 0u);
+    const std::string expected = Utf16("selected by the user");
+    for (int loan = 0; loan < 100; ++loan) {
+        ASSERT_TRUE(platform::LendClipboardToPrimary(20ms));
+        std::this_thread::sleep_for(19ms + (loan % 40) * 50us);
+        ASSERT_TRUE(platform::LendClipboardToPrimary(5ms));
+        ASSERT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
+        // (Our own offer on PRIMARY now, read from memory.)
+        platform::ClipboardSession primary(platform::Selection::Primary);
+        const std::string* text = primary.Data(CF_UNICODETEXT);
+        ASSERT_TRUE(text && *text == expected) << "PRIMARY is lost after the loan " << loan;
+    }
 }
 
 TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)

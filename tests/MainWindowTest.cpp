@@ -429,8 +429,12 @@ TEST_F(MainWindowTest, PastingReachesAGtkFieldAndATerminalLikeWindow)
     // The paste fetched PRIMARY, which has the user's selection back.
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     EXPECT_TRUE(testsupport::WaitFor([owner] { return !owner->IsLendingToPrimary(); }));
-    EXPECT_EQ(testsupport::CommandOutputLine("xclip -selection primary -o 2>/dev/null"),
-              "selected earlier");
+    std::string primary;
+    const bool givenBack = testsupport::WaitFor([&] {
+        primary = testsupport::CommandOutputLine("xclip -selection primary -o 2>/dev/null");
+        return primary == "selected earlier";
+    });
+    EXPECT_TRUE(givenBack) << "PRIMARY holds \"" << primary << '"';
 }
 
 namespace {

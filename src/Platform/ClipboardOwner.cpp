@@ -108,6 +108,8 @@ struct ClipboardOwner::Impl
         std::shared_ptr<const ClipboardOffer> offer;
         std::shared_ptr<const ClipboardOffer> saved;
         Clock::duration timeout{};
+        // LendToPrimary: go on with the loan that runs (`saved` is unused).
+        bool continuesLoan = false;
         uint64_t request = 0;
     };
 
@@ -404,16 +406,24 @@ int ClipboardOwner::Impl::LendToPrimary(const Command& command)
     const Served& clipboard = served[Index(Selection::Clipboard)];
     if (!clipboard.offer || clipboard.offer->serial != command.offer->serial ||
         !clipboard.offer->sealed)
-        return 0;
+        return static_cast<int>(LoanResult::NotLent);
     // A loan still running keeps what PRIMARY held before it.
     const bool stillLending = loan.active && served[Index(Selection::Primary)].offer &&
                               served[Index(Selection::Primary)].offer->serial == loan.serial;
+    if (command.continuesLoan && !stillLending) {
+        // The caller saw the loan before it ended here (given back, or
+        // PRIMARY taken by another program): PRIMARY holds what the caller
+        // has not read, which an empty `saved` would throw away afterwards.
+        if (loan.active)
+            GiveBackPrimary();
+        return static_cast<int>(LoanResult::LoanEnded);
+    }
     std::shared_ptr<const ClipboardOffer> saved = stillLending ? loan.saved : command.saved;
     Time time = CurrentTime;
     if (!TakeSelection(Selection::Primary, clipboard.offer, time, command.request)) {
         if (loan.active)
             GiveBackPrimary();
-        return 0;
+        return static_cast<int>(LoanResult::NotLent);
     }
     loan.active = true;
     loan.fetched = false;
@@ -425,7 +435,7 @@ int ClipboardOwner::Impl::LendToPrimary(const Command& command)
     auto& counts = fetches[loan.serial];
     counts[Index(Selection::Primary)] = 0;
     lending = true;
-    return 1;
+    return static_cast<int>(LoanResult::Lent);
 }
 
 void ClipboardOwner::Impl::GiveBackPrimary()
@@ -873,12 +883,14 @@ size_t ClipboardOwner::WaitingRequests() const
     return impl->heldCount;
 }
 
-bool ClipboardOwner::LendToPrimary(uint64_t serial, std::vector<ClipboardFormatBytes> saved,
-                                   std::chrono::milliseconds timeout)
+ClipboardOwner::LoanResult
+ClipboardOwner::LendToPrimary(uint64_t serial,
+                              std::optional<std::vector<ClipboardFormatBytes>> saved,
+                              std::chrono::milliseconds timeout)
 {
     std::shared_ptr<ClipboardOffer> savedOffer;
-    if (!saved.empty())
-        savedOffer = MakeOffer(std::move(saved));
+    if (saved && !saved->empty())
+        savedOffer = MakeOffer(std::move(*saved));
     auto lent = std::make_shared<ClipboardOffer>();
     lent->serial = serial;
     std::unique_lock lock(impl->mutex);
@@ -886,8 +898,9 @@ bool ClipboardOwner::LendToPrimary(uint64_t serial, std::vector<ClipboardFormatB
         savedOffer->serial = impl->nextSerial++;
     Impl::Command command{Impl::Command::Kind::LendToPrimary, std::move(lent),
                           std::move(savedOffer), timeout};
+    command.continuesLoan = !saved;
     const std::optional<int> result = impl->Submit(std::move(command), lock);
-    return result && *result != 0;
+    return result ? static_cast<LoanResult>(*result) : LoanResult::NotLent;
 }
 
 bool ClipboardOwner::IsLendingToPrimary() const

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -103,15 +104,25 @@ public:
     // False on timeout, or at once when that offer is no longer ours.
     bool WaitForFetch(uint64_t serial, std::chrono::milliseconds timeout, uint64_t after = 0) const;
 
+    enum class LoanResult
+    {
+        Lent,
+        NotLent,   // `serial` is not the clipboard's offer now, or PRIMARY cannot be taken
+        LoanEnded, // the loan to go on with is over: nothing lent
+    };
     // Lends the clipboard's offer `serial` to PRIMARY: PRIMARY offers the
     // same snapshot until a program has fetched data from it there, or
     // `timeout` has passed. Then, unless another program has taken PRIMARY
     // meanwhile, PRIMARY is given back: taken with `saved` (what it held
     // before, as formats) or, when that is empty, left without an owner.
-    // False (and nothing lent) when `serial` is not the clipboard's offer
-    // now or PRIMARY cannot be taken.
-    bool LendToPrimary(uint64_t serial, std::vector<ClipboardFormatBytes> saved,
-                       std::chrono::milliseconds timeout);
+    // Without `saved` the loan running now goes on, and PRIMARY gets back
+    // what it held before that loan. Loans end on the owner's thread at any
+    // moment: when that loan is over by the time the thread gets to this
+    // call (given back, or PRIMARY taken by another program), nothing is
+    // lent, and LoanEnded tells the caller to read PRIMARY and ask again.
+    LoanResult LendToPrimary(uint64_t serial,
+                             std::optional<std::vector<ClipboardFormatBytes>> saved,
+                             std::chrono::milliseconds timeout);
     // Whether a loan to PRIMARY is still running.
     bool IsLendingToPrimary() const;
 

@@ -749,19 +749,29 @@ bool LendClipboardToPrimary(std::chrono::milliseconds timeout)
     if (!offer || !offer->sealed || GetClipboardOwnerWindow() != owner->OwnerWindow())
         return false;
     // What PRIMARY holds, to give it back. A loan still running knows that
-    // already (PRIMARY holds our clip now).
-    std::vector<ClipboardFormatBytes> saved;
-    if (!owner->IsLendingToPrimary()) {
-        ClipboardSession primary(Selection::Primary);
-        const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
-        for (int format : primary.Formats()) {
-            if (const std::string* bytes = primary.Data(format))
-                saved.push_back({format, *bytes, true});
-            else if (format == viewerIgnore)
-                saved.push_back({format, std::string(), false});
+    // already (PRIMARY holds our clip now). The owner's thread may end that
+    // loan before it gets to this one: then nothing is lent and, as only
+    // this thread starts loans, the second try finds none running and reads
+    // PRIMARY.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<std::vector<ClipboardFormatBytes>> saved;
+        if (!owner->IsLendingToPrimary()) {
+            saved.emplace();
+            ClipboardSession primary(Selection::Primary);
+            const int viewerIgnore = RegisterClipboardFormat(viewerIgnoreFormatName);
+            for (int format : primary.Formats()) {
+                if (const std::string* bytes = primary.Data(format))
+                    saved->push_back({format, *bytes, true});
+                else if (format == viewerIgnore)
+                    saved->push_back({format, std::string(), false});
+            }
         }
+        const ClipboardOwner::LoanResult result =
+            owner->LendToPrimary(offer->serial, std::move(saved), timeout);
+        if (result != ClipboardOwner::LoanResult::LoanEnded)
+            return result == ClipboardOwner::LoanResult::Lent;
     }
-    return owner->LendToPrimary(offer->serial, std::move(saved), timeout);
+    return false;
 }
 
 } // namespace platform
