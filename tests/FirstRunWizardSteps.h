@@ -8,7 +8,6 @@
 #include "Options/MyWizard.h"
 #include "TestSupport.h"
 
-#include <chrono>
 #include <string>
 
 namespace firstrunwizard {
@@ -30,8 +29,7 @@ Page* CurrentPage()
 template <typename Page>
 bool WaitForPage()
 {
-    return testsupport::WaitFor([] { return CurrentPage<Page>() != nullptr; },
-                                std::chrono::seconds(10));
+    return testsupport::WaitFor([] { return CurrentPage<Page>() != nullptr; });
 }
 
 inline wxWindow* NextButton()
