@@ -1,5 +1,7 @@
 #include "GUI/FixedRowTreeCtrl.h"
 
+#include "Platform/WindowSizes.h"
+
 #include <algorithm>
 
 wxIMPLEMENT_CLASS(FixedRowTreeCtrl, wxTreeCtrl);
@@ -14,8 +16,21 @@ wxEND_EVENT_TABLE()
 FixedRowTreeCtrl::FixedRowTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size, long style, const wxValidator& validator,
                                    const wxString& name)
-    : wxTreeCtrl(parent, id, pos, size, style, validator, name)
-{}
+{
+    Create(parent, id, pos, size, style, validator, name);
+}
+
+bool FixedRowTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                              const wxSize& size, long style, const wxValidator& validator,
+                              const wxString& name)
+{
+    if (!wxTreeCtrl::Create(parent, id, pos, size, style, validator, name))
+        return false;
+    wxSize minimum = GetMinSize();
+    minimum.IncTo(platform::ScrollingMinimumSize(*this));
+    SetMinSize(minimum);
+    return true;
+}
 
 int FixedRowTreeCtrl::GetItemHeight() const
 {

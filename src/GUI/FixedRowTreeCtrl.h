@@ -16,6 +16,16 @@ public:
     FixedRowTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style, const wxValidator& validator = wxDefaultValidator,
                      const wxString& name = wxTreeCtrlNameStr);
+    // The tree is never laid out lower than its scroll bars need while it
+    // shows: a tab is laid out at its own size until the notebook gives it
+    // its place, and the toolkit lays the window out at that size once
+    // before; rows counted by then (an empty tree's own size is a few pixels)
+    // show a scroll bar, which that layout would squeeze below its length. A
+    // hidden tree (a locked file) takes no room: a sizer counts only what
+    // shows.
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                const wxValidator& validator = wxDefaultValidator,
+                const wxString& name = wxTreeCtrlNameStr);
 
     // The height of one row in pixels.
     int GetItemHeight() const;

@@ -75,7 +75,7 @@ SNTreeCtrl::SNTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 bool SNTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                         long style)
 {
-    if (!wxTreeCtrl::Create(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl"))
+    if (!FixedRowTreeCtrl::Create(parent, id, pos, size, style, wxDefaultValidator, "treeCtrl"))
         return false;
     SetDropTarget(new KestrilogSNTreeDropTarget(this));
     CreateImageList();

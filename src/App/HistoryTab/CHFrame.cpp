@@ -240,9 +240,9 @@ void CHFrame::CreateControls()
                          this);
     pTree->Bind(wxEVT_CHAR, &CHFrame::OnTreeChar, this);
 
+    // As small as what it holds allows, never smaller.
     pPasswordPanel =
-        new PasswordFrame(this, wxID_ANY, wxDefaultPosition,
-                          wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
+        new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND, 0);
     // Until the notebook gives the tab its place, the tab is as small as
@@ -332,5 +332,5 @@ void CHFrame::UpdateControlsByDatabaseState()
         pTree->SetFocus();
     else
         pPasswordPanel->SetFocus();
-    Layout();
+    LayOutShownControls();
 }

@@ -94,6 +94,17 @@ void MyTabFrameBase::SetPathToDBFile(const wxString& path)
         pathToDBFile = path;
 }
 
+void MyTabFrameBase::LayOutShownControls()
+{
+    // The best size counted the controls shown before.
+    InvalidateBestSize();
+    wxSize size = GetSize();
+    size.IncTo(GetBestSize());
+    if (size != GetSize())
+        SetSize(size);
+    Layout();
+}
+
 bool MyTabFrameBase::IsActiveTab()
 {
     // The C++ cast: the toolkit's own cast converts the pointer before it

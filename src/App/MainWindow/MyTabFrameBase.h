@@ -59,6 +59,16 @@ public:
     // Whether this tab is the selected page of the notebook it is in.
     bool IsActiveTab();
 
+protected:
+    // Lays out what the tab shows now, after it showed or hid some of its
+    // controls (the password panel in place of the tree). Until the notebook
+    // gives the tab its place, the tab is laid out at its own size, and the
+    // toolkit's first layout of the window draws its controls at that size:
+    // the tab grows to what it shows now instead of squeezing it into the
+    // room of what it showed before.
+    void LayOutShownControls();
+
+public:
     // The tab's toolbar; its parent is the main window. Null until made.
     wxToolBar* pToolBar = nullptr;
     // A file path, or ":memory:" for a history kept in memory.

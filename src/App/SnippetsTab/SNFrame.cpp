@@ -115,9 +115,9 @@ void SNFrame::CreateControls()
     ConnectToAllChildren(this, wxID_ANY, wxEVT_KEY_DOWN, wxKeyEventHandler(SNFrame::OnKeyDown),
                          this);
 
+    // As small as what it holds allows, never smaller.
     pPasswordPanel =
-        new PasswordFrame(this, wxID_ANY, wxDefaultPosition,
-                          wxSize(Scaled(this, 100), Scaled(this, 100)), wxTAB_TRAVERSAL);
+        new PasswordFrame(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pPasswordPanel->Hide();
     sizer->Add(pPasswordPanel, 1, wxEXPAND);
     // Until the notebook gives the tab its place, the tab is as small as
@@ -279,7 +279,7 @@ void SNFrame::UpdateControls()
         pTree->SetFocus();
     else
         pPasswordPanel->SetFocus();
-    Layout();
+    LayOutShownControls();
 }
 
 void SNFrame::SetFocusToTree()
