@@ -107,6 +107,7 @@ protected:
         PrepareEngine();
         wxImage::AddHandler(new wxPNGHandler);
         ASSERT_TRUE(provider.Open(":memory:", wxEmptyString));
+        host.historyProvider = &provider;
         frame = new wxFrame(nullptr, wxID_ANY, "Clip tools", wxPoint(40, 40), wxSize(600, 400));
         tab = new TestTab(frame, &provider);
         frame->Show();
@@ -458,7 +459,7 @@ TEST_F(ClipToolsTest, SaveClipWritesTextFilesAndPictures)
 TEST_F(ClipToolsTest, LabelManagerWritesTheListBackInItsOrder)
 {
     ASSERT_TRUE(provider.WriteOptionsString("tags", ",Important,Work,Private,"));
-    auto* dialog = new ManageTagDlg(tab);
+    auto* dialog = new ManageTagDlg(tab, host);
     auto* list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->GetStrings(), Strings({"Important", "Work", "Private"}));
@@ -502,7 +503,7 @@ TEST_F(ClipToolsTest, LabelManagerEditsTheListAndEveryStarredClipAtOnce)
     const int other = historytest::Insert(provider, clip);
 
     DialogAnswers answers;
-    auto* dialog = new ManageTagDlg(tab);
+    auto* dialog = new ManageTagDlg(tab, host);
     auto* list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
     ASSERT_TRUE(list);
 
@@ -558,7 +559,7 @@ TEST_F(ClipToolsTest, LabelManagerEditsTheListAndEveryStarredClipAtOnce)
     dialog->Destroy();
 
     // Delete All: Cancel changes nothing; OK empties every list.
-    dialog = new ManageTagDlg(tab);
+    dialog = new ManageTagDlg(tab, host);
     list = Find<wxListBox>(dialog, ManageTagDlg::ID_LABEL_LIST);
     answers.Message(wxID_CANCEL).Message(wxID_OK);
     Press(dialog, wxID_CLEAR);
@@ -600,7 +601,7 @@ TEST_F(ClipToolsTest, ClipViewerSavesThePictureAsItIs)
     DialogAnswers answers;
     answers.File(path);
     {
-        ClipViewerDlg viewer(tab, id);
+        ClipViewerDlg viewer(tab, host, id);
         viewer.CallAfter([&viewer] {
             wxCommandEvent save(wxEVT_BUTTON, ClipViewerDlg::ID_SAVE);
             viewer.GetEventHandler()->ProcessEvent(save);
@@ -645,7 +646,7 @@ TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)
             wxString::Format("%ix%i, actual size %i", c.picture.x, c.picture.y, c.actualSize));
         config.Config().Write("/Options/ClipView/ActualSize", c.actualSize);
         const int id = StorePicture(wxImage(c.picture), "picture");
-        ClipViewerDlg viewer(tab, id);
+        ClipViewerDlg viewer(tab, host, id);
         viewer.SetSize(700, 600);
         viewer.Show();
         EXPECT_EQ(viewer.pActualSizeCheck->GetValue(), c.actualSize);
@@ -684,13 +685,13 @@ TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)
     // The check box writes the mode at once; the next viewer opens in it.
     const int id = StorePicture(wxImage(50, 50), "picture");
     {
-        ClipViewerDlg viewer(tab, id);
+        ClipViewerDlg viewer(tab, host, id);
         viewer.pActualSizeCheck->SetValue(true);
         wxCommandEvent toggle(wxEVT_CHECKBOX, ClipViewerDlg::ID_ACTUAL_SIZE);
         viewer.GetEventHandler()->ProcessEvent(toggle);
     }
     EXPECT_TRUE(config.Config().ReadBool("/Options/ClipView/ActualSize", false));
-    ClipViewerDlg next(tab, id);
+    ClipViewerDlg next(tab, host, id);
     EXPECT_TRUE(next.pActualSizeCheck->GetValue());
 }
 
@@ -707,7 +708,7 @@ TEST_F(ClipToolsTest, ClipViewerShowsAllItsControlsAtItsSmallestSize)
             config.Config().Write("/Layout/ClipViwerDlg/SizeW", 1L);
             config.Config().Write("/Layout/ClipViwerDlg/SizeH", 1L);
         }
-        ClipViewerDlg viewer(tab, id);
+        ClipViewerDlg viewer(tab, host, id);
         viewer.Show();
         // Laid out at the size the window manager gave it.
         wxWindow* cancel = viewer.FindWindow(wxID_CANCEL);
@@ -734,7 +735,7 @@ TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
     const int id = StorePicture(wxImage(30, 20), "a picture");
     // Delete ends the run with 0 and the request; Cancel without it.
     {
-        ClipViewerDlg viewer(tab, id);
+        ClipViewerDlg viewer(tab, host, id);
         viewer.CallAfter([&viewer] {
             wxCommandEvent remove(wxEVT_BUTTON, ClipViewerDlg::ID_DELETE);
             viewer.GetEventHandler()->ProcessEvent(remove);
@@ -749,7 +750,7 @@ TEST_F(ClipToolsTest, ClipViewerAsksForTheDeletionAndRemembersItsSize)
     EXPECT_TRUE(reports.Errors().empty());
 
     // A clip that is gone shows an empty viewer without failing.
-    ClipViewerDlg missing(tab, 999);
+    ClipViewerDlg missing(tab, host, 999);
     EXPECT_FALSE(missing.deleteRequested);
     EXPECT_FALSE(missing.bitmap.IsOk());
     EXPECT_EQ(missing.pDescriptionText->GetLabel(), "");

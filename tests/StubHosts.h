@@ -13,7 +13,7 @@ class StubHistoryHost : public HistoryHost
 public:
     void HideTooltip() override {}
     void IncreaseUseCounter(bool copy) override { ++(copy ? copies : pastes); }
-    MyDataProvider* GetHistoryDataProvider() override { return nullptr; }
+    MyDataProvider* GetHistoryDataProvider() override { return historyProvider; }
     DatabaseTab* GetHistoryTab() override { return nullptr; }
     FilterHelperPtr GetHistoryFilter() override { return nullptr; }
     void RefreshHistoryAndShowWindow() override {}
@@ -26,6 +26,8 @@ public:
     bool InPortableMode() const override { return false; }
     wxString MakePortablePath(const wxString& path) const override { return path; }
 
+    // The history's database, when a test gives it one.
+    MyDataProvider* historyProvider = nullptr;
     long countStoredItems = 50000;
     int copies = 0;
     int pastes = 0;

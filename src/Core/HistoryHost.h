@@ -1,13 +1,14 @@
 #pragma once
 
-// What the history tree, the clean-up wizard and the options dialogs need of
-// the main window: hiding its tooltips, its usage counters, its history tab with the tab's clip
-// database and list filter, the clean-up wizard, the number of clips kept
-// between sessions, the snippets file and the portable mode. The main window
+// What the history tree, the clean-up wizard, the clip viewer, the label
+// manager and the options dialogs need of the main window: hiding its
+// tooltips, its usage counters, its history tab with the tab's clip database
+// and list filter, the clean-up wizard, the number of clips kept between
+// sessions, the snippets file and the portable mode. The main window
 // implements it, so nothing below the application includes the
 // application's headers, and hands itself to each of them when it makes
-// them (the history tab passes it on to its tree and its options dialog,
-// the snippets tab to its options dialog).
+// them (the history tab passes it on to its tree, its clip tools and its
+// options dialog, the snippets tab to its options dialog).
 
 #include "Core/FilterHelper.h"
 

@@ -2,8 +2,8 @@
 
 #include "Core/ClipDescription.h"
 #include "Core/ExportNames.h"
+#include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
-#include "GUI/HistoryData.h"
 #include "GUI/TwoStepCreate.h"
 #include "Platform/FileDialog.h"
 #include "Utility/Helpers.h"
@@ -42,9 +42,10 @@ wxEND_EVENT_TABLE()
 
 ClipViewerDlg::ClipViewerDlg() = default;
 
-ClipViewerDlg::ClipViewerDlg(wxWindow* parent, int clipId, wxWindowID id, const wxString& caption,
-                             const wxPoint& pos, const wxSize& size, long style)
-    : clipId(clipId)
+ClipViewerDlg::ClipViewerDlg(wxWindow* parent, HistoryHost& history, int clipId, wxWindowID id,
+                             const wxString& caption, const wxPoint& pos, const wxSize& size,
+                             long style)
+    : clipId(clipId), history(&history)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -149,7 +150,7 @@ void ClipViewerDlg::CreateControls()
 
 void ClipViewerDlg::LoadClip()
 {
-    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    MyDataProvider* provider = history ? history->GetHistoryDataProvider() : nullptr;
     clip = provider ? provider->GetMCContentDataFromDB(clipId, true) : nullptr;
     // A clip the database cannot return shows an empty viewer.
     if (clip) {

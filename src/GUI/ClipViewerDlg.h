@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class HistoryHost;
 class WindowManagerHelper;
 class wxCheckBox;
 class wxGenericStaticBitmap;
@@ -40,7 +41,8 @@ public:
 
     // Builds no window; for creation by name.
     ClipViewerDlg();
-    ClipViewerDlg(wxWindow* parent, int clipId, wxWindowID id = ID_DIALOG,
+    // Shows clip `clipId` of the history's database, which `history` holds.
+    ClipViewerDlg(wxWindow* parent, HistoryHost& history, int clipId, wxWindowID id = ID_DIALOG,
                   const wxString& caption = _("Clip Viewer"),
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                   long style = wxDEFAULT_DIALOG_STYLE | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
@@ -64,6 +66,7 @@ public:
     // The picture at full size; empty without one or when it is too large.
     wxBitmap bitmap;
     int clipId = 0;
+    HistoryHost* history = nullptr;
     // Set by "Delete"; the history tab deletes the clip when it is set.
     bool deleteRequested = false;
 

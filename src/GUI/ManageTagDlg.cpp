@@ -1,8 +1,8 @@
 #include "GUI/ManageTagDlg.h"
 
+#include "Core/HistoryHost.h"
 #include "Core/LabelList.h"
 #include "Core/MyDataProvider.h"
-#include "GUI/HistoryData.h"
 #include "GUI/TwoStepCreate.h"
 
 #include <wx/app.h>
@@ -40,10 +40,17 @@ wxEND_EVENT_TABLE()
 
 ManageTagDlg::ManageTagDlg() = default;
 
-ManageTagDlg::ManageTagDlg(wxWindow* parent, wxWindowID id, const wxString& caption,
-                           const wxPoint& pos, const wxSize& size, long style)
+ManageTagDlg::ManageTagDlg(wxWindow* parent, HistoryHost& history, wxWindowID id,
+                           const wxString& caption, const wxPoint& pos, const wxSize& size,
+                           long style)
+    : history(&history)
 {
     Create(parent, id, caption, pos, size, style);
+}
+
+MyDataProvider* ManageTagDlg::Provider() const
+{
+    return history ? history->GetHistoryDataProvider() : nullptr;
 }
 
 bool ManageTagDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
@@ -82,7 +89,7 @@ void ManageTagDlg::CreateControls()
     // not on "Add new".
     add(wxID_CLOSE, wxString())->SetDefault();
 
-    if (MyDataProvider* provider = GetHistoryDataProvider(GetParent()))
+    if (MyDataProvider* provider = Provider())
         pLabelList->Append(SplitLabels(provider->ReadOptionsString(tagsKey)));
     if (!pLabelList->IsEmpty())
         pLabelList->SetSelection(0);
@@ -108,7 +115,7 @@ bool ManageTagDlg::RenameSelected(const wxString& name)
         wxMessageBox("Duplicate label", _("Error"), wxOK | wxICON_ERROR);
         return false;
     }
-    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    MyDataProvider* provider = Provider();
     if (!provider || !provider->RenameOrDeleteTag(pLabelList->GetString(selected), name))
         return false;
     pLabelList->SetString(selected, name);
@@ -118,7 +125,7 @@ bool ManageTagDlg::RenameSelected(const wxString& name)
 bool ManageTagDlg::DeleteSelected()
 {
     const int selected = pLabelList->GetSelection();
-    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    MyDataProvider* provider = Provider();
     if (selected == wxNOT_FOUND || !provider ||
         !provider->RenameOrDeleteTag(pLabelList->GetString(selected), wxString()))
         return false;
@@ -143,7 +150,7 @@ void ManageTagDlg::MoveSelected(int step)
 
 void ManageTagDlg::OnClose(wxCloseEvent& event)
 {
-    if (MyDataProvider* provider = GetHistoryDataProvider(GetParent()))
+    if (MyDataProvider* provider = Provider())
         provider->WriteOptionsString(tagsKey, JoinLabels(pLabelList->GetStrings()));
     event.Skip();
 }
@@ -179,7 +186,7 @@ void ManageTagDlg::OnDeleteAllClick(wxCommandEvent&)
     if (wxMessageBox(_("Delete all labels?"), wxTheApp->GetAppDisplayName(),
                      wxOK | wxCANCEL | wxICON_EXCLAMATION | wxCANCEL_DEFAULT, this) != wxOK)
         return;
-    MyDataProvider* provider = GetHistoryDataProvider(GetParent());
+    MyDataProvider* provider = Provider();
     if (provider && provider->RenameOrDeleteTag(wxString(), wxString()))
         pLabelList->Clear();
 }

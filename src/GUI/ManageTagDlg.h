@@ -7,6 +7,8 @@
 #include <wx/dialog.h>
 #include <wx/intl.h>
 
+class HistoryHost;
+class MyDataProvider;
 class wxListBox;
 
 class ManageTagDlg : public wxDialog
@@ -26,7 +28,8 @@ public:
 
     // Builds no window; for creation by name.
     ManageTagDlg();
-    ManageTagDlg(wxWindow* parent, wxWindowID id = ID_DIALOG,
+    // Manages the labels of the history's database, which `history` holds.
+    ManageTagDlg(wxWindow* parent, HistoryHost& history, wxWindowID id = ID_DIALOG,
                  const wxString& caption = _("Manage labels"),
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
@@ -36,6 +39,8 @@ public:
 
 private:
     void CreateControls();
+    // The history's database; null when there is none.
+    MyDataProvider* Provider() const;
     // Adds `name` at the end and selects it, or selects the label that
     // equals it in any letter case.
     void AddLabel(const wxString& name);
@@ -64,4 +69,6 @@ private:
 
     wxDECLARE_DYNAMIC_CLASS(ManageTagDlg);
     wxDECLARE_EVENT_TABLE();
+
+    HistoryHost* history = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "Core/FilterHelper.h"
 #include "Core/HistoryHost.h"
 #include "Core/MyDataProvider.h"
-#include "GUI/HistoryData.h"
 #include "GUI/TwoStepCreate.h"
 #include "Options/DatabaseOptionsHelpers.h"
 #include "Utility/AppFolders.h"
@@ -76,7 +75,7 @@ DatabaseTab* DatabaseOptionsCH::GetTab() const
 
 MyDataProvider* DatabaseOptionsCH::GetProvider() const
 {
-    return GetHistoryDataProvider(GetParent());
+    return history.GetHistoryDataProvider();
 }
 
 void DatabaseOptionsCH::CreateControls()

@@ -389,9 +389,10 @@ void CHFrame::OnManageLabelsClick(wxCommandEvent&)
 {
     {
         ModalScope modal(ModalDialogs());
-        ManageTagDlg dialog(
-            this, ManageTagDlg::ID_DIALOG, _("Manage labels"), wxDefaultPosition, wxDefaultSize,
-            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+        ManageTagDlg dialog(this, services.History(), ManageTagDlg::ID_DIALOG, _("Manage labels"),
+                            wxDefaultPosition, wxDefaultSize,
+                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
+                                wxTAB_TRAVERSAL);
         dialog.ShowModal();
     }
     // The menus follow the list the dialog stored, once it is gone.
@@ -650,8 +651,8 @@ void CHFrame::OnViewClipClick(wxCommandEvent&)
     bool deleteRequested = false;
     {
         ModalScope modal(ModalDialogs());
-        ClipViewerDlg viewer(this, id, ClipViewerDlg::ID_DIALOG, _("Clip Viewer"),
-                             wxDefaultPosition, wxDefaultSize,
+        ClipViewerDlg viewer(this, services.History(), id, ClipViewerDlg::ID_DIALOG,
+                             _("Clip Viewer"), wxDefaultPosition, wxDefaultSize,
                              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX |
                                  wxRESIZE_BORDER | wxTAB_TRAVERSAL);
         viewer.ShowModal();
