@@ -4,7 +4,8 @@
 // engine itself, the user's clipboard given back afterwards, multiple pasting
 // with every separator, Quick Copy stepping through the whole history, and
 // the ways a paste must not go through (a clipboard taken back at once, keys
-// still held, a picture as text, a second paste inside the first).
+// still held, a picture as text, a second paste inside the first), and a
+// global hot key pressed during a paste acting once it is over.
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "Base/ClipboardFormats.h"
@@ -14,6 +15,7 @@
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlStatement.h"
+#include "Core/SynthesizedInput.h"
 #include "GUI/CHTreeCtrl.h"
 #include "HistoryFixture.h"
 #include "HotKeyTestHelpers.h"
@@ -383,6 +385,56 @@ TEST_F(PasteTest, OnePasteAtATimeAndTheGateOpensWithTheOutermostHold)
         EXPECT_FALSE(frame->Gate().IsOpen());
     }
     EXPECT_TRUE(frame->Gate().IsOpen());
+}
+
+// The user's Ctrl+D, Return, Ctrl+D, Return in quick succession: a global hot
+// key pressed while a paste runs is neither lost nor carried out in the
+// middle of it; it acts once the paste is over.
+TEST_F(PasteTest, AHotKeyPressedWhileAPasteRunsActsOnceThePasteIsOver)
+{
+    MainFrame* frame = StartWithClips({"older clip", "newer clip"});
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "GTK field"});
+    SetOption("/Options/PasteWithCtrlV", true);
+    SetOption("/Options/HideWindowAfter", true);
+    SetOption("/Options/AutomaticalyPasteClipAtQuickCopy", false);
+    const platform::XWindowId ours = platform::GetNativeWindow(frame);
+    // A paste of `text` during which the user presses `key` with `modifiers`,
+    // as the clip goes in.
+    const auto pasteWhilePressing = [&](const std::vector<int>& modifiers, int key,
+                                        const char* text) {
+        return frame->Paste().Run(false, [&] {
+            for (int modifier : modifiers)
+                SendKeyDown(modifier);
+            SendKeyPress(key);
+            for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+                SendKeyUp(*modifier);
+            return frame->Paste().PutClipAndSendPaste(*MakeTextContent(text));
+        });
+    };
+
+    // Hot key 1 brings the window back that the paste hid, in front, and the
+    // next Return pastes again.
+    ASSERT_TRUE(ShowOverReceiver(field));
+    Select({ids[1]});
+    size_t from = field.LineCount();
+    EXPECT_TRUE(pasteWhilePressing({VK_CONTROL}, 'D', "older clip"));
+    EXPECT_TRUE(field.WaitForLine("text older clip", from)) << field.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return frame->IsShown() && frame->IsActive() && ActiveWindow() == ours;
+    })) << "shown "
+        << frame->IsShown() << ", active " << ActiveWindow() << ", ours " << ours;
+    ASSERT_TRUE(hotkeytest::PressKeys("Return"));
+    EXPECT_TRUE(field.WaitForLine("text older clipnewer clip", from)) << field.Report();
+
+    // Quick Copy's step puts the clip before the newest on the clipboard once
+    // the paste has given the user's back.
+    OwnClipboard("what the user copied");
+    ASSERT_TRUE(ShowOverReceiver(field));
+    from = field.LineCount();
+    EXPECT_TRUE(pasteWhilePressing({VK_CONTROL, VK_SHIFT}, 0x26, "newer clip"));
+    EXPECT_TRUE(field.WaitForLine("text older clipnewer clipnewer clip", from)) << field.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return history->quickCopyPosition == 2; }));
+    EXPECT_EQ(ClipboardText(), "older clip");
 }
 
 TEST_F(PasteTest, QuickCopyWalksTheWholeHistoryAndStopsAtItsEnds)

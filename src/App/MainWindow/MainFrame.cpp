@@ -116,6 +116,7 @@ MainFrame::MainFrame()
         return ShowAchievementBalloon();
     };
     MakePasteService();
+    Bind(platform::EVT_HOTKEY_PRESSED, &MainFrame::OnHotKeyDuringPaste, this);
 }
 
 MainFrame::~MainFrame()
@@ -177,6 +178,7 @@ void MainFrame::StopEventSources()
     mouseHook.reset();
     mouseHoldTimer.Stop();
     hotCornerTimer.Stop();
+    hotKeysHeldBack.clear();
     // A preview without a parent would outlive the window.
     CloseImageToolTip();
     platform::UnregisterAllHotKeys(this);

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CHFrame;
 class CTrayIcon;
@@ -351,6 +352,11 @@ private:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
     void OnCloseRequest(wxCommandEvent& event);
+    // Every global hot key comes here first: while a paste runs (or earlier
+    // presses still wait), it is held back and carried out, in order, once
+    // the paste is over.
+    void OnHotKeyDuringPaste(wxKeyEvent& event);
+    void RunHotKeysHeldBack();
     void OnHotKeyMainWindow(wxKeyEvent& event);
     // Hot keys 2 to 5 and the commands of the whole program (MainFrameCommands.cpp).
     void OnHotKeyPrevClip(wxKeyEvent& event);
@@ -477,6 +483,10 @@ private:
     std::unique_ptr<platform::MouseHook> mouseHook;
     // The paste road of the tabs and Quick Copy.
     std::unique_ptr<PasteService> paste;
+    // The global hot keys pressed while a paste runs, in order; the one
+    // being carried out now, once the paste is over.
+    std::vector<wxKeyEvent> hotKeysHeldBack;
+    const wxKeyEvent* hotKeyLetThrough = nullptr;
     void MakePasteService();
 
     wxDECLARE_ABSTRACT_CLASS(MainFrame);

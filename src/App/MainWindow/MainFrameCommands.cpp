@@ -58,6 +58,41 @@ void Guarded(const wxString& action, const std::function<void()>& work)
 
 } // namespace
 
+void MainFrame::OnHotKeyDuringPaste(wxKeyEvent& event)
+{
+    const bool pasting = paste && paste->IsRunning();
+    if (&event == hotKeyLetThrough || (!pasting && hotKeysHeldBack.empty())) {
+        event.Skip();
+        return;
+    }
+    // Carried out now, the hot key would land in the middle of the paste:
+    // hot key 1 would bring up the window that the paste then hides again
+    // (the user's next keys going to the program pasted into), the other
+    // hot keys would be refused. A press that comes while earlier ones still
+    // wait goes after them.
+    const bool first = hotKeysHeldBack.empty();
+    hotKeysHeldBack.push_back(event);
+    if (first)
+        paste->WhenOver([this] { RunHotKeysHeldBack(); });
+}
+
+void MainFrame::RunHotKeysHeldBack()
+{
+    while (!hotKeysHeldBack.empty()) {
+        // A hot key carried out here may have started another paste.
+        if (paste->IsRunning()) {
+            paste->WhenOver([this] { RunHotKeysHeldBack(); });
+            return;
+        }
+        wxKeyEvent press(hotKeysHeldBack.front());
+        hotKeysHeldBack.erase(hotKeysHeldBack.begin());
+        const wxKeyEvent* const outer = hotKeyLetThrough;
+        hotKeyLetThrough = &press;
+        GetEventHandler()->SafelyProcessEvent(press);
+        hotKeyLetThrough = outer;
+    }
+}
+
 CHFrame* MainFrame::HistoryTab()
 {
     return dynamic_cast<CHFrame*>(pHistoryTab);

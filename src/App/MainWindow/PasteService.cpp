@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -95,6 +96,19 @@ bool WaitForPasteFetch(uint64_t serial, uint64_t before, std::chrono::millisecon
     return false;
 }
 
+// Calls its function when it goes.
+class AtExit
+{
+public:
+    explicit AtExit(std::function<void()> done) : done(std::move(done)) {}
+    ~AtExit() { done(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    std::function<void()> done;
+};
+
 } // namespace
 
 PasteService::PasteService(const MainFrameOptions& options, WindowPresenter& window,
@@ -109,6 +123,7 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
         wxLogInfo(_("A paste is still under way: the new one was not started."));
         return false;
     }
+    const AtExit over([this] { HandOverWaiting(); });
     FlagScope turn(running);
     bool pasted = false;
     {
@@ -150,6 +165,27 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
         // and the screen agree (and hot key 1 brings it up, not down).
         window.MinimizeToTray();
     return pasted;
+}
+
+void PasteService::WhenOver(std::function<void()> work)
+{
+    if (!running) {
+        work();
+        return;
+    }
+    waiting.push_back(std::move(work));
+}
+
+void PasteService::HandOverWaiting()
+{
+    if (running || waiting.empty())
+        return;
+    // From the event loop: the code that started the paste carries on first.
+    window.Window().CallAfter([work = std::move(waiting)] {
+        for (const std::function<void()>& step : work)
+            step();
+    });
+    waiting.clear();
 }
 
 MCContentDataBasePtr PasteService::SaveClipboard()
@@ -214,6 +250,7 @@ bool PasteService::PutForQuickCopy(MCContentDataBase& clip)
 {
     if (running)
         return false;
+    const AtExit over([this] { HandOverWaiting(); });
     FlagScope turn(running);
     bool put = false;
     CaptureGate::Hold hold(services.Gate());

@@ -32,22 +32,27 @@
 // 6 and 7, the fetch by another program and the "/Options/Sleep" pauses
 // wait without handling events, each for a bounded time. What may come in
 // during a yield, and how it is kept out:
-//   - a global hot key or a key of a tab that pastes (another paste, the
-//     plain-text paste, a Quick Copy step): refused while IsRunning(), so
-//     that no other clip lands between this one's put and its keystroke;
+//   - a global hot key: the main window holds it back and carries it out
+//     once the paste is over (WhenOver); carried out in the middle of it,
+//     hot key 1 would bring up the window that the paste then hides again,
+//     and the user's next keys would go to the program pasted into;
+//   - a key of a tab that pastes (another paste, the plain-text paste, a
+//     Quick Copy step): refused while IsRunning(), so that no other clip
+//     lands between this one's put and its keystroke;
 //   - the tick of Quick Copy's key-release timer: it waits for a later tick
 //     while IsRunning();
 //   - the change notices of our own writes (the clips, the restore): the
 //     capture gate is closed from step 2 to the end of step 9, and the quiet
 //     window after our own write starts just before the restore and Quick
 //     Copy's put, so none of them is captured;
-//   - anything else (hot key 1, tooltips' timers) runs as it comes: none of
-//     it writes the clipboard or types.
+//   - anything else (tooltips' timers) runs as it comes: none of it writes
+//     the clipboard or types.
 
 #include "Core/CaptureGate.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class MainFrameOptions;
 class MCContentDataBase;
@@ -72,6 +77,10 @@ public:
 
     // Whether a paste or a Quick Copy put runs now (from one of its yields).
     bool IsRunning() const { return running; }
+    // Runs `work` once no paste runs: at once when none does, else from the
+    // event loop once the running paste or Quick Copy put is over, in the
+    // order asked.
+    void WhenOver(std::function<void()> work);
 
     // The whole paste around `deliver` (which puts the clips and types the
     // keystroke, true when it did), the window hidden unless `keepWindow`.
@@ -112,6 +121,10 @@ private:
     const MainFrameOptions& options;
     WindowPresenter& window;
     TabServices& services;
+    // Hands what waits for the paste to the event loop, once it is over.
+    void HandOverWaiting();
+
     // Set while a paste or a Quick Copy put runs.
     bool running = false;
+    std::vector<std::function<void()>> waiting;
 };
