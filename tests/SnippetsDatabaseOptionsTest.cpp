@@ -18,6 +18,7 @@
 #include "GUI/SetPasswordDlg.h"
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsSN.h"
+#include "Platform/FileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         if (dynamic_cast<wxFileDialog*>(dialog) && !chooser) {
-            chooser = FindChooser(dialog->GetHandle());
+            chooser = platform::FindFileChooser(dialog->GetHandle());
             if (chooser)
                 g_object_ref(chooser);
         }
@@ -153,20 +154,6 @@ protected:
     void Exit(wxDialog*) override {}
 
 private:
-    static GtkWidget* FindChooser(GtkWidget* widget)
-    {
-        if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
-            return widget;
-        if (!GTK_IS_CONTAINER(widget))
-            return nullptr;
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        GtkWidget* found = nullptr;
-        for (GList* item = children; item && !found; item = item->next)
-            found = FindChooser(GTK_WIDGET(item->data));
-        g_list_free(children);
-        return found;
-    }
-
     GtkWidget* chooser = nullptr;
 };
 

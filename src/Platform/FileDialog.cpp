@@ -4,12 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-// The name the toolkit gives the timer that follows a typed file name; the
-// timer's data is the chooser.
-constexpr const char* locationTimerName = "[gtk+] location_changed_timeout_cb";
-
 GtkWidget* FindFileChooser(GtkWidget* widget)
 {
     if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
@@ -23,6 +17,12 @@ GtkWidget* FindFileChooser(GtkWidget* widget)
     g_list_free(children);
     return found;
 }
+
+namespace {
+
+// The name the toolkit gives the timer that follows a typed file name; the
+// timer's data is the chooser.
+constexpr const char* locationTimerName = "[gtk+] location_changed_timeout_cb";
 
 // Whether the file chooser in `dialog` still has its timer that follows a
 // typed name waiting; when so, the timer is made due at once, for the event

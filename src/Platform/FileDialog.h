@@ -31,4 +31,7 @@ private:
     void OnEndingButton(wxCommandEvent& event);
 };
 
+// The toolkit's file chooser in `widget` or below it, or nullptr.
+GtkWidget* FindFileChooser(GtkWidget* widget);
+
 } // namespace platform
