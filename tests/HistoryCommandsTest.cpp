@@ -674,6 +674,9 @@ TEST_F(HistoryCommandsTest, SmartCaptureShowsItsMenuForTheCapturedClipAndGivesTh
         tab->smartCaptureTick = GetTickCount();
         tab->OnClipboardChange(); // returns once the menu has closed
         ASSERT_TRUE(testsupport::WaitFor(typed));
+        // A key typed again just as the menu closed must not reach the next
+        // case's menu.
+        testsupport::HandleWhatTheDisplaySent();
 
         EXPECT_EQ(opened, c.showMenu ? 1 : 0);
         ASSERT_FALSE(Stored().empty());

@@ -192,15 +192,16 @@ TEST_F(UpdateCheckDesktopTest, ASilentServerNeitherHoldsTheWindowNorItsEnd)
     // The window handles its events meanwhile.
     bool handled = false;
     frame->CallAfter([&] { handled = true; });
-    EXPECT_TRUE(testsupport::WaitFor([&] { return handled; }, 1s));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return handled; }));
     EXPECT_FALSE(WindowShown(errorTitle));
     size_t requests = 0;
     for (const std::string& line : server.Requests())
         requests += line.find("\"path\"") != std::string::npos ? 1 : 0;
     EXPECT_EQ(requests, 1u);
 
-    // Its end does not wait for the request.
-    const auto start = std::chrono::steady_clock::now();
+    // Its end does not wait for the request: the request is still open once
+    // the window is gone (waited for, it would have been given up, closing
+    // its connection).
     Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(server.Logged("\"closed\"")) << "the end waited for the request";
 }

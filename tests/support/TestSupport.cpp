@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #if __has_include(<wx/app.h>)
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -71,6 +72,14 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 }
 
 #if __has_include(<wx/app.h>)
+void HandleWhatTheDisplaySent()
+{
+    if (GdkDisplay* display = gdk_display_get_default())
+        gdk_display_sync(display);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+}
+
 bool RunEventLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
     if (condition())

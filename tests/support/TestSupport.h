@@ -52,6 +52,12 @@ bool WaitFor(const std::function<bool()>& condition,
 bool RunEventLoopUntil(const std::function<bool()>& condition,
                        std::chrono::milliseconds timeout = defaultWait);
 
+// Handles every event that the display sent before now. A key that has
+// reached the display is then handled by the window it went to, and not by
+// the next menu or dialog to grab the keyboard (the toolkit hands a key still
+// queued to the grab's holder).
+void HandleWhatTheDisplaySent();
+
 // Runs a shell command and returns its exit status (or -1).
 int RunCommand(const std::string& command);
 
