@@ -38,6 +38,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -46,6 +47,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -66,6 +68,8 @@ std::vector<std::string>* stepCommands = nullptr;
 // runs a modal dialog; a step returns true once it is done. What a step does
 // on the desktop (Xdotool, Type, ClickOn) runs after it on a thread of its
 // own while the dialog's loop goes on, and the next step waits for its end.
+void Xdotool(const std::string& arguments);
+
 class Driver
 {
 public:
@@ -83,11 +87,17 @@ private:
     {
         if (busy || Finished() || (commands && !commands->Done()))
             return;
+        if (std::chrono::steady_clock::now() > deadline) {
+            GiveUp();
+            return;
+        }
         busy = true;
         std::vector<std::string> desktop;
         stepCommands = &desktop;
         if (steps[next]())
             ++next;
+        else
+            ActivateTheModalDialog();
         stepCommands = nullptr;
         if (!desktop.empty()) {
             std::string script;
@@ -99,11 +109,45 @@ private:
         busy = false;
     }
 
+    // A dialog that the window manager has not given the keyboard yet (a
+    // busy one can let the first request go) is asked for again, as a user
+    // clicks on it: the keys a step types would go to the window behind.
+    static void ActivateTheModalDialog()
+    {
+        // The newest modal dialog is the one in front.
+        wxDialog* front = nullptr;
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog && dialog->IsModal() && dialog->IsShownOnScreen())
+                front = dialog;
+        }
+        if (!front)
+            return;
+        const platform::XWindowId id = platform::GetNativeWindow(front);
+        if (id && platform::GetActiveWindow() != id)
+            Xdotool("windowactivate " + std::to_string(id));
+    }
+
+    // A step that never comes true fails the test instead of leaving its
+    // dialog up for ever.
+    void GiveUp()
+    {
+        timer.Stop();
+        ADD_FAILURE() << "step " << next + 1 << " of " << steps.size() << " never came true";
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        }
+    }
+
     std::vector<std::function<bool()>> steps;
     size_t next = 0;
     bool busy = false;
     std::unique_ptr<testsupport::BackgroundCommand> commands;
     wxTimer timer;
+    const std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + testsupport::defaultWait;
 };
 
 // The shown top-level window of that class that has the keyboard, or null.
