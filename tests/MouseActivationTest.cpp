@@ -328,6 +328,11 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
         ASSERT_TRUE(witness.Saw(platform::MOUSE_RIGHT_UP));
         ASSERT_TRUE(testsupport::WaitFor([&] { return ButtonState() == 0; }));
         EXPECT_EQ(menus.shown, 0);
+        // The user clicks on the list where the window shows it: once the
+        // window manager has framed the window at its place and put it in
+        // front. A place read before that lacks the frame's border and title.
+        ASSERT_TRUE(ComesUpAt(frame, {400, 300}));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return InFront(frame); }));
 
         // The hold is over: the user's next right click on a clip or a
         // snippet opens its menu, in either tab.
