@@ -427,8 +427,23 @@ TEST_F(MouseActivationTest, TheHoldsButtonIsTheModesOne)
         frame->InstallMouseHook();
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(other)), 0);
         Shell("xdotool mouseup " + std::to_string(other));
+        // Whether the wait runs is seen as the press is handed on to the next
+        // hook: the program's own, installed first, has had it. Looked at
+        // later, a loaded machine may have let the whole wait run out.
+        bool pressed = false;
+        bool waiting = false;
+        const auto witness = MouseHook::Install(
+            [&](const MouseHookEvent& event) {
+                if (event.message == MOUSE_X_DOWN && event.xButton == button - 7) {
+                    pressed = true;
+                    waiting = frame->mouseHoldTimer.IsRunning();
+                }
+            },
+            false);
+        ASSERT_TRUE(witness);
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(button)), 0);
-        EXPECT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return pressed; }));
+        EXPECT_TRUE(waiting);
         ASSERT_EQ(Shell("xdotool mouseup " + std::to_string(button)), 0);
         EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
     }
@@ -513,7 +528,8 @@ TEST_F(MouseActivationTest, NothingOpensWhileAFilteredProgramIsInFront)
     ASSERT_EQ(
         Shell("xdotool windowactivate --sync " + std::to_string(platform::GetNativeWindow(other))),
         0);
-    ASSERT_TRUE(frame->IsHotKeyDisabledForForegroundApp());
+    // The window manager may hand the focus on once more after the request.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsHotKeyDisabledForForegroundApp(); }));
 
     PointerAt(400, 300);
     ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
