@@ -91,17 +91,7 @@ private:
     {
         if (GTK_IS_SCROLLED_WINDOW(widget))
             return platform::ScrollingMinimumSize(window);
-        int requestedWidth = -1;
-        int requestedHeight = -1;
-        gtk_widget_get_size_request(widget, &requestedWidth, &requestedHeight);
-        gtk_widget_set_size_request(widget, -1, -1);
-        int width = 0;
-        int height = 0;
-        int natural = 0;
-        gtk_widget_get_preferred_width(widget, &width, &natural);
-        gtk_widget_get_preferred_height(widget, &height, &natural);
-        gtk_widget_set_size_request(widget, requestedWidth, requestedHeight);
-        return wxSize(width, height);
+        return platform::ToolkitMinimumSize(window);
     }
 
     std::vector<Entry> entries;

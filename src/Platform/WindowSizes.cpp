@@ -46,14 +46,13 @@ void CreateTopLevelWindowsAtTheirSize()
                                     G_CALLBACK(RealizeAtTheWindowsSize));
 }
 
-wxSize ScrollingMinimumSize(const wxWindow& window)
+wxSize ToolkitMinimumSize(const wxWindow& window)
 {
     GtkWidget* widget = window.GetHandle();
-    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+    if (!widget)
         return wxSize(0, 0);
-    auto* scrolled = GTK_SCROLLED_WINDOW(widget);
-    // The toolkit's own minimum holds each bar at its minimal length within
-    // the frame, not counting the size the window was asked to have.
+    // The size the program asked for is put back as it was: only the
+    // toolkit's own answer is read without it.
     int requestedWidth = -1;
     int requestedHeight = -1;
     gtk_widget_get_size_request(widget, &requestedWidth, &requestedHeight);
@@ -64,6 +63,21 @@ wxSize ScrollingMinimumSize(const wxWindow& window)
     gtk_widget_get_preferred_width(widget, &width, &natural);
     gtk_widget_get_preferred_height(widget, &height, &natural);
     gtk_widget_set_size_request(widget, requestedWidth, requestedHeight);
+    return wxSize(width, height);
+}
+
+wxSize ScrollingMinimumSize(const wxWindow& window)
+{
+    GtkWidget* widget = window.GetHandle();
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget))
+        return wxSize(0, 0);
+    auto* scrolled = GTK_SCROLLED_WINDOW(widget);
+    // The toolkit's own minimum holds each bar at its minimal length within
+    // the frame.
+    const wxSize own = ToolkitMinimumSize(window);
+    int width = own.x;
+    int height = own.y;
+    int natural = 0;
     // Nor the other bar's thickness when both show (before the window is on
     // screen the bars take room of their own). A text that wraps its lines
     // never scrolls sideways.

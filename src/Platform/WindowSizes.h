@@ -29,6 +29,11 @@ namespace platform {
 // window is shown.
 void CreateTopLevelWindowsAtTheirSize();
 
+// The smallest size the toolkit itself needs for `window`'s contents, not
+// counting the size the program asked the window to have (that request is
+// left as it was). (0, 0) for a window not made yet.
+wxSize ToolkitMinimumSize(const wxWindow& window);
+
 // The smallest size at which `window` (a list, a tree, a multi-line text)
 // holds its scroll bars at their own minimal length, both at once where both
 // may show: laid out smaller, a bar is squeezed below its minimum, which the
