@@ -192,20 +192,6 @@ TEST_F(ClipStoreTest, StoringWhileAnotherConnectionHoldsTheLockLeavesTheClipForL
 TEST_F(ClipStoreTest, ClipsWaitWhileTheHistoryCannotBeWrittenAndAreStoredInOrderOnceItCan)
 {
     using Result = MyDataProvider::StoreResult;
-    enum class Trouble
-    {
-        UnwritableFolder,
-        FullDisk
-    };
-    const struct
-    {
-        const char* what;
-        Trouble trouble;
-        int reason;
-    } cases[] = {
-        {"a folder that cannot be written", Trouble::UnwritableFolder, EACCES},
-        {"a disk that is full", Trouble::FullDisk, EFBIG},
-    };
     const std::string file = sandbox.File("store.db");
     // Large enough to need pages the file does not have yet.
     const auto clip = [](const std::string& title, int day) {
@@ -232,8 +218,8 @@ TEST_F(ClipStoreTest, ClipsWaitWhileTheHistoryCannotBeWrittenAndAreStoredInOrder
     };
 
     int round = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const testsupport::WriteTrouble& trouble : testsupport::kWriteTroubles) {
+        SCOPED_TRACE(trouble.what);
         provider.Close();
         std::filesystem::remove(file);
         ASSERT_TRUE(provider.Open(wxString::FromUTF8(file), wxEmptyString));
@@ -258,18 +244,12 @@ TEST_F(ClipStoreTest, ClipsWaitWhileTheHistoryCannotBeWrittenAndAreStoredInOrder
             EXPECT_EQ(provider.StoreClip(first.record, &list, true, 0, id, &reason),
                       Result::CannotWrite);
             EXPECT_EQ(id, -1);
-            EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(c.reason)));
+            EXPECT_EQ(reason, wxString::FromUTF8(std::strerror(trouble.reason)));
             for (const PendingClips::Clip& waiting : copied)
                 pending.Add(waiting);
             EXPECT_EQ(store(), std::make_pair(Result::CannotWrite, reason));
         };
-        if (c.trouble == Trouble::FullDisk) {
-            testsupport::FileSizeLimit fullDisk(std::filesystem::file_size(file));
-            copyAndTry();
-        } else {
-            testsupport::UnwritableFolder readOnly(sandbox.Path());
-            copyAndTry();
-        }
+        trouble.During(sandbox.Path(), std::filesystem::file_size(file), copyAndTry);
         EXPECT_EQ(pending.GetCount(), 3u);
         EXPECT_TRUE(stored.empty());
         EXPECT_EQ(titles(), std::vector<wxString>{"before"});

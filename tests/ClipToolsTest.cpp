@@ -1171,75 +1171,60 @@ TEST_F(ClipToolsTest, AnExportThatCannotBeWrittenNamesTheFileAndLeavesNoPartOfIt
     // Room for the small clip's file only.
     constexpr unsigned long long room = 64 * 1024;
 
-    enum class Trouble
-    {
-        UnwritableFolder,
-        FullDisk
-    };
-    const struct
-    {
-        const char* what;
-        Trouble trouble;
-        bool setOfFiles;
-    } cases[] = {
-        {"unwritable folder, one file", Trouble::UnwritableFolder, false},
-        {"unwritable folder, a file per clip", Trouble::UnwritableFolder, true},
-        {"full disk, one file replacing another", Trouble::FullDisk, false},
-        {"full disk, a file per clip", Trouble::FullDisk, true},
-    };
+    using Trouble = testsupport::WriteTrouble;
     int round = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const fs::path folder = sandbox.Path() / ("case " + std::to_string(++round));
-        fs::create_directory(folder);
-        config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(folder.string()));
-        const fs::path target = folder / (c.setOfFiles ? "clips" : "export.txt");
-        const bool replacing = c.trouble == Trouble::FullDisk && !c.setOfFiles;
-        DialogAnswers answers;
-        if (replacing) {
-            WriteFile(target, "keep me");
-            answers.Message(wxID_YES);
-        }
-        const std::set<std::string> before = Entries(folder);
-
-        ExportOutcome outcome;
-        if (c.trouble == Trouble::UnwritableFolder) {
-            testsupport::UnwritableFolder readOnly(folder);
-            outcome = RunExportWizard(tab, tree, c.setOfFiles,
-                                      wxString::FromUTF8(target.filename().string()));
-        } else {
-            testsupport::FileSizeLimit fullDisk(room);
-            outcome = RunExportWizard(tab, tree, c.setOfFiles,
-                                      wxString::FromUTF8(target.filename().string()));
-        }
-        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
-        EXPECT_EQ(outcome.title, "Export is not complete");
-        const wxString reason =
-            wxString::FromUTF8(std::strerror(c.trouble == Trouble::FullDisk ? EFBIG : EACCES));
-        EXPECT_FALSE(outcome.openFileShown);
-
-        if (c.trouble == Trouble::FullDisk && c.setOfFiles) {
-            // The small clip was written whole; the other two left nothing.
-            EXPECT_TRUE(outcome.result.StartsWith("1 clips from 3")) << outcome.result;
-            EXPECT_TRUE(Says(outcome.result, "2 files could not be written:")) << outcome.result;
-            const std::set<std::string> written = Entries(target);
-            ASSERT_EQ(written.size(), 1u);
-            EXPECT_EQ(ReadFile(target / *written.begin()), "small\n\n");
-            for (const char* other : {".png", ".txt"}) {
-                SCOPED_TRACE(other);
-                EXPECT_TRUE(Says(outcome.result, other + wxString(": ") + reason))
-                    << outcome.result;
+    for (const Trouble& trouble : testsupport::kWriteTroubles)
+        for (const bool setOfFiles : {false, true}) {
+            const bool fullDisk = trouble.kind == Trouble::Kind::FullDisk;
+            const bool replacing = fullDisk && !setOfFiles;
+            SCOPED_TRACE(std::string(trouble.what) + ", " +
+                         (setOfFiles  ? "a file per clip"
+                          : replacing ? "one file replacing another"
+                                      : "one file"));
+            const fs::path folder = sandbox.Path() / ("case " + std::to_string(++round));
+            fs::create_directory(folder);
+            config.Config().Write("/Options/Export/Folder", wxString::FromUTF8(folder.string()));
+            const fs::path target = folder / (setOfFiles ? "clips" : "export.txt");
+            DialogAnswers answers;
+            if (replacing) {
+                WriteFile(target, "keep me");
+                answers.Message(wxID_YES);
             }
-            EXPECT_TRUE(outcome.openFolderShown);
-            continue;
+            const std::set<std::string> before = Entries(folder);
+
+            ExportOutcome outcome;
+            trouble.During(folder, room, [&] {
+                outcome = RunExportWizard(tab, tree, setOfFiles,
+                                          wxString::FromUTF8(target.filename().string()));
+            });
+            EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+            EXPECT_EQ(outcome.title, "Export is not complete");
+            const wxString reason = wxString::FromUTF8(std::strerror(trouble.reason));
+            EXPECT_FALSE(outcome.openFileShown);
+
+            if (fullDisk && setOfFiles) {
+                // The small clip was written whole; the other two left nothing.
+                EXPECT_TRUE(outcome.result.StartsWith("1 clips from 3")) << outcome.result;
+                EXPECT_TRUE(Says(outcome.result, "2 files could not be written:"))
+                    << outcome.result;
+                const std::set<std::string> written = Entries(target);
+                ASSERT_EQ(written.size(), 1u);
+                EXPECT_EQ(ReadFile(target / *written.begin()), "small\n\n");
+                for (const char* other : {".png", ".txt"}) {
+                    SCOPED_TRACE(other);
+                    EXPECT_TRUE(Says(outcome.result, other + wxString(": ") + reason))
+                        << outcome.result;
+                }
+                EXPECT_TRUE(outcome.openFolderShown);
+                continue;
+            }
+            EXPECT_TRUE(outcome.result.StartsWith("0 clips from 3")) << outcome.result;
+            EXPECT_TRUE(Says(outcome.result, wxString::FromUTF8(target.string()) + ": " + reason))
+                << outcome.result;
+            EXPECT_EQ(Entries(folder), before);
+            EXPECT_EQ(outcome.openFolderShown, !setOfFiles);
+            if (replacing) {
+                EXPECT_EQ(ReadFile(target), "keep me");
+            }
         }
-        EXPECT_TRUE(outcome.result.StartsWith("0 clips from 3")) << outcome.result;
-        EXPECT_TRUE(Says(outcome.result, wxString::FromUTF8(target.string()) + ": " + reason))
-            << outcome.result;
-        EXPECT_EQ(Entries(folder), before);
-        EXPECT_EQ(outcome.openFolderShown, !c.setOfFiles);
-        if (replacing) {
-            EXPECT_EQ(ReadFile(target), "keep me");
-        }
-    }
 }

@@ -195,53 +195,29 @@ TEST_F(ConfigStoreTest, ClosedStoreWritesItsValuesAndIsNotRecreated)
 // first shows at the end.
 TEST_F(ConfigStoreTest, SettingsThatCannotBeWrittenAreSaidOnceAndSavedOnceTheyCan)
 {
-    enum class Trouble
-    {
-        UnwritableFolder,
-        FullDisk
-    };
-    const struct
-    {
-        const char* what;
-        Trouble trouble;
-        int reason;
-    } cases[] = {
-        {"a folder that cannot be written", Trouble::UnwritableFolder, EACCES},
-        {"a disk that is full", Trouble::FullDisk, EFBIG},
-    };
     const auto refusal = [this](int reason) {
         return "The settings can't be saved to " + wxString::FromUTF8(cfg) + ": " +
                wxString::FromUTF8(std::strerror(reason)) +
                ".\nThey are kept in memory and saved as soon as the file can be written.";
     };
-    const auto inTrouble = [this](Trouble trouble, const std::function<void()>& run) {
-        if (trouble == Trouble::FullDisk) {
-            testsupport::FileSizeLimit fullDisk(std::filesystem::file_size(cfg));
-            run();
-        } else {
-            testsupport::UnwritableFolder readOnly(sandbox.Path());
-            run();
-        }
-    };
-
     InstallConfigStore(Open().release());
     wxConfigBase* store = wxConfigBase::Get();
     int round = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const testsupport::WriteTrouble& trouble : testsupport::kWriteTroubles) {
+        SCOPED_TRACE(trouble.what);
         // Longer each round: a file that cannot grow cannot take it.
         ++round;
         const std::string colour = "round " + std::to_string(round) + std::string(round * 10, '+');
         const auto before = ReadFile(cfg);
         testsupport::LogRecorder log;
-        inTrouble(c.trouble, [&] {
+        trouble.During(sandbox.Path(), std::filesystem::file_size(cfg), [&] {
             store->Write("/Options/Colour", wxString::FromUTF8(colour));
             EXPECT_FALSE(store->Flush());
             store->Write("/Stat/Count", static_cast<long>(round));
             EXPECT_FALSE(store->Flush());
             EXPECT_FALSE(store->Flush());
         });
-        EXPECT_EQ(log.Errors(), std::vector<wxString>{refusal(c.reason)});
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{refusal(trouble.reason)});
         EXPECT_EQ(ReadFile(cfg), before);
         EXPECT_EQ(store->Read("/Options/Colour", ""), wxString::FromUTF8(colour));
 

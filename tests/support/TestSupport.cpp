@@ -470,4 +470,21 @@ UnwritableFolder::~UnwritableFolder()
                                  std::filesystem::perm_options::add, ignored);
 }
 
+const WriteTrouble kWriteTroubles[2] = {
+    {"a folder that cannot be written", WriteTrouble::Kind::UnwritableFolder, EACCES},
+    {"a disk that is full", WriteTrouble::Kind::FullDisk, EFBIG},
+};
+
+void WriteTrouble::During(const std::filesystem::path& folder, unsigned long long room,
+                          const std::function<void()>& run) const
+{
+    if (kind == Kind::FullDisk) {
+        FileSizeLimit fullDisk(room);
+        run();
+    } else {
+        UnwritableFolder readOnly(folder);
+        run();
+    }
+}
+
 } // namespace testsupport

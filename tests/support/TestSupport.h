@@ -202,4 +202,26 @@ private:
     bool overrideDropped = false;
 };
 
+// The two ways a user meets a write that is refused, each with the reason
+// the system gives for it.
+struct WriteTrouble
+{
+    enum class Kind
+    {
+        UnwritableFolder, // nothing can be made in the folder (EACCES)
+        FullDisk          // no file grows past a size (EFBIG)
+    };
+    const char* what;
+    Kind kind;
+    int reason;
+
+    // Runs `run` while the trouble holds: an UnwritableFolder on `folder`,
+    // or a FileSizeLimit of `room` bytes.
+    void During(const std::filesystem::path& folder, unsigned long long room,
+                const std::function<void()>& run) const;
+};
+
+// Both of them, to run a case each.
+extern const WriteTrouble kWriteTroubles[2];
+
 } // namespace testsupport
