@@ -239,6 +239,19 @@ protected:
             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
     }
 
+    // Types `key` into `panel` once it has the keyboard, as the user does, and
+    // waits until it has opened both files.
+    static void UnlockBothFrom(PasswordFrame* panel, const char* key)
+    {
+        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+        Type(key);
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor(
+            [] { return HistoryTab()->IsDatabaseOpen() && SnippetsTab()->IsDatabaseOpen(); }));
+    }
+
     // The text of the first top-level item of the snippets tree; empty
     // without one.
     static wxString FirstSnippetText()
@@ -339,17 +352,10 @@ TEST_F(SnippetsTabTest, OnePasswordGivenToEitherTabOpensBothAlsoAfterLockingAll)
         Notebook()->SetSelection(unlock.page);
         ASSERT_FALSE(history->IsDatabaseOpen());
         ASSERT_FALSE(snippets->IsDatabaseOpen());
-        auto* field =
-            dynamic_cast<wxTextCtrl*>(unlock.panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
 
         // The password typed into one tab's panel opens the other tab too,
         // with its tree and without a panel, and the tab stays in front.
-        Type("one key");
-        Xdotool("key Return");
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return history->IsDatabaseOpen() && snippets->IsDatabaseOpen(); }));
+        ASSERT_NO_FATAL_FAILURE(UnlockBothFrom(unlock.panel, "one key"));
         EXPECT_TRUE(HistoryList()->IsShown());
         EXPECT_FALSE(history->pPasswordPanel->IsShown());
         EXPECT_TRUE(SnippetsTree()->IsShown());
@@ -411,17 +417,7 @@ TEST_F(SnippetsTabTest, LockingTakesTheTooltipsOfWhatItLocksOffTheScreen)
     const auto pictureUp = [frame] {
         return frame->pImageToolTip != nullptr;
     };
-    // Opens both files from the panel of the tab in front, as the user does.
-    const auto unlock = [&](PasswordFrame* panel) {
-        auto* field = dynamic_cast<wxTextCtrl*>(panel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
-        Type("one key");
-        Xdotool("key Return");
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] { return history->IsDatabaseOpen() && snippets->IsDatabaseOpen(); }));
-    };
-    unlock(history->pPasswordPanel);
+    ASSERT_NO_FATAL_FAILURE(UnlockBothFrom(history->pPasswordPanel, "one key"));
 
     const struct
     {
@@ -459,7 +455,8 @@ TEST_F(SnippetsTabTest, LockingTakesTheTooltipsOfWhatItLocksOffTheScreen)
         ASSERT_FALSE(locked->IsDatabaseOpen());
         EXPECT_FALSE(textUp()) << "the tooltip still shows what was locked";
         EXPECT_FALSE(pictureUp()) << "the preview still shows what was locked";
-        unlock(c.page == 0 ? history->pPasswordPanel : snippets->pPasswordPanel);
+        ASSERT_NO_FATAL_FAILURE(UnlockBothFrom(
+            c.page == 0 ? history->pPasswordPanel : snippets->pPasswordPanel, "one key"));
     }
 }
 
