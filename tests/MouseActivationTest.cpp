@@ -33,6 +33,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -153,25 +154,60 @@ protected:
 
 // Records what a hook of its own sees: every hook of the process gets an
 // event in the same turn, so once this one has it, the main window's has too.
+// Made after the main window's hook, it has each event right after that one:
+// a `probe` read then tells what the event did there (a wait started) while
+// it still holds, which a look afterwards may miss: on a loaded machine the
+// whole wait may have run out before the test looks again.
 class HookWitness
 {
 public:
-    HookWitness()
-        : hook(platform::MouseHook::Install(
-              [this](const platform::MouseHookEvent& event) { messages.push_back(event.message); },
-              false))
+    explicit HookWitness(std::function<bool()> probe = {}, bool moves = false)
+        : probe(std::move(probe)),
+          hook(platform::MouseHook::Install(
+              [this](const platform::MouseHookEvent& event) {
+                  seen.push_back({event.message, this->probe && this->probe()});
+              },
+              moves))
     {}
+    // The hook holds this object's address.
+    HookWitness(const HookWitness&) = delete;
+    HookWitness& operator=(const HookWitness&) = delete;
 
     bool Saw(int message)
     {
-        return testsupport::WaitFor(
-            [&] { return std::find(messages.begin(), messages.end(), message) != messages.end(); });
+        return testsupport::WaitFor([&] {
+            return std::any_of(seen.begin(), seen.end(),
+                               [message](const Seen& event) { return event.message == message; });
+        });
+    }
+
+    // Whether an event `message` reached this hook while the probe held;
+    // waits for one.
+    bool ProbeHeldAt(int message)
+    {
+        return testsupport::WaitFor([&] {
+            return std::any_of(seen.begin(), seen.end(), [message](const Seen& event) {
+                return event.message == message && event.probed;
+            });
+        });
     }
 
 private:
-    std::vector<int> messages;
+    struct Seen
+    {
+        int message;
+        bool probed;
+    };
+    std::vector<Seen> seen;
+    std::function<bool()> probe;
     std::unique_ptr<platform::MouseHook> hook;
 };
+
+// A witness of whether the main window's hold wait is running.
+HookWitness HoldWitness(MainFrame* frame)
+{
+    return HookWitness([frame] { return frame->mouseHoldTimer.IsRunning(); });
+}
 
 } // namespace
 
@@ -363,12 +399,18 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
 TEST_F(MouseActivationTest, AShortClickOrAMovedHoldOpensNothing)
 {
     Config().Write("/Options/MouseMode", 1L);
+    // The longest delay: the release and the move, each a program started
+    // after the press, must come before it, also on a loaded machine.
+    Config().Write("/Options/MouseDelay", 2000L);
     MainFrame* frame = StartHidden();
     PointerAt(400, 300);
 
     // Released before the delay: the wait ends with the button.
-    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    {
+        HookWitness witness = HoldWitness(frame);
+        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+        ASSERT_TRUE(witness.ProbeHeldAt(platform::MOUSE_MIDDLE_DOWN));
+    }
     ASSERT_EQ(Shell("xdotool mouseup 2"), 0);
     ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
     EXPECT_FALSE(frame->IsShown());
@@ -378,8 +420,11 @@ TEST_F(MouseActivationTest, AShortClickOrAMovedHoldOpensNothing)
     for (int distance : {16, 15}) {
         SCOPED_TRACE(distance);
         PointerAt(400, 300);
-        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+        {
+            HookWitness witness = HoldWitness(frame);
+            ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+            ASSERT_TRUE(witness.ProbeHeldAt(platform::MOUSE_MIDDLE_DOWN));
+        }
         ASSERT_EQ(Shell("xdotool mousemove_relative --sync 0 " + std::to_string(distance)), 0);
         ASSERT_TRUE(HoldEnded(frame));
         EXPECT_EQ(frame->IsShown(), distance == 15);
@@ -532,15 +577,21 @@ TEST_F(MouseActivationTest, NothingOpensWhileAFilteredProgramIsInFront)
     ASSERT_TRUE(testsupport::WaitFor([&] { return frame->IsHotKeyDisabledForForegroundApp(); }));
 
     PointerAt(400, 300);
-    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    {
+        HookWitness witness = HoldWitness(frame);
+        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+        ASSERT_TRUE(witness.ProbeHeldAt(platform::MOUSE_MIDDLE_DOWN));
+    }
     ASSERT_TRUE(HoldEnded(frame));
     Shell("xdotool mouseup 2");
     EXPECT_FALSE(frame->IsShown());
 
     PointerAt(100, 100);
-    ASSERT_EQ(Shell("xdotool mousemove_relative --sync -- -200 -200"), 0);
-    ASSERT_TRUE(testsupport::WaitFor([&] { return frame->hotCornerTimer.IsRunning(); }));
+    {
+        HookWitness witness([frame] { return frame->hotCornerTimer.IsRunning(); }, true);
+        ASSERT_EQ(Shell("xdotool mousemove_relative --sync -- -200 -200"), 0);
+        ASSERT_TRUE(witness.ProbeHeldAt(platform::MOUSE_MOVE));
+    }
     ASSERT_TRUE(testsupport::WaitFor([&] { return !frame->hotCornerTimer.IsRunning(); }));
     EXPECT_FALSE(frame->IsShown());
 
@@ -569,8 +620,11 @@ TEST_F(MouseActivationTest, TheHookIsInstalledOnlyForATrigger)
     // Turned on through the entry point the mouse options use.
     SetOption("/Options/MouseMode", 1);
     frame->InstallMouseHook();
-    ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return frame->mouseHoldTimer.IsRunning(); }));
+    {
+        HookWitness witness = HoldWitness(frame);
+        ASSERT_EQ(Shell("xdotool mousedown 2"), 0);
+        EXPECT_TRUE(witness.ProbeHeldAt(platform::MOUSE_MIDDLE_DOWN));
+    }
     Shell("xdotool mouseup 2");
     EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
     // And off again.
