@@ -272,9 +272,15 @@ FetchStatus SelectionReader::Fetch(Atom selection, Window owner, Atom target, Pr
     for (;;) {
         XEvent event;
         for (;;) {
-            // An owner that sends quickly keeps this loop going: the pings
-            // are answered from here too.
-            if (Clock::now() - pingsAnswered >= pingCheckInterval) {
+            // An owner that sends quickly keeps this loop going (one that has
+            // the next chunk ready before the last is read, or a client that
+            // sends us events without end, never lets the queue run empty):
+            // the pings are answered and the time limit looked at from here
+            // too.
+            const auto now = Clock::now();
+            if (now >= limits.deadline)
+                return abandon(FetchStatus::OverTime);
+            if (now - pingsAnswered >= pingCheckInterval) {
                 AnswerWindowManagerPings();
                 pingsAnswered = Clock::now();
             }
