@@ -3,7 +3,6 @@
 // keystroke, and Quick Copy's put and release.
 #include "App/MainWindow/PasteService.h"
 
-#include "App/MainWindow/FlagScope.h"
 #include "App/MainWindow/TabServices.h"
 #include "App/MainWindow/WindowPresenter.h"
 #include "Core/MCContentDataBase.h"
@@ -96,19 +95,6 @@ bool WaitForPasteFetch(uint64_t serial, uint64_t before, std::chrono::millisecon
     return false;
 }
 
-// Calls its function when it goes.
-class AtExit
-{
-public:
-    explicit AtExit(std::function<void()> done) : done(std::move(done)) {}
-    ~AtExit() { done(); }
-    AtExit(const AtExit&) = delete;
-    AtExit& operator=(const AtExit&) = delete;
-
-private:
-    std::function<void()> done;
-};
-
 } // namespace
 
 PasteService::PasteService(const MainFrameOptions& options, WindowPresenter& window,
@@ -123,8 +109,7 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
         wxLogInfo(_("A paste is still under way: the new one was not started."));
         return false;
     }
-    const AtExit over([this] { HandOverWaiting(); });
-    FlagScope turn(running);
+    const Turn turn(*this);
     bool pasted = false;
     {
         CaptureGate::Hold hold(services.Gate());
@@ -176,9 +161,20 @@ void PasteService::WhenOver(std::function<void()> work)
     waiting.push_back(std::move(work));
 }
 
+PasteService::Turn::Turn(PasteService& service) : service(service)
+{
+    service.running = true;
+}
+
+PasteService::Turn::~Turn()
+{
+    service.running = false;
+    service.HandOverWaiting();
+}
+
 void PasteService::HandOverWaiting()
 {
-    if (running || waiting.empty())
+    if (waiting.empty())
         return;
     // From the event loop: the code that started the paste carries on first.
     window.Window().CallAfter([work = std::move(waiting)] {
@@ -250,8 +246,7 @@ bool PasteService::PutForQuickCopy(MCContentDataBase& clip)
 {
     if (running)
         return false;
-    const AtExit over([this] { HandOverWaiting(); });
-    FlagScope turn(running);
+    const Turn turn(*this);
     bool put = false;
     CaptureGate::Hold hold(services.Gate());
     hold.NoteOwnWrite();

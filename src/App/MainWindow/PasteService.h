@@ -121,7 +121,19 @@ private:
     const MainFrameOptions& options;
     WindowPresenter& window;
     TabServices& services;
-    // Hands what waits for the paste to the event loop, once it is over.
+    // A paste's or a Quick Copy put's turn: `running` while it lives; what
+    // waits for it is handed to the event loop as it ends.
+    class Turn
+    {
+    public:
+        explicit Turn(PasteService& service);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        PasteService& service;
+    };
     void HandOverWaiting();
 
     // Set while a paste or a Quick Copy put runs.
