@@ -165,7 +165,7 @@ public:
         : probe(std::move(probe)),
           hook(platform::MouseHook::Install(
               [this](const platform::MouseHookEvent& event) {
-                  seen.push_back({event.message, this->probe && this->probe()});
+                  seen.push_back({event.message, event.xButton, this->probe && this->probe()});
               },
               moves))
     {}
@@ -181,13 +181,13 @@ public:
         });
     }
 
-    // Whether an event `message` reached this hook while the probe held;
-    // waits for one.
-    bool ProbeHeldAt(int message)
+    // Whether an event `message` (of the extra button `xButton`) reached
+    // this hook while the probe held; waits for one.
+    bool ProbeHeldAt(int message, int xButton = 0)
     {
         return testsupport::WaitFor([&] {
-            return std::any_of(seen.begin(), seen.end(), [message](const Seen& event) {
-                return event.message == message && event.probed;
+            return std::any_of(seen.begin(), seen.end(), [&](const Seen& event) {
+                return event.message == message && event.xButton == xButton && event.probed;
             });
         });
     }
@@ -196,6 +196,7 @@ private:
     struct Seen
     {
         int message;
+        int xButton;
         bool probed;
     };
     std::vector<Seen> seen;
@@ -472,23 +473,11 @@ TEST_F(MouseActivationTest, TheHoldsButtonIsTheModesOne)
         frame->InstallMouseHook();
         ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(other)), 0);
         Shell("xdotool mouseup " + std::to_string(other));
-        // Whether the wait runs is seen as the press is handed on to the next
-        // hook: the program's own, installed first, has had it. Looked at
-        // later, a loaded machine may have let the whole wait run out.
-        bool pressed = false;
-        bool waiting = false;
-        const auto witness = MouseHook::Install(
-            [&](const MouseHookEvent& event) {
-                if (event.message == MOUSE_X_DOWN && event.xButton == button - 7) {
-                    pressed = true;
-                    waiting = frame->mouseHoldTimer.IsRunning();
-                }
-            },
-            false);
-        ASSERT_TRUE(witness);
-        ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(button)), 0);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return pressed; }));
-        EXPECT_TRUE(waiting);
+        {
+            HookWitness witness = HoldWitness(frame);
+            ASSERT_EQ(Shell("xdotool mousedown " + std::to_string(button)), 0);
+            EXPECT_TRUE(witness.ProbeHeldAt(MOUSE_X_DOWN, button - 7));
+        }
         ASSERT_EQ(Shell("xdotool mouseup " + std::to_string(button)), 0);
         EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->mouseHoldTimer.IsRunning(); }));
     }
