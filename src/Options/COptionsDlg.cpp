@@ -52,8 +52,6 @@ public:
         return changed;
     }
 
-    int GetRowHeight() const { return m_lineHeight; }
-
 private:
     void Stretch()
     {
