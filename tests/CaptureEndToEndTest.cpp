@@ -398,8 +398,8 @@ TEST_F(CaptureEndToEnd, TheLastOfTwoQuickChangesIsStoredAfterTheFirst)
     platform::ClipboardOwner* ours = platform::ClipboardOwner::Get();
     ASSERT_TRUE(ours);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("first of two"), true}}), 0u);
-    ASSERT_NE(ours->Publish({{CF_UNICODETEXT, Utf16("second of two"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("first of two"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("second of two"), true}}), 0u);
     const long apart = cliptest::ElapsedMs(start);
     ASSERT_LT(apart, 149) << "the two changes came too far apart to test the window";
     // The second is captured once the window after the first capture is over.

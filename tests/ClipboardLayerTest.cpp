@@ -428,7 +428,7 @@ TEST(ClipboardOwner, OfferRoundTripsThroughXclipAndOurReader)
     const auto clip = SampleClip(filePath);
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     ASSERT_NE(owner, nullptr);
-    const uint64_t serial = owner->Publish(clip);
+    const uint64_t serial = cliptest::OfferOwn(clip);
     ASSERT_NE(serial, 0u);
     EXPECT_EQ(platform::GetClipboardOwnerWindow(), owner->OwnerWindow());
 
@@ -494,7 +494,7 @@ TEST(ClipboardOwner, LargeOfferGoesInChunksAndFetchIsReported)
         big += std::to_string(i) + " ✓\n";
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     ASSERT_NE(owner, nullptr);
-    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16(big), true}});
+    const uint64_t serial = cliptest::OfferOwn({{CF_UNICODETEXT, Utf16(big), true}});
     ASSERT_NE(serial, 0u);
     EXPECT_FALSE(owner->WaitForFetch(serial, 50ms)); // nobody asked yet
     EXPECT_TRUE(XclipRead("UTF8_STRING") == big);
@@ -519,7 +519,7 @@ TEST(ClipboardOwner, AnswersSeveralTargetsInOneMultipleRequest)
 {
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     ASSERT_NE(owner, nullptr);
-    const uint64_t serial = owner->Publish(
+    const uint64_t serial = cliptest::OfferOwn(
         {{CF_UNICODETEXT, Utf16("multi"), true},
          {Registered("application/x-big"), std::string(3 * 1024 * 1024, 'b'), true}});
     ASSERT_NE(serial, 0u);
@@ -542,7 +542,7 @@ TEST(ClipboardOwner, GivesUpWhenAnotherProgramTakesTheClipboard)
 {
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     ASSERT_NE(owner, nullptr);
-    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16("mine"), true}});
+    const uint64_t serial = cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("mine"), true}});
     ASSERT_NE(serial, 0u);
     ASSERT_NE(owner->CurrentOffer(), nullptr);
     ClipOwner other({"UTF8_STRING=theirs"});
@@ -623,7 +623,7 @@ TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
     ASSERT_NE(owner, nullptr);
     const auto selection = selectText("selected by the user");
-    const uint64_t serial = owner->Publish({{CF_UNICODETEXT, Utf16("the clip ✓"), true}});
+    const uint64_t serial = cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("the clip ✓"), true}});
     ASSERT_NE(serial, 0u);
     ASSERT_TRUE(platform::LendClipboardToPrimary(10s));
     EXPECT_TRUE(owner->IsLendingToPrimary());
@@ -680,7 +680,7 @@ TEST(ClipboardOwner, PrimaryGetsItsTextBackWhenTheNextLoanComesAsTheLastOneEnds)
         return CommandOutput("xclip -selection primary -o 2>/dev/null") == "selected by the user";
     }));
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
-    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("the clip"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("the clip"), true}}), 0u);
     const std::string expected = Utf16("selected by the user");
     for (int loan = 0; loan < 100; ++loan) {
         ASSERT_TRUE(platform::LendClipboardToPrimary(20ms));
@@ -703,14 +703,14 @@ TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)
     // Notices of earlier tests may still be on their way: they come before
     // the one of this change.
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
-    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("zero"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("zero"), true}}), 0u);
     ASSERT_TRUE(testsupport::WaitFor([&] { return !changes.empty() && changes.back().ownOffer; }));
     changes.clear();
 
     ClipOwner first({"UTF8_STRING=one"});
     ASSERT_TRUE(first.Ready());
     ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 1; }));
-    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("two"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("two"), true}}), 0u);
     ASSERT_TRUE(testsupport::WaitFor([&] { return changes.size() >= 2; }));
     ClipOwner third({"UTF8_STRING=three"});
     ASSERT_TRUE(third.Ready());
@@ -734,7 +734,7 @@ TEST(ClipboardMonitor, NoticeArrivesOncePerChangeAndOursAreRecognised)
     EXPECT_EQ(changes[3].owner, 0u);
 
     subscription.Reset();
-    ASSERT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("six"), true}}), 0u);
+    ASSERT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("six"), true}}), 0u);
     testsupport::WaitFor([] { return false; }, 100ms);
     EXPECT_EQ(changes.size(), 5u);
 }

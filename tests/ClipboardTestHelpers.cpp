@@ -1,6 +1,7 @@
 #include "ClipboardTestHelpers.h"
 
 #include "Platform/ClipboardReader.h"
+#include "Platform/SystemClipboard.h"
 #include "Platform/Windows.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -127,6 +129,16 @@ ForkingOwner::~ForkingOwner()
     const unsigned long served = window;
     testsupport::WaitFor([served] { return !platform::IsWindow(served); },
                          testsupport::defaultWait);
+}
+
+uint64_t OfferOwn(std::vector<platform::ClipboardFormatBytes> formats)
+{
+    platform::SystemClipboard& clipboard = platform::SystemClipboard::Get();
+    const uint64_t serial = clipboard.CanPublish() ? clipboard.Take() : 0;
+    if (serial == 0)
+        return 0;
+    const auto sealed = clipboard.Seal(serial, std::move(formats));
+    return sealed == platform::SystemClipboard::SealResult::Served ? serial : 0;
 }
 
 std::vector<std::string> LoggedRequests(const std::string& log)

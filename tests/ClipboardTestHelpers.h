@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include "Base/ClipboardMapping.h"
 #include "TestSupport.h"
 
 namespace cliptest {
@@ -93,6 +94,11 @@ public:
 private:
     unsigned long window = 0;
 };
+
+// Puts an offer of this process on the clipboard as the program writes one:
+// the clipboard taken first, the formats sealed into the offer afterwards.
+// The offer's serial, or 0 when it is not served.
+uint64_t OfferOwn(std::vector<platform::ClipboardFormatBytes> formats);
 
 // Runs a command through the shell and returns what it wrote to stdout.
 using testsupport::CommandOutput;

@@ -16,7 +16,7 @@ struct ClipboardChange
     XWindowId owner = 0; // the new owner's window; 0 when the clipboard became empty
     bool ownOffer = false;
     // For our own offers: the serial of the offer that took the clipboard
-    // (ClipboardOwner::Publish), 0 when it cannot be told.
+    // (ClipboardOwner::Take), 0 when it cannot be told.
     uint64_t offerSerial = 0;
 };
 
@@ -52,7 +52,7 @@ public:
     // once, on the thread that published it (the UI thread): the change
     // notice of the offer comes later, from the event loop.
     [[nodiscard]] static Subscription AddOfferListener(OfferListener listener);
-    // Called by ClipboardOwner::Publish when an offer took the clipboard.
+    // Called by ClipboardOwner::Take when an offer took the clipboard.
     static void OfferPublished(uint64_t serial);
 
     // Starts watching (idempotent); false when changes cannot be seen.

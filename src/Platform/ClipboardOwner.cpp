@@ -830,8 +830,10 @@ std::optional<int> ClipboardOwner::Impl::Submit(Command command, std::unique_loc
     return result;
 }
 
-uint64_t ClipboardOwner::TakeWith(std::shared_ptr<ClipboardOffer> offer)
+uint64_t ClipboardOwner::Take()
 {
+    auto offer = std::make_shared<ClipboardOffer>();
+    offer->sealed = false;
     std::unique_lock lock(impl->mutex);
     offer->serial = impl->nextSerial++;
     const uint64_t serial = offer->serial;
@@ -842,18 +844,6 @@ uint64_t ClipboardOwner::TakeWith(std::shared_ptr<ClipboardOffer> offer)
     lock.unlock();
     ClipboardMonitor::OfferPublished(serial);
     return serial;
-}
-
-uint64_t ClipboardOwner::Publish(std::vector<ClipboardFormatBytes> formats)
-{
-    return TakeWith(MakeOffer(std::move(formats)));
-}
-
-uint64_t ClipboardOwner::Take()
-{
-    auto offer = std::make_shared<ClipboardOffer>();
-    offer->sealed = false;
-    return TakeWith(std::move(offer));
 }
 
 ClipboardOwner::SealResult ClipboardOwner::Seal(uint64_t serial,

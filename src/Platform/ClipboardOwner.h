@@ -1,15 +1,15 @@
 #pragma once
 
 // Our offers on the system clipboard. An offer is an immutable snapshot of a
-// clip's formats, converted to X targets when it is published; a thread with
-// a connection of its own serves it (TARGETS, MULTIPLE, TIMESTAMP, INCR for
+// clip's formats, converted to X targets when it is sealed; a thread with a
+// connection of its own serves it (TARGETS, MULTIPLE, TIMESTAMP, INCR for
 // large data) so that other programs can fetch it even while the UI thread
 // sleeps, until another program takes the clipboard.
 //
-// A write may take the clipboard first and bring its formats afterwards
-// (Take, then Seal), as a Windows program empties the clipboard and then
-// fills it: meanwhile other programs' requests wait, so none of them sees
-// the offer half made. During a paste into a program that pastes the
+// A write takes the clipboard first and brings its formats afterwards (Take,
+// then Seal), as a Windows program empties the clipboard and then fills it:
+// meanwhile other programs' requests wait, so none of them sees the offer
+// half made. During a paste into a program that pastes the
 // PRIMARY selection (terminals do on Shift+Insert), the clipboard's offer
 // can be lent to PRIMARY until that program has fetched it.
 
@@ -55,10 +55,6 @@ public:
     ~ClipboardOwner();
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
-
-    // Converts the formats to targets and takes the clipboard with them.
-    // Returns the new offer's serial, or 0 when the clipboard could not be taken.
-    uint64_t Publish(std::vector<ClipboardFormatBytes> formats);
 
     // Takes the clipboard for an offer whose formats come with Seal; other
     // programs' requests wait until then (at most a few seconds). Returns
@@ -130,9 +126,6 @@ private:
     struct Impl;
     explicit ClipboardOwner(std::unique_ptr<Impl> impl);
     std::shared_ptr<ClipboardOffer> MakeOffer(std::vector<ClipboardFormatBytes> formats) const;
-    // Takes the clipboard with `offer`, which gets the next serial; that
-    // serial, or 0 when the clipboard could not be taken.
-    uint64_t TakeWith(std::shared_ptr<ClipboardOffer> offer);
     std::unique_ptr<Impl> impl;
     XWindowId window = 0;
 };
