@@ -369,7 +369,7 @@ TEST_F(CaptureRulesTest, ACopyEqualToARecentClipIsNotStoredAgain)
         MyClipboardBase reader(nullptr, false, &userFilter);
         MCContentData clip(&reader);
         reader.Close();
-        return provider.AddNewLogEntry(clip, &recent, checkDuplicates);
+        return cliptest::StoreCaptured(provider, clip, &recent, checkDuplicates);
     };
 
     clipboard.Offer({Html("<b>same</b>"), Text("same")}, "browser");

@@ -7,6 +7,7 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "BrowserRecorder.h"
+#include "ClipDatabaseSupport.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
@@ -301,7 +302,8 @@ TEST_F(CleanupWizardTest, DeletedClipsAreStoredAgainWhenTheyComeBack)
     }
     DuplicateCheckList* duplicates = tab->pDuplicateCheck.get();
     ASSERT_NE(duplicates, nullptr);
-    EXPECT_EQ(HistoryData()->AddNewLogEntry(again, duplicates, true), -1) << "refused while stored";
+    EXPECT_EQ(cliptest::StoreCaptured(*HistoryData(), again, duplicates, true), -1)
+        << "refused while stored";
 
     // Deleting the program's clips, then the same contents come again.
     CleanupWizard* wizard = Open();
@@ -324,7 +326,7 @@ TEST_F(CleanupWizardTest, DeletedClipsAreStoredAgainWhenTheyComeBack)
     EXPECT_EQ(page->pResultText->GetLabel(), "3 clips were deleted, 9 still in database.");
     EXPECT_EQ(page->pApplicationList->FindString("3 - browser"), wxNOT_FOUND);
     EXPECT_EQ(page->pApplicationList->GetCount(), 3u);
-    EXPECT_GT(HistoryData()->AddNewLogEntry(again, tab->pDuplicateCheck.get(), true), 0)
+    EXPECT_GT(cliptest::StoreCaptured(*HistoryData(), again, tab->pDuplicateCheck.get(), true), 0)
         << "stored again after the wizard deleted it";
 }
 

@@ -2,6 +2,8 @@
 
 #include "Base/CfHtml.h"
 #include "Core/ClipFormatNames.h"
+#include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
 #include "Core/UnicodeFunctions.h"
 
 #include <wx/fileconf.h>
@@ -134,6 +136,18 @@ wxMemoryBuffer Blob(const MCContentDataBase& clip)
 std::string Bytes(const wxMemoryBuffer& buffer)
 {
     return std::string(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen());
+}
+
+int StoreCaptured(MyDataProvider& provider, const MCContentData& clip,
+                  DuplicateCheckList* duplicates, bool checkDup)
+{
+    MCContentData record = clip;
+    record.data = MakeClipBlob(clip);
+    if (record.data.IsEmpty())
+        return -1;
+    int id = -1;
+    provider.StoreClip(record, duplicates, checkDup, SqlDatabase::defaultBusyTimeoutMs, id);
+    return id;
 }
 
 ScopedConfig::ScopedConfig(const std::string& folder)

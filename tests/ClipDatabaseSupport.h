@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class DuplicateCheckList;
+class MyDataProvider;
 class wxFileConfig;
 
 #include "TestSupport.h"
@@ -53,6 +55,13 @@ MCContentData HtmlClip(const std::string& html, const std::string& sourceUrl);
 // The compressed clip blob of a clip, as stored in `data`.
 wxMemoryBuffer Blob(const MCContentDataBase& clip);
 std::string Bytes(const wxMemoryBuffer& buffer);
+
+// Stores a clip as the history tab stores a capture: its formats made into
+// the blob, then MyDataProvider::StoreClip with the duplicate rule and the
+// program's wait for another connection's lock. The new id, or -1 when it
+// was refused as a duplicate or not stored.
+int StoreCaptured(MyDataProvider& provider, const MCContentData& clip,
+                  DuplicateCheckList* duplicates, bool checkDup);
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;

@@ -492,6 +492,13 @@ TEST_F(ClipDatabaseTest, ClosedProviderRefusesEveryOperation)
          [&] {
              return provider.AddNewLogEntry(clip, &list, true) == -1;
          }},
+        {"StoreClip",
+         [&] {
+             int id = 0;
+             return provider.StoreClip(clip, &list, true, 0, id) ==
+                        MyDataProvider::StoreResult::Failed &&
+                    id == -1;
+         }},
         {"FillDuplicateList",
          [&] {
              return !provider.FillDuplicateList(&list, 5);

@@ -102,11 +102,11 @@ TEST_F(ClipEditTest, DeleteClipRemovesChosenClipsStarredOrNot)
 TEST_F(ClipEditTest, DeleteClipOfAHeldClipLetsItsContentBeStoredAgain)
 {
     DuplicateCheckList list(5, &provider);
-    const int first = provider.AddNewLogEntry(TextClip("same"), &list, true);
+    const int first = StoreCaptured(provider, TextClip("same"), &list, true);
     ASSERT_GT(first, 0);
-    EXPECT_EQ(provider.AddNewLogEntry(TextClip("same"), &list, true), -1);
+    EXPECT_EQ(StoreCaptured(provider, TextClip("same"), &list, true), -1);
     EXPECT_TRUE(provider.DeleteClip({first}, &list));
-    EXPECT_GT(provider.AddNewLogEntry(TextClip("same"), &list, true), first);
+    EXPECT_GT(StoreCaptured(provider, TextClip("same"), &list, true), first);
 }
 
 TEST_F(ClipEditTest, LongDeletionIsAllOrNothing)
@@ -241,7 +241,7 @@ TEST_F(ClipEditTest, ClipsStoredOrStarredWhileTrimmingStay)
     EXPECT_EQ(Ids(provider), (std::vector<int>{1, 4, 5, 6, 7, 8}));
 
     DuplicateCheckList list(5, &provider);
-    const int captured = provider.AddNewLogEntry(TextClip("new"), &list, true);
+    const int captured = StoreCaptured(provider, TextClip("new"), &list, true);
     ASSERT_EQ(captured, 9);
     EXPECT_TRUE(provider.SetStarredFlag({5}, true, ""));
     EXPECT_TRUE(provider.DeleteClip({6}, &list));
@@ -366,10 +366,10 @@ TEST_F(ClipEditTest, DuplicateListForgetsClipsDeletedByTrimmingOrEmptying)
         starred.title = "kept";
         starred.starred = 1;
         Insert(provider, starred);
-        ASSERT_GT(provider.AddNewLogEntry(TextClip("copied"), &list, true), 0);
+        ASSERT_GT(StoreCaptured(provider, TextClip("copied"), &list, true), 0);
         ASSERT_TRUE(c.remove(provider, &list));
         EXPECT_EQ(provider.GetCountClipInDatabase(nullptr), 1);
-        EXPECT_GT(provider.AddNewLogEntry(TextClip("copied"), &list, true), 0);
+        EXPECT_GT(StoreCaptured(provider, TextClip("copied"), &list, true), 0);
         EXPECT_EQ(provider.GetCountClipInDatabase(nullptr), 2);
     }
 }

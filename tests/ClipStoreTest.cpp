@@ -1,5 +1,6 @@
-// Storing clips: the row that AddNewLogEntry writes, the ids it returns, and
-// the duplicate list that refuses a clip equal to one of the newest ones.
+// Storing clips: the row that AddNewLogEntry and StoreClip write, the ids
+// they return, and the duplicate list that refuses a clip equal to one of the
+// newest ones, tried as the history tab stores its captures (StoreClip).
 #include "ClipDatabaseSupport.h"
 #include "TestSupport.h"
 
@@ -23,6 +24,22 @@ using namespace cliptest;
 
 namespace {
 
+// The two ways in of a clip: AddNewLogEntry with its formats, and the road
+// of the history tab's captures (the blob made first, then StoreClip).
+struct Road
+{
+    const char* name;
+    int (*store)(MyDataProvider&, const MCContentData&, DuplicateCheckList*, bool);
+};
+const Road roads[] = {
+    {"AddNewLogEntry",
+     [](MyDataProvider& provider, const MCContentData& clip, DuplicateCheckList* list,
+        bool checkDup) {
+         return provider.AddNewLogEntry(clip, list, checkDup);
+     }},
+    {"StoreClip", StoreCaptured},
+};
+
 class ClipStoreTest : public ::testing::Test
 {
 protected:
@@ -44,7 +61,12 @@ protected:
 
     int Store(DuplicateCheckList& list, const wxString& text, bool checkDup = true)
     {
-        return provider.AddNewLogEntry(TextClip(text), &list, checkDup);
+        return StoreCaptured(provider, TextClip(text), &list, checkDup);
+    }
+
+    void EmptyTheHistory()
+    {
+        provider.GetDatabase()->ExecuteUpdate("DELETE FROM log; DELETE FROM sqlite_sequence;");
     }
 
     wxInitializer wx;
@@ -55,7 +77,6 @@ protected:
 
 TEST_F(ClipStoreTest, StoredRowHoldsTheClipAndItsRecord)
 {
-    DuplicateCheckList list(5, &provider);
     MCContentData clip = TextClip(wxString::FromUTF8("It's \"quoted\"; DROP TABLE log; -- Grüße"),
                                   wxString::FromUTF8("gedit'"));
     clip.url = "https://example.org/?a='1'";
@@ -63,34 +84,40 @@ TEST_F(ClipStoreTest, StoredRowHoldsTheClipAndItsRecord)
     clip.id = 777;
     const wxMemoryBuffer blob = Blob(clip);
 
-    const int id = provider.AddNewLogEntry(clip, &list, true);
-    EXPECT_EQ(id, 1);
-    EXPECT_EQ(clip.id, 777); // the caller takes the id from the result
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        EmptyTheHistory();
+        DuplicateCheckList list(5, &provider);
+        const int id = road.store(provider, clip, &list, true);
+        EXPECT_EQ(id, 1);
+        EXPECT_EQ(clip.id, 777); // the caller takes the id from the result
 
-    SqlResultSet row = provider.GetDatabase()->ExecuteQuery(
-        "SELECT id, title, type, description, data, datasize, appname, apptitle, url, starred, "
-        "tags, created, datetime('now', 'localtime') FROM log;");
-    ASSERT_TRUE(row.NextRow());
-    EXPECT_EQ(row.GetInt(0), 1);
-    EXPECT_EQ(row.GetAsString(1), clip.title);
-    EXPECT_EQ(row.GetInt(2), 3);
-    EXPECT_EQ(row.GetAsString(3), clip.description);
-    EXPECT_EQ(Bytes(row.GetBlob(4)), Bytes(blob));
-    EXPECT_EQ(row.GetInt(5), static_cast<int>(blob.GetDataLen()));
-    EXPECT_EQ(row.GetAsString(6), clip.appname);
-    EXPECT_EQ(row.GetAsString(7), clip.apptitle);
-    EXPECT_EQ(row.GetAsString(8), clip.url);
-    EXPECT_EQ(row.GetInt(9), 0);
-    EXPECT_EQ(row.GetAsString(10), ",");
-    // Local time in the engine's text form, taken at the insert.
-    const wxDateTime created = row.GetDateTime(11);
-    ASSERT_TRUE(created.IsValid()) << row.GetAsString(11);
-    EXPECT_LE((row.GetDateTime(12) - created).GetSeconds().GetValue(), 5);
-    // The blob reads back as the same formats.
-    const MCContentData loaded(row.GetBlob(4), true);
-    ASSERT_EQ(loaded.formats.size(), 1u);
-    EXPECT_EQ(Bytes(loaded.formats[0]->data), Bytes(clip.formats[0]->data));
-    EXPECT_FALSE(row.NextRow());
+        SqlResultSet row = provider.GetDatabase()->ExecuteQuery(
+            "SELECT id, title, type, description, data, datasize, appname, apptitle, url, "
+            "starred, tags, created, datetime('now', 'localtime') FROM log;");
+        ASSERT_TRUE(row.NextRow());
+        EXPECT_EQ(row.GetInt(0), 1);
+        EXPECT_EQ(row.GetAsString(1), clip.title);
+        EXPECT_EQ(row.GetInt(2), 3);
+        EXPECT_EQ(row.GetAsString(3), clip.description);
+        EXPECT_EQ(Bytes(row.GetBlob(4)), Bytes(blob));
+        EXPECT_EQ(row.GetInt(5), static_cast<int>(blob.GetDataLen()));
+        EXPECT_EQ(row.GetAsString(6), clip.appname);
+        EXPECT_EQ(row.GetAsString(7), clip.apptitle);
+        EXPECT_EQ(row.GetAsString(8), clip.url);
+        EXPECT_EQ(row.GetInt(9), 0);
+        EXPECT_EQ(row.GetAsString(10), ",");
+        // Local time in the engine's text form, taken at the insert.
+        const wxDateTime created = row.GetDateTime(11);
+        ASSERT_TRUE(created.IsValid()) << row.GetAsString(11);
+        EXPECT_LE((row.GetDateTime(12) - created).GetSeconds().GetValue(), 5);
+        // The blob reads back as the same formats.
+        const MCContentData loaded(row.GetBlob(4), true);
+        ASSERT_EQ(loaded.formats.size(), 1u);
+        EXPECT_EQ(Bytes(loaded.formats[0]->data), Bytes(clip.formats[0]->data));
+        EXPECT_FALSE(row.NextRow());
+        EXPECT_EQ(Ids(list), std::vector<int>{1});
+    }
     EXPECT_TRUE(reports.Errors().empty());
 }
 
@@ -105,22 +132,29 @@ TEST_F(ClipStoreTest, IdsGrowAndAreNeverReused)
 
 TEST_F(ClipStoreTest, FailedInsertReturnsMinusOneAndLogs)
 {
-    DuplicateCheckList list(5, &provider);
-    Store(list, "held");
-    provider.GetDatabase()->ExecuteUpdate("DROP TABLE log;");
-    EXPECT_EQ(Store(list, "new"), -1);
-    EXPECT_EQ(reports.Errors(),
-              std::vector<wxString>{"Can't insert clip into database.\n Error (1): no such "
-                                    "table: log"});
-    EXPECT_EQ(Ids(list), std::vector<int>{1});
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        reports.Clear();
+        provider.Close();
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(sandbox.File(std::string(road.name) + ".db")),
+                                  wxEmptyString));
+        DuplicateCheckList list(5, &provider);
+        EXPECT_EQ(road.store(provider, TextClip("held"), &list, true), 1);
+        provider.GetDatabase()->ExecuteUpdate("DROP TABLE log;");
+        EXPECT_EQ(road.store(provider, TextClip("new"), &list, true), -1);
+        EXPECT_EQ(reports.Errors(),
+                  std::vector<wxString>{"Can't insert clip into database.\n Error (1): no such "
+                                        "table: log"});
+        EXPECT_EQ(Ids(list), std::vector<int>{1});
+    }
 }
 
 TEST_F(ClipStoreTest, MissingListIsRefusedByTheCheck)
 {
-    EXPECT_EQ(provider.AddNewLogEntry(TextClip("x"), nullptr, true), -1);
+    for (const Road& road : roads)
+        EXPECT_EQ(road.store(provider, TextClip("x"), nullptr, true), -1) << road.name;
     EXPECT_FALSE(provider.FillDuplicateList(nullptr, 5));
-    EXPECT_EQ(reports.Asserts(),
-              (std::vector<wxString>{"pDuplicateCheck is invalid", "pDuplicateCheck is invalid"}));
+    EXPECT_EQ(reports.Asserts(), std::vector<wxString>(3, "pDuplicateCheck is invalid"));
     EXPECT_EQ(Count(), 0);
 }
 
@@ -308,11 +342,11 @@ TEST_F(ClipStoreTest, DuplicateRejection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        provider.GetDatabase()->ExecuteUpdate("DELETE FROM log; DELETE FROM sqlite_sequence;");
+        EmptyTheHistory();
         DuplicateCheckList list(c.capacity, &provider);
         for (const Capture& capture : c.captures)
-            EXPECT_EQ(provider.AddNewLogEntry(TextClip(capture.text, capture.app), &list,
-                                              capture.checkDup),
+            EXPECT_EQ(StoreCaptured(provider, TextClip(capture.text, capture.app), &list,
+                                    capture.checkDup),
                       capture.expected)
                 << capture.text;
         EXPECT_EQ(Ids(list), c.heldIds);

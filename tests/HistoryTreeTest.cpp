@@ -407,7 +407,7 @@ TEST_F(HistoryTreeTest, AddedToTrimmedAndEmptied)
     EXPECT_EQ(Listed(), (std::vector<int>{6, 7, 8, 9, 10}));
 
     // A new clip lands at the newest end, as the capture adds it.
-    const int id = provider.AddNewLogEntry(TextClip("new one"), &list, true);
+    const int id = StoreCaptured(provider, TextClip("new one"), &list, true);
     ASSERT_EQ(id, 11);
     tree->newestAtTop = !tree->newestAtTop;
     EXPECT_TRUE(tree->ListClipsNear(provider, std::make_shared<FilterHelper>(), id - 1, true, 1));

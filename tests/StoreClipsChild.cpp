@@ -5,6 +5,7 @@
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyDataProvider.h"
+#include "Core/Sql/SqlDatabase.h"
 #include "Core/UnicodeFunctions.h"
 
 #include <wx/init.h>
@@ -50,8 +51,11 @@ int main(int argc, char** argv)
         MCContentData clip;
         clip.AddFormat(format);
         clip.title = wxString::Format("clip %d", n);
-        const int id = provider.AddNewLogEntry(clip, &duplicates, true);
-        if (id < 0)
+        // As the history tab stores a capture.
+        clip.data = MakeClipBlob(clip);
+        int id = -1;
+        if (provider.StoreClip(clip, &duplicates, true, SqlDatabase::defaultBusyTimeoutMs, id) !=
+            MyDataProvider::StoreResult::Stored)
             return 1;
         std::printf("%d\n", id);
         std::fflush(stdout);
