@@ -67,10 +67,8 @@ public:
     }
     ~Program()
     {
-        if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (!exited)
+            testsupport::KillAndReap(pid);
     }
 
     fs::path UserDataDir() const { return home / ".local/share/Kestrilog"; }
@@ -90,17 +88,9 @@ public:
     // Waits for the end of the process; returns its wait status, or -1.
     int WaitExit(std::chrono::milliseconds timeout = 10s)
     {
-        int status = -1;
-        const bool ended = testsupport::WaitFor(
-            [&] {
-                const pid_t r = waitpid(pid, &status, WNOHANG);
-                return r == pid;
-            },
-            timeout);
-        if (!ended)
-            return -1;
-        exited = true;
-        return status;
+        const std::optional<int> status = testsupport::WaitForExit(pid, timeout);
+        exited = status.has_value();
+        return status.value_or(-1);
     }
 
     std::string WaitForMainWindow()

@@ -31,8 +31,6 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -77,26 +75,16 @@ public:
     // program has gone; false when it is still there after `deadline`.
     bool EndSession(std::chrono::milliseconds deadline)
     {
-        if (pid <= 0 || kill(pid, SIGTERM) != 0)
+        if (pid <= 0 || kill(pid, SIGTERM) != 0 || !testsupport::WaitForExit(pid, deadline))
             return false;
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        pid = -1;
+        return true;
     }
 
     void Stop()
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        testsupport::KillAndReap(pid);
+        pid = -1;
     }
 
     // The program has opened its history and filled its tree.

@@ -3,6 +3,7 @@
 // after a random number of reports, and every reported clip must be in the
 // database, which must pass the engine's integrity check.
 #include "ClipDatabaseSupport.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include "Core/MyDataProvider.h"
@@ -14,12 +15,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <poll.h>
 #include <random>
 #include <set>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -88,11 +87,7 @@ public:
 
     void Kill()
     {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        testsupport::KillAndReap(pid);
         pid = -1;
     }
 

@@ -3,6 +3,7 @@
 #include "Platform/ClipboardReader.h"
 #include "Platform/SystemClipboard.h"
 #include "Platform/Windows.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -40,8 +40,7 @@ ChildProcess::~ChildProcess()
 void ChildProcess::Stop()
 {
     if (!reaped) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        testsupport::EndAndReap(pid);
         reaped = true;
     }
 }

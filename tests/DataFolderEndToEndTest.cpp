@@ -81,13 +81,7 @@ public:
     Program(const fs::path& exe, const fs::path& home, const fs::path& log)
         : exe(exe), home(home), log(log)
     {}
-    ~Program()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    ~Program() { testsupport::KillAndReap(pid); }
 
     std::string Log() const { return testsupport::ReadFile(log); }
     pid_t Pid() const { return pid; }
@@ -112,12 +106,10 @@ public:
     bool Terminate()
     {
         kill(pid, SIGTERM);
-        int status = -1;
-        const bool ended =
-            testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (ended)
+        const std::optional<int> status = testsupport::WaitForExit(pid);
+        if (status)
             pid = -1;
-        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
 
 private:

@@ -1,6 +1,7 @@
 // A fault hands its report over to a new process: what that process is
 // given, what it is not given, and how the addresses it gets are named.
 #include "Base/FatalSignals.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +60,9 @@ TEST(FatalSignals, AFaultStartsTheReporterWithItsDescriptionAndWaitsForIt)
         WriteThroughNull();
         _exit(0);
     }
-    int status = 0;
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 30s));
+    const std::optional<int> ended = testsupport::WaitForExit(child, 30s);
+    ASSERT_TRUE(ended);
+    const int status = *ended;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "dies of its own signal";
 
     // The process ended only after its reporter.

@@ -18,14 +18,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,10 +153,7 @@ protected:
         owner.reset();
         xclip.reset();
         health.reset();
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        testsupport::KillAndReap(pid);
         if (HasFailure())
             std::cerr << "program output:\n" << testsupport::ReadFile(log);
     }

@@ -4,13 +4,13 @@
 // followed; a folder with files in it is reported, not removed; a holder that
 // is killed leaves nothing in the way; and an instance of an earlier build,
 // which locks the file with fcntl(), is seen.
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 #include "Utility/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -79,10 +79,7 @@ public:
 
     void Kill()
     {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        testsupport::KillAndReap(pid);
         pid = -1;
     }
 

@@ -18,9 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,13 +39,7 @@ public:
     {
         fs::create_directories(DataDir());
     }
-    ~Program()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    ~Program() { testsupport::KillAndReap(pid); }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -93,9 +85,7 @@ public:
     // The stored language once the program has written its settings.
     std::string StoredLanguage()
     {
-        kill(pid, SIGTERM);
-        int status = 0;
-        testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        testsupport::EndAndReap(pid);
         pid = -1;
         for (const std::string& line :
              testsupport::NonEmptyLines(testsupport::ReadFile(DataDir() / "kestrilog.cfg")))

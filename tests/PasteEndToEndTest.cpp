@@ -17,13 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -142,11 +140,8 @@ protected:
 
     void Stop()
     {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
+        testsupport::KillAndReap(pid);
+        pid = -1;
     }
 
     fs::path TreeFile() const { return home / "tree.txt"; }

@@ -20,7 +20,6 @@
 
 #include <wx/init.h>
 
-#include <csignal>
 #include <memory>
 #include <random>
 #include <sys/wait.h>
@@ -211,10 +210,8 @@ TEST(ReKeyCrashTest, AKilledPasswordChangeLeavesTheOldOrTheNewFileWhole)
                                   return SiblingBytes(file) >= killAt || Reported(log, "rekeyed");
                               },
                               std::chrono::seconds(120));
-            if (!stopped) {
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
-            }
+            if (!stopped)
+                testsupport::KillAndReap(child);
             ASSERT_TRUE(moment) << testsupport::ReadFile(log);
             const bool rekeyed = Reported(log, "rekeyed");
 

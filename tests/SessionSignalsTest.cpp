@@ -25,10 +25,8 @@ public:
     }
     ~SessionEnd()
     {
-        if (pid > 0 && !ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (!ended)
+            testsupport::KillAndReap(pid);
     }
 
     bool Says(const std::string& word) const
@@ -44,10 +42,9 @@ public:
     // Waits for the end of the process; its wait status, or -1.
     int WaitExit(std::chrono::milliseconds timeout)
     {
-        int status = -1;
-        ended =
-            testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
-        return ended ? status : -1;
+        const std::optional<int> status = testsupport::WaitForExit(pid, timeout);
+        ended = status.has_value();
+        return status.value_or(-1);
     }
 
 private:

@@ -83,8 +83,7 @@ public:
     {
         if (pid > 0 && !exited) {
             kill(pid, SIGCONT);
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            testsupport::KillAndReap(pid);
         }
     }
     Start(const Start&) = delete;
@@ -95,11 +94,11 @@ public:
     // The exit code, or -1 when it did not end in time or ended otherwise.
     int WaitExit(std::chrono::milliseconds timeout = 20s)
     {
-        int status = 0;
-        if (!testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout))
+        const std::optional<int> status = testsupport::WaitForExit(pid, timeout);
+        if (!status)
             return -1;
         exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
 
     bool Running() { return !exited && waitpid(pid, nullptr, WNOHANG) == 0; }

@@ -20,11 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -146,8 +144,7 @@ TEST(SnippetsCrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAHalf)
                 [&] { return SavedStates(log).size() >= wanted; }, std::chrono::seconds(60));
             // The kill lands anywhere in the next change or its save.
             std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(random)));
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            testsupport::KillAndReap(child);
             ASSERT_TRUE(saved) << testsupport::ReadFile(log);
             const std::vector<int> states = SavedStates(log);
             ASSERT_FALSE(states.empty());

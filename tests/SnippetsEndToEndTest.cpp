@@ -85,8 +85,7 @@ TEST(SnippetsEndToEnd, SnippetsThatCannotBeSavedAtQuitAreKeptAndTheUserToldWhere
         // Moved away at once: no save can reach it afterwards.
         fs::rename(notes, sandbox.Path() / "gone");
         if (fs::exists(sandbox.Path() / "gone" / "snippets.sdb")) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            testsupport::KillAndReap(pid);
             mainWindow.clear();
         }
     }
@@ -115,10 +114,8 @@ TEST(SnippetsEndToEnd, SnippetsThatCannotBeSavedAtQuitAreKeptAndTheUserToldWhere
             return false;
         },
         60s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    if (!ended)
+        testsupport::KillAndReap(pid);
     EXPECT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(quitAsked);
@@ -206,10 +203,7 @@ protected:
     void TearDown() override
     {
         health.reset();
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        testsupport::KillAndReap(pid);
         if (HasFailure())
             std::cerr << "program output:\n" << testsupport::ReadFile(log);
     }
@@ -293,9 +287,7 @@ TEST_P(HostileSnippetsFile, TheProgramAnswersShowsWhatItCanAndLeavesTheFileAsItW
               << peakKb / mib << " MiB\n";
 
     // A session's end closes it in order (exit 0), not its deadline's kill.
-    kill(pid, SIGTERM);
-    int status = -1;
-    EXPECT_TRUE(testsupport::WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30s));
+    const int status = testsupport::EndAndReap(pid, 30s).value_or(-1);
     pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(testsupport::CommandOutput("sha256sum < '" + file.string() + "'"), before);

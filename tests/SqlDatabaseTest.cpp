@@ -5,6 +5,7 @@
 #include "Core/Sql/SiblingTempFile.h"
 #include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlTransaction.h"
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,8 @@
 #include <vector>
 
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -529,10 +528,7 @@ public:
 
     void Kill()
     {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        testsupport::KillAndReap(pid);
         pid = -1;
     }
 
@@ -1062,17 +1058,8 @@ public:
     {
         close(input); // its read ends: it commits and ends
         close(output);
-        if (pid > 0) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (waitpid(pid, nullptr, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
+        if (!testsupport::WaitForExit(pid))
+            testsupport::KillAndReap(pid);
     }
 
     ReadingProcess(const ReadingProcess&) = delete;

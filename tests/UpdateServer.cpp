@@ -1,9 +1,9 @@
 #include "UpdateServer.h"
 
+#include "ProgramProcess.h"
 #include "TestSupport.h"
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -43,10 +43,7 @@ UpdateServer::UpdateServer(const std::filesystem::path& folder) : log(folder / "
 
 UpdateServer::~UpdateServer()
 {
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    testsupport::KillAndReap(pid);
 }
 
 std::string UpdateServer::Site(const std::string& mode) const

@@ -10,10 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
-#include <thread>
 
 namespace {
 
@@ -67,18 +64,7 @@ protected:
     // Ends the session of the program and waits until it has gone.
     void Stop()
     {
-        if (pid <= 0)
-            return;
-        kill(pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (waitpid(pid, nullptr, WNOHANG) != pid) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
+        testsupport::EndAndReap(pid, 10s);
         pid = -1;
     }
 

@@ -1,7 +1,10 @@
 #include "ProgramProcess.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 
 #include <system_error>
 
@@ -63,6 +66,40 @@ pid_t SpawnProgram(const ProgramLaunch& launch)
         posix_spawn(&pid, launch.exe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = -1;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void KillAndReap(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::optional<int> EndAndReap(pid_t pid, std::chrono::milliseconds timeout)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    kill(pid, SIGTERM);
+    const std::optional<int> status = WaitForExit(pid, timeout);
+    if (!status)
+        KillAndReap(pid);
+    return status;
 }
 
 } // namespace testsupport
