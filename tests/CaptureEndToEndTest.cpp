@@ -9,12 +9,11 @@
 #include "ClipboardTestHelpers.h"
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
-#include "Core/Sql/SqlDatabase.h"
-#include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardOwner.h"
 #include "ProgramProcess.h"
+#include "StoredHistory.h"
 #include "TestSupport.h"
 #include "UpdateServer.h"
 
@@ -113,23 +112,17 @@ private:
 // runs; none while the file is busy or missing.
 std::optional<std::vector<StoredClip>> ReadClips(const fs::path& file)
 {
-    if (!fs::exists(file))
+    std::vector<StoredClip> clips;
+    if (!testsupport::ReadStoredRows(
+            file, "SELECT id, title, type, description, appname, url FROM log ORDER BY id;",
+            [&](SqlResultSet& rows) {
+                clips.push_back({rows.GetInt(0), rows.GetAsString(1).utf8_string(), rows.GetInt(2),
+                                 rows.GetAsString(3).utf8_string(),
+                                 rows.GetAsString(4).utf8_string(),
+                                 rows.GetAsString(5).utf8_string()});
+            }))
         return std::nullopt;
-    try {
-        SqlDatabase db;
-        db.Open(wxString::FromUTF8(file.string()));
-        SqlResultSet rows = db.ExecuteQuery(
-            "SELECT id, title, type, description, appname, url FROM log ORDER BY id;");
-        std::vector<StoredClip> clips;
-        while (rows.NextRow()) {
-            clips.push_back({rows.GetInt(0), rows.GetAsString(1).utf8_string(), rows.GetInt(2),
-                             rows.GetAsString(3).utf8_string(), rows.GetAsString(4).utf8_string(),
-                             rows.GetAsString(5).utf8_string()});
-        }
-        return clips;
-    } catch (const SqlException&) {
-        return std::nullopt;
-    }
+    return clips;
 }
 
 class CaptureEndToEnd : public testing::Test

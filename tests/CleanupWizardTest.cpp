@@ -133,14 +133,7 @@ protected:
     // The titles the history tab lists, from the top.
     std::vector<wxString> TreeTitles()
     {
-        std::vector<wxString> titles;
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = HistoryList()->GetRootItem();
-        if (!root.IsOk())
-            return titles;
-        for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
-             item = HistoryList()->GetNextChild(root, cookie))
-            titles.push_back(HistoryList()->GetItemText(item));
+        std::vector<wxString> titles = testsupport::TreeTitles(*HistoryList());
         std::sort(titles.begin(), titles.end());
         return titles;
     }

@@ -8,12 +8,11 @@
 #include "Core/MyDataProvider.h"
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
-#include "Core/Sql/SqlException.h"
-#include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardReader.h"
 #include "Platform/Windows.h"
 #include "ProgramProcess.h"
+#include "StoredHistory.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testsupport::StoredTitles;
 
 // The mode bits of a file or folder, or -1 when it is missing.
 int Mode(const fs::path& path)
@@ -120,23 +120,6 @@ private:
     fs::path log;
     pid_t pid = -1;
 };
-
-// The titles stored in the history file; none while it is busy or missing.
-std::vector<std::string> StoredTitles(const fs::path& file)
-{
-    std::vector<std::string> titles;
-    if (!fs::exists(file))
-        return titles;
-    try {
-        SqlDatabase db;
-        db.Open(wxString::FromUTF8(file.string()));
-        SqlResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
-        while (rows.NextRow())
-            titles.push_back(rows.GetAsString(0).utf8_string());
-    } catch (const SqlException&) {
-    }
-    return titles;
-}
 
 // xclip owning the clipboard with a file's text, as the first helper does,
 // and telling in its output when a program has fetched the text.

@@ -186,15 +186,7 @@ bool HistoryTabFixture::Type(const std::string& text)
 
 std::vector<wxString> HistoryTabFixture::TreeTitles() const
 {
-    std::vector<wxString> titles;
-    const wxTreeItemId root = HistoryList()->GetRootItem();
-    if (!root.IsOk())
-        return titles;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
-         item = HistoryList()->GetNextChild(root, cookie))
-        titles.push_back(HistoryList()->GetItemText(item));
-    return titles;
+    return testsupport::TreeTitles(*HistoryList());
 }
 
 std::vector<int> HistoryTabFixture::TreeIds() const

@@ -159,18 +159,7 @@ protected:
     }
 
     // Titles of the tree's items from the top down.
-    std::vector<wxString> TreeTitles()
-    {
-        std::vector<wxString> titles;
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId root = HistoryList()->GetRootItem();
-        if (!root.IsOk())
-            return titles;
-        for (wxTreeItemId item = HistoryList()->GetFirstChild(root, cookie); item.IsOk();
-             item = HistoryList()->GetNextChild(root, cookie))
-            titles.push_back(HistoryList()->GetItemText(item));
-        return titles;
-    }
+    std::vector<wxString> TreeTitles() { return testsupport::TreeTitles(*HistoryList()); }
 
     wxString FocusedTitle()
     {

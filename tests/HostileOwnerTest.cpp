@@ -6,12 +6,11 @@
 #include "ClipboardTestHelpers.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MCFormatData.h"
-#include "Core/Sql/SqlDatabase.h"
-#include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "ProgramHealth.h"
 #include "ProgramProcess.h"
+#include "StoredHistory.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,25 +53,18 @@ struct StoredClip
 // the file is busy or missing.
 std::optional<std::vector<StoredClip>> ReadClips(const fs::path& file)
 {
-    if (!fs::exists(file))
+    std::vector<StoredClip> clips;
+    if (!testsupport::ReadStoredRows(
+            file, "SELECT title, type, data FROM log ORDER BY id;", [&](SqlResultSet& rows) {
+                StoredClip clip{rows.GetAsString(0).utf8_string(), rows.GetInt(1), {}};
+                MCContentDataBase content;
+                content.Load(rows.GetBlob(2), true);
+                for (const auto& format : content.formats)
+                    clip.formatNames.push_back(format->name.utf8_string());
+                clips.push_back(std::move(clip));
+            }))
         return std::nullopt;
-    try {
-        SqlDatabase db;
-        db.Open(wxString::FromUTF8(file.string()));
-        SqlResultSet rows = db.ExecuteQuery("SELECT title, type, data FROM log ORDER BY id;");
-        std::vector<StoredClip> clips;
-        while (rows.NextRow()) {
-            StoredClip clip{rows.GetAsString(0).utf8_string(), rows.GetInt(1), {}};
-            MCContentDataBase content;
-            content.Load(rows.GetBlob(2), true);
-            for (const auto& format : content.formats)
-                clip.formatNames.push_back(format->name.utf8_string());
-            clips.push_back(std::move(clip));
-        }
-        return clips;
-    } catch (const SqlException&) {
-        return std::nullopt;
-    }
+    return clips;
 }
 
 // Tells from samples of an endless transfer's report of the bytes sent and

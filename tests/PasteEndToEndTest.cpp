@@ -6,12 +6,10 @@
 // whose clipboard is then the large text again, byte for byte, with nothing
 // new captured. Quick Copy and the plain-text paste by their hot keys.
 #include "ClipboardTestHelpers.h"
-#include "Core/Sql/SqlDatabase.h"
-#include "Core/Sql/SqlException.h"
-#include "Core/Sql/SqlResultSet.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
 #include "ProgramProcess.h"
+#include "StoredHistory.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,24 +42,6 @@ std::string ClipboardText()
 bool Keys(const std::string& keys)
 {
     return testsupport::RunCommand("xdotool key --clearmodifiers " + keys) == 0;
-}
-
-// The titles stored in the history file; none while it is busy or missing.
-std::vector<std::string> StoredTitles(const fs::path& file)
-{
-    std::vector<std::string> titles;
-    if (!fs::exists(file))
-        return titles;
-    try {
-        SqlDatabase db;
-        db.Open(wxString::FromUTF8(file.string()));
-        SqlResultSet rows = db.ExecuteQuery("SELECT title FROM log ORDER BY id;");
-        while (rows.NextRow())
-            titles.push_back(rows.GetAsString(0).utf8_string());
-    } catch (const SqlException&) {
-        titles.clear();
-    }
-    return titles;
 }
 
 // A receiving fixture, in front with the keyboard focus.
@@ -145,7 +125,10 @@ protected:
     }
 
     fs::path TreeFile() const { return home / "tree.txt"; }
-    std::vector<std::string> Stored() const { return StoredTitles(DataDir() / "kestri.db"); }
+    std::vector<std::string> Stored() const
+    {
+        return testsupport::StoredTitles(DataDir() / "kestri.db");
+    }
 
     // Another program copies each text in turn; each is stored before the
     // next comes (an offer repeated while the program was busy is taken the

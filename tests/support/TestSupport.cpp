@@ -27,6 +27,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
 #include <wx/window.h>
 #endif
 
@@ -346,6 +347,19 @@ bool PressButton(wxWindow* window, int id)
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     return true;
+}
+
+std::vector<wxString> TreeTitles(const wxTreeCtrl& tree)
+{
+    std::vector<wxString> titles;
+    const wxTreeItemId root = tree.GetRootItem();
+    if (!root.IsOk())
+        return titles;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree.GetFirstChild(root, cookie); item.IsOk();
+         item = tree.GetNextChild(root, cookie))
+        titles.push_back(tree.GetItemText(item));
+    return titles;
 }
 #endif
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+class wxString;
+class wxTreeCtrl;
 class wxWindow;
 
 namespace testsupport {
@@ -159,6 +161,8 @@ bool ClickOn(wxWindow* control);
 // Presses a window's button as a click on it does (the button's command
 // event); false when it has no such button or the button is disabled.
 bool PressButton(wxWindow* window, int id);
+// The texts of the items right under a tree's root, top down.
+std::vector<wxString> TreeTitles(const wxTreeCtrl& tree);
 
 // A whole file's bytes ("" when it cannot be read), and writing them.
 std::string ReadFile(const std::filesystem::path& path);
