@@ -1,6 +1,8 @@
 #include "App/MyApp.h"
 
+#include "App/MainWindow/FlagScope.h"
 #include "App/MainWindow/MainFrame.h"
+#include "Base/EscapedExceptions.h"
 #include "Base/FatalSignals.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/MessageBoxTitles.h"
@@ -31,6 +33,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <typeinfo>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -62,6 +66,37 @@ bool WriteReportArchive(wxDebugReport& report)
     return report.Process();
 }
 
+// After the report on standard error: the user learns of the first fault,
+// and what waits in memory is stored now, while the program still can.
+void AnswerEscapedException(const std::string&, const std::string& what)
+{
+    static bool told = false;
+    if (!told) {
+        told = true;
+        wxLogError(_("Kestrilog met an unexpected error and stopped what it was doing:\n%s\nIt "
+                     "keeps running."),
+                   wxString::FromUTF8(what));
+    }
+    // A fault while it saves is reported without saving again.
+    static bool saving = false;
+    if (mainFrame && !saving) {
+        const FlagScope scope(saving);
+        mainFrame->SaveWhatWaits();
+    }
+}
+
+// What was being done when a handler let an exception escape: the event's
+// class, type and id, and the class of the object that handled it.
+std::string DescribeHandling(const wxEvtHandler* handler, const wxEvent& event)
+{
+    std::string text = "handling " + platform::ReadableTypeName(typeid(event)) + " (type " +
+                       std::to_string(event.GetEventType()) + ", id " +
+                       std::to_string(event.GetId()) + ")";
+    if (handler)
+        text += " in " + platform::ReadableTypeName(typeid(*handler));
+    return text;
+}
+
 } // namespace
 
 MyApp::MyApp()
@@ -70,9 +105,13 @@ MyApp::MyApp()
     // messages are dropped.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    platform::SetEscapedExceptionHandler(&AnswerEscapedException);
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp()
+{
+    platform::SetEscapedExceptionHandler(nullptr);
+}
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
@@ -393,6 +432,9 @@ void MyApp::ReleaseSingleInstance()
 
 int MyApp::OnExit()
 {
+    // Only a fault that went through the event loop ends it while the main
+    // window is there.
+    delete mainFrame;
     // The server removes its socket.
     ReleaseSingleInstance();
     localizationHelper.reset();
@@ -412,6 +454,50 @@ void MyApp::OnQueryEndSession(wxCloseEvent& WXUNUSED(event))
         ExitMainLoop();
     }
     CloseConfigStore(true);
+}
+
+void MyApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (...) {
+        platform::ReportEscapedException(DescribeHandling(handler, event));
+    }
+}
+
+void MyApp::ProcessPendingEvents()
+{
+    // A call queued with CallAfter runs in here without passing
+    // CallEventHandler. Each fault has taken its call off the queue: the
+    // calls after it still get their turn.
+    for (;;) {
+        try {
+            wxApp::ProcessPendingEvents();
+            return;
+        } catch (...) {
+            platform::ReportEscapedException("running a call queued for the event loop");
+        }
+    }
+}
+
+bool MyApp::OnExceptionInMainLoop()
+{
+    platform::ReportEscapedException("handling an event of the toolkit");
+    return true;
+}
+
+void MyApp::OnUnhandledException()
+{
+    // Nothing is left to save or to carry on: the report, and a word to the
+    // user that no message of the ended loop would bring.
+    platform::SetEscapedExceptionHandler(nullptr);
+    platform::ReportEscapedException("running the event loop");
+    const wxString what = wxString::FromUTF8(platform::DescribeCurrentException());
+    platform::RunGuarded("saying that the program ends", [&] {
+        wxMessageBox(
+            wxString::Format(_("Kestrilog met an unexpected error and has to end:\n%s"), what),
+            GetAppName(), wxOK | wxICON_ERROR | wxCENTRE);
+    });
 }
 
 void MyApp::OnFatalException()

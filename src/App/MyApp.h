@@ -28,8 +28,23 @@ public:
     bool OnInit() override;
     // The event loop, unless start-up ended for another instance.
     int OnRun() override;
+    // Before the settings store closes, a main window still there (the
+    // event loop ended under it) goes as at a quit, storing what waits.
     int OnExit() override;
     void OnFatalException() override;
+
+    // An exception that escapes an event handler, a call queued for the
+    // event loop, or the toolkit's handling of an event: it is reported (on
+    // standard error with what was being done, and to the user once), what
+    // waits to be saved is saved at once, and the program runs on.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                          wxEvent& event) const override;
+    void ProcessPendingEvents() override;
+    bool OnExceptionInMainLoop() override;
+    // One that went on through the event loop's own code, which cannot be
+    // trusted afterwards: the loop has ended and the main window has gone,
+    // storing what waited (OnExit). It is reported, and the program ends.
+    void OnUnhandledException() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
     // Answers a command line that asks for the usage (printed on standard

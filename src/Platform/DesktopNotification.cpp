@@ -1,5 +1,7 @@
 #include "Platform/DesktopNotification.h"
 
+#include "Base/EscapedExceptions.h"
+
 #include <libnotify/notify.h>
 
 #include <wx/log.h>
@@ -13,7 +15,7 @@ struct DesktopNotification::Callbacks
         auto* self = static_cast<DesktopNotification*>(data);
         self->clicked = true;
         if (self->onClick)
-            self->onClick();
+            RunGuarded("answering the click of a notification", self->onClick);
     }
 
     static void OnClosed(NotifyNotification*, gpointer data)
@@ -26,7 +28,7 @@ struct DesktopNotification::Callbacks
         if (!wasShown || self->clicked || self->closing)
             return;
         if (self->onTimeout)
-            self->onTimeout();
+            RunGuarded("ending a notification", self->onTimeout);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/LocalSocketServer.h"
 
+#include "Base/EscapedExceptions.h"
+
 #include <glib-unix.h>
 
 #include <cerrno>
@@ -146,7 +148,8 @@ int LocalSocketServer::Impl::Listen(const std::string& socketPath)
 
 gboolean LocalSocketServer::Impl::OnListenerReady(gint, GIOCondition, gpointer self)
 {
-    static_cast<Impl*>(self)->AcceptWaiting();
+    RunGuarded("taking a connection of another start",
+               [self] { static_cast<Impl*>(self)->AcceptWaiting(); });
     return G_SOURCE_CONTINUE;
 }
 
@@ -203,7 +206,9 @@ gboolean LocalSocketServer::Impl::OnClientReady(gint, GIOCondition, gpointer dat
 {
     auto* client = static_cast<Client*>(data);
     Impl* self = client->owner;
-    if (self->Serve(*client))
+    bool goOn = false;
+    RunGuarded("answering another start", [&] { goOn = self->Serve(*client); });
+    if (goOn)
         return G_SOURCE_CONTINUE;
     // The source ends with this call's answer.
     client->watch = 0;

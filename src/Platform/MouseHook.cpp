@@ -1,5 +1,6 @@
 #include "Platform/MouseHook.h"
 
+#include "Base/EscapedExceptions.h"
 #include "Platform/XConnection.h"
 #include "Platform/XInternal.h"
 
@@ -194,7 +195,7 @@ void MouseHook::Registry::Deliver(const MouseHookEvent& event, bool moves)
             continue;
         if (moves && !hook->watchMoves)
             continue;
-        hook->handler(event);
+        RunGuarded("handling the mouse", [&] { hook->handler(event); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/SessionSignals.h"
 
+#include "Base/EscapedExceptions.h"
+
 #include <glib-unix.h>
 
 #include <pthread.h>
@@ -150,7 +152,7 @@ int EndOfSessionWatch::OnSignal(void* self)
         source = 0;
     }
     if (callback)
-        callback();
+        RunGuarded("ending with the session", callback);
     return G_SOURCE_REMOVE;
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/XConnection.h"
 
+#include "Base/EscapedExceptions.h"
 #include "Platform/XInternal.h"
 
 #include <X11/extensions/XRes.h>
@@ -479,7 +480,7 @@ void XConnection::Dispatch(const XEvent& event)
     }
     for (const auto& entry : matching) {
         if (entry->alive)
-            entry->handler(event);
+            RunGuarded("handling an event of the X server", [&] { entry->handler(event); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "App/Tray/CTrayIcon.h"
 #include "Core/MyClipboardBaseFormatFilter.h"
 #include "Core/MyDataProvider.h"
+#include "Core/SNDataProvider.h"
 #include "Core/TickCount.h"
 #include "GUI/FixedRowTreeCtrl.h"
 #include "GUI/TitledMessageBox.h"
@@ -535,4 +536,14 @@ void MainFrame::SaveState()
     if (pLayoutHelper)
         pLayoutHelper->SaveWindowLayout();
     SaveOptions();
+}
+
+void MainFrame::SaveWhatWaits()
+{
+    if (auto* history = dynamic_cast<CHFrame*>(pHistoryTab))
+        history->StorePendingClips(GetTickCount(), true);
+    if (SNDataProvider* snippets = pSnippetsTab ? pSnippetsTab->GetSnippetsProvider() : nullptr)
+        snippets->SaveDatabase();
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Flush();
 }

@@ -135,6 +135,11 @@ public:
     // Saves what must survive the end of the session, while the
     // configuration store is still open.
     void SaveState();
+    // After a fault the program survived: stores at once what otherwise
+    // waits for a timer (the clips queued for the history, in one try that
+    // does not wait for another program's lock; the snippets' unsaved
+    // changes; the settings), so that a later fault loses none of it.
+    void SaveWhatWaits();
 
     // Asks the window to close without asking the user, at the next turn of
     // the event loop (ID_CLOSE_REQUEST); how another instance ends this one.
