@@ -31,8 +31,8 @@
 
 namespace {
 
-// Copies through a temporary file renamed over the target, so a copy that
-// fails half way never leaves a truncated target behind.
+// Copies as WriteFileWhole writes, so a copy that fails half way (or a power
+// cut) never leaves a truncated target behind.
 bool CopyFileReplacing(const wxString& from, const wxString& to)
 {
     wxFile source;
@@ -46,14 +46,8 @@ bool CopyFileReplacing(const wxString& from, const wxString& to)
         source.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         return false;
 
-    wxTempFile target(to);
-    if (!target.IsOpened())
-        return false;
-    if (!bytes.empty() && !target.Write(bytes.data(), bytes.size())) {
-        target.Discard();
-        return false;
-    }
-    return target.Commit();
+    return WriteFileWhole(to,
+                          [&bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
 std::unique_ptr<wxFSFile> OpenZipEntry(const wxString& archiveUrl, const wxString& entryName)
@@ -65,16 +59,32 @@ std::unique_ptr<wxFSFile> OpenZipEntry(const wxString& archiveUrl, const wxStrin
         fileSystem.OpenFile(archiveUrl + "#zip:" + name, wxFS_READ | wxFS_SEEKABLE));
 }
 
-// Runs `write` on the descriptor and closes it: 0 when both succeeded, else
-// the system's error code (EIO when the writer failed without one).
-int WriteAndClose(int fd, const std::function<bool(int fd)>& write)
+// Runs `write` on the descriptor, with `durable` waits until the bytes are
+// on the disk, and closes it: 0 when all of it succeeded, else the system's
+// error code (EIO when the writer failed without one).
+int WriteAndClose(int fd, const std::function<bool(int fd)>& write, bool durable)
 {
     errno = 0;
     const bool written = write(fd);
-    const int code = written ? 0 : (errno != 0 ? errno : EIO);
+    int code = written ? 0 : (errno != 0 ? errno : EIO);
+    if (code == 0 && durable && ::fsync(fd) != 0)
+        code = errno;
     if (::close(fd) != 0 && code == 0)
         return errno != 0 ? errno : EIO;
     return code;
+}
+
+// Waits until the entries of `folder` (a file renamed into it) are on the
+// disk. A file system that cannot sync a folder keeps its entries its own
+// way: nothing to do then.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::vector<std::string> ToUtf8(const wxArrayString& command)
@@ -213,7 +223,7 @@ bool WriteFileWhole(const wxString& path, const std::function<bool(int fd)>& wri
         if (fd < 0)
             return failed(errno);
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const int code = WriteAndClose(fd, write);
+        const int code = WriteAndClose(fd, write, false);
         return code == 0 || failed(code);
     }
 
@@ -226,11 +236,16 @@ bool WriteFileWhole(const wxString& path, const std::function<bool(int fd)>& wri
         return failed(errno);
     if (exists)
         ::fchmod(fd, old.st_mode & 07777);
-    int code = WriteAndClose(fd, write);
+    // On the disk before it takes the old file's place, and its place on the
+    // disk afterwards: a power cut at any moment leaves the old file or the
+    // whole new one, never an empty or partly written one.
+    int code = WriteAndClose(fd, write, true);
     if (code == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
         code = errno;
-    if (code == 0)
+    if (code == 0) {
+        SyncFolder(folder);
         return true;
+    }
     ::unlink(temp.c_str());
     return failed(code);
 }

@@ -64,8 +64,9 @@ wxString& ReplaceForbiddenFileNameChars(wxString& name, const wxString& replacem
 // Writes the file `path` through `write`, which gets a descriptor open for
 // writing and says whether every byte reached it. A new file, or a regular
 // one, is written into a temporary file beside it that replaces it only once
-// complete: a failure leaves the old file as it was (or none) and nothing of
-// the new one. A new file is private to the user, a replaced one keeps its
+// complete and on the disk (the folder is flushed after the replacement too):
+// a failure, or a power cut, leaves the old file as it was (or none) and
+// nothing of the new one. A new file is private to the user, a replaced one keeps its
 // permissions, and a symbolic link keeps pointing at the file. Anything else
 // (a device, a pipe) is written in place. On failure `error`, when given,
 // receives the system's reason.
