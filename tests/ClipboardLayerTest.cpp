@@ -341,10 +341,12 @@ TEST(ClipboardReader, TransferThatNeverEndsIsCutAtTheDeadline)
                      "--endless-ms", "30000", "--sent", sent, "--log", log,
                      "application/x-stream=s", "UTF8_STRING=never asked"});
     ASSERT_TRUE(owner.Ready());
+    // The deadline is the whole session's: the time the owner took to list
+    // its targets counts too (long on a busy machine).
+    const auto start = Clock::now();
     platform::ClipboardSession session;
     const int stream = Registered("application/x-stream");
     ASSERT_EQ(session.Formats(), (std::vector<int>{stream, CF_UNICODETEXT}));
-    const auto start = Clock::now();
     EXPECT_EQ(session.Data(stream), nullptr);
     const long elapsed = ElapsedMs(start);
     EXPECT_GE(elapsed, 4500);
