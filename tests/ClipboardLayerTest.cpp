@@ -1,7 +1,8 @@
 // The X11 clipboard layer against real X clients on a private display: the
 // reader (formats in the owner's order, INCR, owners that stall, die or answer
 // with the wrong type), our own offer (served to xclip from the owner thread,
-// read back byte for byte), change notices, and window queries.
+// read back byte for byte, a request that lands in Xlib's queue while late
+// ones are refused), change notices, and window queries.
 #include "Base/CfHtml.h"
 #include "Base/ClipboardFormats.h"
 #include "Base/ClipboardMapping.h"
@@ -20,6 +21,10 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <poll.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -603,6 +608,67 @@ TEST(ClipboardOwner, RequestsMadeBeforeAnOfferIsSealedGetTheWholeOffer)
     EXPECT_EQ(owner->Seal(second, {{CF_UNICODETEXT, Utf16("late"), true}}),
               platform::ClipboardOwner::SealResult::Lost);
     EXPECT_EQ(XclipRead("UTF8_STRING"), "theirs");
+}
+
+TEST(ClipboardOwner, ARequestThatCameDuringTheRefusalOfLateOnesIsAnswered)
+{
+    // Requests that waited too long for an offer's formats are refused with a
+    // round trip to the server, which reads into Xlib's queue whatever the
+    // server sent before its answer. A request among it must be answered at
+    // once, not when something else wakes the owner. A server grab holds
+    // that round trip up until the request has surely come before its answer.
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    ASSERT_NE(display, nullptr);
+    Display* x = display.get();
+    const Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    const Atom targets = XInternAtom(x, "TARGETS", False);
+    const Atom property = XInternAtom(x, "KESTRILOG_TEST_REQUEST", False);
+
+    // An offer whose formats never come, and a request that waits for them.
+    ASSERT_NE(owner->Take(), 0u);
+    XConvertSelection(x, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(x);
+    ASSERT_TRUE(testsupport::WaitFor([owner] { return owner->WaitingRequests() == 1; }));
+
+    XGrabServer(x);
+    XSync(x, False);
+    // Nothing here may wait for the server: only we are served now.
+    const auto deadline = Clock::now() + 30s;
+    while (owner->WaitingRequests() != 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    const bool refusing = owner->WaitingRequests() == 0;
+    // The owner has handed the late request its refusal, which waits for
+    // the grab to end: this request reaches it before the answer to that.
+    XConvertSelection(x, clipboard, targets, property, requestor, CurrentTime);
+    XUngrabServer(x);
+    XFlush(x);
+    ASSERT_TRUE(refusing) << "the waiting request was never refused";
+
+    // Both answers come, the second within moments.
+    bool refused = false;
+    bool answered = false;
+    const auto answerDeadline = Clock::now() + 5s;
+    while (!answered && Clock::now() < answerDeadline) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(x, requestor, SelectionNotify, &event)) {
+            if (event.xselection.target == utf8)
+                refused = event.xselection.property == None;
+            else if (event.xselection.target == targets)
+                answered = event.xselection.property != None;
+            continue;
+        }
+        pollfd descriptor{ConnectionNumber(x), POLLIN, 0};
+        poll(&descriptor, 1, 50);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(answered) << "the request waits in the owner's queue";
+    XDestroyWindow(x, requestor);
+    // Whatever the outcome, the owner goes on with a clipboard of its own.
+    EXPECT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("after"), true}}), 0u);
 }
 
 TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)

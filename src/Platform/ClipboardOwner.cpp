@@ -258,6 +258,10 @@ void ClipboardOwner::Impl::Run()
             continue; // carrying them out may have brought events
         ExpireTransfers();
         ExpireHeldRequests();
+        // Their round trips may have read requests into Xlib's queue, where
+        // poll does not see them: they would wait for whatever wakes us next.
+        if (XEventsQueued(display, QueuedAlready) > 0)
+            continue;
         pollfd descriptors[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
         poll(descriptors, 2, NextTimeoutMs());
         if (descriptors[1].revents & POLLIN) {
