@@ -1,7 +1,8 @@
 // The capture gate over a clock and a timer the test moves: the quiet window
 // after each capture with both signs of the compensator, measured from the
 // end of the capture however many changes it drops, the closed gate and
-// the program's holds on it, a change that arrives during a capture, a capture that fails, our own
+// the program's holds on it, another program's change while one holds it,
+// a change that arrives during a capture, a capture that fails, our own
 // offers written with the gate closed or open, and the captures of quick series of changes with the
 // one at the end of each.
 #include "Core/CaptureGate.h"
@@ -175,6 +176,65 @@ TEST(CaptureGate, AClosedGateDropsTheChangeForGood)
     EXPECT_EQ(f.captures, 0);
     EXPECT_TRUE(f.Change());
     EXPECT_EQ(f.captures, 1);
+}
+
+TEST(CaptureGate, AnotherProgramsChangeWhileAWriterHoldsTheGateIsCapturedOnceItIsDone)
+{
+    // A program copies during a paste, after the paste's clip: the paste
+    // leaves its copy on the clipboard, to be captured once, after the paste.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        {
+            CaptureGate::Hold hold(f.gate);
+            hold.NoteOwnWrite();
+            f.gate.OfferWritten(5);
+            f.clock = 10'050;
+            EXPECT_FALSE(f.Change(5));
+            f.clock = 10'300;
+            EXPECT_FALSE(f.Change(0));
+            EXPECT_FALSE(f.Change(0)) << "a second notice of the same change";
+            EXPECT_TRUE(f.gate.IsTrailingCaptureDue());
+            ASSERT_TRUE(f.TimerArmed());
+            EXPECT_FALSE(f.FireTimer()) << "not inside the paste";
+            ASSERT_TRUE(f.TimerArmed());
+        }
+        EXPECT_TRUE(f.FireTimer());
+        EXPECT_EQ(f.captures, 1);
+        EXPECT_FALSE(f.gateSeenByCapture);
+        EXPECT_FALSE(f.TimerArmed());
+        EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+    }
+    // A change whose notice is handled before our own write that replaced it
+    // (the paste's clip over what was copied just before): not captured.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        {
+            CaptureGate::Hold hold(f.gate);
+            EXPECT_FALSE(f.Change(0));
+            f.gate.OfferWritten(6);
+            EXPECT_FALSE(f.gate.IsTrailingCaptureDue());
+            EXPECT_FALSE(f.Change(6));
+        }
+        if (f.TimerArmed()) {
+            EXPECT_FALSE(f.FireTimer());
+        }
+        EXPECT_EQ(f.captures, 0);
+    }
+    // A change before our write whose notice comes after it: likewise.
+    {
+        GateFixture f;
+        f.clock = 10'000;
+        {
+            CaptureGate::Hold hold(f.gate);
+            f.gate.OfferWritten(7);
+            EXPECT_FALSE(f.Change(0));
+            EXPECT_FALSE(f.Change(7));
+        }
+        EXPECT_FALSE(f.TimerArmed());
+        EXPECT_EQ(f.captures, 0);
+    }
 }
 
 TEST(CaptureGate, HoldsNestAndNeitherOpenAClosedGateNorOneStillCapturing)

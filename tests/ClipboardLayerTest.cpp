@@ -1,8 +1,9 @@
 // The X11 clipboard layer against real X clients on a private display: the
 // reader (formats in the owner's order, INCR, owners that stall, die or answer
 // with the wrong type), our own offer (served to xclip from the owner thread,
-// read back byte for byte, a request that lands in Xlib's queue while late
-// ones are refused), change notices, and window queries.
+// read back byte for byte, taken over only from our own offer, a request
+// that lands in Xlib's queue while late ones are refused), change notices,
+// and window queries.
 #include "Base/CfHtml.h"
 #include "Base/ClipboardFormats.h"
 #include "Base/ClipboardMapping.h"
@@ -610,6 +611,31 @@ TEST(ClipboardOwner, RequestsMadeBeforeAnOfferIsSealedGetTheWholeOffer)
     EXPECT_EQ(XclipRead("UTF8_STRING"), "theirs");
 }
 
+TEST(ClipboardOwner, TakesTheClipboardOverOnlyFromItsOwnOfferStillHoldingIt)
+{
+    platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
+    ASSERT_NE(owner, nullptr);
+    const uint64_t first = cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("first"), true}});
+    ASSERT_NE(first, 0u);
+    const uint64_t second = owner->TakeOver(first);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(owner->Seal(second, {{CF_UNICODETEXT, Utf16("second"), true}}),
+              platform::ClipboardOwner::SealResult::Served);
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "second");
+    // Only from the offer that holds it now.
+    EXPECT_EQ(owner->TakeOver(first), 0u);
+    EXPECT_EQ(owner->TakeOver(0), 0u);
+    EXPECT_TRUE(owner->Owns(second));
+
+    // Another program takes the clipboard, and at once, before our owner may
+    // have heard of it, we try to take it over: theirs it stays.
+    ClipOwner other({"UTF8_STRING=theirs"});
+    ASSERT_TRUE(other.Ready());
+    EXPECT_EQ(owner->TakeOver(second), 0u);
+    EXPECT_EQ(platform::GetClipboardOwnerWindow(), other.Window());
+    EXPECT_EQ(XclipRead("UTF8_STRING"), "theirs");
+}
+
 TEST(ClipboardOwner, ARequestThatCameDuringTheRefusalOfLateOnesIsAnswered)
 {
     // Requests that waited too long for an offer's formats are refused with a
@@ -668,7 +694,7 @@ TEST(ClipboardOwner, ARequestThatCameDuringTheRefusalOfLateOnesIsAnswered)
     EXPECT_TRUE(answered) << "the request waits in the owner's queue";
     XDestroyWindow(x, requestor);
     // Whatever the outcome, the owner goes on with a clipboard of its own.
-    EXPECT_NE(owner->Publish({{CF_UNICODETEXT, Utf16("after"), true}}), 0u);
+    EXPECT_NE(cliptest::OfferOwn({{CF_UNICODETEXT, Utf16("after"), true}}), 0u);
 }
 
 TEST(ClipboardOwner, LendsTheClipboardToPrimaryUntilItIsFetchedThere)

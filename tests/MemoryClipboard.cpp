@@ -179,6 +179,11 @@ uint64_t MemoryClipboard::Take()
     return serial;
 }
 
+uint64_t MemoryClipboard::TakeOver(uint64_t ours)
+{
+    return Owns(ours) ? Take() : 0;
+}
+
 platform::SystemClipboard::SealResult
 MemoryClipboard::Seal(uint64_t serial, std::vector<platform::ClipboardFormatBytes> formats)
 {

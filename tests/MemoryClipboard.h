@@ -64,6 +64,7 @@ public:
     void DescribeOwner(platform::XWindowId owner, wxString& program, wxString& title) override;
     bool CanPublish() override;
     uint64_t Take() override;
+    uint64_t TakeOver(uint64_t ours) override;
     SealResult Seal(uint64_t serial, std::vector<platform::ClipboardFormatBytes> formats) override;
     bool Owns(uint64_t serial) override;
     platform::ClipboardWatch

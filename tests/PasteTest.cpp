@@ -4,8 +4,9 @@
 // engine itself, the user's clipboard given back afterwards, multiple pasting
 // with every separator, Quick Copy stepping through the whole history, and
 // the ways a paste must not go through (a clipboard taken back at once, keys
-// still held, a picture as text, a second paste inside the first), and a
-// global hot key pressed during a paste acting once it is over.
+// still held, a picture as text, a second paste inside the first), a program
+// that copies during a paste, and a global hot key pressed during a paste
+// acting once it is over.
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "Base/ClipboardFormats.h"
@@ -14,6 +15,7 @@
 #include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlResultSet.h"
 #include "Core/Sql/SqlStatement.h"
 #include "Core/SynthesizedInput.h"
 #include "GUI/CHTreeCtrl.h"
@@ -61,13 +63,15 @@ protected:
         Config().Write("/Options/Sleep", 10L);
     }
 
-    MainFrame* StartWithClips(const std::vector<std::string>& texts)
+    // `capture`: the clipboard's changes are captured, as they are for the
+    // user.
+    MainFrame* StartWithClips(const std::vector<std::string>& texts, bool capture = false)
     {
         // What the tests copy themselves stays out of the history, and so
         // does what the clipboard holds at the start: the program's offer
         // outlives the window of a test, and the next window's opening would
         // capture the clip that an earlier test's Quick Copy left there.
-        Config().Write("/Options/MonitorClipBoard", false);
+        Config().Write("/Options/MonitorClipBoard", capture);
         MainFrame* frame = Start();
         history = HistoryTab();
         EXPECT_TRUE(history && HistoryData() && HistoryData()->IsOpen());
@@ -121,6 +125,25 @@ protected:
         xclip = std::make_unique<cliptest::XclipOwner>(file);
         ASSERT_TRUE(xclip->Ready());
         ASSERT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == text; }));
+    }
+
+    // The titles of the history's clips, oldest first.
+    static std::vector<std::string> Titles()
+    {
+        std::vector<std::string> titles;
+        SqlResultSet rows =
+            HistoryData()->GetDatabase()->ExecuteQuery("SELECT title FROM log ORDER BY id;");
+        while (rows.NextRow())
+            titles.push_back(rows.GetAsString(0).utf8_string());
+        return titles;
+    }
+
+    static bool NewestTitleIs(const std::string& title)
+    {
+        return testsupport::WaitFor([&] {
+            const std::vector<std::string> titles = Titles();
+            return !titles.empty() && titles.back() == title;
+        });
     }
 
     CHFrame* history = nullptr;
@@ -300,6 +323,61 @@ TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
     ASSERT_TRUE(hotkeytest::PressKeys("x"));
     EXPECT_TRUE(field.WaitForLine("text x", from)) << field.Report();
     EXPECT_EQ(field.Lines("text ", from), std::vector<std::string>{"text x"});
+}
+
+// A program that copies while a paste runs (one that copies what is pasted
+// into it, a clipboard tool): the paste gives nothing back over its copy nor
+// puts its next clip there, and the copy is captured once, after the paste,
+// before the user's next one.
+TEST_F(PasteTest, ACopyMadeDuringThePasteStaysOnTheClipboardAndIsCapturedOnceAfterIt)
+{
+    OwnClipboard("copied before the start");
+    MainFrame* frame = StartWithClips({"one", "two", "three"}, true);
+    SetOption("/Options/PasteWithCtrlV", true);
+    SetOption("/Options/HideWindowAfter", true);
+    // The paste's pause after its keystroke: the receiver copies within it,
+    // well before the paste goes on.
+    SetOption("/Options/Sleep", 500L);
+    for (const bool oneByOne : {false, true}) {
+        SCOPED_TRACE(oneByOne ? "clip by clip" : "one clip");
+        const std::string suffix = oneByOne ? " (clip by clip)" : " (one clip)";
+        const std::string copied = "copied during the paste" + suffix;
+        Receiver receiver(
+            {PASTE_RECEIVER_PATH, "--title", "Copies on paste", "--copy-on-paste", copied});
+        ASSERT_NE(receiver.window, 0u);
+        const std::string before = "the user's clipboard" + suffix;
+        OwnClipboard(before);
+        ASSERT_TRUE(NewestTitleIs(before));
+        ASSERT_TRUE(ShowOverReceiver(receiver));
+        const size_t from = receiver.LineCount();
+        testsupport::LogRecorder log;
+        if (oneByOne) {
+            Select({ids[0], ids[1], ids[2]});
+            auto choices = std::make_shared<MultiplePastingContolData>();
+            choices->asPlainText = false;
+            choices->separatorType = MultiplePastingContolData::ST_ENTER;
+            EXPECT_TRUE(history->PasteClip(nullptr, false, choices));
+        } else {
+            Select({ids[0]});
+            EXPECT_TRUE(history->PasteSelectedClips(false));
+        }
+        EXPECT_FALSE(frame->Paste().IsRunning());
+        EXPECT_TRUE(receiver.WaitForLine("copied", from)) << receiver.Report();
+        EXPECT_TRUE(NewestTitleIs(copied)) << testing::PrintToString(Titles());
+        EXPECT_EQ(ClipboardText(), copied);
+
+        // Once, and in its place: the user's next copy comes right after it.
+        const std::string after = "copied after the paste" + suffix;
+        OwnClipboard(after);
+        ASSERT_TRUE(NewestTitleIs(after));
+        const std::vector<std::string> titles = Titles();
+        ASSERT_GE(titles.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(titles.end() - 3, titles.end()),
+                  (std::vector<std::string>{before, copied, after}));
+        // Its copy ended the paste clip by clip, and the user is told.
+        EXPECT_EQ(receiver.Lines("paste ", from), std::vector<std::string>{"paste CLIPBOARD one"});
+        EXPECT_EQ(log.Errors().size(), oneByOne ? 1u : 0u) << log.Text();
+    }
 }
 
 TEST_F(PasteTest, AHeldModifierGivesThePasteUpAfterItsBound)

@@ -76,11 +76,16 @@ bool CaptureGate::OnChange(uint64_t offerSerial, const std::function<void()>& ca
     if (TakeHiddenOffer(offerSerial))
         return false;
     if (!IsOpen()) {
+        // A gate that the listener closed drops the change for good.
+        if (!enabled && !capturing)
+            return false;
         // What a running capture reads may be older than this change. A
-        // writer's closed gate drops the change for good: the writer puts
-        // its own contents in its place.
-        if (capturing)
-            DropChange();
+        // writer of ours that holds the gate leaves another program's change
+        // on the clipboard unless it writes over it afterwards (which
+        // OfferWritten tells): the change is captured once the writer is done.
+        DropChange();
+        if (trailingCaptureDue && !capturing)
+            startTimer(static_cast<int>(quietWindowMs + 1));
         return false;
     }
     return Capture(capture);

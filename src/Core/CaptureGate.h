@@ -16,9 +16,12 @@
 // lose contents. When a change is dropped inside the window, or while a
 // capture runs, the gate captures once more when the window is over, so the
 // last change of a quick burst always reaches the history, after the first.
-// A write of the program's own behind the closed gate takes the place of
-// what was dropped before it, and cancels that capture. A capture that read
-// nothing because the owner changed meanwhile starts no window.
+// A change of another program that comes while a writer of ours holds the
+// gate is captured the same way once the writer is done: the writer leaves
+// it on the clipboard (a paste gives the user's clipboard back only over its
+// own offer). A write of the program's own behind the closed gate takes the
+// place of what was dropped before it, and cancels that capture. A capture
+// that read nothing because the owner changed meanwhile starts no window.
 
 #include <cstdint>
 #include <deque>
@@ -79,8 +82,9 @@ public:
     // it announces (0 for another program's). Runs `capture` when the change
     // is to be captured, with the gate closed meanwhile; afterwards the
     // reference time becomes now less the compensator, also when `capture`
-    // throws. A dropped change leaves the reference time alone. Returns
-    // whether `capture` ran.
+    // throws. A dropped change leaves the reference time alone; unless the
+    // listener closed the gate, or a hidden offer of ours took its place,
+    // it is captured later from the timer. Returns whether `capture` ran.
     bool OnChange(uint64_t offerSerial, const std::function<void()>& capture);
 
     // The timer asked for has fired: runs `capture` for the changes dropped

@@ -131,8 +131,14 @@ bool MyClipboardBase::Empty()
     session.reset();
     readFormats.clear();
     pending.reset();
-    const uint64_t serial = system.CanPublish() ? system.Take() : 0;
+    uint64_t serial = 0;
+    if (system.CanPublish())
+        serial = replaceOnlyOffer != 0 ? system.TakeOver(replaceOnlyOffer) : system.Take();
     if (serial == 0) {
+        if (replaceOnlyOffer != 0 && !system.Owns(replaceOnlyOffer)) {
+            wxLogDebug("Another program's contents are on the clipboard: they stay.");
+            return false;
+        }
         wxLogError(_("Failed to empty the clipboard."));
         return false;
     }
@@ -382,7 +388,8 @@ bool MCContentDataBase::ReadFromClipboard(MyClipboardBase* clipboard)
 bool MCContentDataBase::PutToClipboard(MyClipboardBase* clipboard, bool addViewerIgnore)
 {
     const bool put = clipboard->SetClipboardContent(this);
-    if (addViewerIgnore)
+    // Without the clipboard there is nothing to mark.
+    if (put && addViewerIgnore)
         clipboard->AddViewerIgnoreMarker();
     return put;
 }

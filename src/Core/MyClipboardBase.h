@@ -64,6 +64,10 @@ public:
     // The offer that the last Close put on the clipboard (0: none), for
     // waiting until another program has fetched it.
     uint64_t writtenSerial = 0;
+    // Set before writing: the write takes the clipboard only from our offer
+    // with this serial, while that offer still holds it; what another
+    // program put there since stays, and the write fails. 0: from anyone.
+    uint64_t replaceOnlyOffer = 0;
     // The last GetClipboardContent gave nothing because another owner took
     // the clipboard (or its owner went away) while it read.
     bool ownerChangedWhileReading = false;

@@ -110,6 +110,8 @@ struct ClipboardOwner::Impl
         Clock::duration timeout{};
         // LendToPrimary: go on with the loan that runs (`saved` is unused).
         bool continuesLoan = false;
+        // TakeClipboard: only from our offer with this serial (0: from anyone).
+        uint64_t replacing = 0;
         uint64_t request = 0;
     };
 
@@ -117,12 +119,16 @@ struct ClipboardOwner::Impl
     bool Init();
     void Run();
     void Execute(const Command& command);
-    int TakeClipboard(const std::shared_ptr<const ClipboardOffer>& offer, uint64_t request);
+    int TakeClipboard(const std::shared_ptr<const ClipboardOffer>& offer, uint64_t request,
+                      uint64_t replacing);
     int SealClipboard(const std::shared_ptr<const ClipboardOffer>& offer);
     int LendToPrimary(const Command& command);
     void GiveBackPrimary();
     bool TakeSelection(Selection selection, const std::shared_ptr<const ClipboardOffer>& offer,
-                       Time& time, uint64_t request = 0);
+                       Time& time, uint64_t request = 0, uint64_t replacing = 0);
+    // Whether our offer `serial` still holds the selection, as of the
+    // server time just taken.
+    bool StillHolds(Selection selection, uint64_t serial);
     Time ServerTime();
     void HandleEvent(XEvent& event);
     void HandleRequest(const XSelectionRequestEvent& request);
@@ -301,7 +307,7 @@ void ClipboardOwner::Impl::Execute(const Command& command)
     int result = 0;
     switch (command.kind) {
     case Command::Kind::TakeClipboard:
-        result = TakeClipboard(command.offer, command.request);
+        result = TakeClipboard(command.offer, command.request, command.replacing);
         break;
     case Command::Kind::SealClipboard:
         result = SealClipboard(command.offer);
@@ -340,13 +346,15 @@ Time ClipboardOwner::Impl::ServerTime()
 
 bool ClipboardOwner::Impl::TakeSelection(Selection selection,
                                          const std::shared_ptr<const ClipboardOffer>& offer,
-                                         Time& time, uint64_t request)
+                                         Time& time, uint64_t request, uint64_t replacing)
 {
     Served& target = served[Index(selection)];
     time = ServerTime();
     // The server may have kept us waiting (another client grabbed it) until
     // the UI thread reported a failure: then the take must not happen late.
     if (request != 0 && Abandoned(request))
+        return false;
+    if (replacing != 0 && !StillHolds(selection, replacing))
         return false;
     XSetSelectionOwner(display, target.atom, window, time);
     if (XGetSelectionOwner(display, target.atom) != window)
@@ -356,8 +364,24 @@ bool ClipboardOwner::Impl::TakeSelection(Selection selection,
     return true;
 }
 
+bool ClipboardOwner::Impl::StillHolds(Selection selection, uint64_t serial)
+{
+    // A program that took the selection from us before the server gave us
+    // the take's time has had SelectionClear sent to us ahead of the event
+    // that brought that time, and the owner is asked once more right before
+    // the take. A program that takes it after that does so with a later
+    // time, against which the server refuses our older one; only a take in
+    // that moment stamped with an older time of its own would be overtaken.
+    XEvent event;
+    while (XCheckTypedWindowEvent(display, window, SelectionClear, &event))
+        HandleEvent(event);
+    const Served& target = served[Index(selection)];
+    return target.offer && target.offer->serial == serial &&
+           XGetSelectionOwner(display, target.atom) == window;
+}
+
 int ClipboardOwner::Impl::TakeClipboard(const std::shared_ptr<const ClipboardOffer>& offer,
-                                        uint64_t request)
+                                        uint64_t request, uint64_t replacing)
 {
     // Requests still waiting for an older offer's formats get nothing now.
     const std::vector<HeldRequest> orphans = TakeHeldRequests();
@@ -365,7 +389,7 @@ int ClipboardOwner::Impl::TakeClipboard(const std::shared_ptr<const ClipboardOff
         Reply(waiting.request, nullptr, Selection::Clipboard);
 
     Time time = CurrentTime;
-    bool owning = TakeSelection(Selection::Clipboard, offer, time, request);
+    bool owning = TakeSelection(Selection::Clipboard, offer, time, request, replacing);
     if (owning && Abandoned(request)) {
         // Reported as a failure meanwhile: it must not stay ours.
         XSetSelectionOwner(display, served[Index(Selection::Clipboard)].atom, None, time);
@@ -834,20 +858,31 @@ std::optional<int> ClipboardOwner::Impl::Submit(Command command, std::unique_loc
     return result;
 }
 
-uint64_t ClipboardOwner::Take()
+uint64_t ClipboardOwner::TakeWith(uint64_t replacing)
 {
     auto offer = std::make_shared<ClipboardOffer>();
     offer->sealed = false;
     std::unique_lock lock(impl->mutex);
     offer->serial = impl->nextSerial++;
     const uint64_t serial = offer->serial;
-    const std::optional<int> taken =
-        impl->Submit({Impl::Command::Kind::TakeClipboard, std::move(offer)}, lock);
+    Impl::Command command{Impl::Command::Kind::TakeClipboard, std::move(offer)};
+    command.replacing = replacing;
+    const std::optional<int> taken = impl->Submit(std::move(command), lock);
     if (!taken || *taken == 0)
         return 0;
     lock.unlock();
     ClipboardMonitor::OfferPublished(serial);
     return serial;
+}
+
+uint64_t ClipboardOwner::Take()
+{
+    return TakeWith(0);
+}
+
+uint64_t ClipboardOwner::TakeOver(uint64_t ours)
+{
+    return ours == 0 ? 0 : TakeWith(ours);
 }
 
 ClipboardOwner::SealResult ClipboardOwner::Seal(uint64_t serial,

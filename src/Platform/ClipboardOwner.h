@@ -60,6 +60,12 @@ public:
     // programs' requests wait until then (at most a few seconds). Returns
     // the offer's serial, or 0 when the clipboard could not be taken.
     uint64_t Take();
+    // Take, but only from our offer `ours` while it still holds the
+    // clipboard: a program that has taken the clipboard since keeps it. The
+    // owner's thread looks and takes in one step, with the server's time of
+    // the take, so that another program's take in between is not lost. The
+    // new offer's serial, or 0 when the clipboard was not taken.
+    uint64_t TakeOver(uint64_t ours);
     enum class SealResult
     {
         Served, // the formats are served now
@@ -126,6 +132,10 @@ private:
     struct Impl;
     explicit ClipboardOwner(std::unique_ptr<Impl> impl);
     std::shared_ptr<ClipboardOffer> MakeOffer(std::vector<ClipboardFormatBytes> formats) const;
+    // Takes the clipboard with a new unsealed offer, which gets the next
+    // serial (only from our offer `replacing` unless that is 0); that serial,
+    // or 0 when the clipboard could not be taken.
+    uint64_t TakeWith(uint64_t replacing);
     std::unique_ptr<Impl> impl;
     XWindowId window = 0;
 };

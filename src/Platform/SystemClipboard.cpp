@@ -63,6 +63,12 @@ public:
         return owner ? owner->Take() : 0;
     }
 
+    uint64_t TakeOver(uint64_t ours) override
+    {
+        ClipboardOwner* owner = ClipboardOwner::Get();
+        return owner ? owner->TakeOver(ours) : 0;
+    }
+
     SealResult Seal(uint64_t serial, std::vector<ClipboardFormatBytes> formats) override
     {
         ClipboardOwner* owner = ClipboardOwner::Get();

@@ -89,6 +89,10 @@ public:
     // Seal; other programs' requests wait for them. The offer's serial, or 0
     // when the clipboard could not be taken.
     virtual uint64_t Take() = 0;
+    // Take, but only from our offer `ours` while it still holds the
+    // clipboard: what another program has put there since stays. 0 when the
+    // clipboard was not taken.
+    virtual uint64_t TakeOver(uint64_t ours) = 0;
     enum class SealResult
     {
         Served, // the formats are on the clipboard now

@@ -111,6 +111,7 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
     }
     const Turn turn(*this);
     bool pasted = false;
+    pastedOffer = 0;
     {
         CaptureGate::Hold hold(services.Gate());
         services.IncreaseUseCounter(false);
@@ -135,8 +136,13 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
             }
         }
 
-        if (saved)
+        // Given back only over the paste's own offer: a program that copied
+        // meanwhile (a clipboard tool, a program that copies what is pasted
+        // into it) keeps what it put there, and the capture gate takes it
+        // once the paste is over. Nothing put, nothing to give back.
+        if (saved && pastedOffer != 0)
             RestoreClipboard(*saved, hold);
+        pastedOffer = 0;
         // The notices of our own writes come while the gate is still closed.
         YieldOnce();
     }
@@ -200,6 +206,7 @@ void PasteService::RestoreClipboard(MCContentDataBase& saved, CaptureGate::Hold&
     wxLogNull quiet;
     hold.NoteOwnWrite();
     MyClipboardBase clipboard(&window.Window(), true);
+    clipboard.replaceOnlyOffer = pastedOffer;
     if (clipboard.opened) {
         saved.PutToClipboard(&clipboard, options.addCVIFormatWhenRestoring);
         clipboard.Close();
@@ -213,13 +220,21 @@ bool PasteService::PutClipAndSendPaste(MCContentDataBase& clip)
         MyClipboardBase clipboard(&window.Window(), true);
         if (!clipboard.opened)
             return false;
+        // A clip after the first replaces only the one before it: what a
+        // program copied meanwhile is the user's newest clipboard.
+        clipboard.replaceOnlyOffer = pastedOffer;
         const bool put = clip.PutToClipboard(&clipboard, options.addCVIFormatWhenPasting);
         const bool closed = clipboard.Close();
         if (!put || !closed) {
-            wxLogError(_("The clip could not be put on the clipboard: nothing was pasted."));
+            if (pastedOffer != 0 && !OwnsClipboard(pastedOffer))
+                wxLogError(_("Another program changed the clipboard during the paste: its "
+                             "contents were kept, and the rest was not pasted."));
+            else
+                wxLogError(_("The clip could not be put on the clipboard: nothing was pasted."));
             return false;
         }
         serial = clipboard.writtenSerial;
+        pastedOffer = serial;
     }
     Sleep(options.pasteSleep);
     YieldOnce();

@@ -18,7 +18,8 @@
 //   8. `deliver`: for each clip, PutClipAndSendPaste puts it on the
 //      clipboard, types the paste keystroke and waits until the target has
 //      fetched it;
-//   9. the saved clipboard given back;
+//   9. the saved clipboard given back, if the paste put a clip and its
+//      offer still holds the clipboard;
 //  10. `afterRestore`, then the main window shown again unless it hides
 //      after pasting.
 // Quick Copy is the same road cut in two: PutForQuickCopy puts the clip
@@ -45,11 +46,17 @@
 //     capture gate is closed from step 2 to the end of step 9, and the quiet
 //     window after our own write starts just before the restore and Quick
 //     Copy's put, so none of them is captured;
+//   - another program's change of the clipboard (a clipboard tool, a program
+//     that copies what is pasted into it): its contents stay, since each
+//     later write of the paste (the next clip, the restore) replaces only
+//     the paste's own offer, and the capture gate captures it once the paste
+//     is over; the paste's remaining clips are not pasted;
 //   - anything else (tooltips' timers) runs as it comes: none of it writes
 //     the clipboard or types.
 
 #include "Core/CaptureGate.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -90,8 +97,9 @@ public:
              const std::function<void()>& afterRestore = {});
     // Step 8 for one clip, from inside `deliver`: puts the clip on the
     // clipboard and types the paste keystroke; false (and no keystroke)
-    // when the clip did not reach the clipboard or another program took it
-    // before the keystroke.
+    // when the clip did not reach the clipboard, another program took it
+    // before the keystroke, or another program has changed the clipboard
+    // since the paste's previous clip (its contents stay).
     bool PutClipAndSendPaste(MCContentDataBase& clip);
 
     // Quick Copy's step: puts the clip on the clipboard (with the copy
@@ -138,5 +146,8 @@ private:
 
     // Set while a paste or a Quick Copy put runs.
     bool running = false;
+    // The offer of the running paste's last clip (0: none put yet): the
+    // paste's next write replaces only it.
+    uint64_t pastedOffer = 0;
     std::vector<std::function<void()>> waiting;
 };
