@@ -2,8 +2,9 @@
 // time whatever the file holds or allows, also in a folder too full to write
 // a byte; what no instance could hold is replaced without a link ever being
 // followed; a folder with files in it is reported, not removed; a holder that
-// is killed leaves nothing in the way; and an instance of an earlier build,
-// which locks the file with fcntl(), is seen.
+// is killed leaves nothing in the way; a holder whose file is removed knows
+// it; an instance of an earlier build, which locks the file with fcntl(), is
+// seen; and the folder of the lock is the user's alone, or none, and said.
 #include "ProgramProcess.h"
 #include "TestSupport.h"
 #include "Utility/SingleInstance.h"
@@ -11,11 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -239,6 +244,199 @@ TEST_F(InstanceLockTest, AnInstanceOfAnEarlierBuildIsSeen)
     EXPECT_EQ(other.Acquire(LockName()), State::HeldByAnother);
     holder.Kill();
     EXPECT_EQ(other.Acquire(LockName()), State::Held);
+}
+
+TEST_F(InstanceLockTest, AHolderKnowsWhenItsFileWasRemovedAndTakesTheLockAgain)
+{
+    auto first = std::make_unique<InstanceLock>();
+    ASSERT_EQ(first->Acquire(LockName()), State::Held);
+    EXPECT_TRUE(first->StillHeld());
+    // A cleaner of temporary files.
+    fs::remove(LockPath());
+    EXPECT_FALSE(first->StillHeld());
+    {
+        // A start now finds no lock at all.
+        InstanceLock later;
+        EXPECT_EQ(later.Acquire(LockName()), State::Held);
+        EXPECT_FALSE(first->StillHeld());
+    }
+    // The holder takes it again; letting go of the lost one leaves the new
+    // one in place.
+    InstanceLock again;
+    EXPECT_EQ(again.Acquire(LockName()), State::Held);
+    first.reset();
+    EXPECT_TRUE(again.StillHeld());
+    InstanceLock later;
+    EXPECT_EQ(later.Acquire(LockName()), State::HeldByAnother);
+    EXPECT_FALSE(later.StillHeld());
+}
+
+// Sets an environment variable for as long as it lives (unset for nullptr).
+class EnvScope
+{
+public:
+    EnvScope(const char* name, const char* value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        Set(value);
+    }
+    ~EnvScope() { Set(saved ? saved->c_str() : nullptr); }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    void Set(const char* value)
+    {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// The folder of the lock and the socket is one of the user's alone: the
+// session's runtime folder, else one of ours in $TMPDIR. What is passed over
+// is told, with the reason; without either there is none.
+TEST_F(InstanceLockTest, TheFolderOfTheLockIsTheUsersAloneAndWhatIsPassedOverIsTold)
+{
+    const fs::path tmp = sandbox.Path() / "tmp";
+    const fs::path ours = tmp / ("kestrilog-" + std::to_string(getuid()));
+    const fs::path run = sandbox.Path() / "run";
+    const fs::path elsewhere = sandbox.Path() / "elsewhere";
+    const auto folder = [](const fs::path& path, fs::perms mode) {
+        fs::create_directory(path);
+        fs::permissions(path, mode, fs::perm_options::replace);
+    };
+    const auto link = [&](const fs::path& path) {
+        folder(elsewhere, fs::perms::owner_all);
+        fs::create_symlink(elsewhere, path);
+    };
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
+    struct Case
+    {
+        const char* what;
+        // XDG_RUNTIME_DIR (unset for nullptr).
+        std::string runtime;
+        bool runtimeSet;
+        std::function<void()> make;
+        // The folder taken: 'r' the runtime folder, 't' ours in $TMPDIR, 0 none.
+        char taken;
+        std::vector<std::pair<fs::path, FolderFault>> passedOver;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a private runtime folder",
+         run.string(),
+         true,
+         [&] { folder(run, fs::perms::owner_all); },
+         'r',
+         {},
+         false},
+        {"no runtime folder", "", false, [] {}, 't', {}, false},
+        {"an empty XDG_RUNTIME_DIR", "", true, [] {}, 't', {}, false},
+        {"a relative runtime folder",
+         "run",
+         true,
+         [&] { folder(run, fs::perms::owner_all); },
+         't',
+         {{"run", FolderFault::NotAbsolute}},
+         false},
+        {"a runtime folder open to others",
+         run.string(),
+         true,
+         [&] { folder(run, open); },
+         't',
+         {{run, FolderFault::OpenToOthers}},
+         false},
+        {"a missing runtime folder",
+         run.string(),
+         true,
+         [] {},
+         't',
+         {{run, FolderFault::CannotMake}},
+         false},
+        {"a link as runtime folder",
+         run.string(),
+         true,
+         [&] { link(run); },
+         't',
+         {{run, FolderFault::NotAFolder}},
+         false},
+        {"a link in $TMPDIR",
+         "",
+         false,
+         [&] { link(ours); },
+         0,
+         {{ours, FolderFault::NotAFolder}},
+         false},
+        {"a folder in $TMPDIR open to others",
+         "",
+         false,
+         [&] { folder(ours, open); },
+         0,
+         {{ours, FolderFault::OpenToOthers}},
+         false},
+        {"another user's folder in $TMPDIR",
+         "",
+         false,
+         [&] {
+             folder(ours, fs::perms::owner_all);
+             if (chown(ours.c_str(), 65534, 65534) != 0)
+                 ADD_FAILURE() << std::strerror(errno);
+         },
+         0,
+         {{ours, FolderFault::OtherOwner}},
+         true},
+        {"neither",
+         run.string(),
+         true,
+         [&] {
+             folder(run, open);
+             link(ours);
+         },
+         0,
+         {{run, FolderFault::OpenToOthers}, {ours, FolderFault::NotAFolder}},
+         false},
+    };
+    const EnvScope temporary("TMPDIR", tmp.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && getuid() != 0)
+            continue;
+        for (const fs::path& path : {tmp, run, elsewhere})
+            fs::remove_all(path);
+        fs::create_directory(tmp);
+        c.make();
+        const EnvScope runtime("XDG_RUNTIME_DIR", c.runtimeSet ? c.runtime.c_str() : nullptr);
+
+        std::vector<UnusableFolder> passedOver;
+        const wxString found = GetInstanceFolder("Kestrilog", &passedOver);
+        const std::string expected = c.taken == 'r'   ? run.string() + "/"
+                                     : c.taken == 't' ? ours.string() + "/"
+                                                      : std::string();
+        EXPECT_EQ(found.utf8_string(), expected);
+        ASSERT_EQ(passedOver.size(), c.passedOver.size());
+        for (size_t i = 0; i < passedOver.size(); ++i) {
+            EXPECT_EQ(passedOver[i].path.utf8_string(), c.passedOver[i].first.string());
+            EXPECT_EQ(passedOver[i].fault, c.passedOver[i].second);
+            EXPECT_FALSE(passedOver[i].Reason().empty());
+        }
+        if (c.taken == 't') {
+            EXPECT_EQ(fs::symlink_status(ours).permissions(), fs::perms::owner_all);
+            // A cleaner of temporary files removes it: it is made again.
+            fs::remove_all(ours);
+            EXPECT_TRUE(RestoreInstanceFolder(found));
+            EXPECT_EQ(fs::symlink_status(ours).permissions(), fs::perms::owner_all);
+        }
+        if (!passedOver.empty() && c.taken == 0) {
+            EXPECT_FALSE(RestoreInstanceFolder(passedOver.back().path + "/"));
+        }
+    }
+    EXPECT_EQ(fs::status(elsewhere).permissions(), fs::perms::owner_all) << "no link followed";
 }
 
 TEST_F(InstanceLockTest, AFolderWithFilesInItIsReportedNotRemoved)

@@ -1,7 +1,9 @@
 // The running instance's side of the channel, fed bytes as a client's would
 // come: the toolkit's IPC messages whole or in any pieces, what each is
-// answered, and where a client is dropped (a message longer than the
-// instances send, too many messages, bytes that are no message).
+// answered (the display of the instance to a later start that asks), and
+// where a client is dropped (a message longer than the instances send, too
+// many messages, bytes that are no message); and which display names name
+// one display.
 #include "Utility/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ constexpr char ipcExecute = 1;
 constexpr char ipcRequest = 2;
 constexpr char ipcPoke = 3;
 constexpr char ipcAdviseStart = 4;
+constexpr char ipcRequestReply = 8;
 constexpr char ipcFail = 9;
 constexpr char ipcConnect = 10;
 constexpr char ipcDisconnect = 11;
@@ -101,6 +104,59 @@ TEST_F(SingleInstanceProtocol, RequestsPokesAndAdvicesAreAnsweredAsTheToolkitsSe
     EXPECT_EQ(outcome.reply, (std::string{ipcConnect, ipcFail, ipcFail}));
     EXPECT_TRUE(outcome.open);
     EXPECT_EQ(toggles, 1);
+}
+
+// A later start on another display asks first where the instance shows its
+// window: only on the topic of the window, and only when the instance knows.
+TEST_F(SingleInstanceProtocol, TheDisplayIsToldToWhoeverAsksForTheWindow)
+{
+    const std::string askDisplay = ipcRequest + Counted("Display") + char(1);
+    EXPECT_EQ(Feed(Connect("Kestrilog") + askDisplay).reply, (std::string{ipcConnect, ipcFail}))
+        << "told before it is known";
+
+    server.SetDisplay(":12.0");
+    for (size_t piece : {size_t(1), size_t(4096)}) {
+        SCOPED_TRACE(piece);
+        toggles = 0;
+        const Outcome outcome =
+            Feed(Connect("Kestrilog") + askDisplay + Execute() + ipcDisconnect, piece);
+        EXPECT_EQ(outcome.reply,
+                  ipcConnect + (ipcRequestReply + Counted(std::string(":12.0\0", 6))));
+        EXPECT_FALSE(outcome.open);
+        EXPECT_EQ(toggles, 1);
+    }
+    EXPECT_EQ(Feed(Connect("Close") + askDisplay).reply, (std::string{ipcConnect, ipcFail}));
+    EXPECT_EQ(closes, 0) << "asked, not executed";
+    EXPECT_EQ(Feed(Connect("Kestrilog") + ipcRequest + Counted("display") + char(1)).reply,
+              (std::string{ipcConnect, ipcFail}));
+}
+
+TEST(DisplayNames, NameOneDisplayWhateverTheirScreenOrLocalHost)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        {":1", ":1", true},
+        {":1", ":1.0", true},
+        {"unix:1.1", ":1", true},
+        {":1", ":2", false},
+        {":1", ":10", false},
+        {"localhost:1", ":1", false},
+        {"otherhost:0.0", "otherhost:0", true},
+        {"[::1]:3", "[::1]:3.0", true},
+        {"garbage", "garbage", true},
+        {"garbage", ":0", false},
+        {":x", ":x", true},
+        {"", ":0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        EXPECT_EQ(IsSameDisplay(c.first, c.second), c.same);
+        EXPECT_EQ(IsSameDisplay(c.second, c.first), c.same);
+    }
 }
 
 TEST_F(SingleInstanceProtocol, ClientsAreDroppedWhereTheyGoWrong)

@@ -1,11 +1,14 @@
 // One instance per user, with real processes of the program: a later start
 // shows or hides the running instance's window and ends; it says so when the
-// instance cannot answer (a modal dialog, or the instance is stopped); an
+// instance cannot answer (a modal dialog, or the instance is stopped), and
+// when the instance runs on another display, whose window it leaves alone; an
 // instance killed outright leaves nothing in the way of the next start; the
 // close request ends the instance cleanly, also under its modal dialogs; the
-// lock and the channel are the user's alone; the toolkit's own IPC client
-// still talks to the channel; and no client of the channel, however broken,
-// freezes the instance or makes it take memory.
+// lock and the channel are the user's alone; whatever becomes of their folder
+// (a cleaner of temporary files, another user's folder in the way), no second
+// process opens the data, and what cannot be used is said; the toolkit's own
+// IPC client still talks to the channel; and no client of the channel,
+// however broken, freezes the instance or makes it take memory.
 #include "Utility/SingleInstance.h"
 #include "ProgramHealth.h"
 #include "ProgramProcess.h"
@@ -20,10 +23,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,9 +80,9 @@ class Start
 {
 public:
     Start(const fs::path& home, const fs::path& log, const std::vector<std::string>& args = {},
-          bool askLanguage = false)
+          bool askLanguage = false, const std::vector<std::string>& env = {})
     {
-        pid = testsupport::SpawnProgram({KESTRILOG_EXE, args, home, log, {}, {}, askLanguage});
+        pid = testsupport::SpawnProgram({KESTRILOG_EXE, args, home, log, env, {}, askLanguage});
     }
     ~Start()
     {
@@ -126,27 +131,43 @@ protected:
     fs::path DataDir() const { return Home() / ".local/share/Kestrilog"; }
     fs::path Log() const { return sandbox.Path() / "kestrilog.log"; }
     std::string LogText() const { return testsupport::ReadFile(Log()); }
+    // The folder of the lock and the socket: the session's runtime folder,
+    // or without one (a root shell, ssh, a container) ours in $TMPDIR.
+    fs::path RuntimeFolder() const
+    {
+        return withoutRuntimeFolder ? TmpDir() / ("kestrilog-" + std::to_string(getuid()))
+                                    : Home() / ".runtime";
+    }
+    fs::path TmpDir() const { return sandbox.Path() / "tmp"; }
+    // The environment of every start of the test.
+    std::vector<std::string> Env() const
+    {
+        if (!withoutRuntimeFolder)
+            return {};
+        fs::create_directories(TmpDir());
+        return {"XDG_RUNTIME_DIR=", "TMPDIR=" + TmpDir().string()};
+    }
     fs::path Socket() const
     {
-        return Home() / ".runtime" / ("Kestrilog_" + wxGetUserId().utf8_string() + "_server");
+        return RuntimeFolder() / ("Kestrilog_" + wxGetUserId().utf8_string() + "_server");
     }
     fs::path LockFile() const
     {
-        return Home() / ".runtime" / ("Kestrilog_" + wxGetUserId().utf8_string());
+        return RuntimeFolder() / ("Kestrilog_" + wxGetUserId().utf8_string());
     }
     // The runtime folder, as the user's session makes it before the first
     // start: for a test to put something in it.
     void MakeRuntimeFolder() const
     {
-        fs::create_directories(Home() / ".runtime");
-        fs::permissions(Home() / ".runtime", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(RuntimeFolder());
+        fs::permissions(RuntimeFolder(), fs::perms::owner_all, fs::perm_options::replace);
     }
 
     // Starts the first instance and waits until it serves its channel.
     std::unique_ptr<Start> StartFirst(bool askLanguage = false)
     {
         auto first =
-            std::make_unique<Start>(Home(), Log(), std::vector<std::string>{}, askLanguage);
+            std::make_unique<Start>(Home(), Log(), std::vector<std::string>{}, askLanguage, Env());
         EXPECT_GT(first->Pid(), 0);
         // The socket file comes before the server listens on it; a topic
         // of nobody's is refused once it does.
@@ -172,6 +193,7 @@ protected:
     }
 
     std::string options;
+    bool withoutRuntimeFolder = false;
     testsupport::Sandbox sandbox;
 };
 
@@ -292,6 +314,12 @@ TEST_F(SingleInstanceTest, TheToolkitsOwnIpcClientIsServed)
         client.MakeConnection("localhost", service, "Kestrilog"));
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->Request("anything"), nullptr);
+    // Where the instance shows its window, as the toolkit's text.
+    size_t size = 0;
+    const void* display = toggle->Request(displayItem, &size, wxIPC_UTF8TEXT);
+    ASSERT_TRUE(display);
+    EXPECT_EQ(std::string(static_cast<const char*>(display), size),
+              std::string(std::getenv("DISPLAY")) + '\0');
     EXPECT_TRUE(toggle->Poke("item", "data"));
     EXPECT_TRUE(toggle->Execute(""));
     EXPECT_TRUE(toggle->Disconnect());
@@ -447,6 +475,236 @@ TEST_F(SingleInstanceTest, WhatCannotBeMadeIsSaid)
         EXPECT_EQ(testsupport::ReadFile(path / "mine"), "kept");
         fs::remove_all(path);
     }
+}
+
+// --- One process on one data folder, whatever becomes of the runtime folder ---
+
+class OddRuntimeTest;
+
+// An odd state of the folder of the lock and the socket (the session's
+// runtime folder, or without one ours in $TMPDIR).
+struct OddRuntime
+{
+    const char* name;
+    // There is no runtime folder of the session.
+    bool withoutRuntimeFolder;
+    // Done before the first start, and while it runs.
+    std::function<void(const OddRuntimeTest&)> before;
+    std::function<void(const OddRuntimeTest&)> whileRunning;
+    // The first start says what it cannot make or use (and has no channel).
+    bool firstWarns;
+    // A later start shows the instance's window; else it says that the data
+    // is in use by a Kestrilog it cannot reach, and ends with status 1.
+    bool handsOver;
+    bool needsRoot;
+};
+
+void PrintTo(const OddRuntime& odd, std::ostream* out)
+{
+    *out << odd.name;
+}
+
+void Nothing(const OddRuntimeTest&) {}
+
+class OddRuntimeTest : public SingleInstanceTest, public testing::WithParamInterface<OddRuntime>
+{
+public:
+    OddRuntimeTest() { withoutRuntimeFolder = GetParam().withoutRuntimeFolder; }
+
+    using SingleInstanceTest::LockFile;
+    using SingleInstanceTest::MakeRuntimeFolder;
+    using SingleInstanceTest::RuntimeFolder;
+    using SingleInstanceTest::Socket;
+    using SingleInstanceTest::TmpDir;
+};
+
+// A folder with a file in it, which nobody may remove for us.
+void PutFullFolder(const fs::path& path)
+{
+    fs::create_directories(path);
+    testsupport::WriteFile(path / "mine", "kept");
+}
+
+TEST_P(OddRuntimeTest, NoSecondProcessOpensTheDataAndNothingIsLeftUnsaid)
+{
+    const OddRuntime& odd = GetParam();
+    if (odd.needsRoot && getuid() != 0)
+        GTEST_SKIP() << "only root makes a folder of another user";
+    odd.before(*this);
+    std::unique_ptr<Start> first;
+    if (odd.firstWarns) {
+        first = std::make_unique<Start>(Home(), Log(), std::vector<std::string>{}, false, Env());
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return !(boxes = VisibleWindows(first->Pid(), "Warning")).empty();
+        })) << "nothing said; "
+            << LogText();
+        PressReturnIn(boxes.front());
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return VisibleWindows(first->Pid(), ".").empty(); }));
+    } else {
+        first = StartFirst();
+    }
+    odd.whileRunning(*this);
+
+    Start later(Home(), Log(), {}, false, Env());
+    if (odd.handsOver) {
+        EXPECT_EQ(later.WaitExit(40s), 0) << "a second instance runs; " << LogText();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }));
+        // The channel is back for every later start.
+        EXPECT_EQ(
+            stClient::Execute(wxString::FromUTF8(Socket().string()), "listening?", wxString(), 5s),
+            InstanceAnswer::Refused);
+    } else {
+        AnswerBusyMessage(later);
+        EXPECT_EQ(later.WaitExit(), 1) << "a second instance runs; " << LogText();
+        EXPECT_NE(LogText().find("already runs with the data in " + DataDir().string()),
+                  std::string::npos)
+            << LogText();
+    }
+    EXPECT_TRUE(first->Running()) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OddRuntimeTest,
+    testing::Values(
+        OddRuntime{"FullFoldersAtTheLockAndTheSocket", false,
+                   [](const OddRuntimeTest& odd) {
+                       odd.MakeRuntimeFolder();
+                       PutFullFolder(odd.LockFile());
+                       PutFullFolder(odd.Socket());
+                   },
+                   Nothing, true, false, false},
+        // What a cleaner of temporary files does.
+        OddRuntime{"LockAndSocketRemovedWhileRunning", false, Nothing,
+                   [](const OddRuntimeTest& odd) {
+                       fs::remove(odd.LockFile());
+                       fs::remove(odd.Socket());
+                   },
+                   false, true, false},
+        OddRuntime{"SocketRemovedWhileRunning", false, Nothing,
+                   [](const OddRuntimeTest& odd) { fs::remove(odd.Socket()); }, false, true, false},
+        OddRuntime{"FolderInTmpRemovedWhileRunning", true, Nothing,
+                   [](const OddRuntimeTest& odd) { fs::remove_all(odd.RuntimeFolder()); }, false,
+                   true, false},
+        // Made first by another user: a link, or a folder of theirs.
+        OddRuntime{"LinkForTheFolderInTmp", true,
+                   [](const OddRuntimeTest& odd) {
+                       const fs::path elsewhere = odd.TmpDir() / "elsewhere";
+                       fs::create_directories(elsewhere);
+                       fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
+                       fs::create_symlink(elsewhere, odd.RuntimeFolder());
+                   },
+                   Nothing, true, false, false},
+        OddRuntime{"AnotherUsersFolderInTmp", true,
+                   [](const OddRuntimeTest& odd) {
+                       const fs::path folder = odd.RuntimeFolder();
+                       fs::create_directories(folder);
+                       fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+                       ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+                   },
+                   Nothing, true, false, true}),
+    [](const testing::TestParamInfo<OddRuntime>& param) { return std::string(param.param.name); });
+
+// A display of its own for a test, of a virtual X server, ended by the
+// destructor.
+class OtherDisplay
+{
+public:
+    OtherDisplay()
+    {
+        int numbers[2];
+        if (pipe2(numbers, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, numbers[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                              "800x600x24", "-nolisten",  "tcp", nullptr};
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(numbers[1]);
+        // The server writes its number once it takes clients.
+        std::string number;
+        char byte = 0;
+        pollfd readable = {numbers[0], POLLIN, 0};
+        while (pid > 0 && poll(&readable, 1, 30000) == 1 && read(numbers[0], &byte, 1) == 1 &&
+               byte != '\n')
+            number += byte;
+        close(numbers[0]);
+        if (byte == '\n' && !number.empty())
+            name = ":" + number;
+    }
+    ~OtherDisplay()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    OtherDisplay(const OtherDisplay&) = delete;
+    OtherDisplay& operator=(const OtherDisplay&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& Name() const { return name; }
+
+    // The visible windows of a process there.
+    std::vector<std::string> Windows(pid_t process) const
+    {
+        return testsupport::NonEmptyLines(
+            testsupport::CommandOutput("DISPLAY=" + name + " xdotool search --onlyvisible --pid " +
+                                       std::to_string(process) + " 2>/dev/null"));
+    }
+
+    // Return typed into the window, which has no window manager to give it
+    // the keyboard.
+    void PressReturnIn(const std::string& window) const
+    {
+        testsupport::RunCommand("DISPLAY=" + name + " xdotool windowfocus --sync " + window +
+                                " key Return >/dev/null 2>&1");
+    }
+
+private:
+    pid_t pid = -1;
+    std::string name;
+};
+
+// The user's other session (another display, without a runtime folder of its
+// own or with the same one) toggles no window it cannot see: the later start
+// says on its own display where the instance runs, and ends with status 1;
+// with its own home and data folder as well.
+TEST_F(SingleInstanceTest, AStartOnAnotherDisplaySaysWhereTheInstanceRunsAndTogglesNothing)
+{
+    const OtherDisplay other;
+    ASSERT_FALSE(other.Name().empty()) << "no second display";
+    auto first = StartFirst();
+    const std::string display = std::getenv("DISPLAY");
+    for (const fs::path& home : {Home(), sandbox.Path() / "other home"}) {
+        SCOPED_TRACE(home);
+        const size_t logBefore = LogText().size();
+        Start later(home, Log(), {}, false,
+                    {"DISPLAY=" + other.Name(), "XDG_RUNTIME_DIR=" + RuntimeFolder().string()});
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            return !(boxes = other.Windows(later.Pid())).empty();
+        })) << LogText();
+        other.PressReturnIn(boxes.front());
+        EXPECT_EQ(later.WaitExit(), 1) << LogText();
+        const std::string said = LogText().substr(logBefore);
+        EXPECT_NE(said.find("runs for this user on the display " + display + ", not on this one (" +
+                            other.Name() + ")"),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(first->MainWindowShown());
+    }
+    // From the instance's own display a start still shows its window.
+    Start later(Home(), Log());
+    EXPECT_EQ(later.WaitExit(), 0) << LogText();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return first->MainWindowShown(); }));
+    EXPECT_TRUE(first->Running());
 }
 
 // --- The close request while the instance shows a modal dialog ---

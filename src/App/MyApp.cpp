@@ -8,6 +8,7 @@
 #include "Platform/MessageBoxTitles.h"
 #include "Platform/SessionSignals.h"
 #include "Platform/WindowSizes.h"
+#include "Platform/XConnection.h"
 #include "Utility/AppFolders.h"
 #include "Utility/ConfigStore.h"
 #include "Utility/Helpers.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <unistd.h>
@@ -52,6 +54,16 @@ const char* const configFileName = "kestrilog.cfg";
 // How long a later start waits for the running instance to take its request:
 // one that does not answer by then is hung or ending.
 constexpr std::chrono::milliseconds instanceAnswerTimeout{2000};
+// How often the running instance looks whether its lock and channel are still
+// where a later start looks for them.
+constexpr int instanceWatchMs = 2000;
+// How long a later start waits for the channel of an instance that runs
+// without one: one that is starting makes it at once, and one whose socket
+// was removed makes it again at its next look, which a busy machine may hold
+// up for a few seconds.
+constexpr std::chrono::milliseconds channelWaitTimeout{5 * instanceWatchMs};
+// The file of the data folder's lock, beside the settings.
+const char* const dataLockName = "kestrilog.lock";
 // How long a restarted program waits for the instance that restarted it to
 // end and let go of the lock.
 constexpr std::chrono::milliseconds restartWaitTimeout{10000};
@@ -106,6 +118,8 @@ MyApp::MyApp()
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     platform::SetEscapedExceptionHandler(&AnswerEscapedException);
+    instanceWatch.SetOwner(this);
+    Bind(wxEVT_TIMER, &MyApp::OnInstanceWatch, this, instanceWatch.GetId());
 }
 
 MyApp::~MyApp()
@@ -203,6 +217,7 @@ bool MyApp::OnInit()
     // The process ends without running the event loop; its exit status says
     // whether the running instance took the request. A crash reporter runs
     // beside the instance whose crash it reports, which still holds the lock.
+    FixFolders();
     if (!crashReportMode && !CheckForSingleInstance(wxString()))
         return true;
 
@@ -253,13 +268,18 @@ int MyApp::OnRun()
     return wxApp::OnRun();
 }
 
-void MyApp::InitFolders()
+void MyApp::FixFolders()
 {
     programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath())
                      .GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     dataDir = portableMode ? programDir : GetUserDataFolder(GetAppName());
     resourceZipUrl =
         wxFileSystem::FileNameToURL(wxFileName(FindProgramFile(programDir, "resource.bin")));
+}
+
+void MyApp::InitFolders()
+{
+    FixFolders();
     if (!portableMode) {
         // The folder holds the clip history: private to the user, as the XDG
         // base-directory rules ask for the folders they create, also when an
@@ -315,72 +335,101 @@ void MyApp::CreateMainFrame()
 bool MyApp::CheckForSingleInstance(const wxString& text)
 {
     const wxString appName = GetAppName();
-    const wxString folder = GetInstanceFolder(appName);
-    // Without a folder of the user's alone there is no lock that another
-    // user could not take or fake: this process runs as the first instance.
-    if (folder.empty())
-        return true;
+    std::vector<UnusableFolder> passedOver;
+    instanceFolder = GetInstanceFolder(appName, &passedOver);
+    for (const UnusableFolder& folder : passedOver) {
+        // Without a folder of the user's alone there is no lock that another
+        // user could not take or fake: the user is told once the language is
+        // known. A runtime folder passed over for the one in /tmp only on
+        // standard error: all works.
+        if (instanceFolder.empty())
+            instanceTrouble.push_back(
+                {InstanceTrouble::Kind::Folder, folder.path, folder.error, folder.fault});
+        else
+            std::fprintf(stderr,
+                         "Kestrilog: the runtime folder %s (XDG_RUNTIME_DIR) is not used: %s. "
+                         "The lock and the socket of the instance are in %s.\n",
+                         folder.path.utf8_string().c_str(), folder.Reason().utf8_string().c_str(),
+                         instanceFolder.utf8_string().c_str());
+    }
 
-    const wxString lockPath = folder + GetInstanceName(appName);
-    const wxString serviceName = GetInstanceServiceName(folder, appName);
-    const auto busy = [this] {
-        // Both texts as they stand, untranslated.
-        wxMessageBox("Sorry, the existing instance may be too busy too respond.\nPlease close any "
-                     "open dialogs and retry.",
-                     "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
-        otherInstanceResult = 1;
-        return false;
+    const wxString lockPath = instanceFolder + GetInstanceName(appName);
+    const wxString serviceName = GetInstanceServiceName(instanceFolder, appName);
+    // A later start on another display does not toggle a window that its
+    // user cannot see.
+    const wxString display = wxString::FromUTF8(platform::DisplayName());
+    wxString instanceDisplay;
+    const auto ask = [&] {
+        return stClient::Execute(serviceName, appName, text, instanceAnswerTimeout, display,
+                                 &instanceDisplay);
     };
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point answerDeadline = Clock::now() + instanceAnswerTimeout;
+    const Clock::time_point channelDeadline = Clock::now() + channelWaitTimeout;
     const Clock::time_point restartDeadline = Clock::now() + restartWaitTimeout;
+    std::optional<InstanceTrouble> lockTrouble;
     for (;;) {
-        instanceChecker = std::make_unique<InstanceLock>();
-        const InstanceLock::State lock = instanceChecker->Acquire(lockPath);
-        if (lock != InstanceLock::State::HeldByAnother) {
+        if (!instanceFolder.empty()) {
+            instanceChecker = std::make_unique<InstanceLock>();
+            const InstanceLock::State lock = instanceChecker->Acquire(lockPath);
+            if (lock == InstanceLock::State::HeldByAnother) {
+                instanceChecker.reset();
+                // The instance that restarts us after its crash is still
+                // ending: it waits for its crash reporter, which started us.
+                if (restartMode && Clock::now() < restartDeadline) {
+                    wxMilliSleep(instanceRetryMs);
+                    continue;
+                }
+                const InstanceAnswer answer = ask();
+                // An instance that has its lock but not its channel is
+                // starting (two starts at once) or makes its channel again;
+                // one that has neither any more has ended.
+                if (answer == InstanceAnswer::NoServer && Clock::now() < channelDeadline) {
+                    wxMilliSleep(instanceRetryMs);
+                    continue;
+                }
+                return HandOver(answer, instanceDisplay);
+            }
+            lockTrouble.reset();
+            if (lock == InstanceLock::State::Unavailable) {
+                lockTrouble = InstanceTrouble{InstanceTrouble::Kind::Lock, lockPath,
+                                              instanceChecker->Error(), FolderFault()};
+                instanceChecker.reset();
+            }
             // The channel has the last word: an instance answers there also
             // when its lock file was taken away from under it (a clean-up of
             // the folder), and without a lock it is all there is to ask.
             // An instance that ends closes its channel before its lock.
-            if (lock == InstanceLock::State::Unavailable) {
-                instanceTrouble.push_back({lockPath, instanceChecker->Error(), true});
+            const InstanceAnswer answer = ask();
+            if (answer != InstanceAnswer::NoServer) {
                 instanceChecker.reset();
+                return HandOver(answer, instanceDisplay);
             }
-            const InstanceAnswer answer =
-                stClient::Execute(serviceName, appName, text, instanceAnswerTimeout);
-            if (answer == InstanceAnswer::NoServer)
-                break;
-            instanceChecker.reset();
-            instanceTrouble.clear();
-            if (answer == InstanceAnswer::Delivered) {
-                otherInstanceResult = 0;
-                return false;
-            }
-            return busy();
         }
-        // The instance that restarts us after its crash is still ending: it
-        // waits for its crash reporter, which started us.
-        if (restartMode && Clock::now() < restartDeadline) {
+        // Nobody answers at the channel: this process is the instance, unless
+        // one runs on the same data that this start cannot reach (its lock
+        // and socket removed, or none to be had). Such an instance makes its
+        // channel again at its next look; a restarted process waits for the
+        // one that restarted it to end.
+        if (LockDataFolder())
+            break;
+        instanceChecker.reset();
+        if ((restartMode && Clock::now() < restartDeadline) ||
+            (!instanceFolder.empty() && Clock::now() < channelDeadline)) {
             wxMilliSleep(instanceRetryMs);
             continue;
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(answerDeadline - Clock::now());
-        const InstanceAnswer answer = stClient::Execute(
-            serviceName, appName, text, std::max(left, std::chrono::milliseconds(instanceRetryMs)));
-        if (answer == InstanceAnswer::Delivered) {
-            // This start did what the user wanted: it ends without error.
-            otherInstanceResult = 0;
-            return false;
-        }
-        // An instance that has its lock but not yet its channel is starting
-        // (two starts at once); one that has neither any more has ended.
-        if (answer == InstanceAnswer::NoServer && Clock::now() < answerDeadline) {
-            wxMilliSleep(instanceRetryMs);
-            continue;
-        }
-        return busy();
+        return TellAndEnd([] {
+            return wxString::Format(
+                _("Kestrilog already runs with the data in %s, and this start cannot reach it: "
+                  "the same data is never opened twice.\nUse the hot key or the tray icon of the "
+                  "running Kestrilog, or end it and start again."),
+                dataDir);
+        });
     }
+    if (lockTrouble)
+        instanceTrouble.push_back(*lockTrouble);
+    if (instanceFolder.empty())
+        return true;
 
     ipcServer = std::make_unique<stServer>(
         appName,
@@ -398,26 +447,126 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
             closeRequested = true;
             EndModalLoops();
         });
-    if (const int error = ipcServer->Create(serviceName)) {
-        // The program runs all the same; later starts end at the lock.
-        instanceTrouble.push_back({serviceName, error, false});
-        ipcServer.reset();
-    }
+    ipcServer->SetDisplay(display);
+    // The program runs all the same, and the server tries again at each
+    // look; meanwhile later starts end at the lock.
+    if (const int error = ipcServer->Create(serviceName))
+        instanceTrouble.push_back(
+            {InstanceTrouble::Kind::Channel, serviceName, error, FolderFault()});
+    instanceWatch.Start(instanceWatchMs);
     return true;
+}
+
+bool MyApp::HandOver(InstanceAnswer answer, const wxString& instanceDisplay)
+{
+    switch (answer) {
+    case InstanceAnswer::Delivered:
+        // This start did what the user wanted: it ends without error.
+        otherInstanceResult = 0;
+        return false;
+    case InstanceAnswer::OtherDisplay:
+        return TellAndEnd([&instanceDisplay] {
+            return wxString::Format(
+                _("Kestrilog already runs for this user on the display %s, not on this one (%s): "
+                  "its window there was neither shown nor hidden.\nTo use Kestrilog on this "
+                  "display, end that one first, or start this one with a data folder and a "
+                  "runtime folder of its own (XDG_DATA_HOME and XDG_RUNTIME_DIR)."),
+                instanceDisplay, wxString::FromUTF8(platform::DisplayName()));
+        });
+    case InstanceAnswer::Refused:
+    case InstanceAnswer::NoAnswer:
+    case InstanceAnswer::NoServer:
+        break;
+    }
+    // Also heard from a display nobody looks at (that of scripts/run).
+    std::fputs("Kestrilog: the running instance does not answer.\n", stderr);
+    // Both texts as they stand, untranslated.
+    wxMessageBox("Sorry, the existing instance may be too busy too respond.\nPlease close any "
+                 "open dialogs and retry.",
+                 "Message", wxOK | wxICON_INFORMATION | wxCENTRE);
+    otherInstanceResult = 1;
+    return false;
+}
+
+bool MyApp::LockDataFolder()
+{
+    if (!portableMode)
+        MakeFolderPrivate(dataDir);
+    dataLock = std::make_unique<InstanceLock>();
+    const wxString path = dataDir + dataLockName;
+    switch (dataLock->Acquire(path)) {
+    case InstanceLock::State::Held:
+        return true;
+    case InstanceLock::State::HeldByAnother:
+        dataLock.reset();
+        return false;
+    case InstanceLock::State::Unavailable:
+        break;
+    }
+    // A folder that takes no file at all (read-only) takes no clip either.
+    std::fprintf(
+        stderr,
+        "Kestrilog: cannot lock %s: %s. Another start of Kestrilog on the same data "
+        "may not find this one and open the data beside it.\n",
+        path.utf8_string().c_str(),
+        wxSysErrorMsgStr(static_cast<unsigned long>(dataLock->Error())).utf8_string().c_str());
+    dataLock.reset();
+    return true;
+}
+
+bool MyApp::TellAndEnd(const std::function<wxString()>& say)
+{
+    // In the language of the settings, read without opening them: another
+    // process may hold them.
+    localizationHelper = std::make_unique<CLocalizationHelper>(dataDir + configFileName);
+    const wxString text = say();
+    // Also heard from a display nobody looks at (that of scripts/run).
+    std::fprintf(stderr, "Kestrilog: %s\n", text.utf8_string().c_str());
+    wxMessageBox(text, GetAppName(), wxOK | wxICON_INFORMATION | wxCENTRE);
+    otherInstanceResult = 1;
+    return false;
+}
+
+void MyApp::OnInstanceWatch(wxTimerEvent& WXUNUSED(event))
+{
+    // A cleaner of temporary files removes what it finds old: the folder in
+    // /tmp, the lock file, the socket.
+    if (!RestoreInstanceFolder(instanceFolder))
+        return;
+    if (!instanceChecker || !instanceChecker->StillHeld()) {
+        auto lock = std::make_unique<InstanceLock>();
+        if (lock->Acquire(instanceFolder + GetInstanceName(GetAppName())) ==
+            InstanceLock::State::Held)
+            instanceChecker = std::move(lock);
+    }
+    // Never in place of another instance's channel.
+    if (ipcServer)
+        ipcServer->KeepListening();
 }
 
 void MyApp::ReportInstanceTrouble()
 {
     for (const InstanceTrouble& trouble : instanceTrouble) {
         const wxString reason = wxSysErrorMsgStr(static_cast<unsigned long>(trouble.error));
-        if (trouble.lock)
+        switch (trouble.kind) {
+        case InstanceTrouble::Kind::Lock:
             wxLogWarning(_("Kestrilog cannot lock %s: %s.\nAnother start of Kestrilog may not "
                            "find this one and run beside it."),
                          trouble.path, reason);
-        else
+            break;
+        case InstanceTrouble::Kind::Channel:
             wxLogWarning(_("Kestrilog cannot listen at %s: %s.\nStarting Kestrilog again cannot "
                            "show this window: use its hot key or tray icon."),
                          trouble.path, reason);
+            break;
+        case InstanceTrouble::Kind::Folder:
+            wxLogWarning(_("Kestrilog cannot keep its lock and socket in %s: %s.\nStarting "
+                           "Kestrilog again cannot show this window: use its hot key or tray "
+                           "icon."),
+                         trouble.path,
+                         UnusableFolder{trouble.path, trouble.folderFault, trouble.error}.Reason());
+            break;
+        }
     }
     instanceTrouble.clear();
 }
@@ -426,6 +575,7 @@ void MyApp::ReleaseSingleInstance()
 {
     // The channel first: a start that finds the lock free must find no
     // server of ours either.
+    instanceWatch.Stop();
     ipcServer.reset();
     instanceChecker.reset();
 }
@@ -439,6 +589,9 @@ int MyApp::OnExit()
     ReleaseSingleInstance();
     localizationHelper.reset();
     CloseConfigStore(false);
+    // Once the settings are written: a start that opens them now reads what
+    // this one saved.
+    dataLock.reset();
     wxApp::OnExit();
     return 0;
 }
@@ -549,6 +702,7 @@ void MyApp::Restart()
 {
     // So that the new instance passes its check.
     ReleaseSingleInstance();
+    dataLock.reset();
 
     // An argument list, never a command line: the path may hold spaces.
     std::vector<wxString> args = {wxStandardPaths::Get().GetExecutablePath(), "--restart"};

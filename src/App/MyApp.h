@@ -2,7 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/debugrpt.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 class CLocalizationHelper;
 class InstanceLock;
 class stServer;
+enum class FolderFault;
+enum class InstanceAnswer;
 
 namespace platform {
 class EndOfSessionWatch;
@@ -85,14 +89,35 @@ public:
     std::unique_ptr<InstanceLock> instanceChecker;
     std::unique_ptr<stServer> ipcServer;
     std::unique_ptr<CLocalizationHelper> localizationHelper;
+    // The lock of the data folder, in the folder itself: whatever becomes of
+    // the instance's lock and channel (another user's folder in their way, a
+    // cleaner of temporary files), two processes never open one history.
+    // Held from before the settings are read until they are written at exit.
+    std::unique_ptr<InstanceLock> dataLock;
 
 private:
     // The switches of the command line, on `parser`.
     static void DescribeSwitches(wxCmdLineParser& parser);
     // The command that the fatal-signal handler starts to report a crash.
     std::vector<std::string> CrashReporterCommand() const;
+    // Sets the program and data folders (`programDir`, `dataDir`) and the
+    // address of the resource archive; makes nothing.
+    void FixFolders();
     void InitFolders();
     void CreateConfig();
+    // The single-instance check's end for a later start: the request went to
+    // the running instance (status 0), or the user is told why not (1).
+    bool HandOver(InstanceAnswer answer, const wxString& instanceDisplay);
+    // Takes the lock of the data folder (made first when missing); false when
+    // another process holds it.
+    bool LockDataFolder();
+    // Tells the user the text that `say` makes, on standard error and in a
+    // box, in the language of the settings in the data folder; the start then
+    // ends with status 1.
+    bool TellAndEnd(const std::function<wxString()>& say);
+    // Makes the instance's folder, lock and channel again where they are
+    // gone: a later start must find this instance, not run beside it.
+    void OnInstanceWatch(wxTimerEvent& event);
     void ReleaseSingleInstance();
     // Tells the user what kept this instance from its lock or its channel.
     void ReportInstanceTrouble();
@@ -100,15 +125,27 @@ private:
     std::unique_ptr<platform::EndOfSessionWatch> endOfSessionWatch;
     // The close request came before the main window was made.
     bool closeRequested = false;
-    // What the single-instance check could not make: the lock (when false,
-    // the channel), its path and the system's error number.
+    // What the single-instance check could not make or use: the lock, the
+    // channel, or a folder for both; its path and the system's error number
+    // (the reason of a folder).
     struct InstanceTrouble
     {
+        enum class Kind
+        {
+            Lock,
+            Channel,
+            Folder,
+        };
+        Kind kind;
         wxString path;
         int error;
-        bool lock;
+        FolderFault folderFault;
     };
     std::vector<InstanceTrouble> instanceTrouble;
+    // The folder of the instance's lock and channel (empty without one) and
+    // the timer that keeps them there.
+    wxString instanceFolder;
+    wxTimer instanceWatch;
 
     wxDECLARE_EVENT_TABLE();
 };

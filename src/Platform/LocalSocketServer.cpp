@@ -26,6 +26,25 @@ constexpr int acceptsPerTurn = 16;
 constexpr unsigned acceptPauseMs = 100;
 constexpr int backlog = 16;
 
+// Whether a server answers at the socket `path`: a connection is taken, or
+// would be once the server's queue has room.
+bool ServerAnswersAt(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ||
+        errno == EAGAIN || errno == EINPROGRESS;
+    close(fd);
+    return answers;
+}
+
 bool PeerIsThisUser(int fd)
 {
     ucred credentials = {};
@@ -47,6 +66,7 @@ public:
     Impl& operator=(const Impl&) = delete;
 
     int Listen(const std::string& socketPath);
+    int ListenAgain();
     size_t ClientCount() const { return clients.size(); }
 
 private:
@@ -69,12 +89,16 @@ private:
     // Whether the client stays connected after reading what it sent.
     bool Serve(Client& client);
     void Drop(Client* client);
+    // Whether the socket file at the path is still the one we listen at.
+    bool OwnsSocketFile() const;
+    void StopListening();
 
     SessionFactory makeSession;
     LocalSocketLimits limits;
     int listener = -1;
     unsigned listenWatch = 0;
     unsigned acceptPause = 0;
+    // Where `Listen` was asked to listen last.
     std::string path;
     struct stat bound = {};
     std::list<Client> clients;
@@ -84,18 +108,42 @@ LocalSocketServer::Impl::~Impl()
 {
     while (!clients.empty())
         Drop(&clients.front());
+    // Only the file we made: a start after ours may have put its own there.
+    if (OwnsSocketFile())
+        unlink(path.c_str());
+    StopListening();
+}
+
+bool LocalSocketServer::Impl::OwnsSocketFile() const
+{
+    struct stat named = {};
+    return listener >= 0 && lstat(path.c_str(), &named) == 0 && named.st_ino == bound.st_ino &&
+           named.st_dev == bound.st_dev;
+}
+
+void LocalSocketServer::Impl::StopListening()
+{
     if (listenWatch != 0)
         g_source_remove(listenWatch);
+    listenWatch = 0;
     if (acceptPause != 0)
         g_source_remove(acceptPause);
-    if (listener < 0)
-        return;
-    close(listener);
-    // Only the file we made: a start after ours may have put its own there.
-    struct stat named = {};
-    if (lstat(path.c_str(), &named) == 0 && named.st_ino == bound.st_ino &&
-        named.st_dev == bound.st_dev)
-        unlink(path.c_str());
+    acceptPause = 0;
+    if (listener >= 0)
+        close(listener);
+    listener = -1;
+}
+
+int LocalSocketServer::Impl::ListenAgain()
+{
+    if (path.empty())
+        return EINVAL;
+    if (OwnsSocketFile())
+        return 0;
+    if (ServerAnswersAt(path))
+        return EADDRINUSE;
+    StopListening();
+    return Listen(path);
 }
 
 int LocalSocketServer::Impl::Listen(const std::string& socketPath)
@@ -104,6 +152,7 @@ int LocalSocketServer::Impl::Listen(const std::string& socketPath)
     address.sun_family = AF_UNIX;
     if (listener >= 0)
         return EALREADY;
+    path = socketPath;
     if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path))
         return ENAMETOOLONG;
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
@@ -141,7 +190,6 @@ int LocalSocketServer::Impl::Listen(const std::string& socketPath)
         return error;
     }
     listener = fd;
-    path = socketPath;
     listenWatch = g_unix_fd_add(listener, G_IO_IN, &Impl::OnListenerReady, this);
     return 0;
 }
@@ -262,6 +310,11 @@ LocalSocketServer::~LocalSocketServer() = default;
 int LocalSocketServer::Listen(const std::string& path)
 {
     return impl->Listen(path);
+}
+
+int LocalSocketServer::ListenAgain()
+{
+    return impl->ListenAgain();
 }
 
 size_t LocalSocketServer::ClientCount() const

@@ -55,6 +55,14 @@ public:
     // cannot listen (nothing is listening then).
     int Listen(const std::string& path);
 
+    // Listens at the path of the last `Listen` again when its socket file is
+    // gone (a cleaner of temporary files removed it) or something else stands
+    // there, which is replaced as by `Listen`; but never while another server
+    // answers there. Returns 0 when it listens at the path (also when nothing
+    // had to be done), else the system's error number (EADDRINUSE: another
+    // server answers there). Clients connected meanwhile stay served.
+    int ListenAgain();
+
     // Clients connected now.
     size_t ClientCount() const;
 

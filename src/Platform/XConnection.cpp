@@ -267,6 +267,13 @@ std::vector<unsigned long> PropertyLongs(const PropertyValue& value)
     return longs;
 }
 
+std::string DisplayName()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    const char* name = display ? gdk_display_get_name(display) : nullptr;
+    return name ? name : std::string();
+}
+
 // --- XDisplayConnection ---
 
 std::unique_ptr<XDisplayConnection> XDisplayConnection::Open()

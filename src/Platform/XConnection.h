@@ -20,6 +20,10 @@ namespace platform {
 using XAtomId = unsigned long;
 using XWindowId = unsigned long;
 
+// The name of the display GTK uses, as DISPLAY gives it (":1"); empty
+// before the toolkit has one.
+std::string DisplayName();
+
 // An X connection of our own on the display GTK uses, closed by the destructor.
 // Use it from one thread at a time.
 class XDisplayConnection

@@ -8,12 +8,14 @@
 #include <wx/choicdlg.h>
 #include <wx/config.h>
 #include <wx/dir.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
+#include <wx/wfstream.h>
 
 #include <algorithm>
 
@@ -40,6 +42,26 @@ CLocalizationHelper::CLocalizationHelper()
     Load(true);
 }
 
+CLocalizationHelper::CLocalizationHelper(const wxString& configFile)
+{
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(GetLanguagesFolder());
+    int language = englishLanguage;
+    {
+        // A missing or unreadable file is English.
+        wxLogNull quiet;
+        wxFileInputStream in(configFile);
+        if (in.IsOk()) {
+            // A store read from a stream has no file to write to.
+            const wxFileConfig settings(in);
+            const wxString stored = settings.Read("/Options/Localization/LanguageStr", "");
+            if (const wxLanguageInfo* info =
+                    stored.empty() ? nullptr : wxUILocale::FindLanguageInfo(stored))
+                language = info->Language;
+        }
+    }
+    LoadLanguage(language);
+}
+
 CLocalizationHelper::~CLocalizationHelper()
 {
     if (locale && wxTranslations::Get() == locale)
@@ -49,6 +71,11 @@ CLocalizationHelper::~CLocalizationHelper()
 
 bool CLocalizationHelper::Load(bool ask)
 {
+    return LoadLanguage(ask ? GetLanguageFromConfig(true) : englishLanguage);
+}
+
+bool CLocalizationHelper::LoadLanguage(int language)
+{
     // A missing catalog is normal (English has no "lib"); nothing of the
     // toolkit's complaints reaches the user.
     wxLogNull quiet;
@@ -57,7 +84,6 @@ bool CLocalizationHelper::Load(bool ask)
         wxTranslations::Set(nullptr);
     locale = nullptr;
 
-    const int language = ask ? GetLanguageFromConfig(true) : englishLanguage;
     auto* translations = new wxTranslations;
     translations->SetLanguage(static_cast<wxLanguage>(language));
     wxTranslations::Set(translations);
@@ -79,7 +105,7 @@ bool CLocalizationHelper::Load(bool ask)
         locale = nullptr;
         return false;
     }
-    return Load(false);
+    return LoadLanguage(englishLanguage);
 }
 
 wxString GetLanguagesFolder()

@@ -30,6 +30,11 @@ public:
     // Registers the language folder with the toolkit and loads the language
     // (asking for it when none is stored).
     CLocalizationHelper();
+    // The translations of the language stored in the settings file
+    // `configFile`, read from the file alone (another process may hold it as
+    // its settings): nothing is asked or written, and English stands in for
+    // a language it does not name. For what a start says before it ends.
+    explicit CLocalizationHelper(const wxString& configFile);
     ~CLocalizationHelper() override;
     CLocalizationHelper(const CLocalizationHelper&) = delete;
     CLocalizationHelper& operator=(const CLocalizationHelper&) = delete;
@@ -45,6 +50,10 @@ public:
     // toolkit would hold), null when no catalog could be loaded. The toolkit
     // owns them.
     wxTranslations* locale = nullptr;
+
+private:
+    // Loads the catalogs of `language`, else those of English.
+    bool LoadLanguage(int language);
 };
 
 // The "Languages" folder beside the executable (else the installed one),

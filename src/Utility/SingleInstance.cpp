@@ -5,6 +5,8 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
@@ -22,6 +25,7 @@
 #include <unistd.h>
 
 const char* const closeInstanceTopic = "Close";
+const char* const displayItem = "Display";
 
 namespace {
 
@@ -34,6 +38,7 @@ enum : uint8_t
     IPC_ADVISE_START = 4,
     IPC_ADVISE = 6,
     IPC_ADVISE_STOP = 7,
+    IPC_REQUEST_REPLY = 8,
     IPC_FAIL = 9,
     IPC_CONNECT = 10,
     IPC_DISCONNECT = 11,
@@ -47,12 +52,28 @@ constexpr size_t maxDataBytes = 4096;
 // A connect, an execute and a disconnect make a whole conversation.
 constexpr int maxMessagesPerClient = 8;
 
-// A real folder (not a link to one), the user's, closed to everyone else.
-bool IsPrivateFolder(const std::string& path)
+// What keeps `path` from being a real folder (not a link to one), the
+// user's, closed to everyone else; nothing when it is one.
+std::optional<FolderFault> PrivateFolderFault(const std::string& path, int& error)
 {
     struct stat info = {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
+    if (lstat(path.c_str(), &info) != 0) {
+        error = errno;
+        return FolderFault::CannotMake;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return FolderFault::NotAFolder;
+    if (info.st_uid != getuid())
+        return FolderFault::OtherOwner;
+    if ((info.st_mode & 077) != 0)
+        return FolderFault::OpenToOthers;
+    return std::nullopt;
+}
+
+bool IsPrivateFolder(const std::string& path)
+{
+    int error = 0;
+    return !PrivateFolderFault(path, error);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -94,6 +115,27 @@ bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
     return true;
 }
 
+// Reads exactly `size` bytes; false when the other end closes, fails or
+// the deadline passes first.
+bool ReceiveAll(int fd, char* bytes, size_t size, Clock::time_point deadline)
+{
+    size_t received = 0;
+    while (received < size) {
+        if (!WaitReady(fd, POLLIN, deadline))
+            return false;
+        const ssize_t n = recv(fd, bytes + received, size - received, 0);
+        if (n == 0)
+            return false;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return false;
+        }
+        received += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // A 32-bit length as the toolkit's data streams write it (little-endian).
 void AppendLength(std::string& bytes, size_t length)
 {
@@ -109,25 +151,102 @@ wxString GetInstanceName(const wxString& appName)
     return wxString::Format("%s_%s", appName, wxGetUserId());
 }
 
-wxString GetInstanceFolder(const wxString& appName)
+wxString UnusableFolder::Reason() const
 {
+    switch (fault) {
+    case FolderFault::NotAbsolute:
+        return _("it is no absolute path");
+    case FolderFault::TooLong:
+        return _("its path is too long for a socket");
+    case FolderFault::CannotMake:
+        return wxSysErrorMsgStr(static_cast<unsigned long>(error));
+    case FolderFault::NotAFolder:
+        return _("it is a link or no folder");
+    case FolderFault::OtherOwner:
+        return _("it belongs to another user");
+    case FolderFault::OpenToOthers:
+        return _("other users may open it");
+    }
+    return wxString();
+}
+
+wxString GetInstanceFolder(const wxString& appName, std::vector<UnusableFolder>* passedOver)
+{
+    const auto passOver = [passedOver](const std::string& path, FolderFault fault, int error = 0) {
+        if (passedOver)
+            passedOver->push_back({wxString::FromUTF8(path), fault, error});
+        return wxString();
+    };
     // The socket's whole path must fit into a socket address.
     const size_t longestFolder = sizeof(sockaddr_un::sun_path) - 1 -
                                  GetInstanceServiceName("", appName).utf8_string().size();
+    int error = 0;
+    // Unset or empty in a session that has none (a root shell, a container,
+    // ssh): nothing to say of it.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && std::strlen(runtime) + 1 <= longestFolder &&
-        IsPrivateFolder(runtime))
-        return wxString::FromUTF8(runtime) + "/";
+    if (runtime && runtime[0]) {
+        if (runtime[0] != '/')
+            passOver(runtime, FolderFault::NotAbsolute);
+        else if (std::strlen(runtime) + 1 > longestFolder)
+            passOver(runtime, FolderFault::TooLong);
+        else if (const std::optional<FolderFault> fault = PrivateFolderFault(runtime, error))
+            passOver(runtime, *fault, error);
+        else
+            return wxString::FromUTF8(runtime) + "/";
+    }
     // Made by us, or left by an earlier run of ours: never one that another
     // user made in its place.
     const char* temporary = std::getenv("TMPDIR");
     std::string folder = temporary && temporary[0] == '/' ? temporary : "/tmp";
     folder += "/" + wxString(appName).Lower().utf8_string() + "-" + std::to_string(getuid());
+    if (folder.size() + 1 > longestFolder)
+        return passOver(folder, FolderFault::TooLong);
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return wxString();
-    if (folder.size() + 1 > longestFolder || !IsPrivateFolder(folder))
-        return wxString();
+        return passOver(folder, FolderFault::CannotMake, errno);
+    if (const std::optional<FolderFault> fault = PrivateFolderFault(folder, error))
+        return passOver(folder, *fault, error);
     return wxString::FromUTF8(folder) + "/";
+}
+
+bool RestoreInstanceFolder(const wxString& folder)
+{
+    std::string path = folder.utf8_string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    struct stat info = {};
+    if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        mkdir(path.c_str(), 0700);
+    return IsPrivateFolder(path);
+}
+
+namespace {
+
+// The host and the display number of a display name ("host:number.screen"),
+// a "unix" host being the local one; nothing when it does not parse.
+std::optional<std::pair<std::string, std::string>> DisplayServer(const wxString& name)
+{
+    const std::string text = name.utf8_string();
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    std::string host = text.substr(0, colon);
+    if (host == "unix")
+        host.clear();
+    const std::string number = text.substr(colon + 1, text.find('.', colon) - colon - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::make_pair(host, number);
+}
+
+} // namespace
+
+bool IsSameDisplay(const wxString& first, const wxString& second)
+{
+    const auto firstServer = DisplayServer(first);
+    const auto secondServer = DisplayServer(second);
+    if (!firstServer || !secondServer)
+        return first == second;
+    return *firstServer == *secondServer;
 }
 
 wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
@@ -175,6 +294,14 @@ InstanceLock::~InstanceLock()
         opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
         unlink(path.c_str());
     close(fd);
+}
+
+bool InstanceLock::StillHeld() const
+{
+    struct stat held = {};
+    struct stat named = {};
+    return fd >= 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
 }
 
 InstanceLock::Opened InstanceLock::OpenLockFile(int& opened)
@@ -414,10 +541,20 @@ bool stConnection::Handle(const Message& message, std::string& reply)
     case IPC_ADVISE:
         // Taken and ignored, as a connection of the toolkit does by default.
         return true;
-    case IPC_REQUEST:
+    case IPC_REQUEST: {
+        std::string data;
+        if (!server.OnRequest(topic, message.name, data)) {
+            reply.push_back(static_cast<char>(IPC_FAIL));
+            return true;
+        }
+        reply.push_back(static_cast<char>(IPC_REQUEST_REPLY));
+        AppendLength(reply, data.size());
+        reply += data;
+        return true;
+    }
     case IPC_ADVISE_START:
     case IPC_ADVISE_STOP:
-        // There is nothing to request or to advise of.
+        // There is nothing to advise of.
         reply.push_back(static_cast<char>(IPC_FAIL));
         return true;
     case IPC_DISCONNECT:
@@ -448,9 +585,24 @@ stServer::stServer(const wxString& name, std::function<void()> toggle, std::func
       socket([this] { return std::make_unique<stConnection>(*this); }, limits)
 {}
 
-int stServer::Create(const wxString& serviceName)
+int stServer::Create(const wxString& name)
 {
+    serviceName = name;
     return socket.Listen(serviceName.utf8_string());
+}
+
+int stServer::KeepListening()
+{
+    return serviceName.empty() ? EINVAL : socket.ListenAgain();
+}
+
+bool stServer::OnRequest(const wxString& topic, const std::string& item, std::string& data) const
+{
+    if (topic != appName || item != displayItem || display.empty())
+        return false;
+    data = display.utf8_string();
+    data.push_back('\0');
+    return true;
 }
 
 std::function<void()> stServer::OnAcceptConnection(const wxString& topic)
@@ -476,7 +628,8 @@ std::function<void()> stServer::OnAcceptConnection(const wxString& topic)
 // --- stClient ---
 
 InstanceAnswer stClient::Execute(const wxString& serviceName, const wxString& topic,
-                                 const wxString& text, std::chrono::milliseconds timeout)
+                                 const wxString& text, std::chrono::milliseconds timeout,
+                                 const wxString& display, wxString* instanceDisplay)
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     const std::string path = serviceName.utf8_string();
@@ -506,20 +659,48 @@ InstanceAnswer stClient::Execute(const wxString& serviceName, const wxString& to
     if (!SendAll(channel.Get(), request, deadline))
         return InstanceAnswer::NoAnswer;
 
-    uint8_t reply = 0;
-    for (;;) {
-        if (!WaitReady(channel.Get(), POLLIN, deadline))
-            return InstanceAnswer::NoAnswer;
-        const ssize_t n = recv(channel.Get(), &reply, 1, 0);
-        if (n == 1)
-            break;
-        if (n == 0)
-            return InstanceAnswer::NoAnswer;
-        if (errno != EINTR && errno != EAGAIN)
-            return InstanceAnswer::NoAnswer;
-    }
+    char reply = 0;
+    if (!ReceiveAll(channel.Get(), &reply, 1, deadline))
+        return InstanceAnswer::NoAnswer;
     if (reply != IPC_CONNECT)
         return InstanceAnswer::Refused;
+
+    if (!display.empty()) {
+        std::string ask;
+        ask.push_back(static_cast<char>(IPC_REQUEST));
+        AppendLength(ask, std::strlen(displayItem));
+        ask += displayItem;
+        ask.push_back(static_cast<char>(wxIPC_UTF8TEXT));
+        if (!SendAll(channel.Get(), ask, deadline) ||
+            !ReceiveAll(channel.Get(), &reply, 1, deadline))
+            return InstanceAnswer::NoAnswer;
+        // An instance that does not tell (an earlier build) is asked all the
+        // same.
+        if (reply == IPC_REQUEST_REPLY) {
+            char length[4];
+            if (!ReceiveAll(channel.Get(), length, sizeof(length), deadline))
+                return InstanceAnswer::NoAnswer;
+            uint32_t size = 0;
+            for (int i = 3; i >= 0; --i)
+                size = (size << 8) | static_cast<uint8_t>(length[i]);
+            if (size > maxDataBytes)
+                return InstanceAnswer::NoAnswer;
+            std::string theirs(size, '\0');
+            if (!ReceiveAll(channel.Get(), theirs.data(), size, deadline))
+                return InstanceAnswer::NoAnswer;
+            // The toolkit's text ends in a zero byte.
+            theirs.resize(std::strlen(theirs.c_str()));
+            const wxString theirDisplay = wxString::FromUTF8(theirs);
+            if (instanceDisplay)
+                *instanceDisplay = theirDisplay;
+            if (!IsSameDisplay(display, theirDisplay)) {
+                SendAll(channel.Get(), std::string(1, static_cast<char>(IPC_DISCONNECT)), deadline);
+                return InstanceAnswer::OtherDisplay;
+            }
+        } else if (reply != IPC_FAIL) {
+            return InstanceAnswer::NoAnswer;
+        }
+    }
 
     std::string execute;
     execute.push_back(static_cast<char>(IPC_EXECUTE));

@@ -15,15 +15,56 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The name of the instance: application name + "_" + login name.
 wxString GetInstanceName(const wxString& appName);
 
+// Why a folder was not taken for the lock and the socket.
+enum class FolderFault
+{
+    // A relative path.
+    NotAbsolute,
+    // Too long for the socket's path to fit into a socket address.
+    TooLong,
+    // It cannot be made or looked at (`error` says why).
+    CannotMake,
+    // A link, or something else that is no folder.
+    NotAFolder,
+    // It belongs to another user.
+    OtherOwner,
+    // Others may enter or change it.
+    OpenToOthers,
+};
+
+struct UnusableFolder
+{
+    wxString path;
+    FolderFault fault;
+    // The system's error number of CannotMake.
+    int error = 0;
+
+    // Why it was not taken, for the user.
+    wxString Reason() const;
+};
+
 // The folder of the lock and the socket: $XDG_RUNTIME_DIR when it names a
-// folder that is the user's alone, else a folder of our own in /tmp made so
-// (as a session without a runtime folder needs). Empty when neither can be
-// had: the program then runs without a single-instance check.
-wxString GetInstanceFolder(const wxString& appName);
+// folder that is the user's alone, else a folder of our own in $TMPDIR (or
+// /tmp) made so (as a session without a runtime folder needs). Empty when
+// neither can be had: the program then runs without a single-instance check.
+// The folders passed over, and why, go into `passedOver`.
+wxString GetInstanceFolder(const wxString& appName,
+                           std::vector<UnusableFolder>* passedOver = nullptr);
+
+// Makes the folder of the lock and the socket again (0700) when it is gone:
+// a cleaner of temporary files removes a folder it finds unused. Whether it
+// is a folder of the user's alone afterwards.
+bool RestoreInstanceFolder(const wxString& folder);
+
+// Whether two display names (as DISPLAY gives them) name one display: the
+// screen number and a "unix" host make no difference. Names that do not
+// parse are compared as they stand.
+bool IsSameDisplay(const wxString& first, const wxString& second);
 
 // The socket of the instance's channel: the folder + instance name + "_server".
 wxString GetInstanceServiceName(const wxString& folder, const wxString& appName);
@@ -32,6 +73,12 @@ wxString GetInstanceServiceName(const wxString& folder, const wxString& appName)
 // window; this one asks the instance to end without asking the user (what an
 // installer or an uninstaller sends).
 extern const char* const closeInstanceTopic;
+
+// The item that a client of the application-name topic may request before
+// its execute: the display the instance shows its window on (UTF-8 text and
+// a zero byte). A later start on another display does not toggle a window
+// that its user cannot see.
+extern const char* const displayItem;
 
 // The lock that tells whether an instance runs: an flock() on a file of the
 // instance's folder, held for as long as the instance runs. The kernel lets
@@ -64,6 +111,11 @@ public:
 
     // Tries to take the lock at `path`, without waiting.
     State Acquire(const wxString& path);
+
+    // Whether this process holds the lock and its path still leads to the
+    // file locked: a cleaner of the folder may have removed it, and a later
+    // start then finds no lock there.
+    bool StillHeld() const;
 
     // The system's error number of an unavailable lock.
     int Error() const { return error; }
@@ -136,17 +188,34 @@ public:
     // the instance's lock is held: a running instance may listen there.
     int Create(const wxString& serviceName);
 
+    // Listens at the socket of the last `Create` again when its file is gone
+    // (a cleaner of the folder) or replaced, unless another server answers
+    // there now; 0 when it listens there, else the system's error number.
+    int KeepListening();
+
+    // The display named to clients that request `displayItem`; none is
+    // named while it is empty.
+    void SetDisplay(const wxString& name) { display = name; }
+    const wxString& Display() const { return display; }
+
     // The request of a topic: the application-name topic while no modal
     // dialog of the program runs (the window must not jump away from a
     // dialog that waits for an answer), and the close topic at any time;
     // nothing (refused) for anything else.
     std::function<void()> OnAcceptConnection(const wxString& topic);
 
+    // The answer to the request of `item` on a connection of `topic` (the
+    // toolkit's UTF-8 text with its zero byte): the display, on the
+    // application-name topic; false for anything else.
+    bool OnRequest(const wxString& topic, const std::string& item, std::string& data) const;
+
     // Clients connected now.
     size_t ClientCount() const { return socket.ClientCount(); }
 
 private:
     wxString appName;
+    wxString display;
+    wxString serviceName;
     std::function<void()> onToggle;
     std::function<void()> onClose;
     // Last: its clients refer to this server.
@@ -163,6 +232,9 @@ enum class InstanceAnswer
     NoAnswer,
     // Nothing listens at the socket.
     NoServer,
+    // It shows its window on another display than the one asked for: the
+    // request was not sent.
+    OtherDisplay,
 };
 
 // The other end of the channel: asks the instance listening at `serviceName`
@@ -172,6 +244,11 @@ enum class InstanceAnswer
 class stClient
 {
 public:
+    // With a `display`, the instance is asked for its own first, and the
+    // request goes only to an instance on that display (or one that does not
+    // tell); the instance's display goes into `instanceDisplay`.
     static InstanceAnswer Execute(const wxString& serviceName, const wxString& topic,
-                                  const wxString& text, std::chrono::milliseconds timeout);
+                                  const wxString& text, std::chrono::milliseconds timeout,
+                                  const wxString& display = wxString(),
+                                  wxString* instanceDisplay = nullptr);
 };

@@ -28,9 +28,9 @@ pid_t SpawnProgram(const ProgramLaunch& launch)
         if (keep)
             env.push_back(entry);
     }
-    env.push_back("HOME=" + launch.home.string());
-    env.push_back("XDG_DATA_HOME=" + (launch.home / ".local/share").string());
-    env.push_back("XDG_CONFIG_HOME=" + (launch.home / ".config").string());
+    std::vector<std::string> defaults = {"HOME=" + launch.home.string(),
+                                         "XDG_DATA_HOME=" + (launch.home / ".local/share").string(),
+                                         "XDG_CONFIG_HOME=" + (launch.home / ".config").string()};
     // The user's one instance is one per runtime folder: programs of
     // different homes are different users' here, and never meet.
     const std::filesystem::path runtime = launch.home / ".runtime";
@@ -38,9 +38,18 @@ pid_t SpawnProgram(const ProgramLaunch& launch)
     std::filesystem::create_directories(runtime, ignored);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, ignored);
-    env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    defaults.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     if (!launch.askLanguage)
-        env.push_back("KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION=1");
+        defaults.push_back("KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION=1");
+    // The entries given replace these as well.
+    for (const std::string& entry : defaults) {
+        bool given = false;
+        for (const std::string& extra : launch.extraEnv)
+            given = given ||
+                    extra.substr(0, extra.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
+        if (!given)
+            env.push_back(entry);
+    }
     env.insert(env.end(), launch.extraEnv.begin(), launch.extraEnv.end());
 
     std::vector<std::string> argvText = {launch.exe.string()};

@@ -22,7 +22,7 @@ struct ProgramLaunch
     std::filesystem::path home;
     std::filesystem::path log;
     // "NAME=value" entries added to the environment, in place of the test's
-    // own of the same name.
+    // own of the same name and of those set here (HOME, the XDG folders).
     std::vector<std::string> extraEnv;
     // The working folder; the test's own when empty.
     std::filesystem::path workDir;
