@@ -314,3 +314,40 @@ TEST_F(LanguageFolders, AFolderWithMessagesAloneTranslatesAndAMissingOneFallsBac
         EXPECT_EQ(wxConfigBase::Get(false)->Read("/Options/Localization/LanguageStr"), c.stored);
     }
 }
+
+// A start that ends before it opens its settings (another process holds
+// them) speaks the language they name, read from the file alone: nothing is
+// asked, and neither that file nor the program's store is written.
+TEST_F(LanguageFolders, TheLanguageOfASettingsFileIsReadFromTheFileAlone)
+{
+    AddLanguage("ru");
+    const fs::path other = sandbox.Path() / "held" / "kestrilog.cfg";
+    fs::create_directories(other.parent_path());
+    const struct
+    {
+        const char* what;
+        const char* settings;
+        const char* exitText;
+    } cases[] = {
+        {"Russian", "[Options]\nConfigOK=1\n[Options/Localization]\nLanguageStr=RU\n", "В&ыход"},
+        {"no language", "[Options]\nConfigOK=1\n", "E&xit"},
+        {"no language known", "[Options/Localization]\nLanguageStr=klingon\n", "E&xit"},
+        {"no file", nullptr, "E&xit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(other);
+        if (c.settings)
+            testsupport::WriteFile(other, c.settings);
+        {
+            const CLocalizationHelper helper(wxString::FromUTF8(other.string()));
+            EXPECT_EQ(wxGetTranslation("E&xit").utf8_string(), c.exitText);
+        }
+        EXPECT_EQ(fs::exists(other), c.settings != nullptr);
+        if (c.settings) {
+            EXPECT_EQ(testsupport::ReadFile(other), c.settings);
+        }
+        EXPECT_EQ(wxConfigBase::Get(false)->Read("/Options/Localization/LanguageStr", "none"),
+                  "none");
+    }
+}
