@@ -98,32 +98,17 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
     }
 }
 
-bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
+// Moves `size` bytes, `step` (a send or a receive from the offset it is
+// given) whenever the socket is ready for `events`; false when the other end
+// closes or fails, or the deadline passes first.
+template <typename Step>
+bool TransferAll(int fd, short events, size_t size, Clock::time_point deadline, Step step)
 {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        if (!WaitReady(fd, POLLOUT, deadline))
+    size_t done = 0;
+    while (done < size) {
+        if (!WaitReady(fd, events, deadline))
             return false;
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads exactly `size` bytes; false when the other end closes, fails or
-// the deadline passes first.
-bool ReceiveAll(int fd, char* bytes, size_t size, Clock::time_point deadline)
-{
-    size_t received = 0;
-    while (received < size) {
-        if (!WaitReady(fd, POLLIN, deadline))
-            return false;
-        const ssize_t n = recv(fd, bytes + received, size - received, 0);
+        const ssize_t n = step(done);
         if (n == 0)
             return false;
         if (n < 0) {
@@ -131,9 +116,22 @@ bool ReceiveAll(int fd, char* bytes, size_t size, Clock::time_point deadline)
                 continue;
             return false;
         }
-        received += static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool SendAll(int fd, const std::string& bytes, Clock::time_point deadline)
+{
+    return TransferAll(fd, POLLOUT, bytes.size(), deadline, [&](size_t done) {
+        return send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    });
+}
+
+bool ReceiveAll(int fd, char* bytes, size_t size, Clock::time_point deadline)
+{
+    return TransferAll(fd, POLLIN, size, deadline,
+                       [&](size_t done) { return recv(fd, bytes + done, size - done, 0); });
 }
 
 // A 32-bit length as the toolkit's data streams write it (little-endian).
