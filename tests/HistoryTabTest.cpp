@@ -6,10 +6,13 @@
 #include "App/MainWindow/MainFrame.h"
 #include "ClipboardTestHelpers.h"
 #include "Core/DuplicateCheckList.h"
+#include "Core/MCContentData.h"
 #include "Core/MCContentDataBase.h"
+#include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/PendingClips.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlException.h"
 #include "Core/Sql/SqlResultSet.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/TickCount.h"
@@ -28,6 +31,7 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -890,6 +894,127 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
         lock.End();
     }
     EXPECT_EQ(StoredTitles(), std::vector<wxString>{"copied just before the end"});
+}
+
+// A history damaged as a failing disk damages files: 16 KB of random bytes
+// over the middle of a history that the program's own store wrote, or over
+// the page where the next clip goes. That it is damaged is said once, with
+// the file, as soon as the engine finds it (reading the clips, storing one);
+// the file is left in place; and a clip copied meanwhile is stored, or waits
+// and is said lost when the history closes, never lost without a word.
+TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWord)
+{
+    enum class Where
+    {
+        Middle,
+        NextClipsPage,
+    };
+    const struct
+    {
+        const char* what;
+        Where where;
+    } cases[] = {
+        {"16 KB in the middle", Where::Middle},
+        {"the page of the newest clips", Where::NextClipsPage},
+    };
+    constexpr int stored = 3000;
+    const wxString file = wxString::FromUTF8(DatabaseFile());
+    const wxString said = "The clip history " + file + " is damaged (";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(DatabaseFile());
+        unsigned logRoot = 0;
+        {
+            MyDataProvider provider;
+            ASSERT_TRUE(provider.Open(file, ""));
+            DuplicateCheckList duplicates(0, &provider);
+            SqlTransaction transaction(*provider.GetDatabase());
+            for (int i = 1; i <= stored; ++i) {
+                MCContentData clip;
+                const wxString text = wxString::Format("clip %d: ", i) + wxString('x', i % 300);
+                clip.AddFormat(MakeTextContent(text)->formats.front());
+                clip.title = wxString::Format("clip %d", i);
+                clip.description = text;
+                clip.type = 1;
+                ASSERT_EQ(provider.AddNewLogEntry(clip, &duplicates, false), i);
+            }
+            transaction.Commit();
+            logRoot = static_cast<unsigned>(provider.GetDatabase()->ExecuteScalar(
+                "SELECT rootpage FROM sqlite_schema WHERE name = 'log';"));
+        }
+        const std::string whole = testsupport::ReadFile(DatabaseFile());
+        const size_t pageSize = testsupport::DatabasePageSize(whole);
+        size_t offset = whole.size() / 2 / pageSize * pageSize;
+        if (c.where == Where::NextClipsPage) {
+            const unsigned page = testsupport::LastLeafPage(whole, logRoot);
+            ASSERT_GT(page, 1u);
+            offset = (page - 1) * pageSize;
+        }
+        testsupport::DamageFile(DatabaseFile(), offset, std::min<size_t>(16384, pageSize));
+        {
+            // What SQLite's own check finds: the fixture is damaged indeed.
+            SqlDatabase check;
+            check.Open(file);
+            wxString verdict;
+            try {
+                SqlResultSet result = check.ExecuteQuery("PRAGMA quick_check;");
+                if (result.NextRow())
+                    verdict = result.GetAsString(0);
+            } catch (const SqlException& e) {
+                verdict = e.GetMessage();
+            }
+            ASSERT_NE(verdict, "ok");
+        }
+
+        testsupport::LogRecorder log;
+        CHFrame* frame = Start();
+        ASSERT_TRUE(frame->IsDatabaseOpen());
+        // The user goes through the history: every clip is read as its
+        // tooltip or a paste reads it, and a search goes through the list.
+        for (int id = 1; id <= stored; ++id)
+            frame->pDataProvider->GetMCContentDataFromDB(id, true);
+        frame->pSearchText->SetValue("held by no clip");
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, CHFrame::ID_SEARCH_TEXT);
+        enter.SetEventObject(frame->pSearchText);
+        frame->ProcessWindowEvent(enter);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return TreeTitles().empty(); }));
+        const auto damageSaid = [&] {
+            const std::vector<wxString> errors = log.Errors();
+            return std::count_if(errors.begin(), errors.end(),
+                                 [&](const wxString& error) { return error.StartsWith(said); });
+        };
+        EXPECT_EQ(damageSaid(), 1) << log.Text();
+
+        // Clips copied now: stored, or waiting.
+        const std::vector<wxString> copied = {"after the damage", "and another"};
+        for (const wxString& text : copied) {
+            SetClipboardText(text.utf8_string());
+            frame->OnClipboardChange();
+        }
+        std::vector<wxString> storedNow;
+        {
+            SqlResultSet rows = frame->pDataProvider->GetDatabase()->ExecuteQuery(
+                wxString::Format("SELECT title FROM log WHERE id > %d ORDER BY id;", stored));
+            while (rows.NextRow())
+                storedNow.push_back(rows.GetAsString(0));
+        }
+        const size_t waiting = frame->pendingClips.GetCount();
+        EXPECT_EQ(storedNow.size() + waiting, copied.size()) << log.Text();
+        if (c.where == Where::NextClipsPage) {
+            EXPECT_EQ(waiting, copied.size()) << "the insert meets the damage";
+        }
+        EXPECT_EQ(damageSaid(), 1) << log.Text();
+
+        log.Clear();
+        Close();
+        std::vector<wxString> lost;
+        if (waiting > 0)
+            lost.push_back(wxString::Format(
+                "%zu clips could not be stored: the clip history is damaged.", waiting));
+        EXPECT_EQ(log.Errors(), lost) << log.Text();
+        // Left where it was, as it was: nothing repairs or removes it.
+        EXPECT_TRUE(fs::exists(DatabaseFile()));
+    }
 }
 
 } // namespace

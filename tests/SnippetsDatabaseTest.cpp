@@ -247,6 +247,42 @@ TEST_F(SnippetsDatabaseTest, FilesThatCannotBeReadAreReportedUnlessTheyOnlyLackT
     EXPECT_FALSE(fs::exists(sandbox.Path() / "no such folder"));
 }
 
+// A snippets file with 16 KB of random bytes in its middle, plain or
+// encrypted: the damage is told as the file opens (its copy in memory is
+// checked whole), the snippets that can be read are there, and a file only
+// opened is left as it was.
+TEST_F(SnippetsDatabaseTest, ADamagedFileIsToldAsItOpensAndLeftAsItWas)
+{
+    for (const char* key : {"", "secret"}) {
+        SCOPED_TRACE(key);
+        const std::string file = sandbox.File(*key ? "encrypted.sdb" : "plain.sdb");
+        std::vector<std::string> statements = {createCommon};
+        for (int i = 1; i <= 400; ++i)
+            statements.push_back("INSERT INTO common (name, data) VALUES ('snippet " +
+                                 std::to_string(i) + "', '" + std::string(200, 'x') + "');");
+        MakeFile(file, key, statements);
+        const std::string whole = ReadFile(file);
+        // An encrypted file's header is encrypted too; its pages are the
+        // engine's default size.
+        const size_t page = *key ? 4096 : testsupport::DatabasePageSize(whole);
+        const std::string damaged = testsupport::DamageFile(file, whole.size() / 2 / page * page,
+                                                            std::min<size_t>(16384, page));
+
+        std::vector<wxString> told;
+        TimedProvider provider;
+        provider.onDamage = [&told](const wxString& reason) {
+            told.push_back(reason);
+        };
+        ASSERT_TRUE(provider.Open(wxString::FromUTF8(file), key));
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.front(), "database disk image is malformed");
+        EXPECT_EQ(provider.GetSnippetFieldText(1, "name"), "snippet 1");
+        EXPECT_FALSE(provider.modified);
+        provider.Close();
+        EXPECT_EQ(ReadFile(file), damaged);
+    }
+}
+
 TEST_F(SnippetsDatabaseTest, ABurstOfChangesIsWrittenOnceTenSecondsAfterItsLastChange)
 {
     const std::string file = sandbox.File("notes.sdb");

@@ -47,6 +47,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -479,6 +480,49 @@ TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutA
     EXPECT_TRUE(SnippetsTab()->pPasswordPanel->IsShown());
     EXPECT_TRUE(log.Errors().empty()) << log.Text();
     EXPECT_EQ(testsupport::ReadFile(snippetsFile), snippetsBytes);
+}
+
+// A locked snippets file with 16 KB of random bytes in its middle: its
+// panel tries the password, then the tab opens the file; that the file is
+// damaged is said once, with the file. Locking and unlocking it again says
+// nothing more, and a file only opened is left as it was.
+TEST_F(SnippetsTabTest, ADamagedSnippetsFileIsSaidOnceWithItsPath)
+{
+    std::vector<std::string> statements = {createCommon};
+    for (int i = 1; i <= 400; ++i)
+        statements.push_back("INSERT INTO common (pid, pos, name, data) VALUES (0, " +
+                             std::to_string(i) + ", 'snippet " + std::to_string(i) + "', '" +
+                             std::string(200, 'x') + "');");
+    MakeFile(snippetsFile, "snippets key", statements);
+    // The engine's default page size; the header of an encrypted file tells
+    // nothing.
+    constexpr size_t page = 4096;
+    const size_t middle = testsupport::ReadFile(snippetsFile).size() / 2 / page * page;
+    const std::string damaged = testsupport::DamageFile(snippetsFile, middle, 4 * page);
+
+    testsupport::LogRecorder log;
+    StartActive();
+    Notebook()->SetSelection(1);
+    auto* field = dynamic_cast<wxTextCtrl*>(
+        SnippetsTab()->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+    ASSERT_TRUE(field);
+    const wxString said = "The snippets file " + wxString::FromUTF8(snippetsFile) + " is damaged (";
+    const auto damageSaid = [&] {
+        const std::vector<wxString> errors = log.Errors();
+        return std::count_if(errors.begin(), errors.end(),
+                             [&](const wxString& error) { return error.StartsWith(said); });
+    };
+    for (const char* round : {"first", "again"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(testsupport::WaitFor([field] { return wxWindow::FindFocus() == field; }));
+        Type("snippets key");
+        Xdotool("key Return");
+        ASSERT_TRUE(testsupport::WaitFor([] { return SnippetsTab()->IsDatabaseOpen(); }));
+        EXPECT_EQ(damageSaid(), 1) << log.Text();
+        SnippetsTab()->LockDatabase();
+        ASSERT_FALSE(SnippetsTab()->IsDatabaseOpen());
+    }
+    EXPECT_EQ(testsupport::ReadFile(snippetsFile), damaged);
 }
 
 TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)

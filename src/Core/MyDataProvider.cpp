@@ -48,7 +48,7 @@ bool MyDataProvider::Open(const wxString& file, const wxString& key)
     Close();
     password.clear();
     try {
-        db = std::make_unique<SqlDatabase>();
+        db = NewDatabase();
         db->Open(file, key);
         password = key;
         if (!db->TableExists("log")) {

@@ -71,6 +71,10 @@ public:
         // input/output error): nothing was written or logged and the list
         // is unchanged, so the same clip can be stored once it can.
         CannotWrite,
+        // The engine found the file damaged on the insert's way (told to
+        // onDamage): nothing was written or logged and the list is
+        // unchanged, so the same clip can be stored elsewhere or later.
+        Damaged,
         Failed, // logged as AddNewLogEntry logs it
     };
     // Stores a clip whose formats are already in its compressed blob,
@@ -81,7 +85,7 @@ public:
     // file that could not be written when it was opened is opened again
     // first, so that the clip is stored once the file can be written.
     // For CannotWrite, `reason` (when given) receives why, as the system
-    // says it ("No space left on device").
+    // says it ("No space left on device"); for Damaged, as the engine does.
     StoreResult StoreClip(const MCContentData& record, DuplicateCheckList* pDuplicateCheck,
                           bool checkDup, int waitMs, int& id, wxString* reason = nullptr);
     // Adds the `n` newest clips to the list, newest first (each at the front).

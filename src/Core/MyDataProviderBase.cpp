@@ -60,6 +60,20 @@ void MyDataProviderBase::Commit()
     OpenDatabase().Commit();
 }
 
+std::unique_ptr<SqlDatabase> MyDataProviderBase::NewDatabase()
+{
+    auto database = std::make_unique<SqlDatabase>();
+    // The listener goes with the object, which lives no longer than the provider.
+    database->SetDamageListener([this](const SqlException& e) { TellDamage(e.GetMessage()); });
+    return database;
+}
+
+void MyDataProviderBase::TellDamage(const wxString& reason) const
+{
+    if (onDamage)
+        onDamage(reason);
+}
+
 SqlDatabase& MyDataProviderBase::OpenDatabase() const
 {
     // Callers only use these on an open provider; should one slip, the failure

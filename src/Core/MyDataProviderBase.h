@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 class SqlDatabase;
@@ -38,7 +39,17 @@ public:
     void Rollback();
     void Commit();
 
+    // Told, in the engine's words ("database disk image is malformed"),
+    // whenever the engine finds the provider's database damaged: when it
+    // opens, reads or writes it. Kept across openings; set it before Open.
+    std::function<void(const wxString& reason)> onDamage;
+
 protected:
+    // A new, closed connection for the provider's `db`, whose damage goes
+    // to onDamage.
+    std::unique_ptr<SqlDatabase> NewDatabase();
+    void TellDamage(const wxString& reason) const;
+
     // The open connection; throws SqlException when the provider is closed.
     SqlDatabase& OpenDatabase() const;
     // The engine's primary result code of a failure: what the messages show.

@@ -133,6 +133,11 @@ MyDataProvider::StoreResult MyDataProvider::StoreClip(const MCContentData& recor
                 *reason = WriteRefusal(e, db->GetFileName());
             return StoreResult::CannotWrite;
         }
+        if (e.IsDamage()) {
+            if (reason)
+                *reason = e.GetMessage();
+            return StoreResult::Damaged;
+        }
         LogInsertFailure(code, e.GetMessage());
         return StoreResult::Failed;
     }

@@ -62,7 +62,7 @@ PendingClips::StoreInto(MyDataProvider& provider, DuplicateCheckList& duplicates
         int id = -1;
         const Result result =
             provider.StoreClip(next.record, &duplicates, next.checkDuplicates, waitMs, id, reason);
-        if (result == Result::Busy || result == Result::CannotWrite)
+        if (result == Result::Busy || result == Result::CannotWrite || result == Result::Damaged)
             return result;
         // A duplicate or a failure (logged) is done with, as at capture.
         RemoveOldest();

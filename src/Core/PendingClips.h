@@ -1,8 +1,9 @@
 #pragma once
 
 // Clips captured while the history database could not take them: another
-// program held it locked for longer than the engine waits, or its file or
-// folder could not be written (a full disk, a read-only folder). They wait
+// program held it locked for longer than the engine waits, its file or
+// folder could not be written (a full disk, a read-only folder), or its file
+// is damaged where the clip would go. They wait
 // oldest first until they can be stored in the order they were copied. Kept
 // in memory only and bounded: past maxCount clips or maxBytes, the oldest
 // clips are dropped.
@@ -54,9 +55,9 @@ public:
     // at the latest. A clip stored, refused as a duplicate or failed for a
     // reason of its own (logged) leaves the queue, and `stored` is told the
     // id of each one stored; the first that the database cannot take yet
-    // (Busy, CannotWrite) stays, with those after it, and ends the round.
-    // Returns Stored when no clip waits any more, else what ended the round;
-    // for CannotWrite `reason` receives why.
+    // (Busy, CannotWrite, Damaged) stays, with those after it, and ends the
+    // round. Returns Stored when no clip waits any more, else what ended the
+    // round; for CannotWrite and Damaged `reason` receives why.
     MyDataProvider::StoreResult StoreInto(MyDataProvider& provider, DuplicateCheckList& duplicates,
                                           int64_t deadline,
                                           const std::function<void(int id)>& stored,

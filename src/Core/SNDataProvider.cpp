@@ -101,9 +101,19 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
         // gone before the key is tried, as that copy holds the snippets
         // without a key when the password was being removed.
         SiblingTempFile::RemoveLeftovers(fileName.utf8_string());
-        db = std::make_unique<SqlDatabase>();
+        db = NewDatabase();
         db->Open(":memory:", key);
         db->Restore(fileName, key);
+        // The copy is in memory and small: a look at its every page costs
+        // little and tells a damaged file at once, not at the first snippet
+        // that cannot be read. A damaged file is still shown, all that can
+        // be read of it.
+        try {
+            db->CheckPages();
+        } catch (const SqlException& e) {
+            if (!e.IsDamage())
+                throw;
+        }
         modified = false;
         if (!db->TableExists("common")) {
             CreateTable();
@@ -118,6 +128,9 @@ bool SNDataProvider::Open(const wxString& file, const wxString& password)
             wxLogWarning("%s", ReadOnlyMessage());
         return true;
     } catch (const SqlException& e) {
+        // The file's copy is read by a connection that tells nobody.
+        if (PrimaryCode(e) == SqlException::Corrupt)
+            TellDamage(e.GetMessage());
         // A wrong or missing key: the tab answers it with its password
         // panel, so it is not logged.
         if (PrimaryCode(e) != SqlException::NotADatabase)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <linux/capability.h>
 #include <poll.h>
+#include <random>
 #include <regex>
 #include <set>
 #include <signal.h>
@@ -407,6 +408,63 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string DamageFile(const std::filesystem::path& path, size_t offset, size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::string noise(size, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(byte(random));
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    return ReadFile(path);
+}
+
+namespace {
+
+unsigned BigEndian(const std::string& bytes, size_t at, size_t count)
+{
+    unsigned value = 0;
+    for (size_t i = 0; i < count && at + i < bytes.size(); ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+} // namespace
+
+size_t DatabasePageSize(const std::string& fileBytes)
+{
+    // Bytes 16 and 17 of the header; 1 stands for 65536.
+    const unsigned size = BigEndian(fileBytes, 16, 2);
+    return size == 1 ? 65536 : size;
+}
+
+unsigned LastLeafPage(const std::string& fileBytes, unsigned rootPage)
+{
+    const size_t pageSize = DatabasePageSize(fileBytes);
+    constexpr unsigned char interiorTable = 0x05;
+    constexpr unsigned char leafTable = 0x0D;
+    unsigned page = rootPage;
+    // A tree deeper than this has no file of a test's size.
+    for (int depth = 0; depth < 16 && page > 0; ++depth) {
+        // The first page has the file's header of 100 bytes before its own.
+        const size_t header = (page - 1) * pageSize + (page == 1 ? 100 : 0);
+        if (header >= fileBytes.size())
+            return 0;
+        const auto type = static_cast<unsigned char>(fileBytes[header]);
+        if (type == leafTable)
+            return page;
+        if (type != interiorTable)
+            return 0;
+        // The right-most child of an interior page: bytes 8 to 11 of its header.
+        page = BigEndian(fileBytes, header + 8, 4);
+    }
+    return 0;
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long long bytes)

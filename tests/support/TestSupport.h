@@ -168,6 +168,18 @@ std::vector<wxString> TreeTitles(const wxTreeCtrl& tree);
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Damages a file as a failing disk or an interrupted copy does: `size`
+// random bytes (from `seed`) written over its bytes from `offset` on, in
+// place. Returns the file's bytes afterwards.
+std::string DamageFile(const std::filesystem::path& path, size_t offset, size_t size,
+                       unsigned seed = 1);
+// The page of an SQLite database file where a table's newest row lies: the
+// last leaf of the table's tree, from its root page (sqlite_schema's
+// `rootpage`). 0 when the file's pages cannot be followed so.
+unsigned LastLeafPage(const std::string& fileBytes, unsigned rootPage);
+// The page size stated in an SQLite database file's header.
+size_t DatabasePageSize(const std::string& fileBytes);
+
 // While it lives, no file of the process grows beyond `bytes`: a write past
 // that fails (EFBIG, with SIGXFSZ ignored) as a write to a full disk does.
 class FileSizeLimit

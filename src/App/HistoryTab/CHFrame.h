@@ -231,8 +231,9 @@ public:
 
     // Stores the waiting clips oldest first (each shown in the tree when
     // `showInTree`), waiting for the lock until `deadline` (a GetTickCount
-    // value); stops at the first clip that still finds the database locked
-    // or that cannot be written. Returns whether none is left.
+    // value); stops at the first clip that still finds the database locked,
+    // that cannot be written or that finds it damaged. Returns whether none
+    // is left.
     bool StorePendingClips(int64_t deadline, bool showInTree);
     // Before the database closes or the program ends: stores what waits,
     // waiting up to closingWaitMs for the lock, and reports what is left as lost.
@@ -240,10 +241,13 @@ public:
     // Puts a clip in pendingClips, saying so the first time the bound costs
     // older clips.
     void QueueClip(PendingClips::Clip clip);
-    // A clip that the database could not take now (Busy or CannotWrite,
-    // with its reason): notes why the clips wait, and says once that the
-    // history cannot be written.
+    // A clip that the database could not take now (Busy, CannotWrite or
+    // Damaged, with its reason): notes why the clips wait, and says once
+    // that the history cannot be written (its damage is said as the engine
+    // finds it, by SayDamage).
     void NoteStoreTrouble(MyDataProvider::StoreResult result, const wxString& reason);
+    // Says once, with the file, that the engine found the history damaged.
+    void SayDamage(const wxString& reason);
     void ShowSmartCaptureMenu();
     void HighlightPastedItem(wxTreeItemId item);
 
@@ -290,11 +294,12 @@ public:
     std::unique_ptr<platform::Sound> pSound;
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
-    // Why the clips in pendingClips wait: the history could not be written
-    // (else another program locks it). That it could not be written is said
-    // once, and again only after a clip was stored since; that the bound
-    // cost clips is said once while clips wait.
-    bool pendingForWrite = false;
+    // Why the clips in pendingClips wait: another program locks the history
+    // (Busy), it could not be written (CannotWrite), or it is damaged where
+    // they would go (Damaged). That it could not be written is said once,
+    // and again only after a clip was stored since; that the bound cost
+    // clips is said once while clips wait.
+    MyDataProvider::StoreResult pendingFor = MyDataProvider::StoreResult::Busy;
     bool writeRefusalSaid = false;
     bool dropSaid = false;
     HistoryTrimmer historyTrimmer;

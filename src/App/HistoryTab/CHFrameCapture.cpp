@@ -113,7 +113,8 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
     if (result == MyDataProvider::StoreResult::Stored)
         writeRefusalSaid = false;
     if (result != MyDataProvider::StoreResult::Busy &&
-        result != MyDataProvider::StoreResult::CannotWrite)
+        result != MyDataProvider::StoreResult::CannotWrite &&
+        result != MyDataProvider::StoreResult::Damaged)
         return id;
     clip.created = copied;
     if (result == MyDataProvider::StoreResult::Busy)
@@ -127,8 +128,8 @@ int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
 
 void CHFrame::NoteStoreTrouble(MyDataProvider::StoreResult result, const wxString& reason)
 {
-    pendingForWrite = result == MyDataProvider::StoreResult::CannotWrite;
-    if (!pendingForWrite)
+    pendingFor = result;
+    if (result != MyDataProvider::StoreResult::CannotWrite)
         return;
     // Said once, not for every clip copied meanwhile: again only once a clip
     // has been stored since.
@@ -140,6 +141,15 @@ void CHFrame::NoteStoreTrouble(MyDataProvider::StoreResult result, const wxStrin
                wxFileName(GetPathToDBFile()).GetPath(), reason);
 }
 
+void CHFrame::SayDamage(const wxString& reason)
+{
+    SayDamageOnce(wxString::Format(
+        _("The clip history %s is damaged (%s).\nKestrilog does not repair or replace it and goes "
+          "on using it: some clips in it may not show or open, and new clips that can't be stored "
+          "in it wait in memory until it is closed."),
+        GetPathToDBFile(), reason));
+}
+
 void CHFrame::QueueClip(PendingClips::Clip clip)
 {
     const size_t dropped = pendingClips.Add(std::move(clip));
@@ -148,11 +158,18 @@ void CHFrame::QueueClip(PendingClips::Clip clip)
     if (dropped == 0 || dropSaid)
         return;
     dropSaid = true;
-    if (pendingForWrite)
+    if (pendingFor == MyDataProvider::StoreResult::CannotWrite)
         wxLogError(wxPLURAL("The clip history could not be written for too long: %lu clip "
                             "waiting for it, the oldest, was dropped.",
                             "The clip history could not be written for too long: the %lu oldest "
                             "clips waiting for it were dropped.",
+                            dropped),
+                   static_cast<unsigned long>(dropped));
+    else if (pendingFor == MyDataProvider::StoreResult::Damaged)
+        wxLogError(wxPLURAL("The clip history is damaged: %lu clip waiting for it, the oldest, "
+                            "was dropped.",
+                            "The clip history is damaged: the %lu oldest clips waiting for it "
+                            "were dropped.",
                             dropped),
                    static_cast<unsigned long>(dropped));
     else
@@ -201,10 +218,14 @@ void CHFrame::StorePendingClipsBeforeClosing()
         return;
     pendingClips.Clear();
     dropSaid = false;
-    if (pendingForWrite)
+    if (pendingFor == MyDataProvider::StoreResult::CannotWrite)
         wxLogError(wxPLURAL("%lu clip could not be stored: the clip history could not be written.",
                             "%lu clips could not be stored: the clip history could not be written.",
                             lost),
+                   static_cast<unsigned long>(lost));
+    else if (pendingFor == MyDataProvider::StoreResult::Damaged)
+        wxLogError(wxPLURAL("%lu clip could not be stored: the clip history is damaged.",
+                            "%lu clips could not be stored: the clip history is damaged.", lost),
                    static_cast<unsigned long>(lost));
     else
         wxLogError(wxPLURAL("%lu clip could not be stored: the clip history stayed locked by "

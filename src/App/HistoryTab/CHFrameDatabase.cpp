@@ -117,6 +117,9 @@ void CHFrame::LoadDatabase(const wxString& password)
     if (pDataProvider && pDataProvider->IsOpen())
         pDataProvider->SaveDeletedCount();
     pDataProvider = std::make_unique<MyDataProvider>();
+    pDataProvider->onDamage = [this](const wxString& reason) {
+        SayDamage(reason);
+    };
     pDataProvider->Open(pathToDBFile, password);
     UpdateControlsByDatabaseState();
     if (!pDataProvider->IsOpen()) {

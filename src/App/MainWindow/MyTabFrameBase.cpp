@@ -117,3 +117,11 @@ bool MyTabFrameBase::IsActiveTab()
         return false; // no page is selected: no tab is the active one
     return notebook->GetPage(static_cast<size_t>(selection)) == this;
 }
+
+void MyTabFrameBase::SayDamageOnce(const wxString& message)
+{
+    if (!damageSaidFor.empty() && damageSaidFor == pathToDBFile)
+        return;
+    damageSaidFor = pathToDBFile;
+    wxLogError("%s", message);
+}

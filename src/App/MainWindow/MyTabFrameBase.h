@@ -67,6 +67,9 @@ protected:
     // the tab grows to what it shows now instead of squeezing it into the
     // room of what it showed before.
     void LayOutShownControls();
+    // Says `message`, that the tab's file is damaged, unless that was said
+    // of this file already: once a run, however often the engine finds it.
+    void SayDamageOnce(const wxString& message);
 
 public:
     // The tab's toolbar; its parent is the main window. Null until made.
@@ -75,5 +78,8 @@ public:
     wxString pathToDBFile;
 
 private:
+    // The file whose damage was said.
+    wxString damageSaidFor;
+
     wxDECLARE_DYNAMIC_CLASS(MyTabFrameBase);
 };

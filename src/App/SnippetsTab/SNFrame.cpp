@@ -240,6 +240,11 @@ void SNFrame::LoadDatabase(const wxString& password)
     // When the file cannot be written at the end, the snippets go to the
     // data folder rather than nowhere.
     provider->emergencyFolder = dataDir;
+    provider->onDamage = [this](const wxString& reason) {
+        SayDamageOnce(wxString::Format(_("The snippets file %s is damaged (%s).\nSome or all of "
+                                         "its snippets may not show, open or change."),
+                                       GetPathToDBFile(), reason));
+    };
     delete pDataProvider;
     pDataProvider = provider;
     pDataProvider->Open(pathToDBFile, password);

@@ -111,9 +111,18 @@ void SqlDatabase::Open(const wxString& fileName, const wxString& key)
     // the file's content without a key, and must not wait for the right one.
     if (!memory)
         SiblingTempFile::RemoveLeftovers(name);
-    sqlengine::ConnectionPtr connection = OpenReadWrite(name, keyBytes);
+    sqlengine::ConnectionPtr connection;
+    try {
+        connection = OpenReadWrite(name, keyBytes);
+    } catch (const SqlException& e) {
+        // No connection of ours has told it yet. NotADatabase here is what a
+        // wrong key gives.
+        if ((e.GetErrorCode() & 0xFF) == SqlException::Corrupt && damageListener)
+            (*damageListener)(e);
+        throw;
+    }
 
-    db = std::move(connection);
+    Use(std::move(connection));
     inMemory = memory;
     keyed = !memory && !keyBytes.empty();
     encrypted = !keyBytes.empty();
@@ -130,6 +139,21 @@ sqlengine::ConnectionPtr SqlDatabase::OpenReadWrite(const std::string& fileName,
         sqlengine::Execute(connection.get(), "PRAGMA synchronous=FULL");
     }
     return connection;
+}
+
+void SqlDatabase::Use(sqlengine::ConnectionPtr connection)
+{
+    db = std::move(connection);
+    if (damageListener)
+        sqlengine::WatchDamage(db.get(), damageListener);
+}
+
+void SqlDatabase::SetDamageListener(sqlengine::DamageListener listener)
+{
+    damageListener =
+        listener ? std::make_shared<sqlengine::DamageListener>(std::move(listener)) : nullptr;
+    if (db)
+        sqlengine::WatchDamage(db.get(), damageListener);
 }
 
 wxString SqlDatabase::GetFileName() const
@@ -152,7 +176,7 @@ bool SqlDatabase::ReopenForWriting(const wxString& key)
     if (sqlite3_db_readonly(connection.get(), "main") == 1)
         return false;
     const int timeoutMs = busyTimeoutMs;
-    db = std::move(connection);
+    Use(std::move(connection));
     SetBusyTimeout(timeoutMs);
     return true;
 }
@@ -161,7 +185,7 @@ void SqlDatabase::OpenReadOnly(const wxString& fileName, const wxString& key)
 {
     Close();
     const std::string keyBytes = key.utf8_string();
-    db = sqlengine::Open(fileName.utf8_string(), sqlengine::ReadOnlyFlags(), keyBytes);
+    Use(sqlengine::Open(fileName.utf8_string(), sqlengine::ReadOnlyFlags(), keyBytes));
     openedReadOnly = true;
     keyed = !keyBytes.empty();
     encrypted = !keyBytes.empty();
@@ -218,6 +242,19 @@ SqlStatement SqlDatabase::PrepareStatement(const wxString& sql)
     if (!stmt)
         sqlengine::ThrowLayerError("Empty SQL statement");
     return SqlStatement(std::move(stmt));
+}
+
+void SqlDatabase::CheckPages()
+{
+    // A failure of the check itself has been told as any other.
+    const std::string verdict = sqlengine::QueryText(Handle(), "PRAGMA main.quick_check(1)");
+    if (verdict == "ok")
+        return;
+    const SqlException failure(SQLITE_CORRUPT, wxString::FromUTF8(sqlite3_errstr(SQLITE_CORRUPT)));
+    wxLogDebug("The quick check of %s: %s", GetFileName(), wxString::FromUTF8(verdict));
+    if (damageListener)
+        (*damageListener)(failure);
+    throw failure;
 }
 
 bool SqlDatabase::TableExists(const wxString& tableName)
@@ -355,7 +392,7 @@ void SqlDatabase::ReKey(const wxString& newKey)
     keyed = !keyBytes.empty();
     encrypted = keyed;
     try {
-        db = OpenReadWrite(file, keyBytes);
+        Use(OpenReadWrite(file, keyBytes));
         SetBusyTimeout(timeoutMs);
     } catch (const SqlException& e) {
         // The new key is in force: reporting the re-key as failed would send

@@ -45,6 +45,12 @@ public:
     // whether the connection can write now.
     bool ReopenForWriting(const wxString& key);
 
+    // `listener` is told of every failure of this object's statements in
+    // which the engine finds the database damaged (SqlException::IsDamage),
+    // whichever connection the object has now or opens later; Open tells it
+    // of a damaged file too (but not of a wrong key). Empty: nobody is told.
+    void SetDamageListener(sqlengine::DamageListener listener);
+
     // Runs one or more statements; returns the rows they inserted, updated or deleted.
     int ExecuteUpdate(const wxString& sql);
     // Runs a query (its first step happens here, so a DELETE runs to its end).
@@ -52,6 +58,12 @@ public:
     // The first column of the first row as an integer; no row throws "Invalid scalar query".
     int ExecuteScalar(const wxString& sql);
     SqlStatement PrepareStatement(const wxString& sql);
+
+    // Reads every page of the database, as the engine's quick check does:
+    // for a database in memory or a small file only, as it reads all of it.
+    // A damaged database is told to the damage listener and throws, with
+    // code Corrupt.
+    void CheckPages();
 
     // Whether the main database has a table of that name (any letter case).
     bool TableExists(const wxString& tableName);
@@ -101,6 +113,8 @@ private:
     // A connection for Open: a file's commits are durable.
     static sqlengine::ConnectionPtr OpenReadWrite(const std::string& fileName,
                                                   const std::string& key);
+    // Makes `connection` the object's one, watched for damage.
+    void Use(sqlengine::ConnectionPtr connection);
 
     sqlengine::ConnectionPtr db;
     bool inMemory = false;
@@ -108,4 +122,7 @@ private:
     bool encrypted = false;      // what IsEncrypted reports
     bool openedReadOnly = false; // by OpenReadOnly, never to be written
     int busyTimeoutMs = defaultBusyTimeoutMs;
+    // Shared with the connections, which hold it weakly: a connection that
+    // outlives the object (its statements still held) tells nobody.
+    std::shared_ptr<sqlengine::DamageListener> damageListener;
 };

@@ -108,7 +108,35 @@ int SystemError(sqlite3* db, int rc)
                                                                          : 0;
 }
 
+constexpr const char* DamageWatchName = "kestrilog damage watch";
+
+// Tells the connection's damage listener, if it has one, of a failure.
+void TellDamage(sqlite3* db, const SqlException& failure)
+{
+    if (!db || !failure.IsDamage())
+        return;
+    const auto* watch =
+        static_cast<std::weak_ptr<DamageListener>*>(sqlite3_get_clientdata(db, DamageWatchName));
+    if (!watch)
+        return;
+    // A listener may let go of itself while it runs.
+    if (const std::shared_ptr<DamageListener> listener = watch->lock())
+        (*listener)(failure);
+}
+
 } // namespace
+
+void WatchDamage(sqlite3* db, const std::shared_ptr<DamageListener>& listener)
+{
+    if (!listener) {
+        Check(db, sqlite3_set_clientdata(db, DamageWatchName, nullptr, nullptr));
+        return;
+    }
+    // The engine deletes it with the connection, or at once on failure.
+    Check(db, sqlite3_set_clientdata(
+                  db, DamageWatchName, new std::weak_ptr<DamageListener>(listener),
+                  [](void* p) { delete static_cast<std::weak_ptr<DamageListener>*>(p); }));
+}
 
 void SetBusyTimeout(sqlite3* db, int ms)
 {
@@ -142,8 +170,10 @@ void Check(sqlite3* db, int rc)
 SqlException Failure(sqlite3* db, int rc)
 {
     const bool recorded = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF);
-    return SqlException(rc, wxString::FromUTF8(recorded ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
-                        recorded ? SystemError(db, rc) : 0);
+    SqlException failure(rc, wxString::FromUTF8(recorded ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
+                         recorded ? SystemError(db, rc) : 0);
+    TellDamage(db, failure);
+    return failure;
 }
 
 void Throw(sqlite3* db, int rc)
@@ -217,7 +247,9 @@ void Execute(sqlite3* db, const char* sql)
         const wxString text = wxString::FromUTF8(message ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
         const int code = sqlite3_extended_errcode(db);
-        throw SqlException(code, text, SystemError(db, code));
+        const SqlException failure(code, text, SystemError(db, code));
+        TellDamage(db, failure);
+        throw failure;
     }
 }
 

@@ -5,6 +5,7 @@
 // of copying a whole database between encryption states. Not for program code;
 // it uses SqlDatabase and friends.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,14 @@ void Check(sqlite3* db, int rc);
 SqlException Failure(sqlite3* db, int rc);
 [[noreturn]] void Throw(sqlite3* db, int rc);
 [[noreturn]] void ThrowLayerError(const char* message);
+
+// Told of every failure in which the engine finds the database of a
+// connection damaged (SqlException::IsDamage).
+using DamageListener = std::function<void(const SqlException& failure)>;
+// Every such failure of `db` that Failure makes, or that Execute throws,
+// from now on goes to the listener while it lives; the connection keeps no
+// more than a weak reference to it. An empty pointer stops the telling.
+void WatchDamage(sqlite3* db, const std::shared_ptr<DamageListener>& listener);
 
 inline bool IsMemoryName(const std::string& fileName)
 {

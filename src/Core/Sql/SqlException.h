@@ -18,11 +18,13 @@ public:
     // connection holds the database (Busy, Locked), the file cannot be opened
     // (CantOpen), or it is no database with the key given (NotADatabase: a
     // wrong or missing password); a database that must not be written
-    // (ReadOnly).
+    // (ReadOnly); a database whose file is damaged (Corrupt, and
+    // NotADatabase from a database that was opened).
     static constexpr int Busy = 5;
     static constexpr int Locked = 6;
     static constexpr int ReadOnly = 8;
     static constexpr int IoError = 10;
+    static constexpr int Corrupt = 11;
     static constexpr int Full = 13;
     static constexpr int CantOpen = 14;
     static constexpr int NotADatabase = 26;
@@ -36,6 +38,13 @@ public:
     int GetErrorCode() const { return errorCode; }
     const wxString& GetMessage() const { return message; }
     int GetSystemError() const { return systemError; }
+    // The failure says the database is damaged: Corrupt, or NotADatabase
+    // from a database that was open (at opening, it is what a wrong key gives).
+    bool IsDamage() const
+    {
+        const int primary = errorCode & 0xFF;
+        return primary == Corrupt || primary == NotADatabase;
+    }
 
     const char* what() const noexcept override { return utf8Message.c_str(); }
 
