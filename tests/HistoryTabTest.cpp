@@ -896,6 +896,40 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
     EXPECT_EQ(StoredTitles(), std::vector<wxString>{"copied just before the end"});
 }
 
+// With the big-text filter off, a text whose owner sends it slower than a
+// capture may read (here 4 MiB in chunks a quarter of a second apart, some
+// 16 s) is given up at the read's time limit, which holds the window no
+// longer than that. Which clip (its program, window title and formats) and
+// why is said once: the same offer looked at again says nothing more, as it
+// is not read again. The next copy is stored as ever.
+TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
+{
+    Config().Write("/Options/FilterOutBigTextClips", 0L);
+    CHFrame* frame = Start();
+    const std::string file = sandbox.File("big.txt");
+    cliptest::WriteFile(file, std::string(4 << 20, 'b'));
+    cliptest::ClipOwner owner({"--mode", "slow", "--delay-ms", "250", "--chunk", "65536", "--title",
+                               "Big Document", "UTF8_STRING=@" + file});
+    ASSERT_TRUE(owner.Ready());
+
+    testsupport::LogRecorder log;
+    frame->OnClipboardChange();
+    ASSERT_EQ(log.Errors().size(), 1u) << log.Text();
+    EXPECT_EQ(log.Errors()[0],
+              "Kestrilog gave up reading a clip copied in clip-owner (\"Big Document\"): its "
+              "CF_UNICODETEXT took more than 5 seconds to read.\nThe clip is not stored.\n"
+              "Formats offered: CF_UNICODETEXT.");
+    EXPECT_TRUE(Rows().empty());
+
+    frame->OnClipboardChange();
+    EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+
+    SetClipboardText("next");
+    frame->OnClipboardChange();
+    EXPECT_EQ(Titles(Rows()), std::vector<wxString>{"next"});
+    EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+}
+
 // A history damaged as a failing disk damages files: 16 KB of random bytes
 // over the middle of a history that the program's own store wrote, or over
 // the page where the next clip goes. That it is damaged is said once, with

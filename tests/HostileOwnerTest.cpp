@@ -2,7 +2,8 @@
 // end (fast text, fast data, slow data), a picture of gigapixels in a few
 // kilobytes, floods of new target names. Throughout, the program's window
 // answers the window manager's pings (also in the middle of a transfer) and
-// its memory stays bounded; the next ordinary change is stored as ever.
+// its memory stays bounded; a change given up at the reader's limits is said
+// once; the next ordinary change is stored as ever.
 #include "ClipboardTestHelpers.h"
 #include "Core/MCContentDataBase.h"
 #include "Core/MCFormatData.h"
@@ -113,6 +114,9 @@ struct Hostile
     // The transfer goes on for seconds, until the reader's deadline: the
     // window answers pings in the middle of it.
     bool lastsSeconds = false;
+    // Given up at the reader's limits of time or bytes, which the program
+    // says in one box (the text limit and a refused picture say nothing).
+    bool said = false;
 };
 
 void PrintTo(const Hostile& hostile, std::ostream* out)
@@ -193,6 +197,18 @@ protected:
 
     std::string Describe() const { return health->Describe(); }
 
+    // The program's error boxes on the screen now.
+    size_t ErrorBoxes() const
+    {
+        std::istringstream found(testsupport::CommandOutput(
+            "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+            " --name '^Kestrilog Error$' 2>/dev/null"));
+        size_t count = 0;
+        for (std::string box; std::getline(found, box);)
+            ++count;
+        return count;
+    }
+
     testsupport::Sandbox sandbox;
     fs::path home = sandbox.Path() / "home";
     fs::path log = sandbox.Path() / "program.log";
@@ -248,10 +264,15 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
         }
     }
     const size_t before = Clips().size();
+    if (hostile.said) {
+        EXPECT_TRUE(WaitWhileHealthy([&] { return ErrorBoxes() > 0; }, 20s, hostile.allowanceKb))
+            << "nothing says that the change was given up";
+    }
 
     ASSERT_TRUE(CopyTextUntilStored("after the hostile owner", hostile.allowanceKb)) << Describe();
     const auto clips = Clips();
     ASSERT_EQ(clips.size(), before + 1) << "the hostile change was stored";
+    EXPECT_EQ(ErrorBoxes(), hostile.said ? 1u : 0u);
     EXPECT_TRUE(Healthy(hostile.allowanceKb)) << Describe();
     EXPECT_GE(PingsAnswered(), 2);
     std::cout << hostile.name << ": " << Describe() << "\n";
@@ -275,7 +296,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--mode", "endless-incr", "--chunk", "262144", "application/x-stream=s"},
                 true,
                 (size_t(256) << 20) + 2 * 262144,
-                640 * mib},
+                640 * mib,
+                false,
+                true},
         // Never idle, never large: stops at the deadline.
         Hostile{"EndlessTrickle",
                 {"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
@@ -283,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 size_t(1) << 20,
                 64 * mib,
+                true,
                 true},
         // 16000 x 16000 pixels in about 31 KB: refused before it is decoded.
         Hostile{"PictureBomb", {"--png-bomb", "16000x16000"}, false, 0, 64 * mib}),

@@ -175,6 +175,7 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
 {
     content->formats.clear();
     ownerChangedWhileReading = false;
+    givenUp = {};
 
     // The program is that of the owner whose formats are read: on X another
     // program may take the clipboard at any moment, also between a look at
@@ -246,6 +247,8 @@ bool MyClipboardBase::GetClipboardContent(MCContentDataBase* content, wxString* 
             url->clear();
         return false;
     }
+    if (session)
+        givenUp = session->GaveUp();
     return !content->formats.empty();
 }
 

@@ -5,6 +5,7 @@
 // closing the clipboard, before any database work or wait.
 
 #include "Core/MCContentDataBase.h"
+#include "Platform/SystemClipboard.h"
 
 #include <wx/string.h>
 
@@ -16,10 +17,6 @@
 
 class MyClipboardBaseFormatFilter;
 class wxWindow;
-
-namespace platform {
-class ClipboardContents;
-} // namespace platform
 
 class MyClipboardBase
 {
@@ -71,6 +68,10 @@ public:
     // The last GetClipboardContent gave nothing because another owner took
     // the clipboard (or its owner went away) while it read.
     bool ownerChangedWhileReading = false;
+    // The read that the last GetClipboardContent gave up, the owner's offer
+    // being too big for one look at the clipboard (in time or in bytes): the
+    // clip lacks that format and those the owner offered after it.
+    platform::ClipboardContents::GivenUp givenUp;
 
 private:
     enum class OpenState

@@ -33,8 +33,8 @@ constexpr auto idleTimeout = std::chrono::milliseconds(1000);
 // answers each just in time, must neither fill our memory nor hold the UI
 // thread for long. Real changes stay far below both: 256 MiB come over in
 // about a second.
-constexpr size_t sessionByteLimit = size_t(256) << 20;
-constexpr auto sessionTimeLimit = std::chrono::seconds(5);
+constexpr size_t sessionByteLimit = clipboardReadByteLimit;
+constexpr auto sessionTimeLimit = clipboardReadTimeLimit;
 
 // The targets looked at per change. Real programs offer a few dozen; every
 // new name costs a registered format id, which are never given back.
@@ -465,6 +465,10 @@ struct ClipboardSession::Impl
     size_t textLimit = 0;
     bool textTooLarge = false;
     bool ownerLost = false;
+    // The format whose requests go out now (0: the list of formats), and
+    // the read given up for the limits above.
+    int reading = 0;
+    ClipboardContents::GivenUp givenUp;
 };
 
 // Asks the owner for `target` within what is left of the session's limits
@@ -498,6 +502,7 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
         wxLogInfo("The clipboard owner kept sending for more than %d s: nothing more is read "
                   "from it until the clipboard changes.",
                   static_cast<int>(sessionTimeLimit.count()));
+        givenUp = {ClipboardContents::GivenUp::Limit::Time, reading};
         Stall(reader);
         break;
     case FetchStatus::TooLarge:
@@ -505,6 +510,7 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
             wxLogInfo("The clipboard owner sent more than %d MiB: nothing more is read from it "
                       "until the clipboard changes.",
                       static_cast<int>(sessionByteLimit >> 20));
+            givenUp = {ClipboardContents::GivenUp::Limit::Bytes, reading};
             Stall(reader);
         }
         break;
@@ -525,6 +531,7 @@ void ClipboardSession::Impl::Stall(SelectionReader& reader)
 // them secret.
 void ClipboardSession::Impl::LearnFormats(SelectionReader& reader)
 {
+    reading = 0;
     KnownFormats& known = Known(reader);
     known = KnownFormats();
     known.owner = owner;
@@ -688,6 +695,7 @@ bool ClipboardSession::Impl::Convert(int format, Out& out)
     if (source == plan.end())
         return false;
     const size_t maxText = format == CF_UNICODETEXT ? textLimit : 0;
+    reading = format;
     for (const std::string& target : source->targets) {
         // The owner's bytes go as soon as they are converted.
         std::optional<Reply> reply = FetchTarget(target, maxText);
@@ -716,6 +724,11 @@ bool ClipboardSession::TextTooLarge() const
 bool ClipboardSession::OwnerLost() const
 {
     return impl->ownerLost;
+}
+
+ClipboardContents::GivenUp ClipboardSession::GaveUp() const
+{
+    return impl->givenUp;
 }
 
 XWindowId ClipboardSession::Owner()

@@ -5,6 +5,7 @@
 // protocol. UI thread only.
 
 #include "Platform/ClipboardOwner.h"
+#include "Platform/SystemClipboard.h"
 #include "Platform/XConnection.h"
 
 #include <wx/buffer.h>
@@ -22,9 +23,10 @@ namespace platform {
 // so asking twice costs one transfer. Every request has an idle timeout of
 // about a second and ends at once when the owner changes or goes away; after
 // that the session asks that owner nothing more. A session reads at most a
-// few hundred targets' names, 256 MiB and 5 s of the owner's answers in all:
-// past that the transfer under way is dropped and the owner is asked nothing
-// more either. Our own offer is read from memory, never through X (it would
+// few hundred targets' names, clipboardReadByteLimit and
+// clipboardReadTimeLimit of the owner's answers in all: past that the
+// transfer under way is dropped (GaveUp tells which) and the owner is asked
+// nothing more either. Our own offer is read from memory, never through X (it would
 // wait on ourselves). The waits run on our own connection: no nested main
 // loop, so no handler can re-enter meanwhile; only the window manager's pings
 // are answered.
@@ -65,6 +67,8 @@ public:
     // waited for it: what was read is part of an offer that is over, maybe
     // without formats the owner had.
     bool OwnerLost() const;
+    // The read that the session gave up for the session's limits, if any.
+    ClipboardContents::GivenUp GaveUp() const;
     // The owner's window (0 when the clipboard has none).
     XWindowId Owner();
     bool IsOwnOffer();

@@ -23,6 +23,7 @@ public:
     void LimitText(size_t maxBytes) override { session.LimitText(maxBytes); }
     bool TextTooLarge() const override { return session.TextTooLarge(); }
     bool OwnerLost() const override { return session.OwnerLost(); }
+    GivenUp GaveUp() const override { return session.GaveUp(); }
     XWindowId Owner() override { return session.Owner(); }
 
 private:

@@ -20,12 +20,32 @@
 
 namespace platform {
 
+// What one look at the clipboard reads of an owner at most, in time and in
+// bytes, however the owner behaves: past either, the look gives up reading.
+constexpr std::chrono::seconds clipboardReadTimeLimit{5};
+constexpr size_t clipboardReadByteLimit = size_t(256) << 20;
+
 // One look at the clipboard, what an open clipboard is for a reader: the
 // owner it came from, that owner's formats in its order, and the bytes of
 // each format, fetched at most once.
 class ClipboardContents
 {
 public:
+    // A read given up because the owner's offer did not fit in the look's
+    // limits (not an owner that stopped answering, nor the text limit).
+    struct GivenUp
+    {
+        enum class Limit
+        {
+            None,
+            Time,  // the owner's answers took more than clipboardReadTimeLimit
+            Bytes, // they came to more than clipboardReadByteLimit
+        };
+        Limit limit = Limit::None;
+        // The format being read then; 0 for the owner's list of formats.
+        int format = 0;
+    };
+
     virtual ~ClipboardContents() = default;
     // The formats offered; empty when the clipboard is empty or its owner
     // does not answer.
@@ -49,6 +69,9 @@ public:
     virtual bool OwnerLost() const = 0;
     // The owner whose contents these are (0: none).
     virtual XWindowId Owner() = 0;
+    // The read that this look gave up, if any; a look at an owner given up
+    // by an earlier look asks it nothing and gives up nothing itself.
+    virtual GivenUp GaveUp() const { return {}; }
 };
 
 // Keeps a listener of the clipboard registered for as long as it lives.

@@ -15,6 +15,7 @@
 #include "GUI/MultiplePastingContolData.h"
 #include "GUI/TreeFiller.h"
 #include "Options/MainFrameOptions.h"
+#include "Platform/SystemClipboard.h"
 
 #include <wx/timer.h>
 #include <wx/treebase.h>
@@ -248,6 +249,11 @@ public:
     void NoteStoreTrouble(MyDataProvider::StoreResult result, const wxString& reason);
     // Says once, with the file, that the engine found the history damaged.
     void SayDamage(const wxString& reason);
+    // Says which clip the capture gave up reading (its program, window
+    // title and the formats `offered`), why, and what is stored of it.
+    void SayClipGivenUp(const MCContentData& clip,
+                        const platform::ClipboardContents::GivenUp& givenUp,
+                        const std::vector<int>& offered);
     void ShowSmartCaptureMenu();
     void HighlightPastedItem(wxTreeItemId item);
 

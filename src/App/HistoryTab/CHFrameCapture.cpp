@@ -5,6 +5,7 @@
 #include "App/HistoryTab/CHFrame.h"
 
 #include "App/MainWindow/TabServices.h"
+#include "Core/ClipFormatNames.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MyClipboardBase.h"
@@ -58,6 +59,8 @@ void CHFrame::OnClipboardChange()
         // once, not after a quiet window that this capture would start.
         if (clipboard.ownerChangedWhileReading)
             services.CaptureReadWasVoid();
+        if (clipboard.givenUp.limit != platform::ClipboardContents::GivenUp::Limit::None)
+            SayClipGivenUp(clip, clipboard.givenUp, clipboard.GetClipboardFormats());
         // The clipboard closes here, before any database work.
     }
     if (clip.formats.empty())
@@ -82,6 +85,42 @@ void CHFrame::OnClipboardChange()
         ShowSmartCaptureMenu();
         smartCaptureClipId = 0;
     }
+}
+
+void CHFrame::SayClipGivenUp(const MCContentData& clip,
+                             const platform::ClipboardContents::GivenUp& givenUp,
+                             const std::vector<int>& offered)
+{
+    wxString source = clip.appname;
+    if (source.empty())
+        // TRANSLATORS: stands for a program's name in "a clip copied in %s".
+        source = _("an unknown program");
+    else if (!clip.apptitle.empty())
+        source << " (\"" << clip.apptitle << "\")";
+    wxString what = GetFormatName(givenUp.format);
+    if (givenUp.format == 0)
+        // TRANSLATORS: stands for a format's name in "its %s took more than
+        // %d seconds to read" and "its %s is larger than %d MiB".
+        what = _("list of formats");
+    wxString text;
+    if (givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time)
+        text = wxString::Format(_("Kestrilog gave up reading a clip copied in %s: its %s took "
+                                  "more than %d seconds to read."),
+                                source, what,
+                                static_cast<int>(platform::clipboardReadTimeLimit.count()));
+    else
+        text = wxString::Format(
+            _("Kestrilog gave up reading a clip copied in %s: its %s is larger than %d MiB."),
+            source, what, static_cast<int>(platform::clipboardReadByteLimit >> 20));
+    text << "\n"
+         << (clip.formats.empty() ? _("The clip is not stored.")
+                                  : _("The clip is stored without it."));
+    wxString names;
+    for (int format : offered)
+        names << (names.empty() ? "" : ", ") << GetFormatName(format);
+    if (!names.empty())
+        text << "\n" << wxString::Format(_("Formats offered: %s."), names);
+    wxLogError("%s", text);
 }
 
 int CHFrame::StoreCapturedClip(MCContentData& clip, bool checkDuplicates)
