@@ -5,6 +5,7 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "ClipboardTestHelpers.h"
+#include "Core/ClipTooltipText.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
 #include "Core/MCContentDataBase.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -985,24 +987,39 @@ TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWor
             offset = (page - 1) * pageSize;
         }
         testsupport::DamageFile(DatabaseFile(), offset, std::min<size_t>(16384, pageSize));
-        {
-            // What SQLite's own check finds: the fixture is damaged indeed.
+        // What SQLite's own check finds.
+        const auto verdict = [&] {
             SqlDatabase check;
             check.Open(file);
-            wxString verdict;
             try {
                 SqlResultSet result = check.ExecuteQuery("PRAGMA quick_check;");
-                if (result.NextRow())
-                    verdict = result.GetAsString(0);
+                return result.NextRow() ? result.GetAsString(0) : wxString();
             } catch (const SqlException& e) {
-                verdict = e.GetMessage();
+                return e.GetMessage();
             }
-            ASSERT_NE(verdict, "ok");
-        }
+        };
+        ASSERT_NE(verdict(), "ok") << "the fixture is damaged indeed";
 
         testsupport::LogRecorder log;
+        const auto damageSaid = [&] {
+            const std::vector<wxString> errors = log.Errors();
+            return std::count_if(errors.begin(), errors.end(),
+                                 [&](const wxString& error) { return error.StartsWith(said); });
+        };
         CHFrame* frame = Start();
         ASSERT_TRUE(frame->IsDatabaseOpen());
+        // Said from the event loop, after what the failure that found it
+        // said: the box of messages shows the last one as its main text.
+        const auto saidAfterTheFailure = [&] {
+            ASSERT_TRUE(testsupport::WaitFor([&] { return damageSaid() > 0; })) << log.Text();
+            EXPECT_TRUE(log.Errors().back().StartsWith(said)) << log.Text();
+        };
+        if (c.where == Where::NextClipsPage) {
+            // The list shows the newest clips as the history opens, and
+            // pointing at one shows its tooltip.
+            saidAfterTheFailure();
+            EXPECT_EQ(frame->pDataProvider->GetToolTipForItem(stored, ClipTooltipLayout{}), "");
+        }
         // The user goes through the history: every clip is read as its
         // tooltip or a paste reads it, and a search goes through the list.
         for (int id = 1; id <= stored; ++id)
@@ -1012,11 +1029,8 @@ TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWor
         enter.SetEventObject(frame->pSearchText);
         frame->ProcessWindowEvent(enter);
         ASSERT_TRUE(testsupport::WaitFor([&] { return TreeTitles().empty(); }));
-        const auto damageSaid = [&] {
-            const std::vector<wxString> errors = log.Errors();
-            return std::count_if(errors.begin(), errors.end(),
-                                 [&](const wxString& error) { return error.StartsWith(said); });
-        };
+        if (c.where == Where::Middle)
+            saidAfterTheFailure();
         EXPECT_EQ(damageSaid(), 1) << log.Text();
 
         // Clips copied now: stored, or waiting.
@@ -1034,6 +1048,7 @@ TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWor
         }
         const size_t waiting = frame->pendingClips.GetCount();
         EXPECT_EQ(storedNow.size() + waiting, copied.size()) << log.Text();
+        wxTheApp->ProcessPendingEvents();
         if (c.where == Where::NextClipsPage) {
             EXPECT_EQ(waiting, copied.size()) << "the insert meets the damage";
         }
@@ -1046,8 +1061,8 @@ TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWor
             lost.push_back(wxString::Format(
                 "%zu clips could not be stored: the clip history is damaged.", waiting));
         EXPECT_EQ(log.Errors(), lost) << log.Text();
-        // Left where it was, as it was: nothing repairs or removes it.
-        EXPECT_TRUE(fs::exists(DatabaseFile()));
+        // Left where it was, as it was: nothing repairs or replaces it.
+        EXPECT_NE(verdict(), "ok");
     }
 }
 

@@ -256,10 +256,12 @@ TEST_F(SnippetsDatabaseTest, ADamagedFileIsToldAsItOpensAndLeftAsItWas)
     for (const char* key : {"", "secret"}) {
         SCOPED_TRACE(key);
         const std::string file = sandbox.File(*key ? "encrypted.sdb" : "plain.sdb");
-        std::vector<std::string> statements = {createCommon};
+        // One transaction: a commit of each row on its own takes seconds on a busy disk.
+        std::vector<std::string> statements = {createCommon, "BEGIN;"};
         for (int i = 1; i <= 400; ++i)
             statements.push_back("INSERT INTO common (name, data) VALUES ('snippet " +
                                  std::to_string(i) + "', '" + std::string(200, 'x') + "');");
+        statements.push_back("COMMIT;");
         MakeFile(file, key, statements);
         const std::string whole = ReadFile(file);
         // An encrypted file's header is encrypted too; its pages are the

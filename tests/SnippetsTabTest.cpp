@@ -488,11 +488,13 @@ TEST_F(SnippetsTabTest, APasswordThatOpensOnlyOneTabLeavesTheOtherLockedWithoutA
 // nothing more, and a file only opened is left as it was.
 TEST_F(SnippetsTabTest, ADamagedSnippetsFileIsSaidOnceWithItsPath)
 {
-    std::vector<std::string> statements = {createCommon};
+    // One transaction: a commit of each row on its own takes seconds on a busy disk.
+    std::vector<std::string> statements = {createCommon, "BEGIN;"};
     for (int i = 1; i <= 400; ++i)
         statements.push_back("INSERT INTO common (pid, pos, name, data) VALUES (0, " +
                              std::to_string(i) + ", 'snippet " + std::to_string(i) + "', '" +
                              std::string(200, 'x') + "');");
+    statements.push_back("COMMIT;");
     MakeFile(snippetsFile, "snippets key", statements);
     // The engine's default page size; the header of an encrypted file tells
     // nothing.
@@ -518,6 +520,8 @@ TEST_F(SnippetsTabTest, ADamagedSnippetsFileIsSaidOnceWithItsPath)
         Type("snippets key");
         Xdotool("key Return");
         ASSERT_TRUE(testsupport::WaitFor([] { return SnippetsTab()->IsDatabaseOpen(); }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return damageSaid() > 0; })) << log.Text();
+        wxTheApp->ProcessPendingEvents();
         EXPECT_EQ(damageSaid(), 1) << log.Text();
         SnippetsTab()->LockDatabase();
         ASSERT_FALSE(SnippetsTab()->IsDatabaseOpen());

@@ -45,6 +45,12 @@ wxString MyDataProvider::GetToolTipForItem(int id, const ClipTooltipLayout& layo
             wxLogDebug("No tooltip while the clip history is locked: %s", e.GetMessage());
             return wxString();
         }
+        // The damage has been said, once, by whoever listens for it; a clip
+        // on a damaged page is no fault of the program's.
+        if (e.IsDamage()) {
+            wxLogDebug("No tooltip for clip %d of a damaged history: %s", id, e.GetMessage());
+            return wxString();
+        }
         // No tooltip is no news for the user: only the assertion handler hears.
         wxFAIL_MSG(
             wxString::Format("Can't get ToolTip for item.\n Error (%d): %s", code, e.GetMessage()));

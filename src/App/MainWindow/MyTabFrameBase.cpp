@@ -123,5 +123,9 @@ void MyTabFrameBase::SayDamageOnce(const wxString& message)
     if (!damageSaidFor.empty() && damageSaidFor == pathToDBFile)
         return;
     damageSaidFor = pathToDBFile;
-    wxLogError("%s", message);
+    // Said from the event loop, after the operation that met the damage has
+    // said its own failure: a box of several messages shows the last as its
+    // main text, and that the file is damaged is what the user should read
+    // there, the failure among the details.
+    CallAfter([message] { wxLogError("%s", message); });
 }

@@ -69,6 +69,7 @@ protected:
     void LayOutShownControls();
     // Says `message`, that the tab's file is damaged, unless that was said
     // of this file already: once a run, however often the engine finds it.
+    // It is said from the event loop, after what the caller says.
     void SayDamageOnce(const wxString& message);
 
 public:
