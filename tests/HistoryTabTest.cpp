@@ -901,35 +901,61 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
 // With the big-text filter off, a text whose owner sends it slower than a
 // capture may read (here 4 MiB in chunks a quarter of a second apart, some
 // 16 s) is given up at the read's time limit, which holds the window no
-// longer than that. Which clip (its program, window title and formats) and
-// why is said once: the same offer looked at again says nothing more, as it
-// is not read again. The next copy is stored as ever.
+// longer than that: alone, the clip is not stored; after a small text, the
+// clip is stored with that text only. Which clip (its program, window title
+// and formats), what became of it and why is said once: the same offer
+// looked at again says nothing more, as it is not read again. The next copy
+// is stored as ever.
 TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
 {
     Config().Write("/Options/FilterOutBigTextClips", 0L);
-    CHFrame* frame = Start();
     const std::string file = sandbox.File("big.txt");
     cliptest::WriteFile(file, std::string(4 << 20, 'b'));
-    cliptest::ClipOwner owner({"--mode", "slow", "--delay-ms", "250", "--chunk", "65536", "--title",
-                               "Big Document", "UTF8_STRING=@" + file});
-    ASSERT_TRUE(owner.Ready());
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> targets;
+        const char* said;
+        std::vector<wxString> stored;
+    } cases[] = {
+        {"a big text alone",
+         {"UTF8_STRING=@" + file},
+         "A clip copied in clip-owner (\"Big Document\") is not stored: reading it stopped at its "
+         "CF_UNICODETEXT after 5 seconds.\nFormats offered: CF_UNICODETEXT.",
+         {}},
+        {"a big page after a small text",
+         {"UTF8_STRING=small text", "text/html=@" + file},
+         "A clip copied in clip-owner (\"Big Document\") is stored without its HTML Format and "
+         "the formats offered after it: reading it stopped there after 5 seconds.\nFormats "
+         "offered: CF_UNICODETEXT, HTML Format.",
+         {"small text"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(DatabaseFile());
+        CHFrame* frame = Start();
+        std::vector<std::string> arguments = {"--mode",  "slow",  "--delay-ms", "250",
+                                              "--chunk", "65536", "--title",    "Big Document"};
+        arguments.insert(arguments.end(), c.targets.begin(), c.targets.end());
+        cliptest::ClipOwner owner(arguments);
+        ASSERT_TRUE(owner.Ready());
 
-    testsupport::LogRecorder log;
-    frame->OnClipboardChange();
-    ASSERT_EQ(log.Errors().size(), 1u) << log.Text();
-    EXPECT_EQ(log.Errors()[0],
-              "Kestrilog gave up reading a clip copied in clip-owner (\"Big Document\"): its "
-              "CF_UNICODETEXT took more than 5 seconds to read.\nThe clip is not stored.\n"
-              "Formats offered: CF_UNICODETEXT.");
-    EXPECT_TRUE(Rows().empty());
+        testsupport::LogRecorder log;
+        frame->OnClipboardChange();
+        EXPECT_EQ(log.Errors(), std::vector<wxString>{c.said}) << log.Text();
+        EXPECT_EQ(Titles(Rows()), c.stored);
 
-    frame->OnClipboardChange();
-    EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+        frame->OnClipboardChange();
+        EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
 
-    SetClipboardText("next");
-    frame->OnClipboardChange();
-    EXPECT_EQ(Titles(Rows()), std::vector<wxString>{"next"});
-    EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+        SetClipboardText("next");
+        frame->OnClipboardChange();
+        std::vector<wxString> stored = c.stored;
+        stored.push_back("next");
+        EXPECT_EQ(Titles(Rows()), stored);
+        EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+        Close();
+    }
 }
 
 // A history damaged as a failing disk damages files: 16 KB of random bytes

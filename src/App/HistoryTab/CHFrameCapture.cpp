@@ -99,22 +99,31 @@ void CHFrame::SayClipGivenUp(const MCContentData& clip,
         source << " (\"" << clip.apptitle << "\")";
     wxString what = GetFormatName(givenUp.format);
     if (givenUp.format == 0)
-        // TRANSLATORS: stands for a format's name in "its %s took more than
-        // %d seconds to read" and "its %s is larger than %d MiB".
+        // TRANSLATORS: stands for a format's name in "reading it stopped at
+        // its %s"; the clip is not stored then.
         what = _("list of formats");
+    // What became of the clip comes first: a box of several messages shows
+    // only the start of its main one.
+    const bool time = givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time;
+    const int seconds = static_cast<int>(platform::clipboardReadTimeLimit.count());
+    const int mebibytes = static_cast<int>(platform::clipboardReadByteLimit >> 20);
     wxString text;
-    if (givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time)
-        text = wxString::Format(_("Kestrilog gave up reading a clip copied in %s: its %s took "
-                                  "more than %d seconds to read."),
-                                source, what,
-                                static_cast<int>(platform::clipboardReadTimeLimit.count()));
+    if (clip.formats.empty())
+        text = time ? wxString::Format(_("A clip copied in %s is not stored: reading it stopped at "
+                                         "its %s after %d seconds."),
+                                       source, what, seconds)
+                    : wxString::Format(_("A clip copied in %s is not stored: reading it stopped at "
+                                         "its %s after %d MiB."),
+                                       source, what, mebibytes);
     else
-        text = wxString::Format(
-            _("Kestrilog gave up reading a clip copied in %s: its %s is larger than %d MiB."),
-            source, what, static_cast<int>(platform::clipboardReadByteLimit >> 20));
-    text << "\n"
-         << (clip.formats.empty() ? _("The clip is not stored.")
-                                  : _("The clip is stored without it."));
+        text = time ? wxString::Format(_("A clip copied in %s is stored without its %s and the "
+                                         "formats offered after it: reading it stopped there "
+                                         "after %d seconds."),
+                                       source, what, seconds)
+                    : wxString::Format(_("A clip copied in %s is stored without its %s and the "
+                                         "formats offered after it: reading it stopped there "
+                                         "after %d MiB."),
+                                       source, what, mebibytes);
     wxString names;
     for (int format : offered)
         names << (names.empty() ? "" : ", ") << GetFormatName(format);
