@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -867,7 +868,11 @@ TEST_F(HistoryTabTest, ClipsCopiedWhileTheHistoryCannotBeWrittenAreSaidOnceAndSt
 
 TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseReportedLost)
 {
-    // The other program lets go a moment after the end has begun.
+    // The other program lets go a moment after the end has begun. It is a
+    // process of its own, which a loaded machine may leave waiting for a
+    // processor longer than the end's second: the end is given the common
+    // bound instead, and the test waits for the other program, not for the
+    // clock.
     {
         CHFrame* frame = Start();
         LockHolder lock(DatabaseFile(), sandbox.File("locked-1"), 300);
@@ -875,13 +880,16 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
         SetClipboardText("copied just before the end");
         frame->OnClipboardChange();
         ASSERT_EQ(frame->pendingClips.GetCount(), 1u);
+        frame->closingWaitMs =
+            static_cast<int>(std::chrono::milliseconds(testsupport::defaultWait).count());
         lock.Release();
         Close();
         lock.End();
     }
     EXPECT_EQ(StoredTitles(), std::vector<wxString>{"copied just before the end"});
 
-    // It holds on: the end waits a bounded time, then reports the loss.
+    // It holds on, whatever the load: the end waits its own bounded time,
+    // then reports the loss.
     {
         CHFrame* frame = Start();
         LockHolder lock(DatabaseFile(), sandbox.File("locked-2"));

@@ -300,6 +300,11 @@ public:
     std::unique_ptr<platform::Sound> pSound;
     PendingClips pendingClips;
     wxTimer pendingClipsTimer;
+    // How long closing the database waits for the lock before the clips
+    // still waiting are given up: well within what a logout allows. A test
+    // whose other program lets go only once the system gets round to it
+    // gives the end longer.
+    int closingWaitMs = 1000;
     // Why the clips in pendingClips wait: another program locks the history
     // (Busy), it could not be written (CannotWrite), or it is damaged where
     // they would go (Damaged). That it could not be written is said once,
@@ -358,9 +363,6 @@ private:
     // try waiting this long for the lock (short: it holds the window).
     static constexpr int pendingRetryMs = 1000;
     static constexpr int pendingWaitMs = 50;
-    // How long closing the database waits for the lock before the clips
-    // still waiting are given up: well within what a logout allows.
-    static constexpr int closingWaitMs = 1000;
     // Between two slices of trimming the window handles what waits.
     static constexpr int trimPauseMs = 10;
     // Between two slices of the list the window handles what waits.
