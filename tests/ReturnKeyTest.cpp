@@ -25,6 +25,7 @@
 #include "Platform/Activation.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/Windows.h"
+#include "ReceiverWindow.h"
 #include "SnippetsSupport.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
@@ -646,6 +647,61 @@ TEST_F(ReturnKeyTest, ReturnAnswersAMessageBoxWithTheButtonItNamesDefault)
         EXPECT_FALSE(outcomes.front().timedOut) << Describe(outcomes);
         EXPECT_EQ(answer, c.answer) << Describe(outcomes);
         ASSERT_TRUE(testsupport::WaitFor([this] { return InFront(mainFrame); }));
+    }
+}
+
+// A dialog opened while another program has the keyboard, over the main
+// window left behind that program: the quit question from the tray icon's
+// menu, a dialog that a notification's click opens. A window manager that
+// guards the keyboard gives it to a new window only while the window's parent
+// has it; the program asks for it for each of its dialogs, so that Return
+// answers the dialog and does not go to the other program.
+TEST_F(ReturnKeyTest, ADialogOpenedWhileAnotherProgramHasTheKeyboardTakesIt)
+{
+    fixtures::ReceiverWindow other({TEXT_ENTRY_RECEIVER_PATH, "--title", "Another program"});
+    ASSERT_NE(other.window, 0u);
+    struct Case
+    {
+        const char* name;
+        // Returns what the box answered, or 0.
+        std::function<int(ReturnKeyTest&)> open;
+        // The dialog's result; a native box's answer.
+        int result;
+        Answer answer = {};
+    };
+    const Case cases[] = {
+        {"the quit question",
+         [](ReturnKeyTest&) {
+             return TitledMessageBox(_("Quit program?"), "Kestrilog",
+                                     wxOK | wxCANCEL | wxICON_INFORMATION, mainFrame);
+         },
+         wxID_OK},
+        {"a native message box",
+         [](ReturnKeyTest&) {
+             return wxMessageBox("Go on?", "Kestrilog", wxYES_NO | wxICON_QUESTION, mainFrame);
+         },
+         wxYES},
+        {"a text snippet, in its title",
+         [](ReturnKeyTest& t) {
+             t.FocusSnippet(2);
+             Command(t.snippets, SNFrame::ID_SN_EDIT);
+             return 0;
+         },
+         wxID_SAVE,
+         ReturnAfter(
+             [](wxDialog& dialog) { dynamic_cast<SNEditText&>(dialog).pTitleText->SetFocus(); },
+             FocusOn(Member(&SNEditText::pTitleText)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(other.Activate());
+        ASSERT_TRUE(mainFrame->IsShownOnScreen());
+        const std::vector<Outcome> outcomes =
+            ModalAnswers({c.answer}).Run([&] { return c.open(*this); });
+        ASSERT_EQ(outcomes.size(), 1u) << Describe(outcomes);
+        EXPECT_TRUE(outcomes.front().typed) << Describe(outcomes);
+        EXPECT_FALSE(outcomes.front().timedOut) << Describe(outcomes);
+        EXPECT_EQ(outcomes.front().result, c.result) << Describe(outcomes);
     }
 }
 

@@ -69,8 +69,8 @@ std::vector<std::string>* stepCommands = nullptr;
 // runs a modal dialog; a step returns true once it is done. What a step does
 // on the desktop (Xdotool, Type, ClickOn) runs after it on a thread of its
 // own while the dialog's loop goes on, and the next step waits for its end.
-void Xdotool(const std::string& arguments);
-
+// A step that waits for its dialog to have the keyboard waits for the
+// program, which brings each of its dialogs to the front itself.
 class Driver
 {
 public:
@@ -97,8 +97,6 @@ private:
         stepCommands = &desktop;
         if (steps[next]())
             ++next;
-        else
-            ActivateTheModalDialog();
         stepCommands = nullptr;
         if (!desktop.empty()) {
             std::string script;
@@ -108,25 +106,6 @@ private:
             commands = std::make_unique<testsupport::BackgroundCommand>(script);
         }
         busy = false;
-    }
-
-    // A dialog that the window manager has not given the keyboard yet (a
-    // busy one can let the first request go) is asked for again, as a user
-    // clicks on it: the keys a step types would go to the window behind.
-    static void ActivateTheModalDialog()
-    {
-        // The newest modal dialog is the one in front.
-        wxDialog* front = nullptr;
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(window);
-            if (dialog && dialog->IsModal() && dialog->IsShownOnScreen())
-                front = dialog;
-        }
-        if (!front)
-            return;
-        const platform::XWindowId id = platform::GetNativeWindow(front);
-        if (id && platform::GetActiveWindow() != id)
-            Xdotool("windowactivate " + std::to_string(id));
     }
 
     // A step that never comes true fails the test instead of leaving its

@@ -6,6 +6,7 @@
 #include "Base/FatalSignals.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/MessageBoxTitles.h"
+#include "Platform/ModalActivation.h"
 #include "Platform/SessionSignals.h"
 #include "Platform/WindowSizes.h"
 #include "Platform/XConnection.h"
@@ -202,6 +203,7 @@ bool MyApp::OnInit()
     // Boxes may come before the main window (another instance that does not
     // answer).
     platform::TitleUntitledMessageBoxes();
+    platform::ActivateModalWindows();
     // Before anything can ask for it: the store is never made on demand.
     wxConfigBase::DontCreateOnDemand();
 

@@ -103,6 +103,20 @@ void WindowActivation::Start(wxTopLevelWindow* window, unsigned long time,
     // The window may go before it came to the front (a wizard the user
     // closed at once): the activation ends with it.
     target->Bind(wxEVT_DESTROY, &WindowActivation::OnDestroyed, this);
+    Begin(time, limit);
+}
+
+void WindowActivation::Start(XWindowId window, unsigned long time, std::chrono::milliseconds limit)
+{
+    Cancel();
+    if (window == 0)
+        return;
+    targetWindow = window;
+    Begin(time, limit);
+}
+
+void WindowActivation::Begin(unsigned long time, std::chrono::milliseconds limit)
+{
     userTime = time;
     requested = false;
     activeBefore = GetActiveWindow();
@@ -124,6 +138,7 @@ void WindowActivation::Cancel()
         target->Unbind(wxEVT_DESTROY, &WindowActivation::OnDestroyed, this);
     }
     target = nullptr;
+    targetWindow = 0;
 }
 
 void WindowActivation::OnDestroyed(wxWindowDestroyEvent& event)
@@ -157,9 +172,9 @@ void WindowActivation::Finish(bool confirmed)
 
 void WindowActivation::OnTick(wxTimerEvent&)
 {
-    if (!target)
+    if (!target && targetWindow == 0)
         return;
-    const XWindowId window = GetNativeWindow(target);
+    const XWindowId window = target ? GetNativeWindow(target) : targetWindow;
     // A window that was active when we started may be on its way out (a
     // minimize request of ours not yet handled by the window manager): it
     // counts as activated only once we have asked for it.

@@ -37,6 +37,12 @@ public:
     // A new start replaces one still running.
     void Start(wxTopLevelWindow* window, unsigned long time,
                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+    // The same for a window of ours known by its X window alone (one that
+    // the toolkit shows without a wx window around it, as its message
+    // boxes): shown already. One that goes away is no longer asked for, and
+    // the activation ends at the limit.
+    void Start(XWindowId window, unsigned long time,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
     // Stops a running activation (the window is hidden again). A window
     // destroyed meanwhile stops it too.
     void Cancel();
@@ -54,6 +60,7 @@ public:
     std::function<void(bool confirmed)> onDone;
 
 private:
+    void Begin(unsigned long time, std::chrono::milliseconds limit);
     void OnTick(wxTimerEvent& event);
     void OnActivated(wxActivateEvent& event);
     void OnDestroyed(wxWindowDestroyEvent& event);
@@ -67,6 +74,8 @@ private:
 
     wxTimer timer;
     wxTopLevelWindow* target = nullptr;
+    // The window activated when it is known by its X window alone.
+    XWindowId targetWindow = 0;
     unsigned long userTime = 0;
     bool requested = false;
     // The window that was active when the activation started.

@@ -16,6 +16,7 @@
 #include "Platform/FocusHandOver.h"
 #include "Platform/HotKeys.h"
 #include "Platform/MessageBoxTitles.h"
+#include "Platform/ModalActivation.h"
 #include "Platform/MouseHook.h"
 #include "Platform/NestedLoops.h"
 #include "Platform/TrackingTooltip.h"
@@ -113,6 +114,9 @@ MainFrame::MainFrame()
 {
     // Many of the program's boxes carry the toolkit's default caption.
     platform::TitleUntitledMessageBoxes();
+    // Its dialogs come up with the keyboard also over a window left behind
+    // another program.
+    platform::ActivateModalWindows();
     showAchievementBalloon = [this] {
         return ShowAchievementBalloon();
     };
