@@ -86,7 +86,7 @@ public:
     }
 
     // Waits for the end of the process; returns its wait status, or -1.
-    int WaitExit(std::chrono::milliseconds timeout = 10s)
+    int WaitExit(std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         const std::optional<int> status = testsupport::WaitForExit(pid, timeout);
         exited = status.has_value();
@@ -370,7 +370,7 @@ TEST(EndOfSession, TermAndHupEndTheProgramStartedAfterTheFirstRun)
             })) << program.Log();
 
             kill(program.Pid(), signal);
-            EXPECT_TRUE(ExitedWith(program.WaitExit(5s), 0)) << program.Log();
+            EXPECT_TRUE(ExitedWith(program.WaitExit(), 0)) << program.Log();
             const std::string cfg = testsupport::ReadFile(program.UserDataDir() / "kestrilog.cfg");
             EXPECT_NE(cfg.find("[Layout/SelDlg]"), std::string::npos) << cfg;
             EXPECT_NE(cfg.find("Wizard=1"), std::string::npos) << cfg;
@@ -436,7 +436,7 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
     testsupport::WriteFile(program.UserDataDir() / "kestrilog.cfg",
                            "[Options]\nConfigOK=1\n[Stat]\nWizard=1\n");
     fixtures::FixtureProcess entry({TEXT_ENTRY_RECEIVER_PATH, "--title", "Typing here"});
-    ASSERT_NE(entry.WaitForLine(fixtures::StartsWith("ready "), 10s), nullptr);
+    ASSERT_NE(entry.WaitForLine(fixtures::StartsWith("ready "), testsupport::defaultWait), nullptr);
     const std::string typing = std::to_string(fixtures::ReadyWindow(entry));
     const fs::path tree = sandbox.Path() / "tree.txt";
     program.Start({}, {"KESTRILOG_TEST_TREE_FILE=" + tree.string()});
@@ -463,7 +463,8 @@ TEST(MainHotKey, ShowsTheHiddenWindowInFrontAndHidesItGivingTheKeyboardBack)
                active() == std::vector<std::string>{typing};
     })) << program.Log();
     ASSERT_EQ(testsupport::RunCommand("xdotool type --delay 0 back"), 0);
-    EXPECT_NE(entry.WaitForLine(fixtures::StartsWith("text back"), 10s, from), nullptr);
+    EXPECT_NE(entry.WaitForLine(fixtures::StartsWith("text back"), testsupport::defaultWait, from),
+              nullptr);
 
     // Minimized with the window manager's button, it goes to the tray; the
     // next press brings it back in front (not minimized again, out of sight).
@@ -498,7 +499,7 @@ TEST(MouseHold, OpensTheWindowAtThePointerEveryTime)
                            "[Options]\nConfigOK=1\nMinimizeOnRun=1\nMouseMode=2\nMouseDelay=400\n"
                            "[Stat]\nWizard=1\n");
     fixtures::FixtureProcess other({KEY_RECORDER_PATH, "--title", "Another program"});
-    ASSERT_NE(other.WaitForLine(fixtures::StartsWith("ready "), 10s), nullptr);
+    ASSERT_NE(other.WaitForLine(fixtures::StartsWith("ready "), testsupport::defaultWait), nullptr);
     const std::string otherWindow = std::to_string(fixtures::ReadyWindow(other));
     ASSERT_EQ(testsupport::RunCommand("xdotool windowsize --sync " + otherWindow +
                                       " 1200 700 windowmove --sync " + otherWindow + " 20 20"),
@@ -649,7 +650,7 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
     }
     const auto restartAnswered = std::chrono::steady_clock::now();
 
-    const int status = program.WaitExit(10s);
+    const int status = program.WaitExit();
     ASSERT_NE(status, -1);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "dies of its own signal";
     // Only the archive stays: the temporary folder with its copy of the
@@ -663,8 +664,8 @@ TEST(CrashReport, FatalSignalLeavesAReportWithTheSettingsAndRestarts)
               (std::vector<std::string>{program.Exe().string(), "--restart", "--portable"}));
 
     // The new instance waits two seconds before it starts.
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] { return !VisibleWindows(restarted, mainWindowTitle).empty(); }, 15s));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return !VisibleWindows(restarted, mainWindowTitle).empty(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - restartAnswered, 1900ms);
 
     kill(restarted, SIGTERM);

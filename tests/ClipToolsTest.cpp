@@ -111,6 +111,10 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "Clip tools", wxPoint(40, 40), wxSize(600, 400));
         tab = new TestTab(frame, &provider);
         frame->Show();
+        // On screen and in front before a test opens a box over it: the
+        // toolkit maps a new window only once the window manager has sized
+        // its frame, and mapped after the box it took the keyboard from it.
+        ASSERT_TRUE(testsupport::WaitFor([this] { return frame->IsActive(); }));
     }
 
     void TearDown() override

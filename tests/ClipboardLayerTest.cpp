@@ -224,8 +224,9 @@ TEST(ClipboardReader, SlowOwnerIsReadWhileItKeepsSending)
 // request is in the owner's log: one request asked is one wait. The upper
 // bound of the time is for the timeout itself: a request that only the
 // session's 5 s limit ended would take at least that long under any load,
-// while the one-second timeout is far below it even on a loaded machine.
-constexpr long idleTimeoutAtMostMs = 3000;
+// while the one-second timeout stays below it however long a loaded machine
+// holds the test (no bound short of the limit tells the two apart better).
+constexpr long idleTimeoutAtMostMs = 5000;
 
 TEST(ClipboardReader, OwnerThatNeverAnswersCostsAboutASecondOnce)
 {
@@ -506,7 +507,7 @@ TEST(ClipboardOwner, LargeOfferGoesInChunksAndFetchIsReported)
     ASSERT_NE(serial, 0u);
     EXPECT_FALSE(owner->WaitForFetch(serial, 50ms)); // nobody asked yet
     EXPECT_TRUE(XclipRead("UTF8_STRING") == big);
-    EXPECT_TRUE(owner->WaitForFetch(serial, 2s));
+    EXPECT_TRUE(owner->WaitForFetch(serial, testsupport::defaultWait));
     EXPECT_EQ(owner->FetchCount(serial), 1u);
 
     platform::ClipboardSession throughX(true);

@@ -57,6 +57,20 @@ protected:
             [] { return GetTickCount() - mainFrame->Gate().LastChangeTick() > 149; }));
     }
 
+    // Stops the clock of the quiet window at the time it reads now, until
+    // StartTheClock: every change that comes meanwhile, however long a loaded
+    // machine leaves the program that makes it waiting for a processor,
+    // comes as quickly as the program made it, inside the window after a
+    // capture.
+    static void StopTheClock()
+    {
+        const int64_t stoppedAt = GetTickCount();
+        mainFrame->captureClock = [stoppedAt] {
+            return stoppedAt;
+        };
+    }
+    static void StartTheClock() { mainFrame->captureClock = nullptr; }
+
     // xclip takes the clipboard with `text` (and keeps it until the next one).
     void XclipCopy(const std::string& text)
     {
@@ -317,13 +331,23 @@ TEST_F(HistoryCaptureTest, ABurstOfChangesStoresItsFirstAndItsLastInOrder)
 
 TEST_F(HistoryCaptureTest, ABurstInsideTheWindowGivesOneMoreCaptureOnly)
 {
-    // The window lengthened by a second, so that no load can split the
-    // burst: one capture for its first change, one when the window after
-    // that capture is over.
-    Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
+    // Registered after the window's listener: it hears each notice once the
+    // window has handled it.
+    int notices = 0;
+    const auto watch = platform::ClipboardMonitor::AddListener(
+        [&notices](const platform::ClipboardChange& change) {
+            notices += change.owner != 0 && !change.ownOffer;
+        });
+    WaitForQuietWindow();
+    // The burst comes within the window however slowly it comes: one capture
+    // for its first change, one when the window after that capture is over.
+    StopTheClock();
     const auto burst = OfferInTurn(Numbered("burst", 5), burstSpacingMs, Pace::AfterFirstRead);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return notices >= 5; }));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"burst 1"});
+    StartTheClock();
     ASSERT_TRUE(testsupport::WaitFor([&] { return Stored("burst 5"); }));
     EXPECT_EQ(Titles(), (std::vector<std::string>{"burst 1", "burst 5"}));
     // And nothing more follows.
@@ -345,8 +369,6 @@ TEST_F(HistoryCaptureTest, ChangesFurtherApartThanTheWindowAreAllStoredInOrder)
 
 TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
 {
-    // A long window, so that our write surely comes before it ends.
-    Config().Write("/Options/CatchBufferDelayCompensator", -1000L);
     CHFrame* history = StartHistory();
     ASSERT_TRUE(history);
     MainFrame* frame = mainFrame;
@@ -363,13 +385,15 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
         });
 
     // Another program's burst: its first change is stored, its second is
-    // dropped inside the window.
+    // dropped inside the window, which lasts until our write, however slowly
+    // the burst and the write come.
+    WaitForQuietWindow();
+    StopTheClock();
     const auto burst =
         OfferInTurn({"other first", "other second"}, burstSpacingMs, Pace::AfterFirstRead);
     ASSERT_TRUE(testsupport::WaitFor([&] { return otherNotices == 2; }));
     ASSERT_TRUE(frame->Gate().IsOpen());
     EXPECT_EQ(Titles(), std::vector<std::string>{"other first"});
-    const int64_t droppedWindowEnd = frame->Gate().LastChangeTick() + 149;
 
     // The program then writes behind the closed gate, as a paste does: its
     // contents take the place of the dropped change and are never captured.
@@ -379,6 +403,8 @@ TEST_F(HistoryCaptureTest, OurOwnWriteInsideABurstIsNeverStored)
         ASSERT_TRUE(PutTextOnClipboard("ours, behind the gate"));
     }
     ASSERT_TRUE(testsupport::WaitFor([&] { return ownNotices == 1; }));
+    const int64_t droppedWindowEnd = frame->Gate().LastChangeTick() + 149;
+    StartTheClock();
 
     // Wait out the window in which the change was dropped, and then a timer of
     // our own: timers due earlier have run by the time it fires.

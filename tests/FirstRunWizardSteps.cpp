@@ -27,7 +27,7 @@ bool ActivateWizard()
             testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
             return false;
         },
-        std::chrono::seconds(15));
+        testsupport::defaultWait);
 }
 
 } // namespace firstrunwizard

@@ -382,7 +382,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     ASSERT_TRUE(ClickInto(field));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+d"));
     ASSERT_TRUE(testsupport::RunEventLoopUntil(
-        [&] { return InFront(frame) && wxWindow::FindFocus() == HistoryList(); }, 15s));
+        [&] { return InFront(frame) && wxWindow::FindFocus() == HistoryList(); }));
     EXPECT_TRUE(testsupport::StackedAbove(platform::GetNativeWindow(frame),
                                           platform::GetNativeWindow(Wizard())))
         << "the list comes up above the wizard";
@@ -398,9 +398,10 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
             .StartsWith(chosen.Left(20));
     }));
     ASSERT_TRUE(hotkeytest::PressKeys("Return"));
-    EXPECT_TRUE(testsupport::RunEventLoopUntil(
-        [&] { return field->GetValue() == chosen && InFront(Wizard()) && field->HasFocus(); }, 15s))
-        << "the field holds \"" << field->GetValue() << "\"";
+    EXPECT_TRUE(testsupport::RunEventLoopUntil([&] {
+        return field->GetValue() == chosen && InFront(Wizard()) && field->HasFocus();
+    })) << "the field holds \""
+        << field->GetValue() << "\"";
     EXPECT_FALSE(frame->IsShown());
     ASSERT_TRUE(hotkeytest::PressKeys("x"));
     EXPECT_TRUE(testsupport::RunEventLoopUntil([&] { return field->GetValue() == chosen + "x"; }))
@@ -415,9 +416,10 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     ASSERT_NE(quickField, nullptr);
     ASSERT_TRUE(ClickInto(quickField));
     ASSERT_TRUE(hotkeytest::PressKeys("ctrl+shift+Up"));
-    EXPECT_TRUE(testsupport::RunEventLoopUntil(
-        [&] { return quickField->GetValue() == chosen && InFront(Wizard()); }, 15s))
-        << "the field holds \"" << quickField->GetValue() << "\"";
+    EXPECT_TRUE(testsupport::RunEventLoopUntil([&] {
+        return quickField->GetValue() == chosen && InFront(Wizard());
+    })) << "the field holds \""
+        << quickField->GetValue() << "\"";
     ASSERT_TRUE(hotkeytest::PressKeys("y"));
     EXPECT_TRUE(testsupport::RunEventLoopUntil([&] {
         return quickField->GetValue() == chosen + "y";

@@ -238,7 +238,7 @@ TEST_P(HostileChange, CostsBoundedMemoryAndTimeAndTheNextChangeIsStored)
             const std::string asked = testsupport::ReadFile(requests);
             return std::count(asked.begin(), asked.end(), '\n') >= 2; // TARGETS, then data
         },
-        20s, hostile.allowanceKb))
+        testsupport::defaultWait, hostile.allowanceKb))
         << Describe();
     // ...and stops asking on its own, having taken no more than it may.
     if (hostile.endless) {
@@ -331,7 +331,8 @@ TEST_F(HostileOwner, FloodsOfNewTargetsLeaveRoomForTheNextNewFormat)
     owner = std::make_unique<cliptest::ClipOwner>(
         std::vector<std::string>{"application/x-kestrilog-after=after the floods"});
     ASSERT_TRUE(owner->Ready());
-    ASSERT_TRUE(WaitWhileHealthy([&] { return Clips().size() > before; }, 20s, allowance))
+    ASSERT_TRUE(WaitWhileHealthy([&] { return Clips().size() > before; }, testsupport::defaultWait,
+                                 allowance))
         << Describe();
     EXPECT_EQ(Clips().back().formatNames,
               std::vector<std::string>{"application/x-kestrilog-after"});

@@ -20,7 +20,7 @@ GrabHolder::GrabHolder(const std::string& spec)
     process = std::make_unique<cliptest::ChildProcess>(
         std::vector<std::string>{KEY_GRABBER_PATH, "hold", readyPath, spec});
     testsupport::WaitFor([&] { return std::filesystem::exists(readyPath) || !process->Running(); },
-                         std::chrono::seconds(10));
+                         testsupport::defaultWait);
     std::string state;
     std::ifstream(readyPath) >> state;
     std::filesystem::remove(readyPath);

@@ -33,6 +33,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -400,10 +401,13 @@ TEST_F(MouseActivationTest, ARightButtonHoldOpensNoContextMenuAndTheNextRightCli
 TEST_F(MouseActivationTest, AShortClickOrAMovedHoldOpensNothing)
 {
     Config().Write("/Options/MouseMode", 1L);
-    // The longest delay: the release and the move, each a program started
-    // after the press, must come before it, also on a loaded machine.
-    Config().Write("/Options/MouseDelay", 2000L);
     MainFrame* frame = StartHidden();
+    // The release and the move that end a wait are each a program started
+    // after the press, which a loaded machine may leave waiting for a
+    // processor for longer than any delay the options offer: the wait lasts
+    // the common bound here, and the test waits for its end instead.
+    const long patient = std::chrono::milliseconds(testsupport::defaultWait).count();
+    frame->mouseDelay = patient;
     PointerAt(400, 300);
 
     // Released before the delay: the wait ends with the button.
@@ -417,9 +421,11 @@ TEST_F(MouseActivationTest, AShortClickOrAMovedHoldOpensNothing)
     EXPECT_FALSE(frame->IsShown());
 
     // Moved 16 pixels (one more than allowed) while held: nothing; moved 15:
-    // still a hold.
+    // still a hold, which ends with the usual delay (the move before it or
+    // not, the window shows).
     for (int distance : {16, 15}) {
         SCOPED_TRACE(distance);
+        frame->mouseDelay = distance == 16 ? patient : 400;
         PointerAt(400, 300);
         {
             HookWitness witness = HoldWitness(frame);

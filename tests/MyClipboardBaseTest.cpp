@@ -431,7 +431,7 @@ TEST_F(ClipboardTest, ClipPutOnTheClipboardGoesOutByteForByte)
     EXPECT_EQ(fromPng.GetBlue(3, 2), 3);
 
     platform::ClipboardOwner* owner = platform::ClipboardOwner::Get();
-    EXPECT_TRUE(owner->WaitForFetch(owner->LastPublishedSerial(), 1s));
+    EXPECT_TRUE(owner->WaitForFetch(owner->LastPublishedSerial(), testsupport::defaultWait));
 }
 
 TEST_F(ClipboardTest, WritingReportsWhenTheClipDidNotReachTheClipboard)

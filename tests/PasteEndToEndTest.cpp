@@ -50,7 +50,7 @@ class Receiver
 public:
     explicit Receiver(const std::vector<std::string>& argv) : process(argv)
     {
-        if (process.WaitForLine(StartsWith("ready "), 10s))
+        if (process.WaitForLine(StartsWith("ready "), testsupport::defaultWait))
             window = fixtures::ReadyWindow(process);
     }
 
@@ -66,7 +66,8 @@ public:
         return process.Lines().size();
     }
 
-    bool WaitForLine(const std::string& want, size_t from, std::chrono::milliseconds timeout = 15s)
+    bool WaitForLine(const std::string& want, size_t from,
+                     std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         return process.WaitForLine([&](const std::string& line) { return line == want; }, timeout,
                                    from) != nullptr;

@@ -66,7 +66,7 @@ TEST(EndOfSessionWatch, TheCallbackRunsAndTheProgramEndsItself)
         SessionEnd program("ends");
         ASSERT_TRUE(program.Ready());
         program.Send(signal);
-        const int status = program.WaitExit(10s);
+        const int status = program.WaitExit(testsupport::defaultWait);
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_TRUE(program.Says("ending"));
     }
@@ -96,7 +96,7 @@ TEST(EndOfSessionWatch, AProgramThatDoesNotEndIsEndedByTheSignalAfterTheDeadline
         if (c.callbackRuns) {
             EXPECT_TRUE(testsupport::WaitFor([&] { return program.Says("ending"); }));
         }
-        const int status = program.WaitExit(10s);
+        const int status = program.WaitExit(testsupport::defaultWait);
         EXPECT_TRUE(EndedBy(status, c.signal)) << status;
         // The program had its time to end by itself.
         EXPECT_GE(std::chrono::steady_clock::now() - sent,

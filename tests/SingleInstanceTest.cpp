@@ -84,6 +84,16 @@ public:
     {
         pid = testsupport::SpawnProgram({KESTRILOG_EXE, args, home, log, env, {}, askLanguage});
     }
+    // A later start that is to get no answer waits for one as long as a
+    // user's start does, not the common bound that the tests give the
+    // program's waits for other programs: its box comes well within the
+    // test's wait for it.
+    static std::unique_ptr<Start> Unanswered(const fs::path& home, const fs::path& log)
+    {
+        return std::make_unique<Start>(
+            home, log, std::vector<std::string>{}, false,
+            std::vector<std::string>{"KESTRILOG_TEST_WAIT_FOR_OTHERS_MS="});
+    }
     ~Start()
     {
         if (pid > 0 && !exited) {
@@ -97,7 +107,7 @@ public:
     pid_t Pid() const { return pid; }
 
     // The exit code, or -1 when it did not end in time or ended otherwise.
-    int WaitExit(std::chrono::milliseconds timeout = 20s)
+    int WaitExit(std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         const std::optional<int> status = testsupport::WaitForExit(pid, timeout);
         if (!status)
@@ -243,9 +253,9 @@ TEST_F(SingleInstanceTest, AnInstanceThatCannotAnswerIsReportedAndLeftAsItWas)
     {
         auto first = StartFirst();
         ASSERT_TRUE(StopOutsideServerGrab(first->Pid()));
-        Start later(Home(), Log());
-        AnswerBusyMessage(later);
-        EXPECT_EQ(later.WaitExit(), 1);
+        const auto later = Start::Unanswered(Home(), Log());
+        AnswerBusyMessage(*later);
+        EXPECT_EQ(later->WaitExit(), 1);
         kill(first->Pid(), SIGCONT);
         EXPECT_TRUE(first->Running());
         EXPECT_FALSE(first->MainWindowShown());
@@ -267,9 +277,9 @@ TEST_F(SingleInstanceTest, AnInstanceThatCannotAnswerIsReportedAndLeftAsItWas)
     ASSERT_TRUE(testsupport::WaitFor([&] { return VisibleWindows(first->Pid(), ".").size() == 2; }))
         << "the question";
 
-    Start later(Home(), Log());
-    AnswerBusyMessage(later);
-    EXPECT_EQ(later.WaitExit(), 1);
+    const auto later = Start::Unanswered(Home(), Log());
+    AnswerBusyMessage(*later);
+    EXPECT_EQ(later->WaitExit(), 1);
     EXPECT_EQ(VisibleWindows(first->Pid(), ".").size(), 2u) << "window and question stay";
 }
 
@@ -277,7 +287,7 @@ TEST_F(SingleInstanceTest, TheCloseRequestEndsTheInstanceCleanly)
 {
     auto first = StartFirst();
     EXPECT_EQ(stClient::Execute(wxString::FromUTF8(Socket().string()), closeInstanceTopic,
-                                wxString(), 5s),
+                                wxString(), testsupport::defaultWait),
               InstanceAnswer::Delivered);
     EXPECT_EQ(first->WaitExit(), 0) << LogText();
     // It saved its state as it went, and took its channel with it.
@@ -294,7 +304,8 @@ TEST_F(SingleInstanceTest, TheCloseRequestEndsTheInstanceCleanly)
 TEST_F(SingleInstanceTest, AnotherTopicIsRefused)
 {
     auto first = StartFirst();
-    EXPECT_EQ(stClient::Execute(wxString::FromUTF8(Socket().string()), "kestrilog", wxString(), 5s),
+    EXPECT_EQ(stClient::Execute(wxString::FromUTF8(Socket().string()), "kestrilog", wxString(),
+                                testsupport::defaultWait),
               InstanceAnswer::Refused);
     EXPECT_TRUE(first->Running());
     EXPECT_FALSE(first->MainWindowShown());
@@ -462,14 +473,15 @@ TEST_F(SingleInstanceTest, WhatCannotBeMadeIsSaid)
         PressReturnIn(boxes.front());
         ASSERT_TRUE(testsupport::WaitFor([&] { return VisibleWindows(first.Pid(), ".").empty(); }));
 
-        Start later(Home(), Log());
         if (atLock) {
+            Start later(Home(), Log());
             EXPECT_EQ(later.WaitExit(), 0) << LogText();
             EXPECT_TRUE(testsupport::WaitFor([&] { return first.MainWindowShown(); }));
         } else {
             // The instance runs without a channel: nothing can reach it.
-            AnswerBusyMessage(later);
-            EXPECT_EQ(later.WaitExit(), 1);
+            const auto later = Start::Unanswered(Home(), Log());
+            AnswerBusyMessage(*later);
+            EXPECT_EQ(later->WaitExit(), 1);
         }
         EXPECT_TRUE(first.Running());
         EXPECT_EQ(testsupport::ReadFile(path / "mine"), "kept");
@@ -775,7 +787,7 @@ TEST_P(CloseUnderDialogTest, EndsTheInstanceCleanlyAsAQuitWould)
 
     const size_t logBefore = LogText().size();
     EXPECT_EQ(stClient::Execute(wxString::FromUTF8(Socket().string()), closeInstanceTopic,
-                                wxString(), 5s),
+                                wxString(), testsupport::defaultWait),
               InstanceAnswer::Delivered);
     EXPECT_EQ(first->WaitExit(), 0) << LogText();
 
@@ -876,7 +888,7 @@ public:
     }
 
     // The instance's next byte, or -1 when none came in time.
-    int ReadByte(std::chrono::milliseconds timeout = 10s)
+    int ReadByte(std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         pollfd readable = {fd, POLLIN, 0};
         if (poll(&readable, 1, static_cast<int>(timeout.count())) != 1)
@@ -973,7 +985,7 @@ public:
     void TearDown() override { health.reset(); }
 
     bool WaitWhileHealthy(const std::function<bool()>& condition,
-                          std::chrono::milliseconds timeout = 20s)
+                          std::chrono::milliseconds timeout = testsupport::defaultWait)
     {
         return health->WaitWhileHealthy(condition, timeout, clientAllowanceKb);
     }

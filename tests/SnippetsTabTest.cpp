@@ -1123,7 +1123,7 @@ TEST_F(SnippetsTabTest, AFocusHandOverReadAfterAnotherProgramTookTheFocusIsLeftU
         // Sent and overtaken while our loop does not run.
         handOver();
         ASSERT_TRUE(platform::ActivateWindow(receiver.window, 0));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::defaultWait;
         while (!focusWithin(receiver.window) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(focusWithin(receiver.window));

@@ -305,7 +305,7 @@ public:
         });
         driver.StartOnce(30);
         Xdotool("mousedown 1");
-        testsupport::WaitFor([&] { return ended; }, std::chrono::seconds(15));
+        testsupport::WaitFor([&] { return ended; });
         driving = false;
         driver.Stop();
         step.reset();

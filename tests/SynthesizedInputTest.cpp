@@ -29,10 +29,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(recorder.Started());
-        ASSERT_NE(recorder.WaitForLine(StartsWith("ready "), 10s), nullptr);
+        ASSERT_NE(recorder.WaitForLine(StartsWith("ready "), testsupport::defaultWait), nullptr);
         window = std::to_string(fixtures::ReadyWindow(recorder));
         ASSERT_EQ(testsupport::RunCommand("xdotool windowactivate --sync " + window), 0);
-        ASSERT_NE(recorder.WaitForLine(StartsWith("focus in"), 10s), nullptr);
+        ASSERT_NE(recorder.WaitForLine(StartsWith("focus in"), testsupport::defaultWait), nullptr);
     }
 
     void TearDown() override { testsupport::RunCommand("xdotool keyup shift ctrl alt super"); }
@@ -69,7 +69,8 @@ protected:
         const size_t from = recorder.Lines().size();
         send();
         sendMarker();
-        EXPECT_NE(recorder.WaitForLine(StartsWith(markerEnd), 10s, from), nullptr);
+        EXPECT_NE(recorder.WaitForLine(StartsWith(markerEnd), testsupport::defaultWait, from),
+                  nullptr);
         std::vector<std::string> events;
         for (size_t i = from; i < recorder.Lines().size(); ++i) {
             const std::string& line = recorder.Lines()[i];
@@ -215,6 +216,7 @@ TEST_F(KeyRecorderTest, WaitingForReleasedModifiersIsBounded)
 
     // Let go: the wait ends as soon as they are up.
     ASSERT_EQ(testsupport::RunCommand("xdotool keyup shift ctrl"), 0);
-    EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL, 5s));
+    EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL,
+                                                   testsupport::defaultWait));
     EXPECT_EQ(platform::HeldModifiers(), 0);
 }

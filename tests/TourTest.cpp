@@ -383,9 +383,9 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     SnippetsTree()->SetFocus();
     ASSERT_TRUE(testsupport::WaitFor([&] { return wxWindow::FindFocus() == SnippetsTree(); }));
     ASSERT_TRUE(Keys("Return"));
-    EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return FieldText(field) == text + "Quarterly report" + snippetText; }, 15s))
-        << field.Report();
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return FieldText(field) == text + "Quarterly report" + snippetText;
+    })) << field.Report();
     Notebook()->SetSelection(0);
 
     // The HTML page and the text exported into one file, the folder chosen

@@ -155,7 +155,7 @@ private:
 
     void Run()
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::defaultWait;
         while (!stop && std::chrono::steady_clock::now() < deadline) {
             for (Window popup : ViewablePopups()) {
                 if (before.count(popup) == 0) {

@@ -54,7 +54,7 @@ TEST(XEventIdle, AClipboardNoticeIsFollowedByIdleProcessing)
     bool done = false;
     std::thread deadline([&] {
         std::unique_lock lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+        if (!finished.wait_for(lock, testsupport::defaultWait, [&] { return done; })) {
             timedOut = true;
             wxTheApp->CallAfter([&] { loop.Exit(); });
         }

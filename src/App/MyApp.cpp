@@ -15,6 +15,7 @@
 #include "Utility/Helpers.h"
 #include "Utility/LocalizationHelper.h"
 #include "Utility/SingleInstance.h"
+#include "Utility/TestHooks.h"
 #include "Utility/UsageStats.h"
 
 #include <wx/cmdline.h>
@@ -361,13 +362,15 @@ bool MyApp::CheckForSingleInstance(const wxString& text)
     // user cannot see.
     const wxString display = wxString::FromUTF8(platform::DisplayName());
     wxString instanceDisplay;
+    const std::chrono::milliseconds answerTimeout = WaitForOtherPrograms(instanceAnswerTimeout);
     const auto ask = [&] {
-        return stClient::Execute(serviceName, appName, text, instanceAnswerTimeout, display,
+        return stClient::Execute(serviceName, appName, text, answerTimeout, display,
                                  &instanceDisplay);
     };
     using Clock = std::chrono::steady_clock;
     const Clock::time_point channelDeadline = Clock::now() + channelWaitTimeout;
-    const Clock::time_point restartDeadline = Clock::now() + restartWaitTimeout;
+    const Clock::time_point restartDeadline =
+        Clock::now() + WaitForOtherPrograms(restartWaitTimeout);
     std::optional<InstanceTrouble> lockTrouble;
     for (;;) {
         if (!instanceFolder.empty()) {

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,4 +62,17 @@ bool LanguageQuestionSkippedForTests()
 {
     const char* skip = std::getenv("KESTRILOG_TEST_SKIP_LANGUAGE_QUESTION");
     return skip && *skip;
+}
+
+std::chrono::milliseconds WaitForOtherPrograms(std::chrono::milliseconds usual)
+{
+    const char* text = std::getenv("KESTRILOG_TEST_WAIT_FOR_OTHERS_MS");
+    if (!text || !*text)
+        return usual;
+    char* end = nullptr;
+    const long long ms = std::strtoll(text, &end, 10);
+    // Never shorter, and never longer than a minute.
+    if (*end != '\0' || ms <= usual.count())
+        return usual;
+    return std::chrono::milliseconds(std::min(ms, 60'000LL));
 }

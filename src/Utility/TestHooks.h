@@ -4,6 +4,8 @@
 // user would, read of the program's windows. Nothing is written unless the
 // test names a file in the environment before it starts the program.
 
+#include <chrono>
+
 class wxMenuBar;
 class wxTreeCtrl;
 
@@ -21,3 +23,13 @@ void ReportMenuBarForTests(const wxMenuBar& menuBar);
 // first start's language question is not asked, as where no translation is
 // installed, so that programs started by tests do not wait for an answer.
 bool LanguageQuestionSkippedForTests();
+
+// How long the program waits at most for another program or the window
+// manager to do what it does in the end when all goes well (a paste's target
+// to fetch the clip, from the clipboard or from PRIMARY; the window manager
+// to move the focus): `usual`, or longer when the test support names its
+// common bound in KESTRILOG_TEST_WAIT_FOR_OTHERS_MS. A loaded machine may
+// leave the other program waiting for a processor for longer than a user
+// ever waits, and a test that raced that against the usual wait failed at
+// random.
+std::chrono::milliseconds WaitForOtherPrograms(std::chrono::milliseconds usual);

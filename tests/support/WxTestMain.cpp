@@ -1,6 +1,8 @@
 // Entry point of desktop test programs: a real wx application on the test
 // display, then every GoogleTest test, then a clean shutdown.
+#include "Platform/ModalActivation.h"
 #include "Platform/WindowSizes.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -32,6 +36,7 @@ public:
         wxSetAssertHandler(FailOnAssert);
         // As the program does.
         platform::CreateTopLevelWindowsAtTheirSize();
+        platform::ActivateModalWindows();
         return true;
     }
 };
@@ -43,6 +48,13 @@ wxIMPLEMENT_APP_NO_MAIN(TestApp);
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // The program's waits for other programs that do their part in the end
+    // (a paste's target fetching the clip, the window manager moving the
+    // focus) last the common bound: on a loaded machine those programs may
+    // wait for a processor longer than the program usually waits for them.
+    // The programs the tests start inherit it.
+    setenv("KESTRILOG_TEST_WAIT_FOR_OTHERS_MS",
+           std::to_string(std::chrono::milliseconds(testsupport::defaultWait).count()).c_str(), 1);
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv))
         return 2;

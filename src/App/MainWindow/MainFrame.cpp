@@ -106,8 +106,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 MainFrame::MainFrame()
-    : captureGate(catchBufferDelayCompensator, &GetTickCount,
-                  [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); }),
+    : captureGate(
+          catchBufferDelayCompensator,
+          [this] { return captureClock ? captureClock() : GetTickCount(); },
+          [this](int delayMs) { captureBurstTimer.StartOnce(delayMs); }),
       activation(std::make_unique<platform::WindowActivation>()),
       focusHandOverGuard(std::make_unique<platform::FocusHandOverGuard>()),
       dialogActivationWatch(WatchDialogActivation())

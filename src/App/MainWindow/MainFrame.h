@@ -296,6 +296,10 @@ public:
     // change it lets through, or the capture at the end of a quick burst);
     // for code that watches the listener itself. Runs with the gate closed.
     std::function<void()> captureClipboardChange;
+    // The clock of the quiet window after a capture (GetTickCount): a test
+    // stops it while another program's quick burst of changes comes in,
+    // which a loaded machine may spread over longer than any window.
+    std::function<int64_t()> captureClock;
     // The text tooltip, a child of this window; null until it is made.
     platform::TrackingTooltip* tooltipWindow = nullptr;
     // The picture preview now shown, or null.

@@ -12,6 +12,7 @@
 #include "Platform/Activation.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Windows.h"
+#include "Utility/TestHooks.h"
 
 #include <wx/config.h>
 #include <wx/intl.h>
@@ -255,7 +256,8 @@ void MainFrame::BringPasteTargetToFront(bool windowHidden)
     // The window manager moves the focus on from a window that went away in
     // its own time: a keystroke sent before would be lost.
     if (windowHidden && ours != 0)
-        PollUntil([ours] { return platform::GetActiveWindow() != ours; }, focusWait);
+        PollUntil([ours] { return platform::GetActiveWindow() != ours; },
+                  WaitForOtherPrograms(focusWait));
     const platform::XWindowId active = platform::GetActiveWindow();
     const bool panelInFront =
         (ours != 0 && active == ours) || (taskbarWindow != 0 && active == taskbarWindow);
@@ -264,6 +266,7 @@ void MainFrame::BringPasteTargetToFront(bool windowHidden)
         return;
     platform::ActivateWindow(pasteTargetWindow, 0);
     const platform::XWindowId target = pasteTargetWindow;
-    if (!PollUntil([target] { return platform::GetActiveWindow() == target; }, focusWait))
+    if (!PollUntil([target] { return platform::GetActiveWindow() == target; },
+                   WaitForOtherPrograms(focusWait)))
         wxLogDebug("The paste target did not come to the front.");
 }

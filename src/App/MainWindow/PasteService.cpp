@@ -15,6 +15,7 @@
 #include "Platform/FocusKeeper.h"
 #include "Platform/HotKeys.h"
 #include "Platform/Windows.h"
+#include "Utility/TestHooks.h"
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -248,7 +249,7 @@ bool PasteService::PutClipAndSendPaste(MCContentDataBase& clip)
     SendPasteKeystroke();
     // The target fetches the clip in its own time; the clipboard must not
     // change under it before then.
-    if (!WaitForPasteFetch(serial, fetchedBefore, std::chrono::milliseconds(fetchWaitMs)))
+    if (!WaitForPasteFetch(serial, fetchedBefore, WaitForOtherPrograms(fetchWait)))
         wxLogDebug("The program in front did not fetch the pasted clip in time.");
     YieldOnce();
     if (window.PracticeOpen())
@@ -297,7 +298,7 @@ void PasteService::SendPasteKeystroke()
     }
     // Terminals paste PRIMARY on Shift+Insert, other programs the clipboard:
     // both offer what the clipboard holds now until it has been fetched.
-    platform::LendClipboardToPrimary(primaryLoanTimeout);
+    platform::LendClipboardToPrimary(WaitForOtherPrograms(primaryLoanTimeout));
     SendKeyDown(VK_SHIFT);
     SendKeyPress(VK_INSERT);
     SendKeyUp(VK_SHIFT);

@@ -56,6 +56,7 @@
 
 #include "Core/CaptureGate.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,7 +72,7 @@ class PasteService
 public:
     // How long a paste waits at most for its target to fetch what was put
     // before the clipboard changes again (the next clip, or the restore).
-    static constexpr int fetchWaitMs = 1000;
+    static constexpr std::chrono::milliseconds fetchWait{1000};
 
     // Reads the live options (paste keystroke, restore, pauses, markers) and
     // the services' capture filter at each paste, holds their capture gate
