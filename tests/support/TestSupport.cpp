@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <linux/capability.h>
+#include <map>
 #include <poll.h>
 #include <random>
 #include <regex>
@@ -259,21 +260,38 @@ void BoxAnswerer::Run()
 {
     // A box answered goes a moment later: each window is answered once.
     std::set<std::string> seen;
+    // When each box not answered yet was first seen.
+    std::map<std::string, std::chrono::steady_clock::time_point> shownSince;
     std::unique_lock<std::mutex> lock(mutex);
     while (!wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; })) {
         lock.unlock();
         for (const std::string& title : titles) {
             for (const std::string& id : VisibleWindows(getpid(), "^" + RegexQuoted(title) + "$")) {
-                if (!seen.insert(id).second)
+                if (seen.count(id) != 0)
                     continue;
-                {
-                    // Told before the key goes: the box may end at once.
-                    std::lock_guard<std::mutex> answeredLock(mutex);
-                    answered.push_back(title);
+                const auto since =
+                    shownSince.emplace(id, std::chrono::steady_clock::now()).first->second;
+                // The program brings its boxes to the front itself: the key
+                // goes once the box has the keyboard, as a user types into
+                // what is in front.
+                const bool inFront = std::to_string(ActiveWindow()) == id;
+                if (!inFront && std::chrono::steady_clock::now() - since < defaultWait)
+                    continue;
+                seen.insert(id);
+                if (inFront) {
+                    {
+                        // Told before the key goes: the box may end at once.
+                        std::lock_guard<std::mutex> answeredLock(mutex);
+                        answered.push_back(title);
+                    }
+                    RunCommand("xdotool key Return");
+                } else {
+                    // It never had the keyboard: brought to the front and
+                    // ended all the same, so that the test goes on to fail
+                    // on its answers instead of waiting for ever.
+                    RunCommand("xdotool windowactivate --sync " + id +
+                               " >/dev/null 2>&1 && xdotool key Return");
                 }
-                // Typed into the active window, as a user types.
-                RunCommand("xdotool windowactivate --sync " + id +
-                           " >/dev/null 2>&1 && xdotool key Return");
             }
         }
         lock.lock();
