@@ -227,7 +227,7 @@ protected:
                 reader.Commit();
             }
             // Missing again when this test was held up past those 2 s.
-            if (testsupport::WaitFor([&] { return Stored(database, offered); }, 10s) &&
+            if (testsupport::WaitFor([&] { return Stored(database, offered); }) &&
                 journalMode != -1)
                 return journalMode;
         }
