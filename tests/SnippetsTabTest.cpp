@@ -232,6 +232,14 @@ protected:
             [] { return HistoryTab()->IsDatabaseOpen() && SnippetsTab()->IsDatabaseOpen(); }));
     }
 
+    // The history list has the keyboard, in the window in front.
+    static void FocusHistoryList()
+    {
+        HistoryList()->SetFocus();
+        ASSERT_TRUE(testsupport::WaitFor(
+            [] { return wxWindow::FindFocus() == HistoryList() && InFront(mainFrame); }));
+    }
+
     // The text of the first top-level item of the snippets tree; empty
     // without one.
     static wxString FirstSnippetText()
@@ -506,6 +514,103 @@ TEST_F(SnippetsTabTest, ADamagedSnippetsFileIsSaidOnceWithItsPath)
         ASSERT_FALSE(SnippetsTab()->IsDatabaseOpen());
     }
     EXPECT_EQ(testsupport::ReadFile(snippetsFile), damaged);
+}
+
+// Whichever way a locked tab comes in front, what the user types next goes
+// into its password field: a click on its label, the arrow key on the row of
+// tabs, the message of a command that needs the tab, a click on its label
+// after that message (the tab is in front already, and the message sends the
+// user there), and the window coming back with the tab in front.
+TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere)
+{
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(historyFile), wxString()));
+        DuplicateCheckList none(0, &history);
+        ASSERT_GT(history.AddNewLogEntry(TextClip("a clip to keep"), &none, false), 0);
+    }
+    MakeFile(snippetsFile, "snippets key",
+             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'locked one');"});
+    MainFrame* frame = StartActive();
+    SNFrame* snippets = SnippetsTab();
+    ASSERT_FALSE(snippets->IsDatabaseOpen());
+    auto* field = dynamic_cast<wxTextCtrl*>(
+        snippets->pPasswordPanel->FindWindow(PasswordFrame::ID_PASSWORD_TEXT));
+    ASSERT_TRUE(field);
+    testsupport::BoxAnswerer answerer({wxTheApp->GetAppDisplayName().utf8_string()});
+
+    // A click in the middle of the tab's label, as the notebook finds it.
+    const auto clickOnLabel = [](int page) {
+        wxNotebook* notebook = Notebook();
+        wxRect label;
+        for (int y = 0; y < notebook->GetSize().y / 2; y += 2)
+            for (int x = 0; x < notebook->GetSize().x; x += 2)
+                if (notebook->HitTest(wxPoint(x, y)) == page)
+                    label.Union(wxRect(x, y, 1, 1));
+        ASSERT_FALSE(label.IsEmpty());
+        const wxPoint centre = notebook->GetScreenPosition() + label.GetPosition() +
+                               wxPoint(label.width / 2, label.height / 2);
+        Xdotool("mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                " click 1");
+    };
+    // (A window just hidden may still count as active for a moment.)
+    const auto snippetsInFront = [frame] {
+        return Notebook()->GetSelection() == 1 && frame->IsShown() && InFront(frame);
+    };
+    const auto afterTheMessage = [&](size_t answers) {
+        FocusHistoryList();
+        // As its key Ctrl+Shift+N does; the box runs until it is answered.
+        wxCommandEvent create(wxEVT_MENU, CHFrame::ID_CREATE_SNIPPET);
+        frame->ProcessWindowEvent(create);
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return answerer.Answered().size() == answers && snippetsInFront(); }));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> bringInFront;
+    } ways[] = {
+        {"a click on its label",
+         [&] {
+             FocusHistoryList();
+             clickOnLabel(1);
+         }},
+        {"the arrow key on the tabs",
+         [&] {
+             // Where Tab from the window's controls comes to.
+             Notebook()->SetFocus();
+             ASSERT_TRUE(testsupport::WaitFor([] { return Notebook()->HasFocus(); }));
+             Xdotool("key Right");
+         }},
+        {"the message of Create snippet",
+         [&] {
+             afterTheMessage(1);
+         }},
+        {"a click on its label after the message",
+         [&] {
+             afterTheMessage(2);
+             clickOnLabel(1);
+         }},
+        {"the window shown again",
+         [&] {
+             Notebook()->SetSelection(1);
+             frame->MinimizeToTray();
+             ASSERT_TRUE(testsupport::WaitFor([frame] { return !frame->IsShown(); }));
+             Xdotool("key ctrl+d");
+         }},
+    };
+    int typed = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Notebook()->SetSelection(0);
+        field->ChangeValue(wxString());
+        ASSERT_NO_FATAL_FAILURE(way.bringInFront());
+        ASSERT_TRUE(testsupport::WaitFor(snippetsInFront));
+        const std::string password = "typed " + std::to_string(++typed);
+        Type(password);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return field->GetValue() == password; }))
+            << "the field holds \"" << field->GetValue() << "\"";
+    }
 }
 
 TEST_F(SnippetsTabTest, AFolderIsStoredAtOnceAndRenamedToATitleThatIsNotBlank)

@@ -269,6 +269,15 @@ void BoxAnswerer::Run()
             for (const std::string& id : VisibleWindows(getpid(), "^" + RegexQuoted(title) + "$")) {
                 if (seen.count(id) != 0)
                     continue;
+                // The tooltips beside the main window carry the program's
+                // name too; no box is a window that the window manager
+                // leaves alone, and none takes the keyboard.
+                if (shownSince.count(id) == 0 &&
+                    RunCommand("xwininfo -id " + id +
+                               " 2>/dev/null | grep -q 'Override Redirect State: yes'") == 0) {
+                    seen.insert(id);
+                    continue;
+                }
                 const auto since =
                     shownSince.emplace(id, std::chrono::steady_clock::now()).first->second;
                 // The program brings its boxes to the front itself: the key

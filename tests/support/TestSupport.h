@@ -104,7 +104,8 @@ void StartDetached(const std::string& command);
 
 // Answers message boxes as a user does, from outside the program: a thread
 // of its own finds the visible windows of this process whose title is
-// exactly one of `titles` and presses Return (its default button) in each
+// exactly one of `titles` and that the window manager manages (a popup such
+// as a tooltip is no box), and presses Return (its default button) in each
 // once it has the keyboard, which the program gives its boxes itself. A box
 // that never gets it is ended after the common bound all the same, and is
 // not counted as answered.
