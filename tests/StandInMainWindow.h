@@ -27,6 +27,7 @@ public:
     void ShowImageTooltip(wxBitmap, int, int, int, int) override {}
     void HideTooltip() override {}
     void KeepTooltip() override {}
+    void ShowTabTooltipOnceActive() override {}
     void ShowWindow(bool) override {}
     void ToggleMainWindow() override {}
     void MinimizeToTray() override {}

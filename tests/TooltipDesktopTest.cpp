@@ -5,9 +5,12 @@
 //
 // With KESTRILOG_SCREENSHOT_DIR set, the screen with both tooltips up is
 // saved there as tooltips.png.
+#include "ClipDatabaseSupport.h"
 #include "MainFrameFixture.h"
 
 #include "App/MainWindow/MyImageToolTip.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MyDataProvider.h"
 #include "Platform/Activation.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
@@ -16,6 +19,8 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +39,38 @@ wxBitmap Picture(int width, int height)
     }
     return wxBitmap(image);
 }
+
+// Keeps the display's window manager from running while it lives, as a
+// window manager busy with something else for a while would: what is asked
+// of it waits.
+class WindowManagerAsleep
+{
+public:
+    WindowManagerAsleep()
+    {
+        // "_NET_SUPPORTING_WM_CHECK(WINDOW): window id # 0x400001"
+        const std::string line =
+            testsupport::CommandOutputLine("xprop -root _NET_SUPPORTING_WM_CHECK");
+        const size_t at = line.find("# ");
+        if (at != std::string::npos)
+            pid = platform::GetWindowPid(std::stoul(line.substr(at + 2), nullptr, 16));
+        if (pid > 0)
+            stopped = kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
+    }
+    ~WindowManagerAsleep()
+    {
+        if (stopped)
+            kill(static_cast<pid_t>(pid), SIGCONT);
+    }
+    WindowManagerAsleep(const WindowManagerAsleep&) = delete;
+    WindowManagerAsleep& operator=(const WindowManagerAsleep&) = delete;
+
+    bool Asleep() const { return stopped; }
+
+private:
+    long pid = 0;
+    bool stopped = false;
+};
 
 class TooltipDesktopTest : public MainFrameFixture
 {
@@ -252,6 +289,91 @@ TEST_F(TooltipDesktopTest, LinksAreShownAsLinksOnlyWhileTheOptionIsOn)
     Config().Write("/Options/ToolTipParseLinks", false);
     Start();
     EXPECT_GT(bubbleWidth("<a>link</a>"), bubbleWidth("link"));
+}
+
+// "Automatically show tooltip when main window is opened": the selected
+// clip's tooltip comes once the window manager has made the window active,
+// however long it takes, after the start, after each showing by the hot key
+// and after a tab change made while another window had the keyboard; never
+// for a showing that a hiding overtook.
+TEST_F(TooltipDesktopTest, TheSelectedClipsTooltipComesOnceTheOpenedWindowIsActive)
+{
+    {
+        MyDataProvider history;
+        ASSERT_TRUE(history.Open(wxString::FromUTF8(sandbox.File("kestri.db")), wxString()));
+        DuplicateCheckList none(0, &history);
+        ASSERT_GT(history.AddNewLogEntry(cliptest::TextClip("the older clip"), &none, false), 0);
+        ASSERT_GT(history.AddNewLogEntry(cliptest::TextClip("the newest clip"), &none, false), 0);
+    }
+    MainFrame* frame = Start();
+    const auto newestShown = [frame] {
+        return InFront(frame) && TextTooltip() && TextTooltip()->IsTracking() &&
+               TextTooltip()->GetTipText().Contains("the newest clip");
+    };
+    const auto hotKey = [] {
+        return testsupport::RunCommand("xdotool key ctrl+d") == 0;
+    };
+    const auto hideByHotKey = [&] {
+        return hotKey() && testsupport::WaitFor([frame] { return !frame->IsShown(); });
+    };
+
+    // The start shows the window with the history in front.
+    EXPECT_TRUE(testsupport::WaitFor(newestShown));
+
+    // Hot key 1 hides the window (the tooltip with it) and brings it back.
+    ASSERT_TRUE(hideByHotKey());
+    EXPECT_FALSE(TextTooltip()->IsTracking());
+    ASSERT_TRUE(hotKey());
+    EXPECT_TRUE(testsupport::WaitFor(newestShown));
+
+    // A window manager that takes its time: nothing while it has not made
+    // the window active, the tooltip once it has.
+    ASSERT_TRUE(hideByHotKey());
+    {
+        WindowManagerAsleep asleep;
+        ASSERT_TRUE(asleep.Asleep());
+        ASSERT_TRUE(hotKey());
+        ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsShown(); }));
+        EXPECT_FALSE(testsupport::WaitFor([] { return TextTooltip()->IsTracking(); },
+                                          std::chrono::seconds(1)));
+    }
+    EXPECT_TRUE(testsupport::WaitFor(newestShown));
+
+    // Hidden again (as the tray icon or a paste hides it) before the window
+    // manager made it active: no tooltip then, nor when the window manager
+    // has caught up. Until another window of ours is active, it has handled
+    // the window's showing and hiding, and the program what it heard of them.
+    ASSERT_TRUE(hideByHotKey());
+    const wxString untouched = "no tooltip shown since";
+    TextTooltip()->UpdateTipText(untouched);
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other", wxPoint(700, 400), wxSize(300, 200));
+    {
+        WindowManagerAsleep asleep;
+        ASSERT_TRUE(asleep.Asleep());
+        ASSERT_TRUE(hotKey());
+        ASSERT_TRUE(testsupport::WaitFor([frame] { return frame->IsShown(); }));
+        frame->MinimizeToTray();
+        ASSERT_FALSE(frame->IsShown());
+    }
+    EXPECT_TRUE(ShowInFront(other));
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield();
+    EXPECT_EQ(TextTooltip()->GetTipText(), untouched);
+    EXPECT_FALSE(TextTooltip()->IsTracking());
+
+    // A tab change while another window has the keyboard (a dialog of ours
+    // that has just closed, say): the tooltip comes once the main window is
+    // active again.
+    ASSERT_TRUE(hotKey());
+    ASSERT_TRUE(testsupport::WaitFor(newestShown));
+    ASSERT_TRUE(ShowInFront(other));
+    ASSERT_TRUE(testsupport::WaitFor([] { return !TextTooltip()->IsTracking(); }));
+    Notebook()->SetSelection(1);
+    Notebook()->SetSelection(0);
+    // As a click on it does (the toolkit may have activated it already).
+    EXPECT_TRUE(platform::ActivateWindow(platform::GetNativeWindow(frame), 0));
+    EXPECT_TRUE(testsupport::WaitFor(newestShown));
+    other->Destroy();
 }
 
 TEST_F(TooltipDesktopTest, Screenshot)

@@ -269,15 +269,6 @@ void BoxAnswerer::Run()
             for (const std::string& id : VisibleWindows(getpid(), "^" + RegexQuoted(title) + "$")) {
                 if (seen.count(id) != 0)
                     continue;
-                // The tooltips beside the main window carry the program's
-                // name too; no box is a window that the window manager
-                // leaves alone, and none takes the keyboard.
-                if (shownSince.count(id) == 0 &&
-                    RunCommand("xwininfo -id " + id +
-                               " 2>/dev/null | grep -q 'Override Redirect State: yes'") == 0) {
-                    seen.insert(id);
-                    continue;
-                }
                 const auto since =
                     shownSince.emplace(id, std::chrono::steady_clock::now()).first->second;
                 // The program brings its boxes to the front itself: the key
@@ -352,8 +343,12 @@ bool StackedAbove(unsigned long upper, unsigned long lower)
 std::vector<std::string> VisibleWindows(int pid, const std::string& title)
 {
     const std::string process = pid > 0 ? " --pid " + std::to_string(pid) : "";
-    return NonEmptyLines(CommandOutput("xdotool search --all --onlyvisible" + process +
-                                       " --name '" + title + "' 2>/dev/null"));
+    // The toolkit gives its popups (tooltips, menus) the program's name as
+    // their title too.
+    return NonEmptyLines(CommandOutput(
+        "for w in $(xdotool search --all --onlyvisible" + process + " --name '" + title +
+        "' 2>/dev/null); do xwininfo -id $w 2>/dev/null | grep -q 'Override Redirect State: "
+        "yes' || echo $w; done"));
 }
 
 #if __has_include(<wx/app.h>)

@@ -104,8 +104,7 @@ void StartDetached(const std::string& command);
 
 // Answers message boxes as a user does, from outside the program: a thread
 // of its own finds the visible windows of this process whose title is
-// exactly one of `titles` and that the window manager manages (a popup such
-// as a tooltip is no box), and presses Return (its default button) in each
+// exactly one of `titles` and presses Return (its default button) in each
 // once it has the keyboard, which the program gives its boxes itself. A box
 // that never gets it is ended after the common bound all the same, and is
 // not counted as answered.
@@ -139,7 +138,8 @@ unsigned long ActiveWindow();
 // `lower` (both listed in _NET_CLIENT_LIST_STACKING).
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // Visible windows whose title matches the regular expression, of one process
-// or (pid 0) of any.
+// or (pid 0) of any; popups (tooltips, menus), which the window manager
+// leaves alone, are none of them.
 std::vector<std::string> VisibleWindows(int pid, const std::string& title);
 
 // A window as the X server has it now, seen from another client: its client

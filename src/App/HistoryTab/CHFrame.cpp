@@ -263,8 +263,11 @@ void CHFrame::ActivatePanel(bool active)
     if (pToolBar)
         pToolBar->Show();
     SetFocusToTree();
+    // After the page change, once the window is active (a tab may come in
+    // front while a dialog of ours has the keyboard, or before the window is
+    // shown).
     if (options.automaticallyShowTooltipWhenOpen && options.showTooltipInMainWindow)
-        CallAfter(&CHFrame::ShowTooltipForCurrentItem);
+        presenter.ShowTabTooltipOnceActive();
     ShowViewInTitle();
 }
 

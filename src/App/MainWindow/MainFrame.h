@@ -212,6 +212,7 @@ public:
     void InstallMenuBar(wxMenuBar* menuBar) override;
     void ShowTitle(const wxString& detail) override;
     void KeepTooltip() override;
+    void ShowTabTooltipOnceActive() override;
     bool PracticeOpen() override;
 
     // TabServices operations (besides those above).
@@ -406,6 +407,15 @@ private:
     void OnMouseHoldTimer(wxTimerEvent& event);
     void OnHotCornerTimer(wxTimerEvent& event);
     void OnHideTooltipTimer(wxTimerEvent& event);
+    // As ShowTabTooltipOnceActive; a window that was hidden waits for the
+    // activation that follows its mapping whatever the toolkit says now: it
+    // may not have heard yet that the window lost the keyboard as it went.
+    void RequestTabTooltip(bool wasHidden);
+    // The tab's tooltip asked for, after the current event (the request
+    // still the newest then); the request is no longer waiting.
+    void QueueTabTooltip();
+    // No tooltip asked for before comes any more: the window is going.
+    void DropTabTooltip();
     // The picture preview closes: it is no longer the one shown.
     void OnImageToolTipClose(wxCloseEvent& event);
     void OnMove(wxMoveEvent& event);
@@ -478,6 +488,11 @@ private:
     // to the tray (empty before): hidden, the window manager takes its frame
     // away, and the toolkit's size is that of the inside alone.
     wxSize sizeWhenHidden;
+    // A tab's tooltip waits for the window to become active; every request
+    // and every hiding counts one up, so that a request queued meanwhile
+    // finds itself superseded.
+    bool tabTooltipWaitsForActivation = false;
+    unsigned tabTooltipRequest = 0;
     // The X server time of the user action that brings the window up now
     // (the hot key's press); 0 when none.
     unsigned long userActionTime = 0;

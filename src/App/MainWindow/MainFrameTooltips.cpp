@@ -3,6 +3,7 @@
 #include "App/MainWindow/MainFrame.h"
 
 #include "App/MainWindow/MyImageToolTip.h"
+#include "App/MainWindow/MyTabFrameBase.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/WindowOrigin.h"
 #include "Utility/TooltipPlacement.h"
@@ -157,9 +158,43 @@ std::unique_ptr<wxEventFilter> MainFrame::WatchDialogActivation()
     return std::make_unique<DialogActivationWatch>(*this);
 }
 
+void MainFrame::ShowTabTooltipOnceActive()
+{
+    RequestTabTooltip(false);
+}
+
+void MainFrame::RequestTabTooltip(bool wasHidden)
+{
+    ++tabTooltipRequest;
+    // The window manager makes a window active some time after it was asked
+    // to (mapping it first when it was hidden), and only beside an active
+    // window does a tab show its tooltip.
+    if (!wasHidden && IsShown() && !IsIconized() && IsActive())
+        QueueTabTooltip();
+    else
+        tabTooltipWaitsForActivation = true;
+}
+
+void MainFrame::QueueTabTooltip()
+{
+    tabTooltipWaitsForActivation = false;
+    CallAfter([this, request = tabTooltipRequest] {
+        if (request == tabTooltipRequest && IsShown() && pCurrentTab)
+            pCurrentTab->ShowTooltipForCurrentItem();
+    });
+}
+
+void MainFrame::DropTabTooltip()
+{
+    tabTooltipWaitsForActivation = false;
+    ++tabTooltipRequest;
+}
+
 void MainFrame::OnActivate(wxActivateEvent& event)
 {
     if (!event.GetActive())
         HideTooltip();
+    else if (tabTooltipWaitsForActivation && IsShown())
+        QueueTabTooltip();
     event.Skip();
 }

@@ -85,6 +85,7 @@ void MainFrame::ShowWindow(bool atMouse)
     }
     const wxPoint target = atMouse ? GetMousePopupPosition() : GetCaretScreenPosition(false);
     RememberWindowInFront();
+    const bool wasHidden = !IsShown() || IsIconized();
 
     // Hidden after the user minimized it, the window is still minimized to
     // GTK, though the toolkit may say otherwise: shown so, it would come up
@@ -124,8 +125,10 @@ void MainFrame::ShowWindow(bool atMouse)
     }
     if (auto* tab = dynamic_cast<MyTabFrameBase*>(pNotebook->GetCurrentPage()))
         tab->SetFocusToTree();
+    // On X the window manager makes the window active some time after the
+    // activation above has asked it to, not now.
     if (automaticallyShowTooltipWhenOpen && showTooltipInMainWindow && pCurrentTab)
-        pCurrentTab->ShowTooltipForCurrentItem();
+        RequestTabTooltip(wasHidden);
 }
 
 void MainFrame::ToggleMainWindow()
@@ -159,6 +162,9 @@ void MainFrame::MinimizeToTray()
     if (modalDialogs.AnyOpen())
         return;
     activation->Cancel();
+    // What a showing asked for is not shown when the window next comes up
+    // some other way.
+    DropTabTooltip();
     const bool wasInFront = IsShown() && !IsIconized() && IsInFront();
     if (!CanComeBackWhenHidden()) {
         // Hidden, the window could not be reached again: it is minimized the
@@ -188,6 +194,8 @@ wxPoint MainFrame::GetMousePopupPosition()
 
 void MainFrame::OnIconize(wxIconizeEvent& event)
 {
+    if (event.IsIconized())
+        DropTabTooltip();
     // Minimized by the user: out of the taskbar, into the tray.
     if (event.IsIconized() && controlsCreated && !modalDialogs.AnyOpen() && IsShown() &&
         CanComeBackWhenHidden())

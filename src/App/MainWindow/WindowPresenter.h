@@ -42,6 +42,12 @@ public:
     virtual void HideTooltip() = 0;
     // The tooltip shown now stays until something hides it.
     virtual void KeepTooltip() = 0;
+    // Shows the tooltip of the current tab's focused item once the window is
+    // active: after the current event when it is active now, else as soon as
+    // the window manager has made it active, however long that takes. A
+    // request is dropped when the window is hidden first, and replaced by a
+    // newer one.
+    virtual void ShowTabTooltipOnceActive() = 0;
 
     // Brings the window up, at the mouse pointer or where it was.
     virtual void ShowWindow(bool atMouse) = 0;

@@ -183,8 +183,9 @@ void SNFrame::ActivatePanel(bool active)
     if (pToolBar)
         pToolBar->Show();
     SetFocusToTree();
+    // After the page change, once the window is active.
     if (options.automaticallyShowTooltipWhenOpen && options.showTooltipInMainWindow)
-        CallAfter(&SNFrame::ShowTooltipForCurrentItem);
+        presenter.ShowTabTooltipOnceActive();
     presenter.ShowTitle(_("Snippets"));
 }
 
