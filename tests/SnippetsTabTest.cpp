@@ -517,8 +517,8 @@ TEST_F(SnippetsTabTest, ADamagedSnippetsFileIsSaidOnceWithItsPath)
 }
 
 // Whichever way a locked tab comes in front, what the user types next goes
-// into its password field: a click on its label, the arrow key on the row of
-// tabs, the message of a command that needs the tab, a click on its label
+// into its password field: a click on its tab, the arrow key on the row of
+// tabs, the message of a command that needs the tab, a click on its tab
 // after that message (the tab is in front already, and the message sends the
 // user there), and the window coming back with the tab in front.
 TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere)
@@ -539,8 +539,10 @@ TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere
     ASSERT_TRUE(field);
     testsupport::BoxAnswerer answerer({wxTheApp->GetAppDisplayName().utf8_string()});
 
-    // A click in the middle of the tab's label, as the notebook finds it.
-    const auto clickOnLabel = [](int page) {
+    // A click on a tab: in the middle of its label, as the notebook finds it,
+    // or on its lower edge, which lies over the top row of the page's window
+    // (the toolkit tells the row of tabs of no mouse event there).
+    const auto clickOnTab = [](int page, bool lowerEdge) {
         wxNotebook* notebook = Notebook();
         wxRect label;
         for (int y = 0; y < notebook->GetSize().y / 2; y += 2)
@@ -548,9 +550,11 @@ TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere
                 if (notebook->HitTest(wxPoint(x, y)) == page)
                     label.Union(wxRect(x, y, 1, 1));
         ASSERT_FALSE(label.IsEmpty());
-        const wxPoint centre = notebook->GetScreenPosition() + label.GetPosition() +
-                               wxPoint(label.width / 2, label.height / 2);
-        Xdotool("mousemove --sync " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+        wxPoint at = notebook->GetScreenPosition() + label.GetPosition() +
+                     wxPoint(label.width / 2, label.height / 2);
+        if (lowerEdge)
+            at.y = notebook->GetCurrentPage()->GetScreenPosition().y;
+        Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) +
                 " click 1");
     };
     // (A window just hidden may still count as active for a moment.)
@@ -573,7 +577,12 @@ TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere
         {"a click on its label",
          [&] {
              FocusHistoryList();
-             clickOnLabel(1);
+             clickOnTab(1, false);
+         }},
+        {"a click on the lower edge of its tab",
+         [&] {
+             FocusHistoryList();
+             clickOnTab(1, true);
          }},
         {"the arrow key on the tabs",
          [&] {
@@ -589,7 +598,12 @@ TEST_F(SnippetsTabTest, ALockedTabInFrontTakesTheTypedPasswordHoweverItCameThere
         {"a click on its label after the message",
          [&] {
              afterTheMessage(2);
-             clickOnLabel(1);
+             clickOnTab(1, false);
+         }},
+        {"a click on the lower edge of its tab after the message",
+         [&] {
+             afterTheMessage(3);
+             clickOnTab(1, true);
          }},
         {"the window shown again",
          [&] {

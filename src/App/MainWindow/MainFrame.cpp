@@ -19,6 +19,7 @@
 #include "Platform/ModalActivation.h"
 #include "Platform/MouseHook.h"
 #include "Platform/NestedLoops.h"
+#include "Platform/PressFocus.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "Utility/AppFolders.h"
@@ -284,7 +285,12 @@ void MainFrame::CreateControls()
     SetSizer(sizer);
     pNotebook =
         new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP, "notebook");
-    pNotebook->Bind(wxEVT_LEFT_UP, &MainFrame::OnTabStripClick, this);
+    // A press on a tab leaves the keyboard with the page in front, as the
+    // page chooses (its list, or its password field while it is locked).
+    platform::HandOnFocusAfterPress(*pNotebook, [this] {
+        if (pCurrentTab)
+            pCurrentTab->SetFocusToTree();
+    });
     sizer->Add(pNotebook, 1, wxEXPAND, 0);
 
     pHistoryTab = new CHFrame(pNotebook, *this, *this, *this, paste.get(), ID_HISTORY_TAB,
@@ -390,17 +396,6 @@ void MainFrame::OnTabChanged(wxBookCtrlEvent& event)
     if (oldTab && oldTab->pToolBar)
         oldTab->pToolBar->Hide();
     Layout();
-}
-
-void MainFrame::OnTabStripClick(wxMouseEvent& event)
-{
-    // The toolkit hands the keyboard to the row of tabs when one is pressed,
-    // also when that tab is in front already, and what the user types then
-    // goes nowhere: the page in front takes it back as the button goes up,
-    // after the press and the page change it made, before the next key.
-    event.Skip();
-    if (pCurrentTab)
-        pCurrentTab->SetFocusToTree();
 }
 
 void MainFrame::OnForwardToTab(wxCommandEvent& event)

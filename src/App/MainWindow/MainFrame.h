@@ -355,7 +355,6 @@ private:
     void OnOptionsClick(wxCommandEvent& event);
     void OnRunTutorial(wxCommandEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
-    void OnTabStripClick(wxMouseEvent& event);
     void OnForwardToTab(wxCommandEvent& event);
     void OnForwardToTab(wxUpdateUIEvent& event);
     void ForwardToTab(wxEvent& event);
