@@ -340,31 +340,41 @@ TEST(ClipboardReader, TransferThatNeverEndsStopsAtTheTextLimit)
 
 TEST(ClipboardReader, TransferThatNeverEndsIsCutAtTheDeadline)
 {
-    // Never idle for long, never large: only time ends it.
-    testsupport::Sandbox sandbox;
-    const std::string sent = sandbox.File("sent");
-    const std::string log = sandbox.File("requests");
-    ClipOwner owner({"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
-                     "--endless-ms", "30000", "--sent", sent, "--log", log,
-                     "application/x-stream=s", "UTF8_STRING=never asked"});
-    ASSERT_TRUE(owner.Ready());
-    // The deadline is the whole session's: the time the owner took to list
-    // its targets counts too (long on a busy machine).
-    const auto start = Clock::now();
-    platform::ClipboardSession session;
-    const int stream = Registered("application/x-stream");
-    ASSERT_EQ(session.Formats(), (std::vector<int>{stream, CF_UNICODETEXT}));
-    EXPECT_EQ(session.Data(stream), nullptr);
-    const long elapsed = ElapsedMs(start);
-    EXPECT_GE(elapsed, 4500);
-    EXPECT_LT(elapsed, 15000);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return ReadSent(sent).givenUp; }));
-    // The owner is asked nothing more, in this session or the next.
-    EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
-    platform::ClipboardSession next;
-    EXPECT_EQ(next.Data(CF_UNICODETEXT), nullptr);
-    EXPECT_EQ(cliptest::LoggedRequests(log),
-              (std::vector<std::string>{"TARGETS", "application/x-stream"}));
+    // Never idle for long, never large: only time ends it. An owner that a
+    // loaded machine does not run for a second goes idle instead, which
+    // another test covers: that try does not count, and a new owner starts.
+    for (int attempt = 1;; ++attempt) {
+        testsupport::Sandbox sandbox;
+        const std::string sent = sandbox.File("sent");
+        const std::string log = sandbox.File("requests");
+        ClipOwner owner({"--mode", "endless-incr", "--chunk", "1000", "--delay-ms", "50",
+                         "--endless-ms", "30000", "--sent", sent, "--log", log,
+                         "application/x-stream=s", "UTF8_STRING=never asked"});
+        ASSERT_TRUE(owner.Ready());
+        // The deadline is the whole session's: the time the owner took to
+        // list its targets counts too (long on a busy machine).
+        const auto start = Clock::now();
+        platform::ClipboardSession session;
+        const int stream = Registered("application/x-stream");
+        ASSERT_EQ(session.Formats(), (std::vector<int>{stream, CF_UNICODETEXT}));
+        EXPECT_EQ(session.Data(stream), nullptr);
+        const long elapsed = ElapsedMs(start);
+        if (session.GaveUp().limit != platform::ClipboardContents::GivenUp::Limit::Time &&
+            attempt < 5)
+            continue;
+        EXPECT_EQ(session.GaveUp().limit, platform::ClipboardContents::GivenUp::Limit::Time);
+        EXPECT_EQ(session.GaveUp().format, stream);
+        EXPECT_GE(elapsed, 4500);
+        EXPECT_LT(elapsed, 15000);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ReadSent(sent).givenUp; }));
+        // The owner is asked nothing more, in this session or the next.
+        EXPECT_EQ(session.Data(CF_UNICODETEXT), nullptr);
+        platform::ClipboardSession next;
+        EXPECT_EQ(next.Data(CF_UNICODETEXT), nullptr);
+        EXPECT_EQ(cliptest::LoggedRequests(log),
+                  (std::vector<std::string>{"TARGETS", "application/x-stream"}));
+        return;
+    }
 }
 
 TEST(ClipboardReader, OwnerOfThousandsOfTargetsIsReadUpToItsFirstFew)

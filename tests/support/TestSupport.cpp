@@ -389,11 +389,10 @@ std::vector<wxString> TreeTitles(const wxTreeCtrl& tree)
 ScreenWindow FindScreenWindow(const std::string& titlePattern)
 {
     ScreenWindow window;
-    std::string id =
-        CommandOutput("xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null");
-    id = id.substr(0, id.find('\n'));
-    if (id.empty())
+    const std::vector<std::string> ids = VisibleWindows(0, titlePattern);
+    if (ids.empty())
         return window;
+    const std::string& id = ids.front();
     const std::string info = CommandOutput("xwininfo -id " + id + " 2>/dev/null");
     std::istringstream lines(info);
     for (std::string line; std::getline(lines, line);) {

@@ -154,7 +154,8 @@ struct ScreenWindow
     int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
 };
 // The first window whose title matches the regular expression (xdotool's
-// search); not viewable when there is none.
+// search), popups aside as in VisibleWindows; not viewable when there is
+// none.
 ScreenWindow FindScreenWindow(const std::string& titlePattern);
 
 // A real click in the middle of a control, the pointer moved there through
