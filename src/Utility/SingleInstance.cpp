@@ -142,6 +142,15 @@ void AppendLength(std::string& bytes, size_t length)
         bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
+// The 32-bit length at `bytes`, as AppendLength writes it.
+uint32_t ReadLength(const char* bytes)
+{
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | static_cast<uint8_t>(bytes[i]);
+    return length;
+}
+
 } // namespace
 
 wxString GetInstanceName(const wxString& appName)
@@ -434,9 +443,7 @@ public:
     {
         if (bytes.size() - used < 4)
             return Parsed::Incomplete;
-        uint32_t length = 0;
-        for (int i = 3; i >= 0; --i)
-            length = (length << 8) | static_cast<uint8_t>(bytes[used + static_cast<size_t>(i)]);
+        const uint32_t length = ReadLength(bytes.data() + used);
         if (length > limit)
             return Parsed::Invalid;
         if (bytes.size() - used - 4 < length)
@@ -678,9 +685,7 @@ InstanceAnswer stClient::Execute(const wxString& serviceName, const wxString& to
             char length[4];
             if (!ReceiveAll(channel.Get(), length, sizeof(length), deadline))
                 return InstanceAnswer::NoAnswer;
-            uint32_t size = 0;
-            for (int i = 3; i >= 0; --i)
-                size = (size << 8) | static_cast<uint8_t>(length[i]);
+            const uint32_t size = ReadLength(length);
             if (size > maxDataBytes)
                 return InstanceAnswer::NoAnswer;
             std::string theirs(size, '\0');

@@ -196,7 +196,6 @@ public:
     // The display named to clients that request `displayItem`; none is
     // named while it is empty.
     void SetDisplay(const wxString& name) { display = name; }
-    const wxString& Display() const { return display; }
 
     // The request of a topic: the application-name topic while no modal
     // dialog of the program runs (the window must not jump away from a

@@ -102,28 +102,24 @@ void CHFrame::SayClipGivenUp(const MCContentData& clip,
         // TRANSLATORS: stands for a format's name in "reading it stopped at
         // its %s"; the clip is not stored then.
         what = _("list of formats");
+    const wxString limit =
+        givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time
+            // TRANSLATORS: ends "reading it stopped ... %s".
+            ? wxString::Format(_("after %d seconds"),
+                               static_cast<int>(platform::clipboardReadTimeLimit.count()))
+            // TRANSLATORS: ends "reading it stopped ... %s".
+            : wxString::Format(_("after %d MiB"),
+                               static_cast<int>(platform::clipboardReadByteLimit >> 20));
     // What became of the clip comes first: a box of several messages shows
     // only the start of its main one.
-    const bool time = givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time;
-    const int seconds = static_cast<int>(platform::clipboardReadTimeLimit.count());
-    const int mebibytes = static_cast<int>(platform::clipboardReadByteLimit >> 20);
-    wxString text;
-    if (clip.formats.empty())
-        text = time ? wxString::Format(_("A clip copied in %s is not stored: reading it stopped at "
-                                         "its %s after %d seconds."),
-                                       source, what, seconds)
-                    : wxString::Format(_("A clip copied in %s is not stored: reading it stopped at "
-                                         "its %s after %d MiB."),
-                                       source, what, mebibytes);
-    else
-        text = time ? wxString::Format(_("A clip copied in %s is stored without its %s and the "
-                                         "formats offered after it: reading it stopped there "
-                                         "after %d seconds."),
-                                       source, what, seconds)
-                    : wxString::Format(_("A clip copied in %s is stored without its %s and the "
-                                         "formats offered after it: reading it stopped there "
-                                         "after %d MiB."),
-                                       source, what, mebibytes);
+    wxString text =
+        clip.formats.empty()
+            ? wxString::Format(_("A clip copied in %s is not stored: reading it stopped at its %s "
+                                 "%s."),
+                               source, what, limit)
+            : wxString::Format(_("A clip copied in %s is stored without its %s and the formats "
+                                 "offered after it: reading it stopped there %s."),
+                               source, what, limit);
     wxString names;
     for (int format : offered)
         names << (names.empty() ? "" : ", ") << GetFormatName(format);
