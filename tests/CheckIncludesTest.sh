@@ -20,7 +20,7 @@ plant() {
   local tree=$1 file=$2 line=$3
   mkdir -p "$tree"/{Base,Platform,Utility,Core/Sql,GUI,Options,App/MainWindow,App/HistoryTab}
   for header in App/MainWindow/MainFrame.h App/MainWindow/Commands.h App/HistoryTab/CHFrame.h Base/Utf16.h Platform/Windows.h \
-                Platform/XInternal.h Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h \
+                Platform/XInternal.h Platform/GtkInternal.h Utility/Helpers.h Core/ClipType.h Core/Sql/SqlDatabase.h GUI/ShareDlg.h \
                 GUI/CHTreeCtrl.h Options/COptionsDlg.h; do
     : >"$tree/$header"
   done
@@ -77,6 +77,10 @@ cases=(
   'Core/Clip.cpp|#include "Platform/XInternal.h"|only src/Platform includes "Platform/XInternal.h"'
   'Platform/Win.cpp|#include "Platform/XInternal.h"|pass'
   'Platform/XInternal.h|#include <X11/Xlib.h>|pass'
+  'Platform/GtkInternal.h|#include <gtk/gtk.h>|pass'
+  'Platform/Win.cpp|#include "Platform/GtkInternal.h"|pass'
+  'Platform/Win.h|#include "Platform/GtkInternal.h"|a header of src/Platform includes'
+  'GUI/Dlg.cpp|#include "Platform/GtkInternal.h"|only src/Platform includes "Platform/GtkInternal.h"'
   'Core/Clip.cpp|#include "Core/Sql/SqlDatabase.h"|pass'
   'Core/Clip.cpp|#include "ClipType.h"|pass'
   'GUI/Dlg.cpp|#include "Core/ClipType.h"|pass'

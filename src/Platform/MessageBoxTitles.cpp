@@ -1,9 +1,9 @@
 #include "Platform/MessageBoxTitles.h"
 
+#include "Platform/GtkInternal.h"
+
 #include <wx/msgdlg.h>
 #include <wx/string.h>
-
-#include <gtk/gtk.h>
 
 namespace platform {
 
@@ -13,12 +13,10 @@ namespace {
 // goes out with the window.
 gboolean GiveTitle(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
 {
-    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
+    GtkWidget* widget = EmittingWidget(count, values);
+    if (!widget || !GTK_IS_MESSAGE_DIALOG(widget))
         return TRUE;
-    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
-    if (!object || !GTK_IS_MESSAGE_DIALOG(object))
-        return TRUE;
-    GtkWindow* window = GTK_WINDOW(object);
+    GtkWindow* window = GTK_WINDOW(widget);
     const char* title = gtk_window_get_title(window);
     if (title == nullptr || *title == '\0')
         gtk_window_set_title(window, wxString(wxMessageBoxCaptionStr).utf8_str());
@@ -30,13 +28,8 @@ gboolean GiveTitle(GSignalInvocationHint*, guint count, const GValue* values, gp
 void TitleUntitledMessageBoxes()
 {
     static bool installed = false;
-    if (installed)
-        return;
-    const guint realize = g_signal_lookup("realize", GTK_TYPE_WIDGET);
-    if (realize == 0)
-        return;
-    g_signal_add_emission_hook(realize, 0, &GiveTitle, nullptr, nullptr);
-    installed = true;
+    if (!installed)
+        installed = AddWidgetSignalHook("realize", &GiveTitle, nullptr).id != 0;
 }
 
 } // namespace platform

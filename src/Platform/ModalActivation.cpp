@@ -1,9 +1,9 @@
 #include "Platform/ModalActivation.h"
 
 #include "Platform/Activation.h"
+#include "Platform/GtkInternal.h"
 
 #include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <memory>
@@ -52,16 +52,13 @@ void OnUnmap(GtkWidget* window, gpointer)
 // show it.
 gboolean OnMap(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
 {
-    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
+    GtkWidget* widget = EmittingWidget(count, values);
+    if (!widget || !GTK_IS_WINDOW(widget))
         return TRUE;
-    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
-    if (!object || !GTK_IS_WINDOW(object))
-        return TRUE;
-    GtkWindow* window = GTK_WINDOW(object);
+    GtkWindow* window = GTK_WINDOW(widget);
     // Menus, tooltips and pop-ups are no windows the user works in.
     if (!gtk_window_get_modal(window) || gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL)
         return TRUE;
-    GtkWidget* widget = GTK_WIDGET(window);
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
         return TRUE;
@@ -82,13 +79,8 @@ gboolean OnMap(GSignalInvocationHint*, guint count, const GValue* values, gpoint
 void ActivateModalWindows()
 {
     static bool installed = false;
-    if (installed)
-        return;
-    const guint map = g_signal_lookup("map", GTK_TYPE_WIDGET);
-    if (map == 0)
-        return;
-    g_signal_add_emission_hook(map, 0, &OnMap, nullptr, nullptr);
-    installed = true;
+    if (!installed)
+        installed = AddWidgetSignalHook("map", &OnMap, nullptr).id != 0;
 }
 
 } // namespace platform

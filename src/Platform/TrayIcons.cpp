@@ -1,13 +1,14 @@
 #include "Platform/TrayIcons.h"
 
+#include "Platform/GtkInternal.h"
 #include "Platform/XInternal.h"
 
 #include <gdk/gdkx.h>
-#include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace platform {
@@ -74,43 +75,26 @@ struct TrayIconPointerWatch::Hooks
     }
 
 private:
-    struct Hook
-    {
-        const char* signal;
-        guint signalId;
-        gulong hookId;
-    };
+    static constexpr const char* signals[2] = {"enter-notify-event", "motion-notify-event"};
 
     void Install()
     {
-        // The signals belong to the widget class, which exists once the
-        // toolkit has started.
-        g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
-        for (Hook& hook : hooks) {
-            hook.signalId = g_signal_lookup(hook.signal, GTK_TYPE_WIDGET);
-            hook.hookId = hook.signalId ? g_signal_add_emission_hook(hook.signalId, 0, &OnSignal,
-                                                                     this, nullptr)
-                                        : 0;
-        }
+        for (size_t i = 0; i < std::size(signals); ++i)
+            hooks[i] = AddWidgetSignalHook(signals[i], &OnSignal, this);
     }
 
     void Uninstall()
     {
-        for (Hook& hook : hooks) {
-            if (hook.hookId)
-                g_signal_remove_emission_hook(hook.signalId, hook.hookId);
-            hook.hookId = 0;
-        }
+        for (WidgetSignalHook& hook : hooks)
+            RemoveWidgetSignalHook(hook);
     }
 
     static gboolean OnSignal(GSignalInvocationHint*, guint count, const GValue* values,
                              gpointer data)
     {
         auto* self = static_cast<Hooks*>(data);
-        if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
-            return TRUE;
-        auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
-        if (!GTK_IS_WIDGET(widget) || !IsTrayIconPlug(widget))
+        GtkWidget* widget = EmittingWidget(count, values);
+        if (!widget || !IsTrayIconPlug(widget))
             return TRUE;
         // A handler may end watches.
         const std::vector<TrayIconPointerWatch*> current = self->watches;
@@ -121,7 +105,7 @@ private:
         return TRUE;
     }
 
-    Hook hooks[2] = {{"enter-notify-event", 0, 0}, {"motion-notify-event", 0, 0}};
+    WidgetSignalHook hooks[std::size(signals)];
     std::vector<TrayIconPointerWatch*> watches;
 };
 
