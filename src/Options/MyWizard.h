@@ -14,6 +14,7 @@
 #include <wx/wizard.h>
 
 #include <array>
+#include <memory>
 
 class CMyHotKeyControlWrapper;
 class OptionsHost;
@@ -21,6 +22,10 @@ class wxButton;
 class wxCheckBox;
 class wxStaticText;
 class wxTextCtrl;
+
+namespace platform {
+class WindowActivation;
+}
 
 class MyWizard : public wxWizard
 {
@@ -43,7 +48,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos);
     void CreateControls();
     wxWizardPage* GetFirstPage() const { return firstPage; }
-    // Shows the first page and the window, modeless.
+    // Shows the first page and the window, modeless, in front with the
+    // keyboard.
     void Start();
     // Shows the page with the keyboard on "Next >" (or "Finish") while that
     // is enabled.
@@ -63,6 +69,7 @@ private:
     OptionsHost* host = nullptr;
     wxWizardPage* firstPage = nullptr;
     bool settingsSaved = false;
+    std::unique_ptr<platform::WindowActivation> activation;
 
     wxDECLARE_DYNAMIC_CLASS(MyWizard);
     wxDECLARE_EVENT_TABLE();
