@@ -267,7 +267,9 @@ TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
 {
     WriteDatabase(HistoryFile(), {"a"});
     Start();
-    const std::string snippets = sandbox.File("snippets.sdb");
+    // Another file than the one the tab has open: the tab saves the snippets
+    // it made at the start to that one when it likes.
+    const std::string snippets = sandbox.File("my snippets.sdb");
     testsupport::WriteFile(snippets, "snippets");
     const std::string alias = sandbox.File("alias.sdb");
     fs::create_symlink(snippets, alias);
