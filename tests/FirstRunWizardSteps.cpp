@@ -12,25 +12,19 @@ std::string WizardWindowOnScreen()
     return found;
 }
 
-bool WizardIsActive()
-{
-    // wx keeps calling a hidden and shown again window active until the
-    // focus moves: the window manager must name it too.
-    const std::string window = WizardWindowOnScreen();
-    return !window.empty() && Wizard() && Wizard()->IsActive() &&
-           testsupport::ActiveWindow() == std::stoul(window);
-}
-
 bool ActivateWizard()
 {
     return testsupport::WaitFor(
         [] {
-            if (WizardIsActive())
-                return true;
+            // wx keeps calling a hidden and shown again window active until
+            // the focus moves: the window manager must name it too.
             const std::string window = WizardWindowOnScreen();
-            if (!window.empty())
-                testsupport::RunCommand("xdotool windowactivate --sync " + window +
-                                        " >/dev/null 2>&1");
+            if (window.empty())
+                return false;
+            if (Wizard() && Wizard()->IsActive() &&
+                testsupport::ActiveWindow() == std::stoul(window))
+                return true;
+            testsupport::RunCommand("xdotool windowactivate --sync " + window + " >/dev/null 2>&1");
             return false;
         },
         testsupport::defaultWait);

@@ -18,14 +18,6 @@ inline MyWizard* Wizard()
     return mainFrame ? dynamic_cast<MyWizard*>(mainFrame->pTutorialWizard) : nullptr;
 }
 
-// The wizard of the first start, once it has come (over the main window,
-// once that is in front); nullptr when none came within the common bound.
-inline MyWizard* WizardOnceOpen()
-{
-    testsupport::WaitFor([] { return Wizard() != nullptr; });
-    return Wizard();
-}
-
 // The open wizard's current page when it is a `Page`, else nullptr.
 template <typename Page>
 Page* CurrentPage()
@@ -47,10 +39,6 @@ inline wxWindow* NextButton()
 
 // The wizard's window, as the window manager lists it; "" when none.
 std::string WizardWindowOnScreen();
-
-// Whether the wizard is in front with the keyboard, for the window manager
-// as for the toolkit.
-bool WizardIsActive();
 
 // Brings the wizard to the front, as a user's click on it does (asking
 // again while the window manager has not yet taken the window).

@@ -74,18 +74,6 @@ protected:
         });
     }
 
-    // A click on the button that puts the practice clips on the clipboard,
-    // again when one is lost while the window manager still moves the
-    // window: the button is off while the clips go.
-    static bool ClickCopyClips(WPPractice1* practice)
-    {
-        wxWindow* button = practice->copyClipsButton;
-        return testsupport::WaitFor([&] {
-            testsupport::ClickOn(button);
-            return testsupport::WaitFor([&] { return !button->IsEnabled(); }, 2s);
-        });
-    }
-
     // The titles of the stored clips, oldest first.
     static std::vector<std::string> HistoryTitles()
     {
@@ -154,7 +142,7 @@ TEST_F(FirstRunWizardTest, OnASmallScreenEveryPageFitsAndComesUpAtItsSize)
         Translated texts(language);
         AsAtTheFirstStart();
         Start();
-        MyWizard* wizard = WizardOnceOpen();
+        MyWizard* wizard = Wizard();
         ASSERT_NE(wizard, nullptr);
         const wxSize needed = wizard->GetBestSize();
         EXPECT_LE(needed.x, smallScreen.x);
@@ -179,16 +167,11 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     // Ctrl+D is the default main hot key; the user picks another one.
     ASSERT_TRUE(hotkeytest::IsFree("ctrl+alt+j"));
     MainFrame* frame = Start();
-    ASSERT_NE(WizardOnceOpen(), nullptr) << "the first start opens the wizard";
+    ASSERT_NE(Wizard(), nullptr) << "the first start opens the wizard";
     EXPECT_TRUE(frame->IsShown()) << "the window is not hidden at the first start";
     EXPECT_EQ(Config().ReadLong("/Stat/Wizard", 0), 1);
     ASSERT_NE(CurrentPage<WPWelcome>(), nullptr);
-    // The wizard comes up over the main window with the keyboard: a user
-    // goes on with Return.
-    ASSERT_TRUE(testsupport::WaitFor(WizardIsActive));
-    ASSERT_TRUE(hotkeytest::PressKeys("Return"));
-    ASSERT_TRUE(WaitForPage<WPHotKey1>());
-    ASSERT_TRUE(Wizard()->ShowPage(Wizard()->GetFirstPage(), false));
+    ASSERT_TRUE(ActivateWizard());
     // Nothing comes before the first page: Back does nothing there (a click
     // on it is taken before the keys that follow).
     ASSERT_TRUE(testsupport::ClickOn(Wizard()->FindWindow(wxID_BACKWARD)));
@@ -247,7 +230,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
     {
         DialogAnswers answers;
         answers.Message(wxID_OK);
-        ASSERT_TRUE(ClickCopyClips(practice));
+        ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
         ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
         EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
@@ -315,7 +298,7 @@ TEST_F(FirstRunWizardTest, ANewUserGoesThroughTheWizardAndItIsNotShownAgain)
 TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReportedAsCopied)
 {
     Start();
-    MyWizard* wizard = WizardOnceOpen();
+    MyWizard* wizard = Wizard();
     ASSERT_NE(wizard, nullptr);
     wxWizardPage* page = wizard->GetFirstPage();
     while (page && !dynamic_cast<WPPractice1*>(page))
@@ -335,7 +318,7 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
         ASSERT_TRUE(reader.Open());
         DialogAnswers answers;
         answers.Message(wxID_OK);
-        ASSERT_TRUE(ClickCopyClips(practice));
+        ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
         ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 30s));
         EXPECT_EQ(answers.Shown(),
                   std::vector<wxString>{"6 of 6 test clips could not be copied to the clipboard"});
@@ -348,7 +331,7 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
     ASSERT_TRUE(testsupport::WaitFor([&] { return practice->copyClipsButton->IsEnabled(); }));
     DialogAnswers answers;
     answers.Message(wxID_OK);
-    ASSERT_TRUE(ClickCopyClips(practice));
+    ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }));
     EXPECT_EQ(answers.Shown(),
               std::vector<wxString>{"Test clips were successfully copied to the clipboard"});
@@ -362,7 +345,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     // fetch the clip, and nothing else.
     Config().Write("/Options/Sleep", 0L);
     MainFrame* frame = Start();
-    ASSERT_NE(WizardOnceOpen(), nullptr);
+    ASSERT_NE(Wizard(), nullptr);
     ASSERT_TRUE(ShowPageOf<WPPractice1>());
     ASSERT_TRUE(ActivateWizard());
     WPPractice1* practice = CurrentPage<WPPractice1>();
@@ -374,7 +357,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
     const platform::XWindowId wizardWindow = platform::GetNativeWindow(Wizard());
     const platform::XWindowId mainWindow = platform::GetNativeWindow(mainFrame);
     std::optional<wxString> boxTitle;
-    ASSERT_TRUE(ClickCopyClips(practice));
+    ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
     EXPECT_TRUE(testsupport::RunEventLoopUntil(
         [&] {
             for (platform::XWindowId window : platform::GetClientTopLevelWindows(wizardWindow)) {
@@ -447,7 +430,7 @@ TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheK
 TEST_F(FirstRunWizardTest, ASecondRequestRaisesTheOpenWizardAndAClosingOneLeavesANewerOneAlone)
 {
     Start();
-    MyWizard* first = WizardOnceOpen();
+    MyWizard* first = Wizard();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(ActivateWizard());
 

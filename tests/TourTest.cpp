@@ -241,8 +241,8 @@ TEST_F(TourTest, ANewUsersFirstSessionsLeaveEverythingWhereTheUserPutIt)
     ASSERT_NE(StartProgram(), nullptr);
     EXPECT_TRUE(testsupport::WaitFor([] { return platform::GetEmbeddedTrayIcons().size() == 1; }))
         << "the program's icon in the tray";
-    ASSERT_NE(WizardOnceOpen(), nullptr);
-    ASSERT_TRUE(testsupport::WaitFor(WizardIsActive));
+    ASSERT_NE(Wizard(), nullptr);
+    ASSERT_TRUE(ActivateWizard());
     ASSERT_TRUE(Keys("alt+n"));
     ASSERT_TRUE(WaitForPage<WPHotKey1>());
     ASSERT_TRUE(Keys("alt+n"));

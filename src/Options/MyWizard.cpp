@@ -3,7 +3,6 @@
 #include "GUI/ToolWizard.h"
 #include "Options/OptionsHost.h"
 #include "Options/WizardLook.h"
-#include "Platform/Activation.h"
 #include "Platform/WindowPlacement.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -111,11 +110,6 @@ void MyWizard::Start()
     m_firstpage = firstPage;
     ShowPage(firstPage, true);
     Show();
-    // At the first start the main window comes up just before it and is
-    // brought to the front: the wizard over it is what the user works in.
-    if (!activation)
-        activation = std::make_unique<platform::WindowActivation>();
-    activation->Start(this, 0);
 }
 
 bool MyWizard::ShowPage(wxWizardPage* page, bool goingForward)

@@ -14,7 +14,6 @@
 #include <wx/wizard.h>
 
 #include <array>
-#include <memory>
 
 class CMyHotKeyControlWrapper;
 class OptionsHost;
@@ -22,10 +21,6 @@ class wxButton;
 class wxCheckBox;
 class wxStaticText;
 class wxTextCtrl;
-
-namespace platform {
-class WindowActivation;
-}
 
 class MyWizard : public wxWizard
 {
@@ -48,8 +43,7 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos);
     void CreateControls();
     wxWizardPage* GetFirstPage() const { return firstPage; }
-    // Shows the first page and the window, modeless, in front with the
-    // keyboard.
+    // Shows the first page and the window, modeless.
     void Start();
     // Shows the page with the keyboard on "Next >" (or "Finish") while that
     // is enabled.
@@ -69,7 +63,6 @@ private:
     OptionsHost* host = nullptr;
     wxWizardPage* firstPage = nullptr;
     bool settingsSaved = false;
-    std::unique_ptr<platform::WindowActivation> activation;
 
     wxDECLARE_DYNAMIC_CLASS(MyWizard);
     wxDECLARE_EVENT_TABLE();

@@ -183,7 +183,6 @@ void MainFrame::StopEventSources()
     // A request still under way is abandoned, not waited for.
     updateCheck.reset();
     activation->Cancel();
-    firstStartActivation.reset();
     mouseHook.reset();
     mouseHoldTimer.Stop();
     hotCornerTimer.Stop();
@@ -242,25 +241,10 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         Raise();
     }
 
-    // The first start: the wizard comes up over the window, once. A window
-    // manager hands the keyboard to each window it takes on, and the toolkit
-    // maps this window only once it has heard of its frame, which may be
-    // after the wizard's: the wizard comes once this window is in front (or
-    // the window manager did not put it there in time).
+    // The first start: the wizard comes up over the window, once.
     if (config && wizardShown == 0) {
+        RunTutorialWizard();
         config->Write("/Stat/Wizard", 1L);
-        firstStartActivation = std::make_unique<platform::WindowActivation>();
-        firstStartActivation->onDone = [this](bool) {
-            // Not from inside the activation's own call.
-            CallAfter([this] {
-                // Gone when the window is closing.
-                if (!firstStartActivation || wxTheApp->IsScheduledForDestruction(this))
-                    return;
-                firstStartActivation.reset();
-                RunTutorialWizard();
-            });
-        };
-        firstStartActivation->Start(this, 0);
     }
     return true;
 }

@@ -496,9 +496,6 @@ private:
     // (the hot key's press); 0 when none.
     unsigned long userActionTime = 0;
     std::unique_ptr<platform::WindowActivation> activation;
-    // At the first start: brings the window up before the wizard comes over
-    // it; gone once the wizard is shown.
-    std::unique_ptr<platform::WindowActivation> firstStartActivation;
     // Keeps a window manager's hand-over of the focus to one of our windows,
     // read late (after a dialog closed, say), from taking the focus back from
     // the program activated meanwhile.
