@@ -152,6 +152,13 @@ TEST_F(TooltipDesktopTest, TheTextTooltipStandsBesideTheWindowAndInsideTheScreen
     EXPECT_LE(TextTooltip()->GetBubbleSize().x, 500 + 20);
     EXPECT_GT(TextTooltip()->GetBubbleSize().y, 2 * TextTooltip()->GetCharHeight());
 
+    // Beside a window in the middle of the screen (x 416, 448 wide) there is
+    // room on neither side: the tooltip goes over the window, whole.
+    frame->ShowTextTooltip(wxString('m', 400), 865, 60, 414, 0);
+    const int wrapped = TextTooltip()->GetBubbleSize().x;
+    ASSERT_GT(wrapped, 414);
+    EXPECT_EQ(TextTooltip()->GetScreenPosition(), wxPoint(1280 - wrapped - 10, 60));
+
     ExpectMainWindowActive();
     frame->HideTooltip();
     EXPECT_FALSE(Tracking());

@@ -53,6 +53,10 @@ wxPoint PlaceTextTooltip(const wxPoint& at, const wxSize& bubble, int xLimit,
             place.x = RightOf(workArea) - bubble.x - edgeMargin;
         else if (xLimit - bubble.x > 0)
             place.x = xLimit - bubble.x;
+        else
+            // No room left of the limit either: over the main window rather
+            // than cut off by the screen's edge.
+            place.x = std::max(workArea.x, RightOf(workArea) - bubble.x - edgeMargin);
     }
     if (place.y + bubble.y > BottomOf(workArea) - edgeMargin)
         place.y = BottomOf(workArea) - bubble.y - edgeMargin;

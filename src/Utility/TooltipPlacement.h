@@ -11,8 +11,10 @@
 // Keeps a text tooltip of size `bubble`, wanted with its top-left corner at
 // `at`, 10 pixels inside the right and bottom edges of `workArea`. When it
 // does not fit to the right it ends 10 pixels before the edge, or, with an
-// `xLimit` (0: none), it ends at xLimit when that leaves it a positive x.
-// The left and top edges are not checked. A bubble of no size stays at `at`.
+// `xLimit` (0: none), it ends at xLimit when that leaves it a positive x;
+// with a limit that leaves no such room it ends 10 pixels before the edge
+// too, but begins no further left than the work area. Otherwise the left
+// and top edges are not checked. A bubble of no size stays at `at`.
 wxPoint PlaceTextTooltip(const wxPoint& at, const wxSize& bubble, int xLimit,
                          const wxRect& workArea);
 
