@@ -219,4 +219,16 @@ TEST_F(KeyRecorderTest, WaitingForReleasedModifiersIsBounded)
     EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL,
                                                    testsupport::defaultWait));
     EXPECT_EQ(platform::HeldModifiers(), 0);
+
+    // A hot key's own key, still down after its modifiers: waited for only
+    // when named.
+    ASSERT_EQ(testsupport::RunCommand("xdotool keydown c"), 0);
+    ASSERT_TRUE(testsupport::WaitFor([] { return platform::AnyKeyHeld(); }));
+    EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL, 0ms));
+    EXPECT_FALSE(
+        platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL, 300ms, VK_C));
+    EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT, 0ms, VK_INSERT));
+    ASSERT_EQ(testsupport::RunCommand("xdotool keyup c"), 0);
+    EXPECT_TRUE(platform::WaitForModifiersReleased(HOTKEY_MOD_SHIFT | HOTKEY_MOD_CONTROL,
+                                                   testsupport::defaultWait, VK_C));
 }

@@ -43,9 +43,9 @@ void SendMouseInput(int flags, unsigned char xButton)
     }
 }
 
-bool WaitForModifierKeysReleased(int modifiers, const wxString& action)
+bool WaitForModifierKeysReleased(int modifiers, const wxString& action, int virtualKey)
 {
-    if (platform::WaitForModifiersReleased(modifiers, modifierReleaseTimeout))
+    if (platform::WaitForModifiersReleased(modifiers, modifierReleaseTimeout, virtualKey))
         return true;
     wxLogInfo(_("The keys Ctrl, Alt, Shift or Win were still held after %d seconds: %s was "
                 "given up."),

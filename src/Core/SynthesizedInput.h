@@ -53,8 +53,10 @@ void SendMouseInput(int flags, unsigned char xButton);
 constexpr std::chrono::milliseconds modifierReleaseTimeout{5000};
 
 // Waits until none of `modifiers` (the hot keys' HOTKEY_MOD_* bits) is held,
-// for at most modifierReleaseTimeout (polling, asleep between polls). When
-// they are still held then, logs that `action` was given up and returns
-// false: a keystroke sent now would reach the program in front with the
-// held modifier added to it.
-bool WaitForModifierKeysReleased(int modifiers, const wxString& action);
+// nor the key of `virtualKey` when it is not 0 (a hot key's own key: while
+// it is down the hot key holds the keyboard, and a keystroke sent then
+// reaches no other program), for at most modifierReleaseTimeout (polling,
+// asleep between polls). When they are still held then, logs that `action`
+// was given up and returns false: a keystroke sent now would reach the
+// program in front with the held modifier added to it.
+bool WaitForModifierKeysReleased(int modifiers, const wxString& action, int virtualKey = 0);

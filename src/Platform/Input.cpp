@@ -150,11 +150,23 @@ bool AnyKeyHeld()
     return false;
 }
 
-bool WaitForModifiersReleased(int modifiers, std::chrono::milliseconds timeout)
+bool WaitForModifiersReleased(int modifiers, std::chrono::milliseconds timeout, int virtualKey)
 {
+    XConnection* connection = XConnection::Get();
+    const KeyCode keycode =
+        connection && virtualKey != 0
+            ? XKeysymToKeycode(connection->Display(), KeysymFromVirtualKey(virtualKey & 0xFFFF))
+            : 0;
+    const auto keyHeld = [connection, keycode] {
+        if (keycode == 0)
+            return false;
+        char keys[32] = {};
+        XQueryKeymap(connection->Display(), keys);
+        return (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if ((HeldModifiers() & modifiers) == 0)
+        if ((HeldModifiers() & modifiers) == 0 && !keyHeld())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -27,9 +27,10 @@ int HeldModifiers();
 // Whether any key of the keyboard is held now.
 bool AnyKeyHeld();
 
-// Waits until none of the `modifiers` (HOTKEY_MOD_* bits) is held, polling
-// every 10 ms and sleeping between polls, for at most `timeout`. True when
-// they were released in time (at once when none is held).
-bool WaitForModifiersReleased(int modifiers, std::chrono::milliseconds timeout);
+// Waits until none of the `modifiers` (HOTKEY_MOD_* bits) is held, nor the
+// key of `virtualKey` when it is not 0, polling every 10 ms and sleeping
+// between polls, for at most `timeout`. True when they were released in
+// time (at once when none is held).
+bool WaitForModifiersReleased(int modifiers, std::chrono::milliseconds timeout, int virtualKey = 0);
 
 } // namespace platform

@@ -125,14 +125,17 @@ void MainFrame::OnHotKeyPastePlain(wxKeyEvent&)
             [history] { history->PasteClipboardAsPlainText(); });
 }
 
-void MainFrame::OnHotKeySmartCapture(wxKeyEvent&)
+void MainFrame::OnHotKeySmartCapture(wxKeyEvent& event)
 {
     CHFrame* history = HistoryTab();
     if (!history || !history->IsDatabaseOpen() || IsHotKeyDisabledForForegroundApp())
         return;
+    // The hot key's own key too: until it is let go (a quick chord or a macro
+    // tool may let go of the modifiers first) the keyboard is still ours, and
+    // the copy would never reach the program in front.
     if (!WaitForModifierKeysReleased(platform::HOTKEY_MOD_ALT | platform::HOTKEY_MOD_SHIFT |
                                          platform::HOTKEY_MOD_CONTROL,
-                                     _("Smart Capture")))
+                                     _("Smart Capture"), event.GetKeyCode()))
         return;
     history->smartCapturePending = true;
     history->smartCaptureTick = GetTickCount();
