@@ -4,7 +4,8 @@
 // clipboard holds a large text, calls the main window with its hot key, picks
 // a clip with the arrow key and Enter, and the clip lands in that program,
 // whose clipboard is then the large text again, byte for byte, with nothing
-// new captured. Quick Copy and the plain-text paste by their hot keys.
+// new captured. Quick Copy and the plain-text paste by their hot keys, and
+// Smart Capture, which copies what is selected in the program in front.
 #include "ClipboardTestHelpers.h"
 #include "Core/UnicodeFunctions.h"
 #include "FixtureProcess.h"
@@ -14,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -274,4 +279,90 @@ TEST_F(PasteEndToEnd, QuickCopyAndThePlainTextPasteByTheirHotKeys)
                    "xclip -selection clipboard -o -t text/html 2>/dev/null") == html;
     }));
     EXPECT_EQ(Stored().size(), 4u);
+}
+
+namespace {
+
+// The menus the program `pid` shows now: its visible override-redirect
+// windows on the screen larger than a pixel (the toolkit keeps a small one
+// of its own off the screen), by their place and size.
+std::vector<std::array<int, 4>> ShownMenus(pid_t pid)
+{
+    std::vector<std::array<int, 4>> menus;
+    std::istringstream windows(testsupport::CommandOutput("xdotool search --onlyvisible --pid " +
+                                                          std::to_string(pid) + " 2>/dev/null"));
+    for (std::string window; std::getline(windows, window);) {
+        if (window.empty())
+            continue;
+        const std::string info =
+            testsupport::CommandOutput("xwininfo -id " + window + " 2>/dev/null");
+        if (info.find("Override Redirect State: yes") == std::string::npos)
+            continue;
+        std::array<int, 4> rect{};
+        const char* labels[] = {
+            "Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+        for (size_t i = 0; i < rect.size(); ++i) {
+            const size_t at = info.find(labels[i]);
+            if (at != std::string::npos)
+                rect[i] = std::atoi(info.c_str() + at + std::strlen(labels[i]));
+        }
+        if (rect[2] > 1 && rect[3] > 1 && rect[0] + rect[2] > 0 && rect[1] + rect[3] > 0)
+            menus.push_back(rect);
+    }
+    return menus;
+}
+
+} // namespace
+
+TEST_F(PasteEndToEnd, SmartCaptureCopiesTheSelectionAndShowsItsMenuOnTheMonitorOfTheProgramInFront)
+{
+    // Ctrl+Shift+C; monitoring off, so only Smart Capture stores what it copies.
+    Start("MonitorClipBoard=0\nHotKeySmartCapture=67\nHotKeySmartCaptureVK=3\n");
+    Receiver editor({TEXT_ENTRY_RECEIVER_PATH, "--title", "Editor"});
+    ASSERT_TRUE(editor.Activate());
+    ASSERT_EQ(testsupport::RunCommand("xdotool mousemove 1200 750"), 0);
+
+    const struct
+    {
+        const char* name;
+        const char* keys;
+    } chords[] = {
+        // As a macro tool or a quick tap sends it: the keys are up before the
+        // program sees the chord.
+        {"a quick chord", "xdotool key ctrl+shift+c"},
+        {"held, the modifiers let go first",
+         "xdotool keydown ctrl+shift+c sleep 0.2 keyup ctrl+shift sleep 0.2 keyup c"},
+        {"held, the key let go first",
+         "xdotool keydown ctrl+shift+c sleep 0.2 keyup c sleep 0.2 keyup shift+ctrl"},
+    };
+    for (const auto& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        const std::string text = std::string("selected for ") + chord.name;
+        const size_t from = editor.LineCount();
+        ASSERT_TRUE(editor.process.Send("select " + text));
+        ASSERT_TRUE(editor.WaitForLine("text " + text, from));
+        ASSERT_TRUE(editor.Activate());
+
+        ASSERT_EQ(testsupport::RunCommand(chord.keys), 0);
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == text; }));
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            const auto titles = Stored();
+            return !titles.empty() && titles.back() == text;
+        }));
+        // No caret to be had from the editor: the menu stands near the
+        // centre of its monitor (1280 x 800), 200 left and 100 up of it,
+        // wherever the pointer is.
+        std::vector<std::array<int, 4>> menus;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            menus = ShownMenus(pid);
+            return menus.size() == 1;
+        }));
+        if (menus.size() == 1) {
+            EXPECT_EQ(menus[0][0], 440);
+            EXPECT_EQ(menus[0][1], 300);
+        }
+        EXPECT_TRUE(Keys("Escape"));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ShownMenus(pid).empty(); }));
+        EXPECT_TRUE(testsupport::WaitFor([] { return ActiveWindowName() == "Editor"; }));
+    }
 }

@@ -14,6 +14,7 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/TickCount.h"
 #include "GUI/CHTreeCtrl.h"
+#include "Platform/FloatingWindow.h"
 #include "Platform/Sound.h"
 #include "Platform/Windows.h"
 #include "Utility/TestHooks.h"
@@ -325,9 +326,12 @@ void CHFrame::ShowSmartCaptureMenu()
     // A pop-up menu opens from a window on screen, and ours is usually
     // hidden: a one-pixel borderless window at the point stands in for it and
     // hands the menu's events on to the tab, whose commands act on the clip.
+    // It stands where it is put at once, with no window manager to place it
+    // first: the menu is placed from it as soon as it is shown.
     wxFrame* anchor =
         new wxFrame(nullptr, wxID_ANY, wxString(), point, wxSize(1, 1),
                     wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP | wxBORDER_NONE);
+    platform::DetachFromWindowManager(anchor);
     const auto forward = [this](wxEvent& event) {
         ProcessWindowEvent(event);
     };
