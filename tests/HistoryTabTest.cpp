@@ -5,6 +5,7 @@
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "ClipboardTestHelpers.h"
+#include "Core/ClipFormatNames.h"
 #include "Core/ClipTooltipText.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
@@ -910,10 +911,10 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
 // capture may read (here 4 MiB in chunks a quarter of a second apart, some
 // 16 s) is given up at the read's time limit, which holds the window no
 // longer than that: alone, the clip is not stored; after a small text, the
-// clip is stored with that text only. Which clip (its program, window title
-// and formats), what became of it and why is said once: the same offer
-// looked at again says nothing more, as it is not read again. The next copy
-// is stored as ever.
+// clip is stored with that text only. Which clip (its program and window
+// title), what became of it and why is said once, the formats offered in the
+// log: the same offer looked at again says nothing more, as it is not read
+// again. The next copy is stored as ever.
 TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
 {
     Config().Write("/Options/FilterOutBigTextClips", 0L);
@@ -924,18 +925,20 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
         const char* what;
         std::vector<std::string> targets;
         const char* said;
+        const char* offered;
         std::vector<wxString> stored;
     } cases[] = {
         {"a big text alone",
          {"UTF8_STRING=@" + file},
-         "A clip copied in clip-owner (\"Big Document\") is not stored: reading it stopped at its "
-         "CF_UNICODETEXT after 5 seconds.\nFormats offered: CF_UNICODETEXT.",
+         "A clip copied in clip-owner (\"Big Document\") is not stored: it holds a text that took "
+         "longer than 5 seconds to read.",
+         "Formats offered: CF_UNICODETEXT.",
          {}},
         {"a big page after a small text",
          {"UTF8_STRING=small text", "text/html=@" + file},
-         "A clip copied in clip-owner (\"Big Document\") is stored without its HTML Format and "
-         "the formats offered after it: reading it stopped there after 5 seconds.\nFormats "
-         "offered: CF_UNICODETEXT, HTML Format.",
+         "A clip copied in clip-owner (\"Big Document\") is stored without a formatted text "
+         "(HTML) that took longer than 5 seconds to read and the formats offered after it.",
+         "Formats offered: CF_UNICODETEXT, HTML Format.",
          {"small text"}},
     };
     for (const auto& c : cases) {
@@ -951,6 +954,7 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
         testsupport::LogRecorder log;
         frame->OnClipboardChange();
         EXPECT_EQ(log.Errors(), std::vector<wxString>{c.said}) << log.Text();
+        EXPECT_NE(log.Text().Find(c.offered), wxNOT_FOUND) << log.Text();
         EXPECT_EQ(Titles(Rows()), c.stored);
 
         frame->OnClipboardChange();
@@ -964,6 +968,83 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
         EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
         Close();
     }
+}
+
+// What the box says of a clip given up while read: what became of it and
+// what was left out, as the user knows it (no internal names of formats), in
+// one short message. A program that keeps offering such a clip raises it
+// once per limit; the later offers are counted in the log.
+TEST_F(HistoryTabTest, AClipGivenUpIsSaidInTheUsersWordsOncePerProgramAndLimit)
+{
+    CHFrame* frame = Start();
+    using Limit = platform::ClipboardContents::GivenUp::Limit;
+    const auto giveUp = [frame](const wxString& program, int format, Limit limit, bool stored) {
+        MCContentData clip;
+        clip.appname = program;
+        clip.apptitle = "Big Document";
+        std::vector<int> offered = {format};
+        if (stored) {
+            clip.AddFormat(MakeTextContent("small text")->formats.front());
+            offered.insert(offered.begin(), CF_UNICODETEXT);
+        }
+        frame->SayClipGivenUp(clip, {limit, format}, offered);
+    };
+    const struct
+    {
+        int format;
+        Limit limit;
+        bool stored;
+        const char* said;
+    } cases[] = {
+        {CF_UNICODETEXT, Limit::Bytes, false,
+         "is not stored: it holds a text of more than 256 MiB."},
+        {CF_UNICODETEXT, Limit::Time, false,
+         "is not stored: it holds a text that took longer than 5 seconds to read."},
+        {GetFormatIdByName("HTML Format"), Limit::Time, true,
+         "is stored without a formatted text (HTML) that took longer than 5 seconds to read and "
+         "the formats offered after it."},
+        {GetFormatIdByName("Rich Text Format"), Limit::Bytes, true,
+         "is stored without a formatted text (RTF) of more than 256 MiB and the formats offered "
+         "after it."},
+        {CF_DIB, Limit::Bytes, true,
+         "is stored without a picture of more than 256 MiB and the formats offered after it."},
+        {CF_HDROP, Limit::Time, false,
+         "is not stored: it holds a list of files that took longer than 5 seconds to read."},
+        {0, Limit::Time, false,
+         "is not stored: it holds a list of formats that took longer than 5 seconds to read."},
+        {GetFormatIdByName("application/x-stream"), Limit::Bytes, false,
+         "is not stored: it holds \"application/x-stream\" data of more than 256 MiB."},
+    };
+    int program = 0;
+    for (const auto& c : cases) {
+        const wxString name = wxString::Format("program-%d", ++program);
+        SCOPED_TRACE(c.said);
+        testsupport::LogRecorder log;
+        giveUp(name, c.format, c.limit, c.stored);
+        EXPECT_EQ(log.Errors(),
+                  std::vector<wxString>{"A clip copied in " + name + " (\"Big Document\") " +
+                                        wxString::FromUTF8(c.said)});
+    }
+
+    // Six offers of one program: one box; each later one is counted in the
+    // log. Another limit of that program, or another program, is said again.
+    testsupport::LogRecorder log;
+    for (int offer = 1; offer <= 6; ++offer)
+        giveUp("keeps-offering", CF_UNICODETEXT, Limit::Time, false);
+    const wxString said = "A clip copied in keeps-offering (\"Big Document\") is not stored: it "
+                          "holds a text that took longer than 5 seconds to read.";
+    EXPECT_EQ(log.Errors(), std::vector<wxString>{said});
+    EXPECT_NE(log.Text().Find(said + " (5 more times since it was shown.)"), wxNOT_FOUND)
+        << log.Text();
+    giveUp("keeps-offering", CF_UNICODETEXT, Limit::Bytes, false);
+    giveUp("another", CF_UNICODETEXT, Limit::Time, false);
+    EXPECT_EQ(log.Errors().size(), 3u) << log.Text();
+
+    // Once the while is over, the box comes again.
+    frame->givenUpQuietMs = 0;
+    giveUp("keeps-offering", CF_UNICODETEXT, Limit::Time, false);
+    EXPECT_EQ(log.Errors().size(), 4u) << log.Text();
+    EXPECT_EQ(log.Errors().back(), said);
 }
 
 // A history damaged as a failing disk damages files: 16 KB of random bytes

@@ -21,7 +21,9 @@
 #include <wx/treebase.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CHTreeCtrl;
@@ -313,6 +315,16 @@ public:
     MyDataProvider::StoreResult pendingFor = MyDataProvider::StoreResult::Busy;
     bool writeRefusalSaid = false;
     bool dropSaid = false;
+    // The clips given up while read, shown in a box once per program and
+    // limit (by `GivenUp::Limit`) for givenUpQuietMs: when it was shown, and
+    // how many were given up since, only logged.
+    struct GivenUpSaid
+    {
+        int64_t shownAt = 0;
+        unsigned long since = 0;
+    };
+    std::map<std::pair<wxString, int>, GivenUpSaid> givenUpSaid;
+    int64_t givenUpQuietMs = 30 * 60 * 1000;
     HistoryTrimmer historyTrimmer;
     TreeFiller treeFiller;
     wxTimer fillTimer;

@@ -88,6 +88,75 @@ void CHFrame::OnClipboardChange()
     }
 }
 
+namespace {
+
+// What was left unread, as the user knows it, with the limit it went past:
+// "a text of more than 256 MiB", "a picture that took longer than 5 seconds
+// to read". The internal names of formats mean nothing to a user.
+wxString DescribeGivenUp(const platform::ClipboardContents::GivenUp& givenUp)
+{
+    const bool time = givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time;
+    const int seconds = static_cast<int>(platform::clipboardReadTimeLimit.count());
+    const int mib = static_cast<int>(platform::clipboardReadByteLimit >> 20);
+    const int format = givenUp.format;
+    const wxString name = GetFormatName(format);
+    if (format == 0)
+        return time ? wxString::Format(wxPLURAL("a list of formats that took longer than %d "
+                                                "second to read",
+                                                "a list of formats that took longer than %d "
+                                                "seconds to read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a list of formats of more than %d MiB"), mib);
+    if (format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT)
+        return time ? wxString::Format(wxPLURAL("a text that took longer than %d second to read",
+                                                "a text that took longer than %d seconds to read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a text of more than %d MiB"), mib);
+    if (format == GetFormatIdByName("HTML Format"))
+        return time ? wxString::Format(wxPLURAL("a formatted text (HTML) that took longer than "
+                                                "%d second to read",
+                                                "a formatted text (HTML) that took longer than "
+                                                "%d seconds to read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a formatted text (HTML) of more than %d MiB"), mib);
+    if (format == GetFormatIdByName("Rich Text Format"))
+        return time ? wxString::Format(wxPLURAL("a formatted text (RTF) that took longer than "
+                                                "%d second to read",
+                                                "a formatted text (RTF) that took longer than "
+                                                "%d seconds to read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a formatted text (RTF) of more than %d MiB"), mib);
+    if (format == CF_DIB || format == CF_DIBV5 || format == CF_BITMAP || name.StartsWith("image/"))
+        return time ? wxString::Format(wxPLURAL("a picture that took longer than %d second to read",
+                                                "a picture that took longer than %d seconds to "
+                                                "read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a picture of more than %d MiB"), mib);
+    if (format == CF_HDROP)
+        return time ? wxString::Format(wxPLURAL("a list of files that took longer than %d "
+                                                "second to read",
+                                                "a list of files that took longer than %d "
+                                                "seconds to read",
+                                                seconds),
+                                       seconds)
+                    : wxString::Format(_("a list of files of more than %d MiB"), mib);
+    // TRANSLATORS: %s is the name a program gave its kind of data.
+    return time ? wxString::Format(wxPLURAL("\"%s\" data that took longer than %d second to read",
+                                            "\"%s\" data that took longer than %d seconds to "
+                                            "read",
+                                            seconds),
+                                   name, seconds)
+                // TRANSLATORS: %s is the name a program gave its kind of data.
+                : wxString::Format(_("\"%s\" data of more than %d MiB"), name, mib);
+}
+
+} // namespace
+
 void CHFrame::SayClipGivenUp(const MCContentData& clip,
                              const platform::ClipboardContents::GivenUp& givenUp,
                              const std::vector<int>& offered)
@@ -98,34 +167,38 @@ void CHFrame::SayClipGivenUp(const MCContentData& clip,
         source = _("an unknown program");
     else if (!clip.apptitle.empty())
         source << " (\"" << clip.apptitle << "\")";
-    wxString what = GetFormatName(givenUp.format);
-    if (givenUp.format == 0)
-        // TRANSLATORS: stands for a format's name in "reading it stopped at
-        // its %s"; the clip is not stored then.
-        what = _("list of formats");
-    const wxString limit =
-        givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time
-            // TRANSLATORS: ends "reading it stopped ... %s".
-            ? wxString::Format(_("after %d seconds"),
-                               static_cast<int>(platform::clipboardReadTimeLimit.count()))
-            // TRANSLATORS: ends "reading it stopped ... %s".
-            : wxString::Format(_("after %d MiB"),
-                               static_cast<int>(platform::clipboardReadByteLimit >> 20));
-    // What became of the clip comes first: a box of several messages shows
-    // only the start of its main one.
-    wxString text =
+    // What became of the clip comes first and stays short: a box of several
+    // messages shows only the start of its main one.
+    const wxString text =
         clip.formats.empty()
-            ? wxString::Format(_("A clip copied in %s is not stored: reading it stopped at its %s "
-                                 "%s."),
-                               source, what, limit)
-            : wxString::Format(_("A clip copied in %s is stored without its %s and the formats "
-                                 "offered after it: reading it stopped there %s."),
-                               source, what, limit);
+            ? wxString::Format(_("A clip copied in %s is not stored: it holds %s."), source,
+                               DescribeGivenUp(givenUp))
+            : wxString::Format(_("A clip copied in %s is stored without %s and the formats "
+                                 "offered after it."),
+                               source, DescribeGivenUp(givenUp));
     wxString names;
     for (int format : offered)
         names << (names.empty() ? "" : ", ") << GetFormatName(format);
+
+    // A program that keeps offering such a clip (each copy, or a tool that
+    // puts it back) would raise a box for every offer: the box comes once
+    // per program and limit for a while, and the later ones are counted in
+    // the log only.
+    const int64_t now = GetTickCount();
+    const auto key = std::make_pair(clip.appname, static_cast<int>(givenUp.limit));
+    const auto said = givenUpSaid.find(key);
+    if (said != givenUpSaid.end() && now - said->second.shownAt < givenUpQuietMs) {
+        const unsigned long since = ++said->second.since;
+        wxLogInfo(wxPLURAL("%s (%lu more time since it was shown.)",
+                           "%s (%lu more times since it was shown.)", since),
+                  text, since);
+        return;
+    }
+    givenUpSaid[key] = {now, 0};
+    // The details go to the log ahead of the box's text, which stays the
+    // box's main message.
     if (!names.empty())
-        text << "\n" << wxString::Format(_("Formats offered: %s."), names);
+        wxLogInfo(_("Formats offered: %s."), names);
     wxLogError("%s", text);
 }
 
