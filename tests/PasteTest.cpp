@@ -1,12 +1,12 @@
 // The history tab's paste engine, Quick Copy and the plain-text paste, on a
 // private display with a window manager: clips of the history pasted into a
 // GTK text field and a terminal-like window brought to the front by the
-// engine itself, the user's clipboard given back afterwards, multiple pasting
-// with every separator, Quick Copy stepping through the whole history, and
-// the ways a paste must not go through (a clipboard taken back at once, keys
-// still held, a picture as text, a second paste inside the first), a program
-// that copies during a paste, and a global hot key pressed during a paste
-// acting once it is over.
+// engine itself, the user's clipboard given back afterwards (also when the
+// clip never reached the clipboard), multiple pasting with every separator,
+// Quick Copy stepping through the whole history, and the ways a paste must
+// not go through (a clipboard taken back at once, keys still held, a picture
+// as text, a second paste inside the first), a program that copies during a
+// paste, and a global hot key pressed during a paste acting once it is over.
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "Base/ClipboardFormats.h"
@@ -24,6 +24,7 @@
 #include "LogRecorder.h"
 #include "MainFrameFixture.h"
 #include "Platform/Activation.h"
+#include "Platform/SystemClipboard.h"
 #include "Platform/TrackingTooltip.h"
 #include "Platform/Windows.h"
 #include "ReceiverReport.h"
@@ -34,6 +35,9 @@
 
 #include <wx/treectrl.h>
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +55,65 @@ std::string ClipboardText(const std::string& target = "UTF8_STRING")
 }
 
 using Receiver = fixtures::ReceiverWindow;
+
+// The program's clipboard, passing everything on to the real one, except
+// that the next `failures` seals (after `passes` that go through) fail: the
+// clipboard is taken, and the clip's formats never reach it, as when the
+// thread that serves the clipboard does not answer in time.
+class SealFailingClipboard : public platform::SystemClipboard
+{
+public:
+    SealFailingClipboard() : real(platform::SystemClipboard::Get())
+    {
+        platform::SystemClipboard::Use(this);
+    }
+    ~SealFailingClipboard() override { platform::SystemClipboard::Use(nullptr); }
+    SealFailingClipboard(const SealFailingClipboard&) = delete;
+    SealFailingClipboard& operator=(const SealFailingClipboard&) = delete;
+
+    bool IsAvailable() override { return real.IsAvailable(); }
+    std::unique_ptr<platform::ClipboardContents> Read() override { return real.Read(); }
+    bool HasFormat(int format) override { return real.HasFormat(format); }
+    platform::XWindowId Owner() override { return real.Owner(); }
+    void DescribeOwner(platform::XWindowId owner, wxString& program, wxString& title) override
+    {
+        real.DescribeOwner(owner, program, title);
+    }
+    bool CanPublish() override { return real.CanPublish(); }
+    uint64_t Take() override { return real.Take(); }
+    uint64_t TakeOver(uint64_t ours) override { return real.TakeOver(ours); }
+    SealResult Seal(uint64_t serial, std::vector<platform::ClipboardFormatBytes> formats) override
+    {
+        if (passes > 0)
+            --passes;
+        else if (failures > 0) {
+            --failures;
+            return SealResult::Failed;
+        }
+        return real.Seal(serial, std::move(formats));
+    }
+    bool Owns(uint64_t serial) override { return real.Owns(serial); }
+    uint64_t FetchCount(uint64_t serial) override { return real.FetchCount(serial); }
+    bool WaitForFetch(uint64_t serial, uint64_t after, std::chrono::milliseconds timeout) override
+    {
+        return real.WaitForFetch(serial, after, timeout);
+    }
+    platform::ClipboardWatch
+    WatchChanges(std::function<void(const platform::ClipboardChange&)> listener) override
+    {
+        return real.WatchChanges(std::move(listener));
+    }
+    platform::ClipboardWatch WatchOwnOffers(std::function<void(uint64_t serial)> listener) override
+    {
+        return real.WatchOwnOffers(std::move(listener));
+    }
+
+    int passes = 0;
+    int failures = 1;
+
+private:
+    platform::SystemClipboard& real;
+};
 
 class PasteTest : public MainFrameFixture
 {
@@ -323,6 +386,66 @@ TEST_F(PasteTest, NothingIsTypedWhenAnotherProgramTakesTheClipboardBackAtOnce)
     ASSERT_TRUE(hotkeytest::PressKeys("x"));
     EXPECT_TRUE(field.WaitForLine("text x", from)) << field.Report();
     EXPECT_EQ(field.Lines("text ", from), std::vector<std::string>{"text x"});
+}
+
+// The paste took the clipboard, but its clip never reached it: nothing more
+// is typed, and the user's clipboard comes back over the paste's empty take,
+// whether the first clip or a later one of a paste clip by clip failed.
+TEST_F(PasteTest, AClipThatNeverReachedTheClipboardStillGivesTheUsersBack)
+{
+    StartWithClips({"one", "two"});
+    SetOption("/Options/HideWindowAfter", true);
+    Receiver field({TEXT_ENTRY_RECEIVER_PATH, "--title", "Multi-line", "--multiline"});
+    ASSERT_NE(field.window, 0u);
+    const struct
+    {
+        const char* name;
+        bool oneByOne;
+        std::string typed;
+    } cases[] = {
+        {"one clip", false, ""},
+        {"the second clip of two", true, "one\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(field.Activate());
+        const size_t cleared = field.LineCount();
+        field.process.Send("clear");
+        ASSERT_TRUE(field.WaitForLine("text ", cleared));
+        const std::string before = std::string("what the user copied before ") + c.name;
+        OwnClipboard(before);
+        ASSERT_TRUE(ShowOverReceiver(field));
+        const size_t from = field.LineCount();
+        {
+            SealFailingClipboard failing;
+            testsupport::LogRecorder log;
+            if (c.oneByOne) {
+                failing.passes = 1;
+                Select({ids[0], ids[1]});
+                auto choices = std::make_shared<MultiplePastingContolData>();
+                choices->asPlainText = false;
+                choices->separatorType = MultiplePastingContolData::ST_ENTER;
+                EXPECT_TRUE(history->PasteClip(nullptr, false, choices));
+            } else {
+                Select({ids[0]});
+                EXPECT_FALSE(history->PasteSelectedClips(false));
+            }
+            EXPECT_EQ(failing.failures, 0);
+            EXPECT_EQ(log.Errors(),
+                      (std::vector<wxString>{"Failed to close the clipboard.",
+                                             "The clip could not be put on the clipboard: "
+                                             "nothing was pasted."}))
+                << log.Text();
+        }
+        EXPECT_EQ(ClipboardText(), before);
+        if (!c.typed.empty()) {
+            EXPECT_TRUE(field.WaitForLine("text " + Escaped(c.typed), from)) << field.Report();
+        }
+        // Typed after the paste returned: the field holds only that besides.
+        ASSERT_TRUE(field.Activate());
+        ASSERT_TRUE(hotkeytest::PressKeys("x"));
+        EXPECT_TRUE(field.WaitForLine("text " + Escaped(c.typed + "x"), from)) << field.Report();
+    }
 }
 
 // A program that copies while a paste runs (one that copies what is pasted

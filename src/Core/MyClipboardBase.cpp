@@ -131,6 +131,7 @@ bool MyClipboardBase::Empty()
     session.reset();
     readFormats.clear();
     pending.reset();
+    takenSerial = 0;
     uint64_t serial = 0;
     if (system.CanPublish())
         serial = replaceOnlyOffer != 0 ? system.TakeOver(replaceOnlyOffer) : system.Take();
@@ -144,6 +145,7 @@ bool MyClipboardBase::Empty()
     }
     pending = std::make_unique<PendingWrite>();
     pending->serial = serial;
+    takenSerial = serial;
     return true;
 }
 

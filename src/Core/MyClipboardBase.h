@@ -61,6 +61,10 @@ public:
     // The offer that the last Close put on the clipboard (0: none), for
     // waiting until another program has fetched it.
     uint64_t writtenSerial = 0;
+    // The offer with which the last Empty took the clipboard (0: none),
+    // whether or not its formats reached it on Close: while it holds the
+    // clipboard, nobody else's contents are there.
+    uint64_t takenSerial = 0;
     // Set before writing: the write takes the clipboard only from our offer
     // with this serial, while that offer still holds it; what another
     // program put there since stays, and the write fails. 0: from anyone.

@@ -137,10 +137,11 @@ bool PasteService::Run(bool keepWindow, const std::function<bool()>& deliver,
             }
         }
 
-        // Given back only over the paste's own offer: a program that copied
-        // meanwhile (a clipboard tool, a program that copies what is pasted
-        // into it) keeps what it put there, and the capture gate takes it
-        // once the paste is over. Nothing put, nothing to give back.
+        // Given back only over the paste's own take, sealed or not: a
+        // program that copied meanwhile (a clipboard tool, a program that
+        // copies what is pasted into it) keeps what it put there, and the
+        // capture gate takes it once the paste is over. Nothing taken,
+        // nothing to give back.
         if (saved && pastedOffer != 0)
             RestoreClipboard(*saved, hold);
         pastedOffer = 0;
@@ -227,6 +228,11 @@ bool PasteService::PutClipAndSendPaste(MCContentDataBase& clip)
         const bool put = clip.PutToClipboard(&clipboard, options.addCVIFormatWhenPasting);
         const bool closed = clipboard.Close();
         if (!put || !closed) {
+            // Our take may hold the clipboard without the clip (its formats
+            // could not be handed over): the user's clipboard is given back
+            // over it as over a clip.
+            if (OwnsClipboard(clipboard.takenSerial))
+                pastedOffer = clipboard.takenSerial;
             if (pastedOffer != 0 && !OwnsClipboard(pastedOffer))
                 wxLogError(_("Another program changed the clipboard during the paste: its "
                              "contents were kept, and the rest was not pasted."));

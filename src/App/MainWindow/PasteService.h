@@ -18,8 +18,8 @@
 //   8. `deliver`: for each clip, PutClipAndSendPaste puts it on the
 //      clipboard, types the paste keystroke and waits until the target has
 //      fetched it;
-//   9. the saved clipboard given back, if the paste put a clip and its
-//      offer still holds the clipboard;
+//   9. the saved clipboard given back, if the paste took the clipboard
+//      and its take still holds it (its clip complete or not);
 //  10. `afterRestore`, then the main window shown again unless it hides
 //      after pasting.
 // Quick Copy is the same road cut in two: PutForQuickCopy puts the clip
@@ -147,8 +147,9 @@ private:
 
     // Set while a paste or a Quick Copy put runs.
     bool running = false;
-    // The offer of the running paste's last clip (0: none put yet): the
-    // paste's next write replaces only it.
+    // The offer of the running paste's last clip, or its take when the clip
+    // did not reach the clipboard (0: none yet): the paste's next write, and
+    // the restore, replace only it.
     uint64_t pastedOffer = 0;
     std::vector<std::function<void()>> waiting;
 };
