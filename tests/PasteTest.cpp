@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/treectrl.h>
 
 #include <chrono>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -55,6 +57,23 @@ std::string ClipboardText(const std::string& target = "UTF8_STRING")
 }
 
 using Receiver = fixtures::ReceiverWindow;
+
+// Waits, with the common bound, for the receiver's report `line` after its
+// first `from` lines, without handling any event of ours: from inside a
+// paste, whose yields must not be nested.
+bool ReportedWithoutEvents(Receiver& receiver, const std::string& line, size_t from)
+{
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::defaultWait;
+    for (;;) {
+        receiver.process.Poll();
+        if (receiver.process.FindLine([&](const std::string& found) { return found == line; },
+                                      from))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+}
 
 // The program's clipboard, passing everything on to the real one, except
 // that the next `failures` seals (after `passes` that go through) fail: the
@@ -458,9 +477,6 @@ TEST_F(PasteTest, ACopyMadeDuringThePasteStaysOnTheClipboardAndIsCapturedOnceAft
     MainFrame* frame = StartWithClips({"one", "two", "three"}, true);
     SetOption("/Options/PasteWithCtrlV", true);
     SetOption("/Options/HideWindowAfter", true);
-    // The paste's pause after its keystroke: the receiver copies within it,
-    // well before the paste goes on.
-    SetOption("/Options/Sleep", 500L);
     for (const bool oneByOne : {false, true}) {
         SCOPED_TRACE(oneByOne ? "clip by clip" : "one clip");
         const std::string suffix = oneByOne ? " (clip by clip)" : " (one clip)";
@@ -473,6 +489,25 @@ TEST_F(PasteTest, ACopyMadeDuringThePasteStaysOnTheClipboardAndIsCapturedOnceAft
         ASSERT_TRUE(NewestTitleIs(before));
         ASSERT_TRUE(ShowOverReceiver(receiver));
         const size_t from = receiver.LineCount();
+        // The receiver copies once it has fetched the pasted clip. The paste
+        // goes on only after the receiver said it copied, however slow the
+        // machine: its first yield after that fetch waits for the report.
+        uint64_t offer = 0;
+        const platform::ClipboardWatch offers =
+            platform::SystemClipboard::Get().WatchOwnOffers([&offer](uint64_t serial) {
+                if (offer == 0)
+                    offer = serial;
+            });
+        bool waited = false;
+        bool copiedInTime = false;
+        const auto waitForTheCopy = [&](wxIdleEvent& event) {
+            event.Skip();
+            if (waited || offer == 0 || ClipboardFetchCount(offer) == 0)
+                return;
+            waited = true;
+            copiedInTime = ReportedWithoutEvents(receiver, "copied", from);
+        };
+        wxTheApp->Bind(wxEVT_IDLE, waitForTheCopy);
         testsupport::LogRecorder log;
         if (oneByOne) {
             Select({ids[0], ids[1], ids[2]});
@@ -484,6 +519,8 @@ TEST_F(PasteTest, ACopyMadeDuringThePasteStaysOnTheClipboardAndIsCapturedOnceAft
             Select({ids[0]});
             EXPECT_TRUE(history->PasteSelectedClips(false));
         }
+        wxTheApp->Unbind(wxEVT_IDLE, waitForTheCopy);
+        EXPECT_TRUE(copiedInTime) << receiver.Report();
         EXPECT_FALSE(frame->Paste().IsRunning());
         EXPECT_TRUE(receiver.WaitForLine("copied", from)) << receiver.Report();
         EXPECT_TRUE(NewestTitleIs(copied)) << testing::PrintToString(Titles());
