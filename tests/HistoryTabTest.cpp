@@ -88,6 +88,15 @@ struct Row
     wxString appname;
 };
 
+// How many of the recorded messages the program's windows show (a box
+// shows those at information level and above).
+size_t Shown(const testsupport::LogRecorder& log)
+{
+    return static_cast<size_t>(std::count_if(
+        log.Records().begin(), log.Records().end(),
+        [](const testsupport::LogRecorder::Record& r) { return r.level <= wxLOG_Info; }));
+}
+
 class HistoryTabTest : public MainFrameFixture
 {
 protected:
@@ -912,9 +921,11 @@ TEST_F(HistoryTabTest, AtTheEndWaitingClipsAreStoredWhenTheLockGoesInTimeElseRep
 // 16 s) is given up at the read's time limit, which holds the window no
 // longer than that: alone, the clip is not stored; after a small text, the
 // clip is stored with that text only. Which clip (its program and window
-// title), what became of it and why is said once, the formats offered in the
-// log: the same offer looked at again says nothing more, as it is not read
-// again. The next copy is stored as ever.
+// title), what became of it and why is said once, in a box of that message
+// alone, and the formats offered are logged on standard error: the same
+// offer looked at again says nothing more, as it is not read again, and the
+// program's next offer of such a clip is only counted there. The next copy
+// is stored as ever.
 TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
 {
     Config().Write("/Options/FilterOutBigTextClips", 0L);
@@ -927,19 +938,22 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
         const char* said;
         const char* offered;
         std::vector<wxString> stored;
+        bool offeredAgain;
     } cases[] = {
         {"a big text alone",
          {"UTF8_STRING=@" + file},
          "A clip copied in clip-owner (\"Big Document\") is not stored: it holds a text that took "
-         "longer than 5 seconds to read.",
+         "longer than 5 seconds.",
          "Formats offered: CF_UNICODETEXT.",
-         {}},
+         {},
+         true},
         {"a big page after a small text",
          {"UTF8_STRING=small text", "text/html=@" + file},
-         "A clip copied in clip-owner (\"Big Document\") is stored without a formatted text "
-         "(HTML) that took longer than 5 seconds to read and the formats offered after it.",
+         "A clip copied in clip-owner (\"Big Document\") is stored in part, without a formatted "
+         "text (HTML) that took longer than 5 seconds.",
          "Formats offered: CF_UNICODETEXT, HTML Format.",
-         {"small text"}},
+         {"small text"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -952,13 +966,31 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
         ASSERT_TRUE(owner.Ready());
 
         testsupport::LogRecorder log;
+        testing::internal::CaptureStderr();
         frame->OnClipboardChange();
+        std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.Errors(), std::vector<wxString>{c.said}) << log.Text();
-        EXPECT_NE(log.Text().Find(c.offered), wxNOT_FOUND) << log.Text();
+        EXPECT_EQ(Shown(log), 1u) << log.Text();
+        EXPECT_NE(logged.find(std::string("Kestrilog: ") + c.said + " " + c.offered),
+                  std::string::npos)
+            << logged;
         EXPECT_EQ(Titles(Rows()), c.stored);
 
         frame->OnClipboardChange();
-        EXPECT_EQ(log.Errors().size(), 1u) << log.Text();
+        EXPECT_EQ(Shown(log), 1u) << log.Text();
+
+        if (c.offeredAgain) {
+            cliptest::ClipOwner again(arguments);
+            ASSERT_TRUE(again.Ready());
+            testing::internal::CaptureStderr();
+            frame->OnClipboardChange();
+            logged = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Shown(log), 1u) << log.Text();
+            EXPECT_NE(logged.find(std::string("Kestrilog: ") + c.said +
+                                  " (1 more time since it was shown.)"),
+                      std::string::npos)
+                << logged;
+        }
 
         SetClipboardText("next");
         frame->OnClipboardChange();
@@ -973,7 +1005,8 @@ TEST_F(HistoryTabTest, AClipTooBigToReadInTimeIsSaidOnceWithWhatIsKnownOfIt)
 // What the box says of a clip given up while read: what became of it and
 // what was left out, as the user knows it (no internal names of formats), in
 // one short message. A program that keeps offering such a clip raises it
-// once per limit; the later offers are counted in the log.
+// once per limit for a while; the later offers are only counted in the log,
+// on standard error.
 TEST_F(HistoryTabTest, AClipGivenUpIsSaidInTheUsersWordsOncePerProgramAndLimit)
 {
     CHFrame* frame = Start();
@@ -999,19 +1032,16 @@ TEST_F(HistoryTabTest, AClipGivenUpIsSaidInTheUsersWordsOncePerProgramAndLimit)
         {CF_UNICODETEXT, Limit::Bytes, false,
          "is not stored: it holds a text of more than 256 MiB."},
         {CF_UNICODETEXT, Limit::Time, false,
-         "is not stored: it holds a text that took longer than 5 seconds to read."},
+         "is not stored: it holds a text that took longer than 5 seconds."},
         {GetFormatIdByName("HTML Format"), Limit::Time, true,
-         "is stored without a formatted text (HTML) that took longer than 5 seconds to read and "
-         "the formats offered after it."},
+         "is stored in part, without a formatted text (HTML) that took longer than 5 seconds."},
         {GetFormatIdByName("Rich Text Format"), Limit::Bytes, true,
-         "is stored without a formatted text (RTF) of more than 256 MiB and the formats offered "
-         "after it."},
-        {CF_DIB, Limit::Bytes, true,
-         "is stored without a picture of more than 256 MiB and the formats offered after it."},
+         "is stored in part, without a formatted text (RTF) of more than 256 MiB."},
+        {CF_DIB, Limit::Bytes, true, "is stored in part, without a picture of more than 256 MiB."},
         {CF_HDROP, Limit::Time, false,
-         "is not stored: it holds a list of files that took longer than 5 seconds to read."},
+         "is not stored: it holds a list of files that took longer than 5 seconds."},
         {0, Limit::Time, false,
-         "is not stored: it holds a list of formats that took longer than 5 seconds to read."},
+         "is not stored: it holds a list of formats that took longer than 5 seconds."},
         {GetFormatIdByName("application/x-stream"), Limit::Bytes, false,
          "is not stored: it holds \"application/x-stream\" data of more than 256 MiB."},
     };
@@ -1024,18 +1054,25 @@ TEST_F(HistoryTabTest, AClipGivenUpIsSaidInTheUsersWordsOncePerProgramAndLimit)
         EXPECT_EQ(log.Errors(),
                   std::vector<wxString>{"A clip copied in " + name + " (\"Big Document\") " +
                                         wxString::FromUTF8(c.said)});
+        EXPECT_EQ(Shown(log), 1u) << log.Text();
     }
 
-    // Six offers of one program: one box; each later one is counted in the
-    // log. Another limit of that program, or another program, is said again.
+    // Six offers of one program: one box, nothing more in the program's
+    // windows; each later one is counted in the log. Another limit of that
+    // program, or another program, is said again.
     testsupport::LogRecorder log;
+    testing::internal::CaptureStderr();
     for (int offer = 1; offer <= 6; ++offer)
         giveUp("keeps-offering", CF_UNICODETEXT, Limit::Time, false);
+    const std::string logged = testing::internal::GetCapturedStderr();
     const wxString said = "A clip copied in keeps-offering (\"Big Document\") is not stored: it "
-                          "holds a text that took longer than 5 seconds to read.";
+                          "holds a text that took longer than 5 seconds.";
     EXPECT_EQ(log.Errors(), std::vector<wxString>{said});
-    EXPECT_NE(log.Text().Find(said + " (5 more times since it was shown.)"), wxNOT_FOUND)
-        << log.Text();
+    EXPECT_EQ(Shown(log), 1u) << log.Text();
+    EXPECT_NE(
+        logged.find("Kestrilog: " + said.utf8_string() + " (5 more times since it was shown.)"),
+        std::string::npos)
+        << logged;
     giveUp("keeps-offering", CF_UNICODETEXT, Limit::Bytes, false);
     giveUp("another", CF_UNICODETEXT, Limit::Time, false);
     EXPECT_EQ(log.Errors().size(), 3u) << log.Text();

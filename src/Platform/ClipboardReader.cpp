@@ -499,17 +499,19 @@ FetchStatus ClipboardSession::Impl::Request(SelectionReader& reader, Atom target
         Stall(reader);
         break;
     case FetchStatus::OverTime:
-        wxLogInfo("The clipboard owner kept sending for more than %d s: nothing more is read "
-                  "from it until the clipboard changes.",
-                  static_cast<int>(sessionTimeLimit.count()));
+        // The caller says what became of the clip (GaveUp); a notice here
+        // would raise a box of its own for every such offer.
+        wxLogDebug("The clipboard owner kept sending for more than %d s: nothing more is read "
+                   "from it until the clipboard changes.",
+                   static_cast<int>(sessionTimeLimit.count()));
         givenUp = {ClipboardContents::GivenUp::Limit::Time, reading};
         Stall(reader);
         break;
     case FetchStatus::TooLarge:
         if (bytesLeft < maxBytes) {
-            wxLogInfo("The clipboard owner sent more than %d MiB: nothing more is read from it "
-                      "until the clipboard changes.",
-                      static_cast<int>(sessionByteLimit >> 20));
+            wxLogDebug("The clipboard owner sent more than %d MiB: nothing more is read from "
+                       "it until the clipboard changes.",
+                       static_cast<int>(sessionByteLimit >> 20));
             givenUp = {ClipboardContents::GivenUp::Limit::Bytes, reading};
             Stall(reader);
         }

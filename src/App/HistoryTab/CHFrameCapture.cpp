@@ -28,6 +28,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 void CHFrame::OnClipboardChange()
@@ -91,8 +92,8 @@ void CHFrame::OnClipboardChange()
 namespace {
 
 // What was left unread, as the user knows it, with the limit it went past:
-// "a text of more than 256 MiB", "a picture that took longer than 5 seconds
-// to read". The internal names of formats mean nothing to a user.
+// "a text of more than 256 MiB", "a picture that took longer than 5
+// seconds". The internal names of formats mean nothing to a user.
 wxString DescribeGivenUp(const platform::ClipboardContents::GivenUp& givenUp)
 {
     const bool time = givenUp.limit == platform::ClipboardContents::GivenUp::Limit::Time;
@@ -101,58 +102,52 @@ wxString DescribeGivenUp(const platform::ClipboardContents::GivenUp& givenUp)
     const int format = givenUp.format;
     const wxString name = GetFormatName(format);
     if (format == 0)
-        return time ? wxString::Format(wxPLURAL("a list of formats that took longer than %d "
-                                                "second to read",
+        return time ? wxString::Format(wxPLURAL("a list of formats that took longer than %d second",
                                                 "a list of formats that took longer than %d "
-                                                "seconds to read",
+                                                "seconds",
                                                 seconds),
                                        seconds)
                     : wxString::Format(_("a list of formats of more than %d MiB"), mib);
     if (format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT)
-        return time ? wxString::Format(wxPLURAL("a text that took longer than %d second to read",
-                                                "a text that took longer than %d seconds to read",
-                                                seconds),
+        return time ? wxString::Format(wxPLURAL("a text that took longer than %d second",
+                                                "a text that took longer than %d seconds", seconds),
                                        seconds)
                     : wxString::Format(_("a text of more than %d MiB"), mib);
     if (format == GetFormatIdByName("HTML Format"))
         return time ? wxString::Format(wxPLURAL("a formatted text (HTML) that took longer than "
-                                                "%d second to read",
+                                                "%d second",
                                                 "a formatted text (HTML) that took longer than "
-                                                "%d seconds to read",
+                                                "%d seconds",
                                                 seconds),
                                        seconds)
                     : wxString::Format(_("a formatted text (HTML) of more than %d MiB"), mib);
     if (format == GetFormatIdByName("Rich Text Format"))
         return time ? wxString::Format(wxPLURAL("a formatted text (RTF) that took longer than "
-                                                "%d second to read",
+                                                "%d second",
                                                 "a formatted text (RTF) that took longer than "
-                                                "%d seconds to read",
+                                                "%d seconds",
                                                 seconds),
                                        seconds)
                     : wxString::Format(_("a formatted text (RTF) of more than %d MiB"), mib);
     if (format == CF_DIB || format == CF_DIBV5 || format == CF_BITMAP || name.StartsWith("image/"))
-        return time ? wxString::Format(wxPLURAL("a picture that took longer than %d second to read",
-                                                "a picture that took longer than %d seconds to "
-                                                "read",
+        return time ? wxString::Format(wxPLURAL("a picture that took longer than %d second",
+                                                "a picture that took longer than %d seconds",
                                                 seconds),
                                        seconds)
                     : wxString::Format(_("a picture of more than %d MiB"), mib);
     if (format == CF_HDROP)
-        return time ? wxString::Format(wxPLURAL("a list of files that took longer than %d "
-                                                "second to read",
-                                                "a list of files that took longer than %d "
-                                                "seconds to read",
+        return time ? wxString::Format(wxPLURAL("a list of files that took longer than %d second",
+                                                "a list of files that took longer than %d seconds",
                                                 seconds),
                                        seconds)
                     : wxString::Format(_("a list of files of more than %d MiB"), mib);
     // TRANSLATORS: %s is the name a program gave its kind of data.
-    return time ? wxString::Format(wxPLURAL("\"%s\" data that took longer than %d second to read",
-                                            "\"%s\" data that took longer than %d seconds to "
-                                            "read",
-                                            seconds),
-                                   name, seconds)
-                // TRANSLATORS: %s is the name a program gave its kind of data.
-                : wxString::Format(_("\"%s\" data of more than %d MiB"), name, mib);
+    return time
+               ? wxString::Format(wxPLURAL("\"%s\" data that took longer than %d second",
+                                           "\"%s\" data that took longer than %d seconds", seconds),
+                                  name, seconds)
+               // TRANSLATORS: %s is the name a program gave its kind of data.
+               : wxString::Format(_("\"%s\" data of more than %d MiB"), name, mib);
 }
 
 } // namespace
@@ -167,38 +162,36 @@ void CHFrame::SayClipGivenUp(const MCContentData& clip,
         source = _("an unknown program");
     else if (!clip.apptitle.empty())
         source << " (\"" << clip.apptitle << "\")";
-    // What became of the clip comes first and stays short: a box of several
+    // One short message, what became of the clip first: a box of several
     // messages shows only the start of its main one.
     const wxString text =
         clip.formats.empty()
             ? wxString::Format(_("A clip copied in %s is not stored: it holds %s."), source,
                                DescribeGivenUp(givenUp))
-            : wxString::Format(_("A clip copied in %s is stored without %s and the formats "
-                                 "offered after it."),
-                               source, DescribeGivenUp(givenUp));
-    wxString names;
-    for (int format : offered)
-        names << (names.empty() ? "" : ", ") << GetFormatName(format);
+            : wxString::Format(_("A clip copied in %s is stored in part, without %s."), source,
+                               DescribeGivenUp(givenUp));
 
     // A program that keeps offering such a clip (each copy, or a tool that
     // puts it back) would raise a box for every offer: the box comes once
-    // per program and limit for a while, and the later ones are counted in
-    // the log only.
+    // per program and limit for a while, and the later ones are only
+    // counted in the program's log, its standard error.
     const int64_t now = GetTickCount();
     const auto key = std::make_pair(clip.appname, static_cast<int>(givenUp.limit));
     const auto said = givenUpSaid.find(key);
     if (said != givenUpSaid.end() && now - said->second.shownAt < givenUpQuietMs) {
         const unsigned long since = ++said->second.since;
-        wxLogInfo(wxPLURAL("%s (%lu more time since it was shown.)",
-                           "%s (%lu more times since it was shown.)", since),
-                  text, since);
+        std::fprintf(stderr, "Kestrilog: %s (%lu more %s since it was shown.)\n",
+                     text.utf8_string().c_str(), since, since == 1 ? "time" : "times");
         return;
     }
     givenUpSaid[key] = {now, 0};
-    // The details go to the log ahead of the box's text, which stays the
-    // box's main message.
+    wxString names;
+    for (int format : offered)
+        names << (names.empty() ? " Formats offered: " : ", ") << GetFormatName(format);
     if (!names.empty())
-        wxLogInfo(_("Formats offered: %s."), names);
+        names << ".";
+    std::fprintf(stderr, "Kestrilog: %s%s\n", text.utf8_string().c_str(),
+                 names.utf8_string().c_str());
     wxLogError("%s", text);
 }
 
