@@ -654,8 +654,9 @@ TEST_F(ReturnKeyTest, ReturnAnswersAMessageBoxWithTheButtonItNamesDefault)
 // window left behind that program: the quit question from the tray icon's
 // menu, a dialog that a notification's click opens. A window manager that
 // guards the keyboard gives it to a new window only while the window's parent
-// has it; the program asks for it for each of its dialogs, so that Return
-// answers the dialog and does not go to the other program.
+// has it; the program asks for it for each dialog the user opens (the
+// test's commands stand for the user's), so that Return answers the dialog
+// and does not go to the other program.
 TEST_F(ReturnKeyTest, ADialogOpenedWhileAnotherProgramHasTheKeyboardTakesIt)
 {
     fixtures::ReceiverWindow other({TEXT_ENTRY_RECEIVER_PATH, "--title", "Another program"});

@@ -205,6 +205,10 @@ bool MyApp::OnInit()
     // answer).
     platform::TitleUntitledMessageBoxes();
     platform::ActivateModalWindows();
+    // The user started the program: what it asks before its window comes up
+    // (the language, another instance that does not answer) comes with the
+    // keyboard.
+    const platform::UserRequestScope startedByTheUser;
     // Before anything can ask for it: the store is never made on demand.
     wxConfigBase::DontCreateOnDemand();
 

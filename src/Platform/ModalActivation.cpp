@@ -48,21 +48,77 @@ void OnUnmap(GtkWidget* window, gpointer)
     Forget(window);
 }
 
-// Runs as any widget is mapped, once the toolkit has asked the server to
-// show it.
+// Live UserRequestScopes.
+int userRequests = 0;
+
+// Marks a window that came up while nobody asked for it.
+const char* const unaskedKey = "kestrilog-unasked";
+
+// The windows the user works in: menus, tooltips and pop-ups are none.
+bool IsModalWindow(GtkWidget* widget)
+{
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return false;
+    GtkWindow* window = GTK_WINDOW(widget);
+    return gtk_window_get_modal(window) &&
+           gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL;
+}
+
+// Whether the user asked for a window that comes up now. A window of ours
+// that has the keyboard says that the user works in the program: what comes
+// up answers what they do there. The key or click that a handler still runs
+// for says nothing by itself: the keyboard may have gone to another program
+// since (the Return that started a paste, whose target has it back).
+bool AskedForNow()
+{
+    if (userRequests > 0)
+        return true;
+    GList* toplevels = gtk_window_list_toplevels();
+    bool active = false;
+    for (GList* item = toplevels; item && !active; item = item->next)
+        active = gtk_window_is_active(GTK_WINDOW(item->data));
+    g_list_free(toplevels);
+    return active;
+}
+
+// Before the window goes on screen, when the window manager takes from it
+// whether to give it the keyboard.
+void DecideBeforeShowing(GtkWindow* window)
+{
+    const bool unasked = !AskedForNow();
+    if (unasked == (g_object_get_data(G_OBJECT(window), unaskedKey) != nullptr))
+        return;
+    g_object_set_data(G_OBJECT(window), unaskedKey, unasked ? GINT_TO_POINTER(1) : nullptr);
+    // Not focused on its map, the window goes out with 0 as the time of the
+    // user action that showed it: the window manager leaves the keyboard
+    // where it is and shows the window all the same.
+    gtk_window_set_focus_on_map(window, !unasked);
+}
+
+// Runs as any widget is mapped, after its own handler. A window maps its
+// children before it asks the server to show itself: its first child is
+// where it is told how to come up.
 gboolean OnMap(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
 {
     GtkWidget* widget = EmittingWidget(count, values);
-    if (!widget || !GTK_IS_WINDOW(widget))
+    if (!widget)
         return TRUE;
-    GtkWindow* window = GTK_WINDOW(widget);
-    // Menus, tooltips and pop-ups are no windows the user works in.
-    if (!gtk_window_get_modal(window) || gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL)
+    if (!GTK_IS_WINDOW(widget)) {
+        GtkWidget* parent = gtk_widget_get_parent(widget);
+        GdkWindow* parentWindow = IsModalWindow(parent) ? gtk_widget_get_window(parent) : nullptr;
+        if (parentWindow && !gdk_window_is_visible(parentWindow))
+            DecideBeforeShowing(GTK_WINDOW(parent));
+        return TRUE;
+    }
+    if (!IsModalWindow(widget))
         return TRUE;
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
     if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
         return TRUE;
     Forget(widget);
+    // It gets the keyboard once the user clicks it.
+    if (g_object_get_data(G_OBJECT(widget), unaskedKey))
+        return TRUE;
     auto modal = std::make_unique<ShownModal>();
     modal->window = widget;
     modal->unmapHandler = g_signal_connect(widget, "unmap", G_CALLBACK(OnUnmap), nullptr);
@@ -81,6 +137,16 @@ void ActivateModalWindows()
     static bool installed = false;
     if (!installed)
         installed = AddWidgetSignalHook("map", &OnMap, nullptr).id != 0;
+}
+
+UserRequestScope::UserRequestScope()
+{
+    ++userRequests;
+}
+
+UserRequestScope::~UserRequestScope()
+{
+    --userRequests;
 }
 
 } // namespace platform

@@ -62,7 +62,13 @@ int main(int argc, char** argv)
         wxEntryCleanup();
         return 2;
     }
-    const int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        // The tests run the program's commands as the user's clicks and keys
+        // would: their dialogs come with the keyboard.
+        const platform::UserRequestScope asked;
+        rc = RUN_ALL_TESTS();
+    }
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;

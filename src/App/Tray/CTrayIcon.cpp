@@ -5,6 +5,7 @@
 #include "App/MainWindow/WindowPresenter.h"
 #include "Options/MainFrameOptions.h"
 #include "Platform/DesktopNotification.h"
+#include "Platform/ModalActivation.h"
 #include "Platform/TrayIcons.h"
 #include "Utility/AppFolders.h"
 #include "Utility/Helpers.h"
@@ -136,6 +137,9 @@ void CTrayIcon::OnLeftDown(wxTaskBarIconEvent&)
 
 void CTrayIcon::OnExit(wxCommandEvent&)
 {
+    // The menu of the icon is open over the program the user works in: the
+    // question comes with the keyboard all the same.
+    const platform::UserRequestScope chosen;
     window.Quit(false);
 }
 
@@ -154,6 +158,7 @@ void CTrayIcon::OnMonitorClipboard(wxCommandEvent&)
 
 void CTrayIcon::OnBalloonClick(wxTaskBarIconEvent&)
 {
+    const platform::UserRequestScope clicked;
     services.ShowSharePrompt(false);
 }
 
