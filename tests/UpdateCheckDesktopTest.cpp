@@ -15,6 +15,7 @@
 #include <wx/app.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,16 +146,17 @@ TEST_F(UpdateCheckDesktopTest, TheAutomaticCheckIsSilentUnlessItFails)
     struct Case
     {
         const char* mode;
-        bool box;
+        // The box that comes, if any.
+        const char* box;
     };
-    const Case cases[] = {{"same", false}, {"missing", true}};
+    const Case cases[] = {{"same", nullptr}, {"missing", errorTitle}, {"newer", newerTitle}};
     for (const Case& c : cases) {
         UseServer(c.mode);
         // Due: the last check was 40 days ago.
         const wxDateTime longAgo = wxDateTime::Now() - wxDateSpan::Days(40);
         Config().Write("/updates/LastUpdate", static_cast<long>(LocalMidnightSeconds(longAgo)));
         Config().Write("/updates/ErrorCount", 0L);
-        testsupport::BoxAnswerer answerer(boxTitles);
+        auto answerer = std::make_unique<testsupport::BoxAnswerer>(boxTitles);
         MainFrame* frame = StartShown();
         EXPECT_TRUE(frame->pUpdateCheckTimer);
         // Five seconds after the start.
@@ -169,13 +171,24 @@ TEST_F(UpdateCheckDesktopTest, TheAutomaticCheckIsSilentUnlessItFails)
         EXPECT_TRUE(server.Logged(c.mode + std::string("/download/updates.php?") +
                                   query.utf8_string() + "&s=qkau"));
         if (c.box) {
-            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }));
-            EXPECT_EQ(answerer.Answered(), std::vector<std::string>{errorTitle});
+            EXPECT_TRUE(testsupport::WaitFor([&] { return !answerer->Answered().empty(); }));
+            EXPECT_EQ(answerer->Answered(), std::vector<std::string>{c.box});
         } else {
             // No box comes.
-            EXPECT_FALSE(testsupport::WaitFor([&] { return !answerer.Answered().empty(); }, 1s));
+            EXPECT_FALSE(testsupport::WaitFor([&] { return !answerer->Answered().empty(); }, 1s));
         }
         EXPECT_TRUE(testsupport::WaitFor([&] { return !frame->pUpdateCheckTimer; }));
+        answerer.reset();
+        if (std::string(c.mode) == "newer") {
+            // Nobody asked for the question: Return, which may have been
+            // meant for the window below, answers No. The command's own
+            // question, asked for, takes Return as Yes.
+            testsupport::BoxAnswerer asked(boxTitles);
+            Command(MainFrame::ID_CHECK_FOR_UPDATES);
+            EXPECT_TRUE(browser.WaitForPage((homePageUrl + "&s=qkunc").utf8_string()));
+            EXPECT_FALSE(browser.Opened((homePageUrl + "&s=qkau").utf8_string()))
+                << testing::PrintToString(browser.Pages());
+        }
         Close();
     }
 }

@@ -262,9 +262,11 @@ bool UpdateChecker::Announce(int result, const wxString& currentVersionText,
                          wxOK);
         return false;
     }
+    // Nobody asked for the automatic check's question: a Return meant for
+    // the window it comes over must not open a web page.
     if (wxMessageBox(GetMessage(currentVersionText) +
                          _("\n\nDo you want to open website for an update?"),
-                     appName, wxYES_NO | wxICON_INFORMATION) == wxYES)
+                     appName, wxYES_NO | wxICON_INFORMATION | (silent ? wxNO_DEFAULT : 0)) == wxYES)
         OpenWebPage(webSite);
     return true;
 }
