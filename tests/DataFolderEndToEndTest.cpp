@@ -1,13 +1,18 @@
 // What the real program leaves in its data folder: the history, its journal,
 // the settings and their copy are the user's alone whatever the umask and
 // however an earlier run left them; settings that a user or a damaged file
-// made absurd do not stop the capture; and no clip is lost while the folder
-// cannot be written. The program is started with a private HOME on a display
-// with a window manager; xclip sets the clipboard.
+// made absurd do not stop the capture; no clip is lost while the folder
+// cannot be written, nor at the end of the session without a word. The
+// program is started with a private HOME on a display with a window manager;
+// xclip sets the clipboard.
 #include "ClipboardTestHelpers.h"
+#include "Core/DuplicateCheckList.h"
+#include "Core/MCContentData.h"
+#include "Core/MyClipboardBase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/SNDataProvider.h"
 #include "Core/Sql/SqlDatabase.h"
+#include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
 #include "Platform/ClipboardReader.h"
 #include "Platform/Windows.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -99,6 +105,16 @@ public:
     bool WaitReady() const
     {
         return testsupport::WaitFor([this] { return fs::exists(TreeFile()); });
+    }
+
+    // Whether the program has ended (reaped, its wait status in `status`),
+    // without waiting.
+    bool Ended(int& status)
+    {
+        if (pid <= 0 || waitpid(pid, &status, WNOHANG) != pid)
+            return false;
+        pid = -1;
+        return true;
     }
 
     // Ends the session as a desktop does; returns whether the program ended
@@ -234,9 +250,78 @@ protected:
         return -1;
     }
 
+    // The program's error boxes on screen.
+    std::vector<std::string> ErrorBoxes() const
+    {
+        return testsupport::NonEmptyLines(testsupport::CommandOutput(
+            "xdotool search --all --onlyvisible --pid " + std::to_string(program->Pid()) +
+            " --name '^Kestrilog Error$' 2>/dev/null"));
+    }
+
+    // The error boxes that are up now are counted and closed, as a user would.
+    void CloseBoxes()
+    {
+        for (const std::string& box : ErrorBoxes()) {
+            boxes.insert(box);
+            testsupport::RunCommand("xdotool windowactivate --sync " + box +
+                                    " key Return >/dev/null 2>&1");
+        }
+    }
+
+    // Copies a text and waits until the program has read it, closing the
+    // boxes that come meanwhile when `closingBoxes`.
+    void Copy(const std::string& text, bool closingBoxes = true)
+    {
+        const std::string file = (base / ("text " + std::to_string(++files))).string();
+        cliptest::WriteFile(file, text);
+        TellingXclip owner(file, file + ".log");
+        ASSERT_TRUE(owner.Owns());
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            if (closingBoxes)
+                CloseBoxes();
+            return owner.Fetched();
+        }));
+    }
+
+    // Three clips wait for a history that cannot take them, and the error
+    // box that said why is up. The session ends with that box still open,
+    // or after the user closed it; either way the end says that the clips
+    // could not be stored, and `why`: on standard error as soon as it knows
+    // (the session may have no screen left), and in a box once the window
+    // has gone, which the user closes; then the program ends.
+    void EndTheSessionWithWaitingClips(bool boxOpen, const std::string& why)
+    {
+        ASSERT_TRUE(testsupport::WaitFor([&] { return !ErrorBoxes().empty(); })) << program->Log();
+        if (!boxOpen) {
+            ASSERT_TRUE(testsupport::WaitFor([&] {
+                CloseBoxes();
+                return ErrorBoxes().empty();
+            }));
+        }
+        kill(program->Pid(), SIGTERM);
+        const std::string said = "Kestrilog: 3 clips could not be stored: " + why + "\n";
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return program->Log().find(said) != std::string::npos;
+        })) << program->Log();
+        // A box nobody answers goes with the program when the end's time is
+        // up.
+        int status = 0;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            CloseBoxes();
+            return program->Ended(status);
+        })) << program->Log();
+        EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+                    (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+            << status;
+        program.reset();
+    }
+
     testsupport::Sandbox sandbox;
     fs::path home = sandbox.Path() / "home";
     fs::path dataDir = home / ".local/share/Kestrilog";
+    // Where the texts copied are kept.
+    fs::path base = sandbox.Path();
+    std::set<std::string> boxes;
     std::unique_ptr<Program> program;
     std::unique_ptr<cliptest::XclipOwner> xclip;
     int files = 0;
@@ -351,22 +436,132 @@ TEST_F(DataFolder, AbsurdSettingsAreHeldToTheirRangesAndTheCaptureGoesOn)
     EXPECT_EQ(StoredTitles(database), std::vector<std::string>{"captured all the same"});
 }
 
+// The end of the session while three clips wait for a history damaged, as a
+// failing disk damages files, on the page where the next clip goes: the
+// program says so as it lists the newest clips.
+TEST_F(DataFolder, TheEndSaysWhatADamagedHistoryCouldNotTakeWithOrWithoutABoxOpen)
+{
+    for (bool boxOpen : {true, false}) {
+        SCOPED_TRACE(boxOpen ? "box open" : "box closed");
+        base = sandbox.Path() / (boxOpen ? "box open" : "box closed");
+        home = base / "home";
+        dataDir = home / ".local/share/Kestrilog";
+        fs::create_directories(dataDir);
+        testsupport::WriteFile(dataDir / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+        const fs::path history = dataDir / "kestri.db";
+        unsigned logRoot = 0;
+        {
+            MyDataProvider provider;
+            ASSERT_TRUE(provider.Open(wxString::FromUTF8(history.string()), ""));
+            DuplicateCheckList duplicates(0, &provider);
+            SqlTransaction transaction(*provider.GetDatabase());
+            for (int i = 1; i <= 3000; ++i) {
+                const wxString text = wxString::Format("clip %d: ", i) + wxString('x', i % 300);
+                MCContentData clip;
+                clip.AddFormat(MakeTextContent(text)->formats.front());
+                clip.title = wxString::Format("clip %d", i);
+                clip.description = text;
+                clip.type = 1;
+                ASSERT_EQ(provider.AddNewLogEntry(clip, &duplicates, false), i);
+            }
+            transaction.Commit();
+            logRoot = static_cast<unsigned>(provider.GetDatabase()->ExecuteScalar(
+                "SELECT rootpage FROM sqlite_schema WHERE name = 'log';"));
+        }
+        const std::string whole = testsupport::ReadFile(history);
+        const size_t pageSize = testsupport::DatabasePageSize(whole);
+        const unsigned page = testsupport::LastLeafPage(whole, logRoot);
+        ASSERT_GT(page, 1u);
+        testsupport::DamageFile(history, (page - 1) * pageSize, std::min<size_t>(16384, pageSize));
+
+        StartProgram(KESTRILOG_EXE);
+        for (const char* text : {"one", "two", "three"})
+            Copy(text, false);
+        EndTheSessionWithWaitingClips(boxOpen, "the clip history is damaged.");
+    }
+}
+
 // The program with its data folder on a small file system of its own, a
 // tmpfs mounted in a mount namespace of the program's alone: the test can
 // make it read-only or fill it, which folder modes cannot do for root, who
 // writes through them. The test reaches the folder through the program's
 // root, /proc/<pid>/root. At the start the folder holds a history, the
-// snippets and the settings. Read-only from the start, the history is opened for
-// reading only and the settings cannot be saved; a full disk comes once the
-// program runs. Three copies meanwhile (one of them twice) are kept, said
-// once, and stored in order once the folder can be written again; then the
-// next copy follows them.
-TEST_F(DataFolder, ClipsCopiedWhileTheFolderCannotBeWrittenAreStoredOnceItCan)
+// snippets and the settings.
+class OwnFileSystem : public DataFolder
 {
-    const std::string unshare = testsupport::CommandOutputLine("command -v unshare");
-    if (unshare.empty() || testsupport::RunCommand("unshare -Urm true >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no mount namespace of our own here";
+protected:
+    void SetUp() override
+    {
+        const std::string unshare = testsupport::CommandOutputLine("command -v unshare");
+        if (unshare.empty() || testsupport::RunCommand("unshare -Urm true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no mount namespace of our own here";
+    }
 
+    // Starts the program on a file system of its own in `base` (read-only
+    // from the start when `readOnly`); its folder as this test reaches it.
+    void StartOnOwnFileSystem(const fs::path& folder, bool readOnly)
+    {
+        base = folder;
+        home = base / "home";
+        dataDir = home / ".local/share/Kestrilog";
+        fs::create_directories(dataDir);
+        const fs::path staging = base / "staging";
+        fs::create_directories(staging);
+        {
+            MyDataProvider history;
+            ASSERT_TRUE(history.Open(wxString::FromUTF8((staging / "kestri.db").string()), ""));
+            // Written when it closes: the program only reads it.
+            SNDataProvider snippets;
+            ASSERT_TRUE(snippets.Open(wxString::FromUTF8((staging / "snippets.sdb").string()), ""));
+        }
+        testsupport::WriteFile(staging / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+
+        const std::string script =
+            "mount -t tmpfs -o size=4m,mode=0700 tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
+            "{ [ \"$3\" != ro ] || mount -o remount,ro \"$1\"; } && shift 3 && exec \"$@\"";
+        program = std::make_unique<Program>(testsupport::CommandOutputLine("command -v unshare"),
+                                            home, base / "program.log");
+        program->Start({"-Urm", "sh", "-c", script, "sh", dataDir.string(), staging.string(),
+                        readOnly ? "ro" : "rw", KESTRILOG_EXE});
+        ASSERT_TRUE(program->WaitReady()) << program->Log();
+        inside =
+            fs::path("/proc/" + std::to_string(program->Pid()) + "/root") / dataDir.relative_path();
+        ASSERT_TRUE(fs::exists(inside / "kestri.db"));
+    }
+
+    // The titles the history holds. The engine would follow
+    // /proc/<pid>/root, a link, to this test's own root: the history (with
+    // its journal, should a write be under way) is read from a copy.
+    std::vector<std::string> Titles() const
+    {
+        const fs::path copy = base / "copy of kestri.db";
+        std::error_code ignored;
+        for (const char* suffix : {"", "-journal"}) {
+            fs::remove(copy.string() + suffix, ignored);
+            fs::copy_file(inside / ("kestri.db" + std::string(suffix)), copy.string() + suffix,
+                          ignored);
+        }
+        return StoredTitles(copy);
+    }
+
+    void FillFolder() const
+    {
+        std::ofstream fill(inside / "filler", std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())))
+            fill.flush();
+    }
+
+    fs::path inside;
+};
+
+// Read-only from the start, the history is opened for reading only and the
+// settings cannot be saved; a full disk comes once the program runs. Three
+// copies meanwhile (one of them twice) are kept, said once, and stored in
+// order once the folder can be written again; then the next copy follows
+// them.
+TEST_F(OwnFileSystem, ClipsCopiedWhileTheFolderCannotBeWrittenAreStoredOnceItCan)
+{
     enum class Trouble
     {
         ReadOnlyAtStart,
@@ -387,82 +582,16 @@ TEST_F(DataFolder, ClipsCopiedWhileTheFolderCannotBeWrittenAreStoredOnceItCan)
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path base = sandbox.Path() / ("round " + std::to_string(++round));
-        home = base / "home";
-        dataDir = home / ".local/share/Kestrilog";
-        fs::create_directories(dataDir);
-        const fs::path staging = base / "staging";
-        fs::create_directories(staging);
-        {
-            MyDataProvider history;
-            ASSERT_TRUE(history.Open(wxString::FromUTF8((staging / "kestri.db").string()), ""));
-            // Written when it closes: the program only reads it.
-            SNDataProvider snippets;
-            ASSERT_TRUE(snippets.Open(wxString::FromUTF8((staging / "snippets.sdb").string()), ""));
-        }
-        testsupport::WriteFile(staging / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+        StartOnOwnFileSystem(sandbox.Path() / ("round " + std::to_string(++round)),
+                             c.trouble == Trouble::ReadOnlyAtStart);
+        ASSERT_EQ(Titles(), std::vector<std::string>{});
+        boxes.clear();
 
-        const std::string script =
-            "mount -t tmpfs -o size=4m,mode=0700 tmpfs \"$1\" && cp -a \"$2\"/. \"$1\"/ && "
-            "{ [ \"$3\" != ro ] || mount -o remount,ro \"$1\"; } && shift 3 && exec \"$@\"";
-        program = std::make_unique<Program>(unshare, home, base / "program.log");
-        program->Start({"-Urm", "sh", "-c", script, "sh", dataDir.string(), staging.string(),
-                        c.trouble == Trouble::ReadOnlyAtStart ? "ro" : "rw", KESTRILOG_EXE});
-        ASSERT_TRUE(program->WaitReady()) << program->Log();
-        const fs::path inside =
-            fs::path("/proc/" + std::to_string(program->Pid()) + "/root") / dataDir.relative_path();
-        // The engine would follow /proc/<pid>/root, a link, to this test's own
-        // root: the history (with its journal, should a write be under way)
-        // is read from a copy.
-        const auto titles = [&] {
-            const fs::path copy = base / "copy of kestri.db";
-            std::error_code ignored;
-            for (const char* suffix : {"", "-journal"}) {
-                fs::remove(copy.string() + suffix, ignored);
-                fs::copy_file(inside / ("kestri.db" + std::string(suffix)), copy.string() + suffix,
-                              ignored);
-            }
-            return StoredTitles(copy);
-        };
-        ASSERT_TRUE(fs::exists(inside / "kestri.db"));
-        ASSERT_EQ(titles(), std::vector<std::string>{});
-
-        // The boxes that come up are counted and closed, as a user would.
-        std::set<std::string> boxes;
-        const auto closeBoxes = [&] {
-            const std::string query = "xdotool search --all --onlyvisible --pid " +
-                                      std::to_string(program->Pid()) +
-                                      " --name '^Kestrilog Error$' 2>/dev/null";
-            std::istringstream found(testsupport::CommandOutput(query));
-            for (std::string box; std::getline(found, box);) {
-                boxes.insert(box);
-                testsupport::RunCommand("xdotool windowactivate --sync " + box +
-                                        " key Return >/dev/null 2>&1");
-            }
-        };
-
-        const fs::path filler = inside / "filler";
-        if (c.trouble == Trouble::FullDisk) {
-            std::ofstream fill(filler, std::ios::binary);
-            const std::string block(64 * 1024, 'f');
-            while (fill.write(block.data(), static_cast<std::streamsize>(block.size())))
-                fill.flush();
-        }
-
-        // Copies a text and waits until the program has read it.
-        const auto copy = [&](const std::string& text) {
-            const std::string file = (base / ("text " + std::to_string(++files))).string();
-            cliptest::WriteFile(file, text);
-            TellingXclip owner(file, file + ".log");
-            ASSERT_TRUE(owner.Owns());
-            ASSERT_TRUE(testsupport::WaitFor([&] {
-                closeBoxes();
-                return owner.Fetched();
-            }));
-        };
+        if (c.trouble == Trouble::FullDisk)
+            FillFolder();
         for (const char* text : {"one", "two", "one"})
-            copy(text);
-        EXPECT_EQ(titles(), std::vector<std::string>{});
+            Copy(text);
+        EXPECT_EQ(Titles(), std::vector<std::string>{});
 
         // The folder can be written again: the program stores them by itself.
         if (c.trouble == Trouble::ReadOnlyAtStart) {
@@ -471,22 +600,35 @@ TEST_F(DataFolder, ClipsCopiedWhileTheFolderCannotBeWrittenAreStoredOnceItCan)
                                               "'"),
                       0);
         } else {
-            fs::remove(filler);
+            fs::remove(inside / "filler");
         }
         std::vector<std::string> expected = {"one", "two"};
         EXPECT_TRUE(testsupport::WaitFor([&] {
-            closeBoxes();
-            return titles() == expected;
+            CloseBoxes();
+            return Titles() == expected;
         })) << program->Log();
-        copy("after");
+        Copy("after");
         expected.push_back("after");
-        EXPECT_TRUE(testsupport::WaitFor([&] { return titles() == expected; }));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return Titles() == expected; }));
 
-        closeBoxes();
+        CloseBoxes();
         EXPECT_GE(boxes.size(), 1u);
         EXPECT_LE(boxes.size(), c.mostBoxes);
         ASSERT_TRUE(program->Terminate()) << program->Log();
         program.reset();
+    }
+}
+
+// The end of the session while three clips wait for the full folder.
+TEST_F(OwnFileSystem, TheEndSaysWhatItCouldNotStoreWithOrWithoutABoxOpen)
+{
+    for (bool boxOpen : {true, false}) {
+        SCOPED_TRACE(boxOpen ? "box open" : "box closed");
+        StartOnOwnFileSystem(sandbox.Path() / (boxOpen ? "box open" : "box closed"), false);
+        FillFolder();
+        for (const char* text : {"one", "two", "three"})
+            Copy(text, false);
+        EndTheSessionWithWaitingClips(boxOpen, "the clip history could not be written.");
     }
 }
 

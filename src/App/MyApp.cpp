@@ -111,6 +111,18 @@ std::string DescribeHandling(const wxEvtHandler* handler, const wxEvent& event)
     return text;
 }
 
+// What the end of the session says goes to standard error as well, as soon
+// as it is said: the session may have no screen left for a box.
+class StandardErrorEcho : public wxLog
+{
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            std::fprintf(stderr, "Kestrilog: %s\n", message.utf8_string().c_str());
+    }
+};
+
 } // namespace
 
 MyApp::MyApp()
@@ -596,11 +608,18 @@ int MyApp::OnExit()
     delete mainFrame;
     // The server removes its socket.
     ReleaseSingleInstance();
-    localizationHelper.reset();
     CloseConfigStore(false);
     // Once the settings are written: a start that opens them now reads what
     // this one saved.
     dataLock.reset();
+    if (endOfSessionHeldMessages) {
+        // The window and its files are closed: the box that says what the
+        // end could not do holds up nothing but the end itself.
+        endOfSessionHeldMessages = false;
+        wxLog::Resume();
+        wxLog::FlushActive();
+    }
+    localizationHelper.reset();
     wxApp::OnExit();
     return 0;
 }
@@ -609,6 +628,20 @@ void MyApp::OnQueryEndSession(wxCloseEvent& WXUNUSED(event))
 {
     if (!wxConfigBase::Get(false))
         return;
+    // The end may run inside the loop of a box that is up now, whose log
+    // holds back what is said meanwhile until the box returns, and the quit
+    // below ends that box and every other running loop: a box shown before
+    // the window has gone would be ended with them, or would keep the window
+    // and its files open until the end's time is up. What the end says is
+    // shown once the window has gone, the same with a box up or not.
+    if (!endOfSessionHeldMessages) {
+        endOfSessionHeldMessages = true;
+        // The toolkit's target of boxes, made if nothing was said yet: the
+        // chain passes every message on to it.
+        wxLog::GetActiveTarget();
+        new wxLogChain(new StandardErrorEcho);
+        wxLog::Suspend();
+    }
     if (mainFrame) {
         mainFrame->SaveState();
         mainFrame->Quit(true);

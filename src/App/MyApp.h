@@ -123,6 +123,9 @@ private:
     void ReportInstanceTrouble();
 
     std::unique_ptr<platform::EndOfSessionWatch> endOfSessionWatch;
+    // The session's end holds back the boxes of what it says (which goes to
+    // standard error at once) until the main window has gone.
+    bool endOfSessionHeldMessages = false;
     // The close request came before the main window was made.
     bool closeRequested = false;
     // What the single-instance check could not make or use: the lock, the
