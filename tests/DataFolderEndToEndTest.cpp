@@ -2,9 +2,10 @@
 // the settings and their copy are the user's alone whatever the umask and
 // however an earlier run left them; settings that a user or a damaged file
 // made absurd do not stop the capture; no clip is lost while the folder
-// cannot be written, nor at the end of the session without a word. The
-// program is started with a private HOME on a display with a window manager;
-// xclip sets the clipboard.
+// cannot be written, nor at the end of the session without a word; and the
+// history and snippets of a running instance are never opened by another
+// one, whatever its settings name. The program is started with a private
+// HOME on a display with a window manager; xclip sets the clipboard.
 #include "ClipboardTestHelpers.h"
 #include "Core/DuplicateCheckList.h"
 #include "Core/MCContentData.h"
@@ -434,6 +435,52 @@ TEST_F(DataFolder, AbsurdSettingsAreHeldToTheirRangesAndTheCaptureGoesOn)
 
     ASSERT_TRUE(program->Terminate());
     EXPECT_EQ(StoredTitles(database), std::vector<std::string>{"captured all the same"});
+}
+
+// A second data folder whose settings name the first one's history and
+// snippets files, as a user who copied the settings might have them: the
+// second instance opens neither while the first runs, and says which file
+// is open in which instance, on standard error too; every copy is stored
+// once, by the first, which goes on as if it ran alone.
+TEST_F(DataFolder, TheFilesOfARunningInstanceAreNeverOpenedByAnother)
+{
+    fs::create_directories(dataDir);
+    testsupport::WriteFile(dataDir / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
+    StartProgram(KESTRILOG_EXE);
+    const fs::path history = dataDir / "kestri.db";
+    const fs::path snippets = dataDir / "snippets.sdb";
+
+    const fs::path secondHome = sandbox.Path() / "second home";
+    const fs::path secondData = secondHome / ".local/share/Kestrilog";
+    fs::create_directories(secondData);
+    testsupport::WriteFile(secondData / "kestrilog.cfg",
+                           "[Options]\nConfigOK=1\nDBPath=" + history.string() +
+                               "\nSnippetsPath=" + snippets.string() + "\n");
+    Program second(KESTRILOG_EXE, secondHome, sandbox.Path() / "second.log");
+    second.Start();
+    const std::string openThere =
+        " is open in the Kestrilog that runs with the data in " + dataDir.string() + "/: ";
+    const std::string historySaid = "The file " + history.string() + openThere;
+    const std::string snippetsSaid = "The file " + snippets.string() + openThere;
+    // Once it has said so, or (should it open the history) listed it.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const std::string log = second.Log();
+        return (log.find(historySaid) != std::string::npos &&
+                log.find(snippetsSaid) != std::string::npos) ||
+               fs::exists(secondHome / "tree.txt");
+    })) << second.Log();
+
+    const std::vector<std::string> texts = {"one", "two", "three"};
+    for (const std::string& text : texts)
+        ASSERT_TRUE(OfferText(history, text));
+    ASSERT_TRUE(second.Terminate()) << second.Log();
+    ASSERT_TRUE(program->Terminate()) << program->Log();
+
+    EXPECT_EQ(StoredTitles(history), texts);
+    EXPECT_NE(second.Log().find(historySaid), std::string::npos) << second.Log();
+    EXPECT_NE(second.Log().find(snippetsSaid), std::string::npos) << second.Log();
+    EXPECT_EQ(program->Log().find(" is open in "), std::string::npos) << program->Log();
+    EXPECT_FALSE(fs::exists(secondData / "kestri.db"));
 }
 
 // The end of the session while three clips wait for a history damaged, as a

@@ -22,6 +22,7 @@
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsCH.h"
 #include "TestSupport.h"
+#include "Utility/DatabaseFileLock.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,54 @@ TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
             EXPECT_EQ(testsupport::ReadFile(snippets), "snippets");
         }
     }
+}
+
+// A file that another running instance has open is neither switched to nor
+// written over, in the words of that instance's refusal at its start; once
+// it lets go, switching works, and the file the history leaves is free.
+TEST_F(DatabaseOptionsTest, AFileOpenInAnotherInstanceIsLeftToIt)
+{
+    WriteDatabase(HistoryFile(), {"a"});
+    const std::string theirs = sandbox.File("theirs.db");
+    WriteDatabase(theirs, {"x"});
+    const std::string theirBytes = testsupport::ReadFile(theirs);
+    DatabaseFileLock other;
+    ASSERT_EQ(other.Acquire(wxString::FromUTF8(theirs), "/their/data/"),
+              DatabaseFileLock::State::Held);
+    Start();
+    for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
+        SCOPED_TRACE(id);
+        DialogAnswers answers;
+        answers.File(theirs).Message(wxID_OK);
+        bool stillOpen = false;
+        RunOptions([&](DatabaseOptionsCH& dialog) {
+            Click(&dialog, id);
+            stillOpen = dialog.IsModal();
+        });
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        ASSERT_EQ(answers.Shown().size(), 2u);
+        EXPECT_TRUE(answers.Shown()[1].StartsWith(
+            DatabaseInUseText(wxString::FromUTF8(theirs), "/their/data/")))
+            << answers.Shown()[1];
+        EXPECT_TRUE(answers.Shown()[1].Contains("/their/data/")) << answers.Shown()[1];
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+        EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a"}));
+        EXPECT_EQ(testsupport::ReadFile(theirs), theirBytes);
+    }
+
+    other.Release();
+    DialogAnswers answers;
+    answers.File(theirs);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsCH& d) { Click(&d, DatabaseOptionsCH::ID_SWITCH); }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"x"}));
+    DatabaseFileLock next;
+    EXPECT_EQ(next.Acquire(wxString::FromUTF8(HistoryFile()), wxString()),
+              DatabaseFileLock::State::Held);
+    EXPECT_EQ(other.Acquire(wxString::FromUTF8(theirs), wxString()),
+              DatabaseFileLock::State::HeldByAnother);
 }
 
 TEST_F(DatabaseOptionsTest, InMemoryAndBackToTheFile)

@@ -5,8 +5,11 @@
 // is killed leaves nothing in the way; a holder whose file is removed knows
 // it; an instance of an earlier build, which locks the file with fcntl(), is
 // seen; and the folder of the lock is the user's alone, or none, and said.
+// And the lock of a database file: one holder, which others can name,
+// whichever path leads them to the file.
 #include "ProgramProcess.h"
 #include "TestSupport.h"
+#include "Utility/DatabaseFileLock.h"
 #include "Utility/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +510,61 @@ TEST_F(InstanceLockTest, AFolderTooFullToWriteAByteStillHoldsTheLock)
         GTEST_SKIP() << "this system makes no user namespaces";
     EXPECT_EQ(status, 0) << "1: the folder was not full, 2: the lock was not had, 3: it was had "
                             "twice";
+}
+
+// A database file is held by one process at a time, whether the path that
+// leads to it is the same, a link, a relative path or another way through
+// its folders, also before the file exists; the others learn the holder's
+// data folder. A holder that ends, or lets go, leaves the file free and no
+// lock file behind (a killed one leaves its file, which is the lock again).
+TEST_F(InstanceLockTest, ADatabaseFileIsHeldOnceWhicheverPathLeadsToIt)
+{
+    const fs::path folder = sandbox.Path() / "data";
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(folder, sandbox.Path() / "link to data");
+    const fs::path database = folder / "kestri.db";
+    const fs::path lockFile = folder / ".kestri.db.lock";
+    const wxString path = wxString::FromUTF8(database.string());
+    const std::vector<fs::path> otherPaths = {
+        database,
+        sandbox.Path() / "link to data" / "kestri.db",
+        folder / "sub" / ".." / "kestri.db",
+        fs::relative(database, fs::current_path()),
+    };
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "an existing file" : "a file not made yet");
+        if (exists)
+            testsupport::WriteFile(database, "history");
+        Holder holder([&] {
+            auto* lock = new DatabaseFileLock;
+            if (lock->Acquire(path, "/their/data/") != DatabaseFileLock::State::Held)
+                _exit(1);
+        });
+        ASSERT_TRUE(holder.Held());
+        for (const fs::path& other : otherPaths) {
+            SCOPED_TRACE(other.string());
+            const wxString otherPath = wxString::FromUTF8(other.string());
+            wxString holderFolder;
+            EXPECT_TRUE(DatabaseFileLock::HeldElsewhere(otherPath, &holderFolder));
+            EXPECT_EQ(holderFolder, "/their/data/");
+            DatabaseFileLock lock;
+            EXPECT_EQ(lock.Acquire(otherPath, "/our/data/"),
+                      DatabaseFileLock::State::HeldByAnother);
+            EXPECT_EQ(lock.Holder(), "/their/data/");
+        }
+        holder.Kill();
+        ASSERT_TRUE(fs::exists(lockFile));
+        EXPECT_FALSE(DatabaseFileLock::HeldElsewhere(path, nullptr));
+
+        DatabaseFileLock ours;
+        EXPECT_EQ(ours.Acquire(wxString::FromUTF8(otherPaths[1].string()), "/our/data/"),
+                  DatabaseFileLock::State::Held);
+        EXPECT_TRUE(ours.IsHeldFor(path));
+        ours.Release();
+        EXPECT_FALSE(fs::exists(lockFile));
+        EXPECT_FALSE(DatabaseFileLock::HeldElsewhere(path, nullptr));
+        EXPECT_EQ(testsupport::ReadFile(database), exists ? "history" : "");
+    }
 }
 
 } // namespace

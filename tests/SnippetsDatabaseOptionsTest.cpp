@@ -19,6 +19,7 @@
 #include "MainFrameFixture.h"
 #include "Options/DatabaseOptionsSN.h"
 #include "Platform/FileDialog.h"
+#include "Utility/DatabaseFileLock.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,48 @@ TEST_F(SnippetsDatabaseOptionsTest, TheHistoryFileAndTheCurrentFileAreRefused)
     EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_CLONE); }),
               wxID_CANCEL);
     EXPECT_EQ(answers.Shown().size(), 1u);
+}
+
+// A file that another running instance has open is neither switched to nor
+// written over, in the words of that instance's refusal at its start; once
+// it lets go, switching works, and the file the tab leaves is free.
+TEST_F(SnippetsDatabaseOptionsTest, AFileOpenInAnotherInstanceIsLeftToIt)
+{
+    const std::string theirs = sandbox.File("theirs.sdb");
+    MakeFile(theirs, "",
+             {createCommon, "INSERT INTO common (pid, pos, name) VALUES (0, 1, 'theirs');"});
+    const std::string theirBytes = testsupport::ReadFile(theirs);
+    DatabaseFileLock other;
+    ASSERT_EQ(other.Acquire(wxString::FromUTF8(theirs), "/their/data/"),
+              DatabaseFileLock::State::Held);
+    for (int button : {DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::ID_CLONE}) {
+        SCOPED_TRACE(button);
+        DialogAnswers answers;
+        answers.File(theirs).Message(wxID_OK);
+        EXPECT_EQ(RunOptions([button](DatabaseOptionsSN& d) { Click(&d, button); }), wxID_CANCEL);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        ASSERT_EQ(answers.Shown().size(), 2u);
+        EXPECT_TRUE(answers.Shown()[1].StartsWith(
+            DatabaseInUseText(wxString::FromUTF8(theirs), "/their/data/")))
+            << answers.Shown()[1];
+        EXPECT_TRUE(answers.Shown()[1].Contains("/their/data/")) << answers.Shown()[1];
+        EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(snippetsFile));
+        EXPECT_EQ(testsupport::ReadFile(theirs), theirBytes);
+    }
+
+    other.Release();
+    DialogAnswers answers;
+    answers.File(theirs);
+    EXPECT_EQ(RunOptions([](DatabaseOptionsSN& d) { Click(&d, DatabaseOptionsSN::ID_SWITCH); }),
+              wxID_OK);
+    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    EXPECT_EQ(SnippetsTree()->GetItemText(SnippetsTree()->FindFirstSnippet()), "theirs");
+    DatabaseFileLock next;
+    EXPECT_EQ(next.Acquire(wxString::FromUTF8(snippetsFile), wxString()),
+              DatabaseFileLock::State::Held);
+    EXPECT_EQ(other.Acquire(wxString::FromUTF8(theirs), wxString()),
+              DatabaseFileLock::State::HeldByAnother);
 }
 
 TEST_F(SnippetsDatabaseOptionsTest, PasswordSetChangedAndRemovedTheFileReadableWithEachKey)

@@ -235,7 +235,7 @@ bool DatabaseOptionsCH::MayHoldHistory(const wxString& path)
     // The snippets tab writes its whole file back on its own: the history
     // would be overwritten, or would overwrite the snippets.
     if (!IsSameFilePath(path, history.GetSnippetsDatabasePath()))
-        return true;
+        return IsFreeOfOtherInstances(this, path);
     wxMessageBox(_("This file holds the snippets. Please choose another file for the clip "
                    "history."),
                  wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);

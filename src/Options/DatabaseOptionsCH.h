@@ -71,7 +71,8 @@ private:
     void SwitchToDatabase(const wxString& path);
     // The file dialog of the three path buttons; empty when cancelled.
     wxString AskForDatabaseFile(const wxString& folderOf, long style);
-    // False, after telling the user, when `path` is the snippets file.
+    // False, after telling the user, when `path` is the snippets file or
+    // another running instance has it open.
     bool MayHoldHistory(const wxString& path);
 
     void OnOkClick(wxCommandEvent& event);

@@ -5,13 +5,16 @@
 #include "GUI/SetPasswordDlg.h"
 #include "Platform/FileDialog.h"
 #include "Utility/AppFolders.h"
+#include "Utility/DatabaseFileLock.h"
 #include "Utility/Helpers.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -97,6 +100,16 @@ void RunSetPassword(wxDialog* dialog)
 bool IsAnotherFile(const wxString& path, const wxString& current)
 {
     return !path.empty() && path != current && !IsSameFilePath(path, current);
+}
+
+bool IsFreeOfOtherInstances(wxDialog* dialog, const wxString& path)
+{
+    wxString holder;
+    if (!DatabaseFileLock::HeldElsewhere(path, &holder))
+        return true;
+    wxMessageBox(DatabaseInUseText(path, holder) + "\n" + _("Please choose another file."),
+                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, dialog);
+    return false;
 }
 
 wxString ShownDatabasePath(HistoryHost& history, DatabaseTab* tab)

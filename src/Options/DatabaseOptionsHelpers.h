@@ -56,6 +56,11 @@ void RunSetPassword(wxDialog* dialog);
 // `current` under any name; false when nothing was chosen.
 bool IsAnotherFile(const wxString& path, const wxString& current);
 
+// False, after telling the user over `dialog`, when another running
+// instance has `path` open: no tab of this one may switch to it, and no copy
+// may be written over it.
+bool IsFreeOfOtherInstances(wxDialog* dialog, const wxString& path);
+
 // The path of the tab's database as the options name it, as the path field
 // shows it (relative to the program's folder in the main window's portable
 // mode).

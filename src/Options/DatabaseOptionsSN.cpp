@@ -114,12 +114,12 @@ bool DatabaseOptionsSN::MayHoldSnippets(const wxString& path)
 {
     DatabaseTab* historyTab = history.GetHistoryTab();
     if (!historyTab)
-        return true;
+        return IsFreeOfOtherInstances(this, path);
     // The snippets tab writes its whole file back on its own: it would
     // overwrite the clip history, or the history would overwrite it.
     if (!IsSameFilePath(path, historyTab->GetPathToDBFile()) &&
         !IsSameFilePath(path, historyTab->GetPathToDBFileFromOptions()))
-        return true;
+        return IsFreeOfOtherInstances(this, path);
     wxMessageBox(_("This file holds the clip history. Please choose another file for the "
                    "snippets."),
                  wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);

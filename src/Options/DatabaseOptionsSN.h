@@ -46,7 +46,8 @@ private:
     // The file dialog of the two path buttons; empty when cancelled.
     wxString AskForFile(long style);
     // False, after telling the user, when `path` is the current file under
-    // another name or a file that the clip history uses.
+    // another name, a file that the clip history uses or one that another
+    // running instance has open.
     bool MayHoldSnippets(const wxString& path);
     // Makes `path` the snippets file: in the tab, in the options, opened
     // with an empty password; then ends as OK.

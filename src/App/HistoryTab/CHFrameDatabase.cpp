@@ -16,6 +16,7 @@
 #include "Utility/AppFolders.h"
 
 #include <wx/config.h>
+#include <wx/intl.h>
 #include <wx/menu.h>
 
 namespace {
@@ -120,7 +121,12 @@ void CHFrame::LoadDatabase(const wxString& password)
     pDataProvider->onDamage = [this](const wxString& reason) {
         SayDamage(reason);
     };
-    pDataProvider->Open(pathToDBFile, password);
+    // The old file is closed now; a file that another instance stores its
+    // clips in would get every clip twice.
+    if (TakeDatabaseFile(_("This Kestrilog keeps no clip history meanwhile: choose another file "
+                           "in the history's database options, or end the other Kestrilog and "
+                           "start this one again.")))
+        pDataProvider->Open(pathToDBFile, password);
     UpdateControlsByDatabaseState();
     if (!pDataProvider->IsOpen()) {
         // Locked: the password panel is shown.

@@ -3,9 +3,12 @@
 #include "Core/MyDataProviderBase.h"
 #include "GUI/FixedRowTreeCtrl.h"
 #include "GUI/TreeLook.h"
+#include "Utility/AppFolders.h"
 
 #include <wx/bookctrl.h>
 #include <wx/log.h>
+
+#include <cstdio>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MyTabFrameBase, wxPanel);
 
@@ -128,4 +131,22 @@ void MyTabFrameBase::SayDamageOnce(const wxString& message)
     // main text, and that the file is damaged is what the user should read
     // there, the failure among the details.
     CallAfter([message] { wxLogError("%s", message); });
+}
+
+bool MyTabFrameBase::TakeDatabaseFile(const wxString& staysClosed)
+{
+    if (pathToDBFile.empty() || pathToDBFile == ":memory:") {
+        fileLock.Release();
+        return true;
+    }
+    // Reopened (with a password, or locked again): the file stays ours.
+    if (fileLock.IsHeldFor(pathToDBFile))
+        return true;
+    if (fileLock.Acquire(pathToDBFile, dataDir) != DatabaseFileLock::State::HeldByAnother)
+        return true;
+    const wxString text = DatabaseInUseText(pathToDBFile, fileLock.Holder()) + "\n" + staysClosed;
+    // Also heard where nobody looks at the screen (a start from a script).
+    std::fprintf(stderr, "Kestrilog: %s\n", text.utf8_string().c_str());
+    wxLogError("%s", text);
+    return false;
 }

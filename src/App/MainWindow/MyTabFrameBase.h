@@ -9,6 +9,7 @@
 // lacks them.
 
 #include "Core/DatabaseTab.h"
+#include "Utility/DatabaseFileLock.h"
 
 #include <wx/panel.h>
 #include <wx/string.h>
@@ -71,6 +72,11 @@ protected:
     // of this file already: once a run, however often the engine finds it.
     // It is said from the event loop, after what the caller says.
     void SayDamageOnce(const wxString& message);
+    // Makes pathToDBFile the tab's among the running instances, letting go
+    // of the file the tab had: to be called once the tab's provider has
+    // closed that one. False, after saying that another instance has it
+    // open, and then `staysClosed`: the tab must leave it closed.
+    bool TakeDatabaseFile(const wxString& staysClosed);
 
 public:
     // The tab's toolbar; its parent is the main window. Null until made.
@@ -81,6 +87,8 @@ public:
 private:
     // The file whose damage was said.
     wxString damageSaidFor;
+    // Keeps other instances away from the file the tab has open.
+    DatabaseFileLock fileLock;
 
     wxDECLARE_DYNAMIC_CLASS(MyTabFrameBase);
 };

@@ -248,7 +248,11 @@ void SNFrame::LoadDatabase(const wxString& password)
     };
     delete pDataProvider;
     pDataProvider = provider;
-    pDataProvider->Open(pathToDBFile, password);
+    // The old file is written and closed now; snippets written over each
+    // other's by two instances would be lost.
+    if (TakeDatabaseFile(_("The Snippets tab stays closed: choose another file in its database "
+                           "options, or end the other Kestrilog and start this one again.")))
+        pDataProvider->Open(pathToDBFile, password);
     UpdateControls();
     if (!IsDatabaseOpen())
         return;
