@@ -3,7 +3,8 @@
 // search that selects a clip and after a new clip that the selection
 // follows, the row is highlighted whole inside the list, at the row heights
 // and fonts the Interface page allows. Checked by what the display shows,
-// with the window opened as the hot key opens it.
+// with the window opened as the hot key opens it. Ctrl+Page Up and
+// Ctrl+Page Down go to the other tab without touching either list.
 #include "App/HistoryTab/CHFrame.h"
 #include "App/MainWindow/MainFrame.h"
 #include "App/SnippetsTab/SNFrame.h"
@@ -387,6 +388,100 @@ TEST_F(TreesFollowTheKeyboardTest, EveryKeyThatMovesInAListLeavesItsRowOnScreen)
             << where << " snippets";
         MoveThroughWithKeys(snippets, where + " snippets");
         Close();
+    }
+}
+
+// What a list has selected: its selected rows and the focused one.
+std::vector<void*> SelectionOf(const wxTreeCtrl& tree)
+{
+    wxArrayTreeItemIds selected;
+    tree.GetSelections(selected);
+    std::vector<void*> rows{tree.GetFocusedItem().GetID()};
+    for (size_t i = 0; i < selected.size(); ++i)
+        rows.push_back(selected[i].GetID());
+    return rows;
+}
+
+// Ctrl+Page Down and Ctrl+Page Up go to the other tab (there are two, so
+// either key does) from every control of both tabs that takes the keyboard:
+// the lists, the search fields and the row of tabs, also after a click on a
+// tab. No list's selection changes on the way.
+TEST_F(TreesFollowTheKeyboardTest, CtrlPageKeysSwitchTabsFromEveryControlAndSelectNothing)
+{
+    PrepareClips();
+    PrepareSnippets();
+    // With the advanced search row and its fields.
+    Config().Write("/Options/AdvancedSearch", true);
+    ASSERT_TRUE(OpenByHotKey());
+    Notebook()->SetSelection(0);
+    // Several clips selected, as Ctrl+Page Down toggled one in.
+    const std::vector<int> ids = TreeIds();
+    ASSERT_GE(ids.size(), 10u);
+    std::vector<void*> clips;
+    std::vector<void*> snippets;
+    const auto selectClips = [&] {
+        Select({ids[3], ids[5], ids[8]});
+        clips = SelectionOf(*HistoryList());
+        snippets = SelectionOf(*SnippetsTree());
+    };
+
+    struct Start
+    {
+        const char* name;
+        wxWindow* control;
+        int page;
+    };
+    const Start starts[] = {
+        {"the clip list", HistoryList(), 0},
+        {"the search field", HistoryTab()->pSearchText, 0},
+        {"the title field", WindowById<wxWindow>(CHFrame::ID_TITLE_URL_TEXT), 0},
+        {"the program field", WindowById<wxWindow>(CHFrame::ID_APP_NAME_TEXT), 0},
+        {"the format choice", WindowById<wxWindow>(CHFrame::ID_FORMAT_CHOICE), 0},
+        {"the history's tab", Notebook(), 0},
+        {"the snippets list", SnippetsTree(), 1},
+        {"the snippets search field", SnippetsTab()->pSearchText, 1},
+        {"the snippets' tab", Notebook(), 1},
+    };
+    for (const Start& start : starts) {
+        for (const char* key : {"ctrl+Next", "ctrl+Prior"}) {
+            SCOPED_TRACE(std::string(key) + " in " + start.name);
+            ASSERT_TRUE(start.control);
+            Notebook()->SetSelection(start.page);
+            selectClips();
+            ASSERT_TRUE(Focus(start.control));
+            ASSERT_TRUE(Keys(key));
+            EXPECT_TRUE(
+                testsupport::WaitFor([&] { return Notebook()->GetSelection() == 1 - start.page; }));
+            testsupport::HandleWhatTheDisplaySent();
+            EXPECT_EQ(SelectionOf(*HistoryList()), clips);
+            EXPECT_EQ(SelectionOf(*SnippetsTree()), snippets);
+        }
+    }
+
+    // A click on a tab, and the keys go back from there.
+    const auto clickTab = [](int page) {
+        wxNotebook& notebook = *Notebook();
+        for (int y = 1; y < 60; y += 3) {
+            for (int x = 1; x < notebook.GetSize().x; x += 3) {
+                if (notebook.HitTest(wxPoint(x, y)) == page) {
+                    const wxPoint at = notebook.ClientToScreen(wxPoint(x + 6, y + 6));
+                    return testsupport::RunCommand("xdotool mousemove " + std::to_string(at.x) +
+                                                   " " + std::to_string(at.y) + " click 1") == 0;
+                }
+            }
+        }
+        return false;
+    };
+    for (const int page : {1, 0}) {
+        SCOPED_TRACE("after a click on tab " + std::to_string(page));
+        selectClips();
+        ASSERT_TRUE(clickTab(page));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return Notebook()->GetSelection() == page; }));
+        ASSERT_TRUE(Keys(page == 1 ? "ctrl+Prior" : "ctrl+Next"));
+        EXPECT_TRUE(testsupport::WaitFor([&] { return Notebook()->GetSelection() == 1 - page; }));
+        testsupport::HandleWhatTheDisplaySent();
+        EXPECT_EQ(SelectionOf(*HistoryList()), clips);
+        EXPECT_EQ(SelectionOf(*SnippetsTree()), snippets);
     }
 }
 

@@ -380,6 +380,9 @@ private:
     void OnLockAllDatabases(wxCommandEvent& event);
     void OnUpdateLockAllDatabases(wxUpdateUIEvent& event);
     void OnShare(wxCommandEvent& event);
+    // Ctrl+Page Up and Ctrl+Page Down switch tabs from every control of the
+    // window.
+    void OnCharHook(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnNavigationKey(wxNavigationKeyEvent& event);
     void OnFocus(wxFocusEvent& event);

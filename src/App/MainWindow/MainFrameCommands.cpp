@@ -238,6 +238,22 @@ void MainFrame::OnShare(wxCommandEvent&)
     ShowSharePrompt(true);
 }
 
+void MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // The toolkit's tabs take these keys only in their own row: in a list
+    // they would move a page and select a row, in a search field do
+    // nothing. Seen here first, they go to the tab before or after from
+    // every control, and nothing else sees them.
+    const int key = event.GetKeyCode();
+    const bool pageKey = key == WXK_PAGEUP || key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEUP ||
+                         key == WXK_NUMPAD_PAGEDOWN;
+    if (pNotebook && pageKey && event.GetModifiers() == wxMOD_CONTROL) {
+        pNotebook->AdvanceSelection(key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN);
+        return;
+    }
+    event.Skip();
+}
+
 void MainFrame::OnKeyDown(wxKeyEvent& event)
 {
     event.Skip();
