@@ -2,7 +2,8 @@
 // display: each page loads a seeded configuration, takes a new value in every
 // control and, on OK, stores it and sets the main window's live value (one
 // table row per option, checked through the option table); Cancel writes
-// nothing; every page is laid out without controls cut off or overlapping.
+// nothing; every page is laid out without controls cut off or overlapping;
+// a tooltip of the main window does not stay over the dialog.
 #include "ClipboardTestHelpers.h"
 #include "HotKeyTestHelpers.h"
 #include "LogRecorder.h"
@@ -27,6 +28,8 @@
 #include "Options/COPSmartCapture.h"
 #include "Options/COptionsDlg.h"
 #include "Options/HotKeyChange.h"
+#include "Platform/Activation.h"
+#include "Platform/XConnection.h"
 #include "Utility/AppFolders.h"
 #include "Utility/CAddApplicationButton.h"
 #include "Utility/Helpers.h"
@@ -45,6 +48,12 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// Xlib's name of a type, which the test support's commands use as a name.
+#undef Status
+
+#include <algorithm>
 #include <filesystem>
 
 using namespace std::chrono_literals;
@@ -95,6 +104,45 @@ Control TextControl(wxTextCtrl* text)
             [text](const wxString& value) {
                 optionstest::Type(text, value);
             }};
+}
+
+// Where the toolkit shows the tooltips of controls now: its viewable
+// windows that the window manager leaves alone and that are typed as
+// tooltips.
+std::vector<wxRect> ShownControlTooltips()
+{
+    Display* display = platform::XConnection::Get()->Display();
+    const Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom tooltipAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    std::vector<wxRect> shown;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return shown;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable || !attributes.override_redirect)
+            continue;
+        Atom actualType = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], typeAtom, 0, 16, False, XA_ATOM, &actualType,
+                               &format, &items, &after, &data) != Success)
+            continue;
+        const auto* types = reinterpret_cast<const Atom*>(data);
+        if (format == 32 && std::find(types, types + items, tooltipAtom) != types + items)
+            shown.emplace_back(attributes.x, attributes.y, attributes.width, attributes.height);
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    return shown;
 }
 
 class OptionsDialogTest : public MainFrameFixture
@@ -158,6 +206,52 @@ TEST_F(OptionsDialogTest, OpensOnGeneralWithoutARememberedPageAndRemembersTheLas
         [](COptionsDlg& dialog) { EXPECT_EQ(dialog.headerText->GetLabel(), "General"); },
         wxID_CANCEL);
     EXPECT_EQ(Config().Read("/Options/OptionsPage"), "General");
+}
+
+// The tooltip of the control under the pointer does not stay over the
+// dialog that a key opens (over its buttons): the dialog coming up takes it
+// away, and it does not come back while the dialog is open.
+TEST_F(OptionsDialogTest, ATooltipOfTheMainWindowGoesWhenTheOptionsOpenByTheirKey)
+{
+    // No clip tooltip beside the window: only the controls' own ones.
+    Config().Write("/Options/ShowTooltipInMainWindow", false);
+    Start();
+    ASSERT_TRUE(testsupport::WaitFor([] {
+        return mainFrame->IsActive() &&
+               testsupport::ActiveWindow() == platform::GetNativeWindow(mainFrame);
+    }));
+    wxWindow* field = mainFrame->FindWindow(CHFrame::ID_SEARCH_TEXT);
+    ASSERT_TRUE(field);
+    // The pointer rests on the search field until its tooltip shows; it
+    // follows the field while the window is still being laid out.
+    wxPoint pointer = wxDefaultPosition;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const wxRect rect = field->GetScreenRect();
+        const wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        if (middle != pointer &&
+            testsupport::RunCommand("xdotool mousemove " + std::to_string(middle.x) + " " +
+                                    std::to_string(middle.y)) == 0)
+            pointer = middle;
+        return !ShownControlTooltips().empty();
+    })) << "the search field shows no tooltip";
+    optionstest::RunOptionsDialog(
+        [&](COptionsDlg& dialog) {
+            ASSERT_TRUE(optionstest::WaitUntilShown(dialog));
+            EXPECT_TRUE(testsupport::WaitFor([] { return ShownControlTooltips().empty(); }))
+                << "a tooltip stays over the dialog";
+            // Nor does it come back while the dialog is open, as the pointer
+            // moves on the field beside the dialog. Watched for a while:
+            // longer than the toolkit waits before it shows a tooltip.
+            ASSERT_FALSE(dialog.GetScreenRect().Contains(pointer));
+            // Run beside the dialog's loop, which goes on meanwhile.
+            testsupport::BackgroundCommand move("xdotool mousemove_relative 2 1");
+            ASSERT_TRUE(testsupport::WaitFor([&] { return move.Done(); }));
+            ASSERT_EQ(move.Status(), 0);
+            EXPECT_FALSE(testsupport::WaitFor([] { return !ShownControlTooltips().empty(); },
+                                              std::chrono::milliseconds(1500)))
+                << "the tooltip came back over the dialog";
+        },
+        wxID_CANCEL, "F4");
 }
 
 TEST_F(OptionsDialogTest, EveryPageFitsWithoutControlsCutOffOrOverlapping)

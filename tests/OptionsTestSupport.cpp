@@ -112,7 +112,8 @@ std::string Name(wxWindow* window)
 
 } // namespace
 
-void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button)
+void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button,
+                      const std::string& keys)
 {
     ASSERT_TRUE(mainFrame);
     bool ran = false;
@@ -128,8 +129,15 @@ void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int butto
         Press(*dialog, button);
     });
     timer.Start(10);
-    wxCommandEvent command(wxEVT_MENU, wxID_PREFERENCES);
-    mainFrame->GetEventHandler()->ProcessEvent(command);
+    if (!keys.empty()) {
+        ASSERT_EQ(testsupport::RunCommand("xdotool key " + keys), 0);
+        // The dialog runs its own loop inside this wait, until it is closed.
+        EXPECT_TRUE(
+            testsupport::WaitFor([&] { return ran && !mainFrame->ModalDialogs().AnyOpen(); }));
+    } else {
+        wxCommandEvent command(wxEVT_MENU, wxID_PREFERENCES);
+        mainFrame->GetEventHandler()->ProcessEvent(command);
+    }
     timer.Stop();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(mainFrame->ModalDialogs().AnyOpen());

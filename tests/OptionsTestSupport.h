@@ -23,8 +23,11 @@ class wxWindow;
 namespace optionstest {
 
 // Runs the options command of the main window; while the dialog is shown,
-// runs `inside` and then presses `button` (wxID_OK or wxID_CANCEL).
-void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button);
+// runs `inside` and then presses `button` (wxID_OK or wxID_CANCEL). With
+// `keys` (xdotool key syntax) the dialog is opened as a user opens it: the
+// keys go through the X server to the focused window.
+void RunOptionsDialog(const std::function<void(COptionsDlg&)>& inside, int button,
+                      const std::string& keys = std::string());
 
 // Selects the first item of the page tree with this text; whether its page
 // is shown then.

@@ -13,6 +13,7 @@
 #include "GUI/FixedRowTreeCtrl.h"
 #include "GUI/TitledMessageBox.h"
 #include "Platform/Activation.h"
+#include "Platform/DialogTooltips.h"
 #include "Platform/FocusHandOver.h"
 #include "Platform/HotKeys.h"
 #include "Platform/MessageBoxTitles.h"
@@ -125,6 +126,8 @@ MainFrame::MainFrame()
         return ShowAchievementBalloon();
     };
     MakePasteService();
+    // A tooltip of its controls does not stay over its dialogs.
+    platform::HideTooltipsWhenDialogsOpen();
     Bind(platform::EVT_HOTKEY_PRESSED, &MainFrame::OnHotKeyDuringPaste, this);
 }
 
