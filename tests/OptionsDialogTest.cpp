@@ -281,6 +281,12 @@ TEST_F(OptionsDialogTest, EveryPageFitsWithoutControlsCutOffOrOverlapping)
                 auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(tree.GetItemData(item));
                 ASSERT_TRUE(data);
                 ASSERT_TRUE(optionstest::WaitUntilShown(*data->page));
+                // Grids with every category unfolded, as a user reads them.
+                for (wxWindow* child : data->page->GetChildren()) {
+                    if (auto* grid = dynamic_cast<wxPropertyGridManager*>(child))
+                        grid->GetGrid()->ExpandAll();
+                }
+                testsupport::HandleWhatTheDisplaySent();
                 optionstest::ExpectLaidOutCleanly(*data->page);
                 // The tree's rows are taller than its text, with room around it.
                 wxRect row;

@@ -16,6 +16,7 @@
 #include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/manager.h>
@@ -362,18 +363,55 @@ std::vector<std::string> LayoutFaults(wxWindow& page)
         auto* box = dynamic_cast<wxStaticBox*>(leaf->GetParent());
         if (box && !box->GetScreenRect().Contains(rect))
             faults.push_back(Name(leaf) + where(rect) + " leaves its box");
-        if (auto* grid = dynamic_cast<wxPropertyGridManager*>(leaf)) {
-            // The names of the properties are not cut by the value column.
-            const int splitter = grid->GetGrid()->GetSplitterPosition();
-            for (wxPropertyGridIterator it = grid->GetGrid()->GetIterator(); !it.AtEnd(); ++it) {
-                const wxPGProperty* property = *it;
-                if (property->IsCategory())
+        if (auto* manager = dynamic_cast<wxPropertyGridManager*>(leaf)) {
+            // Every name and every value of the page's rows (folded ones
+            // included; the parts of a font or colour aside) stands whole in
+            // its column as the grid is shown: a name from the margin up to
+            // the splitter, a value from the splitter to the grid's edge, each
+            // with the grid's few pixels before and after the text. A value of
+            // several lines shows its first line in its row.
+            wxPropertyGrid* grid = manager->GetGrid();
+            const int splitter = grid->GetSplitterPosition();
+            const int valueColumn = grid->GetClientSize().x - splitter;
+            const int margins = 2 * wxPG_XBEFORETEXT;
+            for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it) {
+                wxPGProperty* property = *it;
+                const wxPGProperty* parent = property->GetParent();
+                if (property->IsCategory() || (!parent->IsRoot() && !parent->IsCategory()))
                     continue;
-                const int needed = grid->GetTextExtent(property->GetLabel()).x;
-                if (needed > splitter)
-                    faults.push_back("the name \"" + property->GetLabel().utf8_string() +
-                                     "\" is cut: it needs " + std::to_string(needed) +
-                                     " pixels, its column has " + std::to_string(splitter));
+                const std::string label = property->GetLabel().utf8_string();
+                const int name =
+                    grid->GetMarginWidth() + grid->GetTextExtent(property->GetLabel()).x + margins;
+                if (name > splitter)
+                    faults.push_back("the name \"" + label + "\" is cut: it needs " +
+                                     std::to_string(name) + " pixels, its column ends at " +
+                                     std::to_string(splitter));
+                wxString shown = property->GetDisplayedString().BeforeFirst('\n');
+                shown.Trim();
+                const int value =
+                    grid->GetTextExtent(shown).x + margins +
+                    property->GetImageOffset(grid->GetImageRect(property, -1).GetWidth());
+                if (value > valueColumn)
+                    faults.push_back("the value \"" + shown.utf8_string() + "\" of \"" + label +
+                                     "\" is cut: it needs " + std::to_string(value) +
+                                     " pixels, its column has " + std::to_string(valueColumn));
+            }
+        }
+        if (auto* list = dynamic_cast<wxListCtrl*>(leaf); list && list->InReportView()) {
+            // Every name in the first column stands whole in it, and the
+            // column in the list.
+            const int column = list->GetColumnWidth(0);
+            if (column > list->GetClientSize().x)
+                faults.push_back(Name(leaf) + "'s column of " + std::to_string(column) +
+                                 " pixels is wider than the list");
+            for (int item = 0; item < list->GetItemCount(); ++item) {
+                const wxString text = list->GetItemText(item);
+                // The list draws a few pixels of margin before the text.
+                const int needed = list->GetTextExtent(text).x + 8;
+                if (needed > column)
+                    faults.push_back("the name \"" + text.utf8_string() + "\" is cut: it needs " +
+                                     std::to_string(needed) + " pixels, its column has " +
+                                     std::to_string(column));
             }
         }
         if (ShowsFixedText(leaf)) {

@@ -111,7 +111,8 @@ private:
 // Waits until the window is on the display and laid out.
 bool WaitUntilShown(wxWindow& window);
 // Every control of the page lies inside it (and inside its static box), none
-// overlaps another, and none is smaller than it needs to show its text.
+// overlaps another, none is smaller than it needs to show its text, and a
+// grid's names and values and a list's names stand whole in their columns.
 void ExpectLaidOutCleanly(wxWindow& page);
 // With KESTRILOG_SCREENSHOT_DIR set: the display as <dir>/<name>.png.
 void Screenshot(wxWindow& shown, const std::string& name);

@@ -314,12 +314,13 @@ void COPAdvanced::CreateControls()
 
     wxPropertyGrid* grid = propertyManager->GetGrid();
     grid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
-    // The names stay whole: their column is as wide as the longest needs
-    // (150 pixels cut most of them).
-    propertyManager->SetSplitterLeft(true);
     grid->CollapseAll();
 
     Load();
+    // The names and the values stay whole: the names' column as wide as the
+    // longest needs (150 pixels cut most of them), the grid as wide as the
+    // values need beside it.
+    FitGridColumns(*propertyManager, false);
 }
 
 void COPAdvanced::Load()

@@ -58,13 +58,15 @@ void COPFProblemFormats::CreateControls()
     text->Wrap(Scaled(this, 450));
     sizer->Add(text, 0, wxEXPAND | wxALL, 10);
 
+    // The list takes the page's width: at its own 200 pixels the longer
+    // names were cut.
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(row, 1, wxALIGN_CENTER_HORIZONTAL, 0);
+    sizer->Add(row, 1, wxEXPAND, 0);
     pListCtrl = new wxListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(Scaled(this, 200), -1),
                                wxLC_REPORT | wxVSCROLL | wxHSCROLL);
     row->Add(pListCtrl, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    row->Add(buttons, 0, wxEXPAND, 0);
+    row->Add(buttons, 0, wxEXPAND | wxRIGHT, 10);
     pAddButton = new wxButton(this, ID_ADD, _("&Add new"));
     buttons->Add(pAddButton, 0, wxALL, 10);
     buttons->Add(new wxButton(this, ID_DELETE, _("&Delete")), 0, wxLEFT | wxRIGHT, 10);

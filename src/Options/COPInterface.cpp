@@ -119,6 +119,8 @@ void COPInterface::CreateControls()
     pPropertyGridManager->GetGrid()->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
 
     Load();
+    // Wide enough for the font's whole description beside the middle.
+    FitGridColumns(*pPropertyGridManager, true);
 }
 
 void COPInterface::Load()

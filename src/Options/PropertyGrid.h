@@ -14,3 +14,12 @@ class wxWindow;
 // as the toolkit would have made it.
 wxPropertyGridManager* CreateDescribedPropertyGrid(wxWindow* page, int id, const wxSize& size,
                                                    long style);
+
+// Makes every name and value of `grid` stand whole in its column, the rows
+// of folded categories included; call once the properties hold their values.
+// The names' column becomes as wide as the widest name needs, unless
+// `centred`, where the toolkit keeps the splitter in the middle. The grid
+// asks for the width that this and the widest value need, as far as the
+// screen holds it beside the rest of the options dialog. A value of several
+// lines counts with its first line, which is what its row shows.
+void FitGridColumns(wxPropertyGridManager& grid, bool centred);
