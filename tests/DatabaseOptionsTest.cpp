@@ -163,6 +163,28 @@ const SwitchCase switchCases[] = {
 
 } // namespace
 
+// The path of the history stands whole in the dialog at its own size,
+// also the longer one of a data folder under a long user name.
+TEST_F(DatabaseOptionsTest, ThePathStandsWholeAtTheDialogsSize)
+{
+    const fs::path folder =
+        sandbox.Path() / "home" / "alexandra.konstantinopoulou" / ".local" / "share" / "Kestrilog";
+    fs::create_directories(folder);
+    const std::string path = (folder / "kestri.db").string();
+    WriteDatabase(path, {"a"});
+    Config().Write("/Options/DBPath", wxString::FromUTF8(path));
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    RunOptions([&path](DatabaseOptionsCH& dialog) {
+        auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(DatabaseOptionsCH::ID_PATH_TEXT));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return field->IsShownOnScreen(); }));
+        EXPECT_EQ(field->GetValue(), wxString::FromUTF8(path));
+        EXPECT_TRUE(dialogtest::ShowsItsTextWhole(*field));
+        SaveScreenshotIfAsked(&dialog, "history-database-options");
+    });
+}
+
 TEST_F(DatabaseOptionsTest, SwitchingAndCloningBetweenPlainAndEncryptedFiles)
 {
     for (const SwitchCase& c : switchCases) {

@@ -3,7 +3,7 @@
 // Working the program's dialogs from a desktop test through the events a
 // user's action raises: a button pressed, a dialog run modally with a step
 // inside its loop, the set-password dialog of a database options dialog
-// answered, and a locked tab's password typed in.
+// answered, and a locked tab's password typed in; what a field shows.
 
 #include "DialogAnswers.h"
 
@@ -21,6 +21,19 @@
 #include <utility>
 
 namespace dialogtest {
+
+// Whether a one-line field shows its whole text at the width it has: the
+// toolkit's width for a field of that text is no more than it.
+inline ::testing::AssertionResult ShowsItsTextWhole(wxTextCtrl& field)
+{
+    const wxString text = field.GetValue();
+    const int needed = field.GetSizeFromTextSize(field.GetTextExtent(text).x).x;
+    const int width = field.GetSize().x;
+    if (width >= needed)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text.utf8_string() << "\" needs " << needed
+                                         << " pixels, its field has " << width;
+}
 
 // Presses the button `id` of `window` (a dialog or a page), which must be
 // there and enabled.

@@ -185,6 +185,30 @@ private:
 
 } // namespace
 
+// The path of the file stands whole in the dialog at its own size, also
+// the longer one of a data folder under a long user name.
+TEST_F(SnippetsDatabaseOptionsTest, ThePathStandsWholeAtTheDialogsSize)
+{
+    Close();
+    const fs::path folder =
+        sandbox.Path() / "home" / "alexandra.konstantinopoulou" / ".local" / "share" / "Kestrilog";
+    fs::create_directories(folder);
+    const std::string path = (folder / "snippets.sdb").string();
+    MakeFile(path, "", {createCommon});
+    Config().Write("/Options/SnippetsPath", wxString::FromUTF8(path));
+    Start();
+    tab = SnippetsTab();
+    ASSERT_TRUE(tab->IsDatabaseOpen());
+    RunOptions([&path](DatabaseOptionsSN& dialog) {
+        auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(DatabaseOptionsSN::ID_PATH_TEXT));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(testsupport::WaitFor([&] { return field->IsShownOnScreen(); }));
+        EXPECT_EQ(field->GetValue(), wxString::FromUTF8(path));
+        EXPECT_TRUE(dialogtest::ShowsItsTextWhole(*field));
+        SaveScreenshotIfAsked(&dialog, "snippets-database-options");
+    });
+}
+
 TEST_F(SnippetsDatabaseOptionsTest, CloneHoldsEveryChangeAndTheTabGoesOnInTheCopy)
 {
     AddSnippet("unsaved");

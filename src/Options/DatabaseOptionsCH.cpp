@@ -148,7 +148,7 @@ void DatabaseOptionsCH::CreateControls()
 
 void DatabaseOptionsCH::LoadValues()
 {
-    pPathText->SetValue(ShownDatabasePath(history, GetTab()));
+    ShowPathWhole(pPathText, ShownDatabasePath(history, GetTab()));
 
     clipsToKeep = static_cast<wxUint32>(history.GetCountStoredItems());
     // Through the text event, which records the accepted text and caret.

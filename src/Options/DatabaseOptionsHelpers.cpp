@@ -7,6 +7,7 @@
 #include "Utility/AppFolders.h"
 #include "Utility/DatabaseFileLock.h"
 #include "Utility/Helpers.h"
+#include "Utility/TooltipPlacement.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -21,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <utility>
 
 void AddCurrentTabNote(wxDialog* dialog, wxSizer* sizer)
@@ -115,6 +117,27 @@ bool IsFreeOfOtherInstances(wxDialog* dialog, const wxString& path)
 wxString ShownDatabasePath(HistoryHost& history, DatabaseTab* tab)
 {
     return history.MakePortablePath(tab ? tab->GetPathToDBFileFromOptions() : wxString());
+}
+
+void ShowPathWhole(wxTextCtrl* field, const wxString& path)
+{
+    field->SetValue(path);
+    // The dialog's margins and the box around the field stay beside it.
+    const wxWindow* dialog = wxGetTopLevelParent(field);
+    const wxWindow* owner = dialog && dialog->GetParent() ? dialog->GetParent() : dialog;
+    const wxRect rect = owner ? owner->GetScreenRect() : wxRect();
+    const int widest =
+        GetMonitorWorkArea(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)).width -
+        Scaled(field, 100);
+    // The field's own padding is known only once it is on screen: two
+    // characters of room to spare.
+    const int needed =
+        field->GetSizeFromTextSize(field->GetTextExtent(path).x + 2 * field->GetCharWidth()).x;
+    wxSize minimum = field->GetMinSize();
+    if (needed > minimum.x) {
+        minimum.x = std::min(needed, widest);
+        field->SetMinSize(minimum);
+    }
 }
 
 void SwitchTabToDatabase(wxDialog* dialog, HistoryHost& history, const wxString& path,

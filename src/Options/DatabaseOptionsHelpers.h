@@ -66,6 +66,10 @@ bool IsFreeOfOtherInstances(wxDialog* dialog, const wxString& path);
 // mode).
 wxString ShownDatabasePath(HistoryHost& history, DatabaseTab* tab);
 
+// Shows `path` in the path field, which is made wide enough for the whole
+// path (as far as the screen holds the dialog) before the dialog is fitted.
+void ShowPathWhole(wxTextCtrl* field, const wxString& path);
+
 // Makes `path` the database of the tab (the parent of `dialog`): sets it in
 // the tab, writes it under `portableKey` in the main window's portable mode
 // (relative to the program's folder when inside it) else under `key` and

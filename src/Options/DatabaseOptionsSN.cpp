@@ -100,7 +100,7 @@ void DatabaseOptionsSN::CreateControls()
 
 void DatabaseOptionsSN::LoadValues()
 {
-    pPathText->SetValue(ShownDatabasePath(history, GetTab()));
+    ShowPathWhole(pPathText, ShownDatabasePath(history, GetTab()));
 }
 
 wxString DatabaseOptionsSN::AskForFile(long style)
