@@ -27,6 +27,7 @@
 #include "GUI/MultiplePasting.h"
 #include "GUI/PasswordFrame.h"
 #include "GUI/ShareDlg.h"
+#include "Platform/FileDialog.h"
 #include <wx/generic/statbmpg.h>
 #include <wx/scrolwin.h>
 
@@ -45,13 +46,18 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -601,37 +607,205 @@ TEST_F(ClipToolsTest, ClipViewerSavesThePictureAsItIs)
                          static_cast<unsigned char>(y * 11),
                          static_cast<unsigned char>((x * y) % 256));
     const int id = StorePicture(image, "a picture");
-    const std::string path = sandbox.File("saved.png");
-    DialogAnswers answers;
-    answers.File(path);
-    {
-        ClipViewerDlg viewer(tab, host, id);
-        viewer.CallAfter([&viewer] {
-            wxCommandEvent save(wxEVT_BUTTON, ClipViewerDlg::ID_SAVE);
-            viewer.GetEventHandler()->ProcessEvent(save);
-            viewer.EndModal(wxID_CANCEL);
-        });
-        EXPECT_EQ(viewer.ShowModal(), wxID_CANCEL);
-        EXPECT_FALSE(viewer.deleteRequested);
-        EXPECT_EQ(viewer.pDescriptionText->GetLabel(), "Description: a picture");
-        const wxString information = viewer.pInformationText->GetLabel();
-        EXPECT_TRUE(information.StartsWith("Information: Created : ")) << information;
-        EXPECT_TRUE(
-            information.EndsWith(wxString::Format("  \t  size : %i bytes", viewer.clip->datasize)))
-            << information;
+    // Typed with the extension of the type the dialog shows, and without.
+    for (const std::string typed : {"saved.png", "typed without type"}) {
+        SCOPED_TRACE(typed);
+        const std::string path = sandbox.File(typed);
+        DialogAnswers answers;
+        answers.File(path);
+        {
+            ClipViewerDlg viewer(tab, host, id);
+            viewer.CallAfter([&viewer] {
+                wxCommandEvent save(wxEVT_BUTTON, ClipViewerDlg::ID_SAVE);
+                viewer.GetEventHandler()->ProcessEvent(save);
+                viewer.EndModal(wxID_CANCEL);
+            });
+            EXPECT_EQ(viewer.ShowModal(), wxID_CANCEL);
+            EXPECT_FALSE(viewer.deleteRequested);
+            EXPECT_EQ(viewer.pDescriptionText->GetLabel(), "Description: a picture");
+            const wxString information = viewer.pInformationText->GetLabel();
+            EXPECT_TRUE(information.StartsWith("Information: Created : ")) << information;
+            EXPECT_TRUE(information.EndsWith(
+                wxString::Format("  \t  size : %i bytes", viewer.clip->datasize)))
+                << information;
+        }
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        const std::string file = typed.rfind(".png") == std::string::npos ? path + ".png" : path;
+        EXPECT_FALSE(file != path && std::filesystem::exists(path)) << "saved as typed";
+        wxImage saved(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(saved.IsOk());
+        ASSERT_EQ(saved.GetSize(), image.GetSize());
+        int different = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                different += saved.GetRed(x, y) != image.GetRed(x, y) ||
+                             saved.GetGreen(x, y) != image.GetGreen(x, y) ||
+                             saved.GetBlue(x, y) != image.GetBlue(x, y);
+        EXPECT_EQ(different, 0);
     }
-    EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
-    wxImage saved(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
-    ASSERT_TRUE(saved.IsOk());
-    ASSERT_EQ(saved.GetSize(), image.GetSize());
-    int different = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            different += saved.GetRed(x, y) != image.GetRed(x, y) ||
-                         saved.GetGreen(x, y) != image.GetGreen(x, y) ||
-                         saved.GetBlue(x, y) != image.GetBlue(x, y);
-    EXPECT_EQ(different, 0);
     EXPECT_TRUE(config.Config().HasGroup("/Layout/ClipViwerDlg"));
+}
+
+namespace {
+
+const char* const textTypes = "Text Documents (*.txt)|*.txt|All Files (*.*)|*.*";
+const char* const pictureTypes = "PNG file(*.png)|*.png|Windows bitmap file(*.bmp)|*.bmp|JPEG "
+                                 "file(*.jpg)|*.jpg|XPM file(*.xpm)|*.xpm";
+
+// Presses the button with the given id of a file dialog by ending it, as
+// the dialog's own buttons do.
+void PressFileDialogButton(wxDialog& dialog, int id)
+{
+    wxCommandEvent press(wxEVT_BUTTON, id);
+    press.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(press);
+}
+
+// The chooser's own message boxes on screen (a question of ours is answered
+// before it shows).
+std::vector<GtkWidget*> ChooserBoxes()
+{
+    std::vector<GtkWidget*> boxes;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            boxes.push_back(GTK_WIDGET(item->data));
+    g_list_free(windows);
+    return boxes;
+}
+
+} // namespace
+
+// A name typed without the extension of the file type chosen below it gets
+// it, also when a dot inside the name looks like one; a name that ends with
+// the extension of a type offered keeps it, and a type for any file adds
+// nothing.
+TEST_F(ClipToolsTest, ASaveDialogGivesTheNameTheExtensionOfTheTypeChosen)
+{
+    struct Case
+    {
+        const char* types;
+        int chosen;
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {textTypes, 0, "4.Long line number 1 o", "4.Long line number 1 o.txt"},
+        {textTypes, 0, "notes.TXT", "notes.TXT"},
+        {textTypes, 0, "notes.", "notes.txt"},
+        {textTypes, 1, "4.Long line number 1 o", "4.Long line number 1 o"},
+        {pictureTypes, 0, "viewer", "viewer.png"},
+        {pictureTypes, 2, "12.a_b_c", "12.a_b_c.jpg"},
+        {pictureTypes, 1, "archive.tar", "archive.tar.bmp"},
+        {pictureTypes, 0, "photo.jpg", "photo.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " as type " + std::to_string(c.chosen));
+        DialogAnswers answers;
+        answers.File(sandbox.File(c.typed), c.chosen);
+        platform::FileDialog dialog(frame, "Select a file", wxString(), wxString(), c.types,
+                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        EXPECT_EQ(dialog.GetPath(), wxString::FromUTF8(sandbox.File(c.saved)));
+        EXPECT_EQ(dialog.GetFilename(), wxString::FromUTF8(c.saved));
+    }
+}
+
+// The question before a file is replaced names the file that the dialog
+// saves; refused, the dialog stays for another name. The chooser, which
+// knows only the typed name, asks nothing about a file of that name when it
+// is not the one saved.
+TEST_F(ClipToolsTest, ASaveDialogAsksBeforeReplacingTheFileItSaves)
+{
+    const std::string typed = sandbox.File("4.Long line number 1 o");
+    const std::string saved = typed + ".txt";
+    testsupport::WriteFile(typed, "typed");
+    testsupport::WriteFile(saved, "saved");
+    const std::string question =
+        "A file named \"4.Long line number 1 o.txt\" already exists. Do you want to replace it?";
+    {
+        SCOPED_TRACE("refused");
+        DialogAnswers answers;
+        answers.File(typed, 0).Message(wxID_NO);
+        platform::FileDialog dialog(frame, "Select a file", wxString(), wxString(), textTypes,
+                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        bool stayed = false;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (answers.Waiting() != 0 || !dialog.IsModal())
+                return;
+            stayed = true;
+            poll.Stop();
+            PressFileDialogButton(dialog, wxID_CANCEL);
+        });
+        poll.Start(20);
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        poll.Stop();
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        ASSERT_EQ(answers.Shown().size(), 2u);
+        EXPECT_EQ(answers.Shown()[1].utf8_string(), question);
+    }
+    {
+        SCOPED_TRACE("replaced");
+        DialogAnswers answers;
+        answers.File(typed, 0).Message(wxID_YES);
+        platform::FileDialog dialog(frame, "Select a file", wxString(), wxString(), textTypes,
+                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        ASSERT_EQ(answers.Shown().size(), 2u);
+        EXPECT_EQ(answers.Shown()[1].utf8_string(), question);
+        EXPECT_EQ(dialog.GetPath(), wxString::FromUTF8(saved));
+    }
+    {
+        SCOPED_TRACE("the proposed name, saved with the dialog's Save button");
+        platform::FileDialog dialog(
+            frame, "Select a file", wxString::FromUTF8(sandbox.Path().string()),
+            "4.Long line number 1 o", textTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        std::unique_ptr<DialogAnswers> answers;
+        int chooserBoxes = 0;
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::defaultWait;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the dialog did not end";
+                poll.Stop();
+                PressFileDialogButton(dialog, wxID_CANCEL);
+                return;
+            }
+            for (GtkWidget* box : ChooserBoxes()) {
+                ++chooserBoxes;
+                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+            }
+            if (!answers) {
+                // Once the chooser shows its folder.
+                if (dialog.GetPath() != wxString::FromUTF8(typed))
+                    return;
+                answers = std::make_unique<DialogAnswers>();
+                answers->Message(wxID_YES);
+                GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog.GetHandle()),
+                                                                     GTK_RESPONSE_ACCEPT);
+                ASSERT_NE(save, nullptr);
+                gtk_button_clicked(GTK_BUTTON(save));
+            } else if (chooserBoxes > 0 && dialog.IsModal()) {
+                poll.Stop();
+                PressFileDialogButton(dialog, wxID_CANCEL);
+            }
+        });
+        poll.Start(20);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        poll.Stop();
+        EXPECT_EQ(chooserBoxes, 0) << "the chooser asked about the name as typed";
+        ASSERT_NE(answers, nullptr);
+        EXPECT_TRUE(answers->Unexpected().empty()) << answers->UnexpectedText();
+        ASSERT_EQ(answers->Shown().size(), 1u);
+        EXPECT_EQ(answers->Shown()[0].utf8_string(), question);
+        EXPECT_EQ(dialog.GetPath(), wxString::FromUTF8(saved));
+    }
+    EXPECT_EQ(testsupport::ReadFile(typed), "typed");
+    EXPECT_EQ(testsupport::ReadFile(saved), "saved");
 }
 
 TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)

@@ -298,11 +298,12 @@ TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
     fs::create_symlink(snippets, alias);
     SnippetsTab()->SetPathToDBFile(wxString::FromUTF8(snippets));
 
-    // Under its own name and through a link to it, switching and cloning.
+    // Under its own name and through a link to it, switching and cloning,
+    // chosen among all files as a file of another type is.
     for (const std::string& path : {snippets, alias}) {
         for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
             DialogAnswers answers;
-            answers.File(path).Message(wxID_OK);
+            answers.File(path, 1).Message(wxID_OK);
             bool stillOpen = false;
             RunOptions([&](DatabaseOptionsCH& dialog) {
                 Click(&dialog, id);

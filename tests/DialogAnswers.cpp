@@ -92,9 +92,9 @@ DialogAnswers& DialogAnswers::Message(int button)
     return *this;
 }
 
-DialogAnswers& DialogAnswers::File(const std::string& path)
+DialogAnswers& DialogAnswers::File(const std::string& path, int fileType)
 {
-    answers.push_back({Kind::File, wxID_OK, wxString::FromUTF8(path)});
+    answers.push_back({Kind::File, wxID_OK, wxString::FromUTF8(path), false, fileType});
     return *this;
 }
 
@@ -175,12 +175,20 @@ int DialogAnswers::Enter(wxDialog* dialog)
     fileDialog = dialog;
     filePath = answer.value;
     fileTypedLast = answer.typedLast && files->HasFdFlag(wxFD_SAVE);
+    fileType = answer.fileType;
     filePolls = 0;
     dialog->CallAfter([this, files] {
-        files->SetPath(filePath);
+        TellFileDialog(files);
         fileTimer.Start(20);
     });
     return wxID_NONE;
+}
+
+void DialogAnswers::TellFileDialog(wxFileDialog* files)
+{
+    files->SetPath(filePath);
+    if (fileType >= 0)
+        files->SetFilterIndex(fileType);
 }
 
 void DialogAnswers::ConfirmPathWhenTaken()
@@ -190,7 +198,7 @@ void DialogAnswers::ConfirmPathWhenTaken()
         return;
     if (files->GetPath() != filePath && ++filePolls < maxFilePolls) {
         if (filePolls % filePollsPerRetell == 0)
-            files->SetPath(filePath);
+            TellFileDialog(files);
         return;
     }
     fileTimer.Stop();
@@ -203,6 +211,9 @@ void DialogAnswers::ConfirmPathWhenTaken()
     if (files->GetPath() != filePath)
         unexpected.push_back("the file dialog did not take " + filePath + " (it shows " +
                              files->GetPath() + ")");
+    if (fileType >= 0 && files->GetFilterIndex() != fileType)
+        unexpected.push_back(wxString::Format("the file dialog shows the file type %d, not %d",
+                                              files->GetFilterIndex(), fileType));
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(files);
     files->GetEventHandler()->ProcessEvent(ok);

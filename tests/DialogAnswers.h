@@ -18,6 +18,7 @@
 #include <vector>
 
 class wxDialog;
+class wxFileDialog;
 class wxWindow;
 
 // While it exists, the programs started from here know no desktop
@@ -53,9 +54,10 @@ public:
     // The next message box returns this button (wxID_OK, wxID_CANCEL,
     // wxID_YES, wxID_NO).
     DialogAnswers& Message(int button);
-    // The next file dialog chooses this path (in an existing folder) and is
-    // confirmed.
-    DialogAnswers& File(const std::string& path);
+    // The next file dialog chooses this path (in an existing folder), with
+    // the file type `fileType` of its list chosen (-1: the one it shows),
+    // and is confirmed.
+    DialogAnswers& File(const std::string& path, int fileType = -1);
     // The same for a save dialog whose file name is typed in once more right
     // before it is confirmed, as by a user who presses Enter as soon as the
     // name is typed: the chooser's timer that follows a typed name still
@@ -92,8 +94,10 @@ private:
         int button;
         wxString value;
         bool typedLast = false;
+        int fileType = -1;
     };
 
+    void TellFileDialog(wxFileDialog* files);
     void ConfirmPathWhenTaken();
 
     std::deque<Answer> answers;
@@ -103,6 +107,7 @@ private:
     wxDialog* fileDialog = nullptr;
     wxString filePath;
     bool fileTypedLast = false;
+    int fileType = -1;
     int filePolls = 0;
     wxTimer fileTimer;
 };

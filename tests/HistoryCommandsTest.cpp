@@ -1085,6 +1085,44 @@ TEST_F(HistoryCommandsTest, TheContextMenuLendsItsLabelsAndTheTabLooksRight)
     EXPECT_TRUE(HistoryList()->IsSelected(clicked));
 }
 
+// One clip saved under the name the dialog proposes, with the file type it
+// shows: the file gets that type's extension, though the name holds a dot.
+TEST_F(HistoryCommandsTest, SavingOneClipUnderTheProposedNameGivesTheFileItsType)
+{
+    const std::vector<int> ids = PrepareDatabase({Clip("Long line number 1 o")});
+    const int picture = AddPicture("a picture");
+    ASSERT_TRUE(Start());
+    struct Case
+    {
+        int id;
+        const char* title;
+        const char* extension;
+        const char* startOfFile;
+    };
+    const Case cases[] = {
+        {ids[0], "Long line number 1 o", ".txt", "Long line number 1 o"},
+        {picture, "a picture", ".png", "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const fs::path folder = sandbox.Path() / ("saved " + std::to_string(c.id));
+        fs::create_directory(folder);
+        const std::string proposed = std::to_string(c.id) + "." + c.title;
+        Select({c.id});
+        DialogAnswers answers;
+        answers.File((folder / proposed).string());
+        Command(CHFrame::ID_SAVE_TO_FILE);
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        EXPECT_EQ(answers.Waiting(), 0u);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{proposed + c.extension});
+        EXPECT_EQ(testsupport::ReadFile(folder / (proposed + c.extension)).rfind(c.startOfFile, 0),
+                  0u);
+    }
+}
+
 // Saving one clip where there is no room for it says so, naming the file and
 // the reason, and leaves no part of the file behind.
 TEST_F(HistoryCommandsTest, SavingOneClipThatDoesNotFitSaysWhyAndLeavesNoPartOfIt)

@@ -302,8 +302,9 @@ TEST_F(SnippetsDatabaseOptionsTest, TheHistoryFileAndTheCurrentFileAreRefused)
     for (const std::string& path : {historyFile, alias}) {
         for (int button : {DatabaseOptionsSN::ID_SWITCH, DatabaseOptionsSN::ID_CLONE}) {
             SCOPED_TRACE(path + (button == DatabaseOptionsSN::ID_CLONE ? " clone" : " switch"));
+            // Chosen among all files, as a file of another type is.
             DialogAnswers answers;
-            answers.File(path).Message(wxID_OK);
+            answers.File(path, 1).Message(wxID_OK);
             EXPECT_EQ(RunOptions([button](DatabaseOptionsSN& d) { Click(&d, button); }),
                       wxID_CANCEL);
             ASSERT_EQ(answers.Shown().size(), 2u);

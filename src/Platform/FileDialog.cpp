@@ -1,5 +1,10 @@
 #include "Platform/FileDialog.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
 #include <gtk/gtk.h>
 
 namespace platform {
@@ -42,7 +47,65 @@ bool HurryFileChooserTimer(const wxWindow& dialog)
     return true;
 }
 
+// The extension that `pattern` ("*.txt") gives every file it takes, without
+// its dot; empty for a pattern that takes other names too ("*", "*.*",
+// "*.j?g").
+wxString PatternExtension(const wxString& pattern)
+{
+    wxString extension;
+    if (!pattern.StartsWith("*.", &extension) || extension.empty() ||
+        extension.find_first_of("*?[") != wxString::npos)
+        return wxString();
+    return extension;
+}
+
+// Asked by the chooser before it accepts a typed name that is taken: whether
+// to ask the user. Not when the dialog saves under another name, which it
+// asks about itself.
+GtkFileChooserConfirmation OnConfirmOverwrite(GtkFileChooser* chooser, gpointer data)
+{
+    const auto* dialog = static_cast<const FileDialog*>(data);
+    gchar* name = gtk_file_chooser_get_filename(chooser);
+    const wxString typed = name ? wxString::FromUTF8(name) : wxString();
+    g_free(name);
+    if (typed.empty() || FileDialog::WithTypeExtension(typed, dialog->GetWildcard(),
+                                                       dialog->GetFilterIndex()) == typed)
+        return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
+    return GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
+}
+
 } // namespace
+
+wxString FileDialog::WithTypeExtension(const wxString& path, const wxString& wildcard,
+                                       int filterIndex)
+{
+    const wxString name = wxFileName(path).GetFullName();
+    wxArrayString descriptions;
+    wxArrayString filters;
+    wxParseCommonDialogsFilter(wildcard, descriptions, filters);
+    if (name.empty() || filterIndex < 0 || static_cast<size_t>(filterIndex) >= filters.size())
+        return path;
+    // A type may list several patterns ("*.jpg;*.jpeg"): its first
+    // extension is the one given.
+    wxString chosen;
+    for (const wxString& pattern : wxSplit(filters[filterIndex], ';', '\0')) {
+        chosen = PatternExtension(pattern.Strip(wxString::both));
+        if (!chosen.empty())
+            break;
+    }
+    if (chosen.empty())
+        return path;
+    // A name that ends with the extension of any type offered keeps it: the
+    // user typed the type wanted.
+    const wxString lowerName = name.Lower();
+    for (const wxString& filter : filters)
+        for (const wxString& pattern : wxSplit(filter, ';', '\0')) {
+            const wxString extension = PatternExtension(pattern.Strip(wxString::both));
+            if (!extension.empty() && lowerName.EndsWith("." + extension.Lower()))
+                return path;
+        }
+    return path + (name.EndsWith(".") ? chosen : "." + chosen);
+}
 
 FileDialog::FileDialog(wxWindow* parent, const wxString& message, const wxString& defaultDir,
                        const wxString& defaultFile, const wxString& wildcard, long style,
@@ -52,12 +115,63 @@ FileDialog::FileDialog(wxWindow* parent, const wxString& message, const wxString
     // Bound handlers come before the dialog's own, which end it.
     Bind(wxEVT_BUTTON, &FileDialog::OnEndingButton, this, wxID_OK);
     Bind(wxEVT_BUTTON, &FileDialog::OnEndingButton, this, wxID_CANCEL);
+    if (HasFdFlag(wxFD_SAVE) && HasFdFlag(wxFD_OVERWRITE_PROMPT))
+        if (GtkWidget* chooser = GetHandle() ? FindFileChooser(GetHandle()) : nullptr)
+            g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(&OnConfirmOverwrite), this);
+}
+
+FileDialog::~FileDialog()
+{
+    // The chooser may outlive the dialog (see FileDialog.h).
+    if (GtkWidget* chooser = GetHandle() ? FindFileChooser(GetHandle()) : nullptr)
+        g_signal_handlers_disconnect_by_data(chooser, this);
+}
+
+int FileDialog::ShowModal()
+{
+    acceptedPath.clear();
+    return wxFileDialog::ShowModal();
+}
+
+wxString FileDialog::GetPath() const
+{
+    return acceptedPath.empty() ? wxFileDialog::GetPath() : acceptedPath;
+}
+
+wxString FileDialog::GetFilename() const
+{
+    return acceptedPath.empty() ? wxFileDialog::GetFilename()
+                                : wxFileName(acceptedPath).GetFullName();
+}
+
+bool FileDialog::AcceptTypedPath()
+{
+    acceptedPath.clear();
+    if (!HasFdFlag(wxFD_SAVE))
+        return true;
+    const wxString typed = wxFileDialog::GetPath();
+    const wxString path = WithTypeExtension(typed, GetWildcard(), GetFilterIndex());
+    if (path == typed)
+        return true;
+    if (HasFdFlag(wxFD_OVERWRITE_PROMPT) && wxFileName::Exists(path)) {
+        wxMessageDialog question(
+            this,
+            wxString::Format(_("A file named \"%s\" already exists. Do you want to replace it?"),
+                             wxFileName(path).GetFullName()),
+            wxMessageBoxCaptionStr, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        if (question.ShowModal() != wxID_YES)
+            return false;
+    }
+    acceptedPath = path;
+    return true;
 }
 
 void FileDialog::OnEndingButton(wxCommandEvent& event)
 {
     if (!IsModal() || !HurryFileChooserTimer(*this)) {
-        event.Skip();
+        // A refused replacement leaves the dialog open for another name.
+        if (event.GetId() != wxID_OK || AcceptTypedPath())
+            event.Skip();
         return;
     }
     // The timer runs before the event loop comes to this again.

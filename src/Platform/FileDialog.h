@@ -11,6 +11,11 @@
 // ("GTK_IS_TREE_VIEW (tree_view)" in gtk_tree_view_get_selection and the
 // selection calls after it). A dialog closed right after the name was typed
 // (Enter pressed at once) leaves it waiting.
+//
+// The chooser saves under the name as typed, whatever file type is chosen
+// below it: a name typed without that type's extension would be written
+// without it, and a proposed name with a dot inside it would seem to carry
+// an extension it does not have.
 
 #include <wx/filedlg.h>
 
@@ -19,6 +24,11 @@ namespace platform {
 // A wxFileDialog that ends only once its chooser's timer has run: accepted or
 // cancelled while the timer waits, it makes the timer due at once and ends
 // when the event loop that runs it has run the timer, with the same answer.
+//
+// A save dialog gives a name that does not end with the extension of one of
+// its file types the extension of the type chosen (none for a type that
+// stands for any file), and asks before it replaces a file under that final
+// name; the chooser itself asks only about a name it keeps as typed.
 class FileDialog : public wxFileDialog
 {
 public:
@@ -26,9 +36,27 @@ public:
                const wxString& defaultFile, const wxString& wildcard, long style,
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                const wxString& name = wxFileDialogNameStr);
+    ~FileDialog() override;
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+
+    int ShowModal() override;
+    // Once accepted, the path chosen, with the extension it was given.
+    wxString GetPath() const override;
+    wxString GetFilename() const override;
+
+    // `path` as the dialog saves it when the user accepts it with the file
+    // type `filterIndex` of `wildcard` chosen.
+    static wxString WithTypeExtension(const wxString& path, const wxString& wildcard,
+                                      int filterIndex);
 
 private:
     void OnEndingButton(wxCommandEvent& event);
+    // Whether the dialog may end with the typed path, with its extension;
+    // false when the user would not replace the file of that name.
+    bool AcceptTypedPath();
+
+    wxString acceptedPath;
 };
 
 // The toolkit's file chooser in `widget` or below it, or nullptr.
