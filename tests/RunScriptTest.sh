@@ -6,7 +6,9 @@
 # nothing but bash to run, so that the answer is the script's own and any
 # step beyond it (a package check, a build) fails at once; then with the
 # program's own build folder, where the script hands the command line to
-# the program when it is current.
+# the program, which is current: there a copy of the script runs whose own
+# answer differs from the program's, so that only the program's answer
+# passes.
 #   RunScriptTest.sh <program>
 set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,9 +16,17 @@ program=$1
 program_build=$(cd "$(dirname "$program")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/empty-build"
+mkdir -p "$work/bin" "$work/empty-build" "$work/copy/scripts"
 ln -s "$BASH" "$work/bin/bash"
 failed=0
+
+marker="scripts/run's own usage, given although the program is current"
+sed "s|^usage() {\$|usage() {\n  echo \"$marker\"\n  return\n}\nunused_usage() {|" \
+  "$top/scripts/run" >"$work/copy/scripts/run"
+if ! grep -q "$marker" "$work/copy/scripts/run"; then
+  echo "FAIL: the copy of scripts/run does not answer differently: its usage() was not found"
+  exit 1
+fi
 
 command_lines=(
   "--help" "-h" "--portable --help" "-p -h" "--restart --help" "-h --bogus" "-h foo"
@@ -49,7 +59,7 @@ for line in "${command_lines[@]}"; do
   run script env -i PATH="$work/bin" KESTRILOG_BUILD_DIR="$work/empty-build" \
     "$BASH" "$top/scripts/run" "${args[@]}"
   compare "$line" "no program built"
-  run script env KESTRILOG_BUILD_DIR="$program_build" "$BASH" "$top/scripts/run" "${args[@]}"
+  run script env KESTRILOG_BUILD_DIR="$program_build" "$BASH" "$work/copy/scripts/run" "${args[@]}"
   compare "$line" "the program built"
 done
 
