@@ -722,6 +722,9 @@ TEST_F(ClipToolsTest, ASaveDialogAsksBeforeReplacingTheFileItSaves)
     const std::string saved = typed + ".txt";
     testsupport::WriteFile(typed, "typed");
     testsupport::WriteFile(saved, "saved");
+    // The chooser completes a name to the one file of the type chosen that
+    // begins with it; with two, the name stays as typed.
+    testsupport::WriteFile(typed + " (older).txt", "older");
     const std::string question =
         "A file named \"4.Long line number 1 o.txt\" already exists. Do you want to replace it?";
     {
@@ -806,6 +809,64 @@ TEST_F(ClipToolsTest, ASaveDialogAsksBeforeReplacingTheFileItSaves)
     }
     EXPECT_EQ(testsupport::ReadFile(typed), "typed");
     EXPECT_EQ(testsupport::ReadFile(saved), "saved");
+}
+
+// Confirmed while its chooser starts its timer again each time the timer
+// runs, for a while, as a chooser does that completes the name it was given,
+// a save dialog ends once the timer stays run, with the name it was given.
+TEST_F(ClipToolsTest, ASaveDialogEndsWhileItsChooserKeepsFollowingTheName)
+{
+    platform::FileDialog dialog(frame, "Select a file", wxString::FromUTF8(sandbox.Path().string()),
+                                "4.notes", textTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    auto* chooser = GTK_FILE_CHOOSER(platform::FindFileChooser(dialog.GetHandle()));
+    ASSERT_NE(chooser, nullptr);
+    // Tells the chooser its name anew, which starts its timer.
+    struct Teller
+    {
+        GtkFileChooser* chooser;
+        int left;
+        guint source;
+        static void Tell(GtkFileChooser* chooser)
+        {
+            gtk_file_chooser_set_current_name(chooser, "");
+            gtk_file_chooser_set_current_name(chooser, "4.notes");
+        }
+        static gboolean Again(gpointer data)
+        {
+            auto* teller = static_cast<Teller*>(data);
+            Tell(teller->chooser);
+            if (--teller->left > 0)
+                return G_SOURCE_CONTINUE;
+            teller->source = 0;
+            return G_SOURCE_REMOVE;
+        }
+    } teller{chooser, 5, 0};
+    const wxString typed = wxString::FromUTF8(sandbox.File("4.notes"));
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::defaultWait;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the chooser did not show its folder and the name: "
+                          << dialog.GetPath();
+            poll.Stop();
+            PressFileDialogButton(dialog, wxID_CANCEL);
+            return;
+        }
+        if (dialog.GetPath() != typed)
+            return;
+        poll.Stop();
+        // The name told again in every round of the event loop, from now on
+        // for a few rounds: the timer waits when the dialog is confirmed.
+        teller.source = g_timeout_add(0, &Teller::Again, &teller);
+        Teller::Tell(chooser);
+        PressFileDialogButton(dialog, wxID_OK);
+    });
+    poll.Start(20);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    poll.Stop();
+    if (teller.source)
+        g_source_remove(teller.source);
+    EXPECT_EQ(dialog.GetPath(), typed + ".txt");
 }
 
 TEST_F(ClipToolsTest, ClipViewerFitsLargePicturesAndShowsSmallOnesAsTheyAre)

@@ -59,6 +59,9 @@ wxString PatternExtension(const wxString& pattern)
     return extension;
 }
 
+// How many times an ending button waits for the chooser's timer.
+constexpr int maxRounds = 10;
+
 // Asked by the chooser before it accepts a typed name that is taken: whether
 // to ask the user. Not when the dialog saves under another name, which it
 // asks about itself.
@@ -115,6 +118,11 @@ FileDialog::FileDialog(wxWindow* parent, const wxString& message, const wxString
     // Bound handlers come before the dialog's own, which end it.
     Bind(wxEVT_BUTTON, &FileDialog::OnEndingButton, this, wxID_OK);
     Bind(wxEVT_BUTTON, &FileDialog::OnEndingButton, this, wxID_CANCEL);
+    pressAgain.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        wxCommandEvent again(wxEVT_BUTTON, pressAgainId);
+        again.SetEventObject(this);
+        ProcessWindowEvent(again);
+    });
     if (HasFdFlag(wxFD_SAVE) && HasFdFlag(wxFD_OVERWRITE_PROMPT))
         if (GtkWidget* chooser = GetHandle() ? FindFileChooser(GetHandle()) : nullptr)
             g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(&OnConfirmOverwrite), this);
@@ -130,6 +138,7 @@ FileDialog::~FileDialog()
 int FileDialog::ShowModal()
 {
     acceptedPath.clear();
+    rounds = 0;
     return wxFileDialog::ShowModal();
 }
 
@@ -168,19 +177,20 @@ bool FileDialog::AcceptTypedPath()
 
 void FileDialog::OnEndingButton(wxCommandEvent& event)
 {
-    if (!IsModal() || !HurryFileChooserTimer(*this)) {
+    if (!IsModal() || rounds >= maxRounds || !HurryFileChooserTimer(*this)) {
+        rounds = 0;
         // A refused replacement leaves the dialog open for another name.
         if (event.GetId() != wxID_OK || AcceptTypedPath())
             event.Skip();
         return;
     }
-    // The timer runs before the event loop comes to this again.
-    const int id = event.GetId();
-    CallAfter([this, id] {
-        wxCommandEvent again(wxEVT_BUTTON, id);
-        again.SetEventObject(this);
-        ProcessWindowEvent(again);
-    });
+    // Pressed again by a timer of the event loop, which runs after the
+    // chooser's timer, now due. A call queued after the toolkit's events
+    // would come again before the event loop ran any timer, for as long as
+    // the chooser had started its timer again.
+    ++rounds;
+    pressAgainId = event.GetId();
+    pressAgain.StartOnce(0);
 }
 
 } // namespace platform

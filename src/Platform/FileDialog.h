@@ -18,12 +18,15 @@
 // an extension it does not have.
 
 #include <wx/filedlg.h>
+#include <wx/timer.h>
 
 namespace platform {
 
 // A wxFileDialog that ends only once its chooser's timer has run: accepted or
 // cancelled while the timer waits, it makes the timer due at once and ends
 // when the event loop that runs it has run the timer, with the same answer.
+// A chooser that starts its timer again as it runs (one that completes the
+// name it was given does) is waited for a few rounds at most.
 //
 // A save dialog gives a name that does not end with the extension of one of
 // its file types the extension of the type chosen (none for a type that
@@ -57,6 +60,10 @@ private:
     bool AcceptTypedPath();
 
     wxString acceptedPath;
+    // Presses the ending button again from the event loop.
+    wxTimer pressAgain;
+    int pressAgainId = wxID_NONE;
+    int rounds = 0;
 };
 
 // The toolkit's file chooser in `widget` or below it, or nullptr.
