@@ -13,6 +13,7 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
+#include "NumberedHistory.h"
 #include "ProgramProcess.h"
 #include "ReceiverWindow.h"
 #include "TestSupport.h"
@@ -127,25 +128,9 @@ public:
     {
         fs::create_directories(DataDir());
         const fs::path file = DataDir() / "kestri.db";
-        unsigned logRoot = 0;
-        {
-            MyDataProvider provider;
-            ASSERT_TRUE(provider.Open(wxString::FromUTF8(file.string()), ""));
-            DuplicateCheckList duplicates(0, &provider);
-            SqlTransaction transaction(*provider.GetDatabase());
-            for (int i = 1; i <= 300; ++i) {
-                MCContentData clip;
-                const wxString text = wxString::Format("clip %d: ", i) + wxString('x', 200);
-                clip.AddFormat(MakeTextContent(text)->formats.front());
-                clip.title = wxString::Format("clip %d", i);
-                clip.description = text;
-                clip.type = 1;
-                ASSERT_EQ(provider.AddNewLogEntry(clip, &duplicates, false), i);
-            }
-            transaction.Commit();
-            logRoot = static_cast<unsigned>(provider.GetDatabase()->ExecuteScalar(
-                "SELECT rootpage FROM sqlite_schema WHERE name = 'log';"));
-        }
+        const unsigned logRoot =
+            testsupport::WriteNumberedClips(wxString::FromUTF8(file.string()), 300);
+        ASSERT_NE(logRoot, 0u);
         const std::string whole = testsupport::ReadFile(file);
         const size_t pageSize = testsupport::DatabasePageSize(whole);
         const unsigned page = testsupport::LastLeafPage(whole, logRoot);

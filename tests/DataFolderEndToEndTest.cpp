@@ -15,6 +15,7 @@
 #include "Core/Sql/SqlDatabase.h"
 #include "Core/Sql/SqlTransaction.h"
 #include "Core/UnicodeFunctions.h"
+#include "NumberedHistory.h"
 #include "Platform/ClipboardReader.h"
 #include "Platform/Windows.h"
 #include "ProgramProcess.h"
@@ -496,25 +497,9 @@ TEST_F(DataFolder, TheEndSaysWhatADamagedHistoryCouldNotTakeWithOrWithoutABoxOpe
         fs::create_directories(dataDir);
         testsupport::WriteFile(dataDir / "kestrilog.cfg", "[Options]\nConfigOK=1\n");
         const fs::path history = dataDir / "kestri.db";
-        unsigned logRoot = 0;
-        {
-            MyDataProvider provider;
-            ASSERT_TRUE(provider.Open(wxString::FromUTF8(history.string()), ""));
-            DuplicateCheckList duplicates(0, &provider);
-            SqlTransaction transaction(*provider.GetDatabase());
-            for (int i = 1; i <= 3000; ++i) {
-                const wxString text = wxString::Format("clip %d: ", i) + wxString('x', i % 300);
-                MCContentData clip;
-                clip.AddFormat(MakeTextContent(text)->formats.front());
-                clip.title = wxString::Format("clip %d", i);
-                clip.description = text;
-                clip.type = 1;
-                ASSERT_EQ(provider.AddNewLogEntry(clip, &duplicates, false), i);
-            }
-            transaction.Commit();
-            logRoot = static_cast<unsigned>(provider.GetDatabase()->ExecuteScalar(
-                "SELECT rootpage FROM sqlite_schema WHERE name = 'log';"));
-        }
+        const unsigned logRoot =
+            testsupport::WriteNumberedClips(wxString::FromUTF8(history.string()), 3000);
+        ASSERT_NE(logRoot, 0u);
         const std::string whole = testsupport::ReadFile(history);
         const size_t pageSize = testsupport::DatabasePageSize(whole);
         const unsigned page = testsupport::LastLeafPage(whole, logRoot);

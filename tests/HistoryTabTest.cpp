@@ -23,6 +23,7 @@
 #include "HistoryFixture.h"
 #include "LogRecorder.h"
 #include "MainFrameFixture.h"
+#include "NumberedHistory.h"
 #include "Platform/Sound.h"
 #include "TestSupport.h"
 #include "Utility/AppFolders.h"
@@ -1111,25 +1112,8 @@ TEST_F(HistoryTabTest, DamageIsSaidOnceAndNoClipCopiedMeanwhileIsLostWithoutAWor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(DatabaseFile());
-        unsigned logRoot = 0;
-        {
-            MyDataProvider provider;
-            ASSERT_TRUE(provider.Open(file, ""));
-            DuplicateCheckList duplicates(0, &provider);
-            SqlTransaction transaction(*provider.GetDatabase());
-            for (int i = 1; i <= stored; ++i) {
-                MCContentData clip;
-                const wxString text = wxString::Format("clip %d: ", i) + wxString('x', i % 300);
-                clip.AddFormat(MakeTextContent(text)->formats.front());
-                clip.title = wxString::Format("clip %d", i);
-                clip.description = text;
-                clip.type = 1;
-                ASSERT_EQ(provider.AddNewLogEntry(clip, &duplicates, false), i);
-            }
-            transaction.Commit();
-            logRoot = static_cast<unsigned>(provider.GetDatabase()->ExecuteScalar(
-                "SELECT rootpage FROM sqlite_schema WHERE name = 'log';"));
-        }
+        const unsigned logRoot = testsupport::WriteNumberedClips(file, stored);
+        ASSERT_NE(logRoot, 0u);
         const std::string whole = testsupport::ReadFile(DatabaseFile());
         const size_t pageSize = testsupport::DatabasePageSize(whole);
         size_t offset = whole.size() / 2 / pageSize * pageSize;
