@@ -471,6 +471,14 @@ TEST_F(DataFolder, TheFilesOfARunningInstanceAreNeverOpenedByAnother)
                fs::exists(secondHome / "tree.txt");
     })) << second.Log();
 
+    // Said in a box as well, which is up when the session ends.
+    const std::string secondBoxes = "xdotool search --all --onlyvisible --pid " +
+                                    std::to_string(second.Pid()) +
+                                    " --name '^Kestrilog Error$' 2>/dev/null";
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        return !testsupport::CommandOutput(secondBoxes).empty();
+    })) << second.Log();
+
     const std::vector<std::string> texts = {"one", "two", "three"};
     for (const std::string& text : texts)
         ASSERT_TRUE(OfferText(history, text));
