@@ -339,6 +339,34 @@ TEST_F(FirstRunWizardTest, PracticeClipsThatNeverReachTheClipboardAreNotReported
     EXPECT_EQ(after.size(), before.size() + 6) << Listed(after);
 }
 
+// The clips go one by one for a few seconds; a user who goes on meanwhile
+// keeps the keyboard on the page shown once the box is answered, not on the
+// left page's field (where Return and Tab typed next would vanish).
+TEST_F(FirstRunWizardTest, AfterTheClipsBoxTheKeyboardStaysOnThePageShown)
+{
+    Start();
+    MyWizard* wizard = Wizard();
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(ShowPageOf<WPPractice1>());
+    ASSERT_TRUE(ActivateWizard());
+    WPPractice1* practice = CurrentPage<WPPractice1>();
+    ASSERT_NE(practice, nullptr);
+
+    DialogAnswers answers;
+    answers.Message(wxID_OK);
+    ASSERT_TRUE(testsupport::ClickOn(practice->copyClipsButton));
+    // The button stays off while the clips go.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !practice->copyClipsButton->IsEnabled(); }));
+    ASSERT_TRUE(answers.Shown().empty());
+    ASSERT_TRUE(wizard->ShowPage(practice->GetNext()));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !answers.Shown().empty(); }, 30s));
+    testsupport::WaitFor([] { return wxWindow::FindFocus() != nullptr; }, 2s);
+
+    const wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_NE(focus, practice->inputField);
+    EXPECT_TRUE(focus == nullptr || focus->IsShownOnScreen());
+}
+
 TEST_F(FirstRunWizardTest, ThePracticePagesTakeTheClipsThatTheUserPastesWithTheKeys)
 {
     // No pause around the paste keystroke: the paste waits for the field to

@@ -296,5 +296,8 @@ void WPPractice1::OnClipTimer(wxTimerEvent&)
         wxMessageBox(wxString::Format(_("%i of %i test clips could not be copied to the clipboard"),
                                       clipsNotCopied, static_cast<int>(clips.size())),
                      "Message", wxOK | wxCENTRE | wxICON_EXCLAMATION, this);
-    inputField->SetFocus();
+    // The user may have gone on to another page while the clips went: the
+    // keyboard stays where it is then, not on a field nobody sees.
+    if (inputField->IsShownOnScreen())
+        inputField->SetFocus();
 }
