@@ -271,13 +271,28 @@ TEST_F(PasteEndToEnd, QuickCopyAndThePlainTextPasteByTheirHotKeys)
         const auto titles = Stored();
         return !titles.empty() && titles.back() == "Some bold words";
     }));
-    const size_t from = terminal.LineCount();
-    ASSERT_TRUE(Keys("ctrl+shift+v"));
-    EXPECT_TRUE(terminal.WaitForLine("paste PRIMARY Some bold words", from)) << terminal.Report();
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return testsupport::CommandOutput(
-                   "xclip -selection clipboard -o -t text/html 2>/dev/null") == html;
-    }));
+    // However the chord is let go: while its own key is down, the hot key
+    // still holds the keyboard and a paste keystroke would come back to us.
+    const struct
+    {
+        const char* name;
+        const char* keys;
+    } chords[] = {
+        {"a quick chord", "xdotool key --clearmodifiers ctrl+shift+v"},
+        {"held, the modifiers let go first",
+         "xdotool keydown ctrl+shift+v sleep 0.2 keyup ctrl+shift sleep 0.2 keyup v"},
+    };
+    for (const auto& chord : chords) {
+        SCOPED_TRACE(chord.name);
+        const size_t from = terminal.LineCount();
+        ASSERT_EQ(testsupport::RunCommand(chord.keys), 0);
+        EXPECT_TRUE(terminal.WaitForLine("paste PRIMARY Some bold words", from))
+            << terminal.Report();
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return testsupport::CommandOutput(
+                       "xclip -selection clipboard -o -t text/html 2>/dev/null") == html;
+        }));
+    }
     EXPECT_EQ(Stored().size(), 4u);
 }
 

@@ -111,15 +111,17 @@ void MainFrame::OnHotKeyNextClip(wxKeyEvent&)
         Guarded(_("Quick Copy"), [history] { history->QuickCopyStep(true); });
 }
 
-void MainFrame::OnHotKeyPastePlain(wxKeyEvent&)
+void MainFrame::OnHotKeyPastePlain(wxKeyEvent& event)
 {
     CHFrame* history = HistoryTab();
     if (!history || IsHotKeyDisabledForForegroundApp())
         return;
     // The hot key's own Ctrl or Alt, still held, would turn the paste
-    // keystroke into another one.
+    // keystroke into another one; its own key, still down, keeps the
+    // keyboard ours, and the paste would never reach the program in front.
     if (!WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT,
-                                     _("pasting the clipboard as plain text")))
+                                     _("pasting the clipboard as plain text"),
+                                     event.GetKeyCode()))
         return;
     Guarded(_("Pasting the clipboard as plain text"),
             [history] { history->PasteClipboardAsPlainText(); });
