@@ -242,21 +242,24 @@ TEST_F(PasteEndToEnd, QuickCopyAndThePlainTextPasteByTheirHotKeys)
     ASSERT_TRUE(terminal.Activate());
 
     // Each step puts its clip and, the keys let go, pastes it (Shift+Insert:
-    // the terminal reads PRIMARY).
+    // the terminal reads PRIMARY). The last lets go of the modifiers first,
+    // as a macro tool may: while the hot key's own key is down, the hot key
+    // still holds the keyboard and a paste keystroke would come back to us.
     const struct
     {
         const char* keys;
         const char* clip;
     } steps[] = {
-        {"ctrl+shift+Up", "clip two"},
-        {"ctrl+shift+Up", "clip one"},
-        {"ctrl+shift+Up", "clip one"},
-        {"ctrl+shift+Down", "clip two"},
+        {"key --clearmodifiers ctrl+shift+Up", "clip two"},
+        {"key --clearmodifiers ctrl+shift+Up", "clip one"},
+        {"key --clearmodifiers ctrl+shift+Up", "clip one"},
+        {"key --clearmodifiers ctrl+shift+Down", "clip two"},
+        {"keydown ctrl+shift+Down sleep 0.2 keyup ctrl+shift sleep 0.2 keyup Down", "clip three"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.keys) + " -> " + step.clip);
         const size_t from = terminal.LineCount();
-        ASSERT_TRUE(Keys(step.keys));
+        ASSERT_EQ(testsupport::RunCommand(std::string("xdotool ") + step.keys), 0);
         EXPECT_TRUE(terminal.WaitForLine(std::string("paste PRIMARY ") + step.clip, from))
             << terminal.Report();
         EXPECT_TRUE(testsupport::WaitFor([&] { return ClipboardText() == step.clip; }));

@@ -277,7 +277,9 @@ public:
     // Quick Copy and the plain-text paste (CHFrameQuickCopy.cpp).
     // One Quick Copy step: the next newer clip (`next`) or the next older
     // one, put on the clipboard and shown in a tooltip near the caret.
-    void QuickCopyStep(bool next);
+    // `hotKeyKey` is the key of the hot key that asked for it (0 if none):
+    // the paste that ends the run waits for it to be let go too.
+    void QuickCopyStep(bool next, int hotKeyKey = 0);
     // Pastes the clipboard's text alone; false when nothing was pasted.
     bool PasteClipboardAsPlainText();
 
@@ -340,6 +342,8 @@ public:
     // finds one, so Quick Copy never starts from an unset place.
     int quickCopyId = 0;
     int quickCopyPosition = 0;
+    // The key of the hot key of the current Quick Copy step.
+    int quickCopyKey = 0;
     int smartCaptureClipId = 0;
     int viewMode = LM_ALL;
     wxString viewLabel;

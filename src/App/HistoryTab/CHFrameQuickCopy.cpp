@@ -24,6 +24,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <chrono>
+
 namespace {
 
 // Where the tooltips of one Quick Copy run stand: taken at its first step.
@@ -34,7 +36,7 @@ constexpr int quickCopyPollMs = 100;
 
 } // namespace
 
-void CHFrame::QuickCopyStep(bool next)
+void CHFrame::QuickCopyStep(bool next, int hotKeyKey)
 {
     if (!paste || !IsDatabaseOpen() || services.IsHotKeyDisabledForForegroundApp())
         return;
@@ -64,6 +66,7 @@ void CHFrame::QuickCopyStep(bool next)
     }
     quickCopyId = clip->id;
     quickCopyPosition = position;
+    quickCopyKey = hotKeyKey;
 
     if (!pQuickCopyTimer->IsRunning())
         quickCopyTooltipPoint = GetCaretScreenPosition(true) + wxPoint(20, 20);
@@ -83,9 +86,13 @@ void CHFrame::QuickCopyStep(bool next)
 
 void CHFrame::OnQuickCopyTimer(wxTimerEvent&)
 {
-    const int held = platform::HeldModifiers();
-    if (held & (platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT |
-                platform::HOTKEY_MOD_SHIFT | platform::HOTKEY_MOD_WIN))
+    // The hot key's own key too: while it is down (a macro tool may let go
+    // of the modifiers first) the keyboard is still ours, and the paste
+    // keystroke would never reach the program in front.
+    if (!platform::WaitForModifiersReleased(
+            platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT | platform::HOTKEY_MOD_SHIFT |
+                platform::HOTKEY_MOD_WIN,
+            std::chrono::milliseconds(0), quickCopyKey))
         return;
     // A paste that runs now owns the keyboard: the next tick comes soon.
     if (!paste || paste->IsRunning())

@@ -99,16 +99,18 @@ CHFrame* MainFrame::HistoryTab()
     return dynamic_cast<CHFrame*>(pHistoryTab);
 }
 
-void MainFrame::OnHotKeyPrevClip(wxKeyEvent&)
+void MainFrame::OnHotKeyPrevClip(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
     if (CHFrame* history = HistoryTab())
-        Guarded(_("Quick Copy"), [history] { history->QuickCopyStep(false); });
+        Guarded(_("Quick Copy"), [history, key] { history->QuickCopyStep(false, key); });
 }
 
-void MainFrame::OnHotKeyNextClip(wxKeyEvent&)
+void MainFrame::OnHotKeyNextClip(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
     if (CHFrame* history = HistoryTab())
-        Guarded(_("Quick Copy"), [history] { history->QuickCopyStep(true); });
+        Guarded(_("Quick Copy"), [history, key] { history->QuickCopyStep(true, key); });
 }
 
 void MainFrame::OnHotKeyPastePlain(wxKeyEvent& event)
@@ -120,8 +122,7 @@ void MainFrame::OnHotKeyPastePlain(wxKeyEvent& event)
     // keystroke into another one; its own key, still down, keeps the
     // keyboard ours, and the paste would never reach the program in front.
     if (!WaitForModifierKeysReleased(platform::HOTKEY_MOD_CONTROL | platform::HOTKEY_MOD_ALT,
-                                     _("pasting the clipboard as plain text"),
-                                     event.GetKeyCode()))
+                                     _("pasting the clipboard as plain text"), event.GetKeyCode()))
         return;
     Guarded(_("Pasting the clipboard as plain text"),
             [history] { history->PasteClipboardAsPlainText(); });
