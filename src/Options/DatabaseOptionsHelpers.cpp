@@ -123,12 +123,7 @@ void ShowPathWhole(wxTextCtrl* field, const wxString& path)
 {
     field->SetValue(path);
     // The dialog's margins and the box around the field stay beside it.
-    const wxWindow* dialog = wxGetTopLevelParent(field);
-    const wxWindow* owner = dialog && dialog->GetParent() ? dialog->GetParent() : dialog;
-    const wxRect rect = owner ? owner->GetScreenRect() : wxRect();
-    const int widest =
-        GetMonitorWorkArea(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)).width -
-        Scaled(field, 100);
+    const int widest = GetDialogWorkArea(*field).width - Scaled(field, 100);
     // The field's own padding is known only once it is on screen: two
     // characters of room to spare.
     const int needed =

@@ -26,12 +26,7 @@ wxString ShownLine(const wxString& value)
 // page.
 int WidestGrid(const wxWindow& grid)
 {
-    const wxWindow* dialog = wxGetTopLevelParent(const_cast<wxWindow*>(&grid));
-    const wxWindow* owner = dialog && dialog->GetParent() ? dialog->GetParent() : dialog;
-    const wxRect rect = owner ? owner->GetScreenRect() : wxRect();
-    const wxRect workArea =
-        GetMonitorWorkArea(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
-    return workArea.width - Scaled(&grid, 300);
+    return GetDialogWorkArea(grid).width - Scaled(&grid, 300);
 }
 
 } // namespace

@@ -34,19 +34,6 @@ std::string LockPathOf(const wxString& database)
     return (real.parent_path() / ("." + real.filename().string() + ".lock")).string();
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
-}
-
-// Whether `fd` is still the file that the name `path` leads to.
-bool NameLeadsTo(const std::string& path, int fd)
-{
-    struct stat opened = {};
-    struct stat named = {};
-    return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
-}
-
 wxString ReadHolder(int fd)
 {
     char text[maxHolderBytes];
@@ -77,7 +64,7 @@ DatabaseFileLock::State DatabaseFileLock::Acquire(const wxString& database, cons
         }
         // A holder that let go of it removed the file, and another instance
         // may have made a new one since, which is the lock now.
-        if (!NameLeadsTo(lockPath, lock.Get()))
+        if (!platform::NameLeadsTo(lockPath, lock.Get()))
             continue;
         // Who holds it is a help for the message of another instance, not
         // part of the lock: a full disk leaves it unsaid.
@@ -98,7 +85,7 @@ void DatabaseFileLock::Release()
     if (fd < 0)
         return;
     // Removed while still held, and only when it is still our file.
-    if (NameLeadsTo(path, fd))
+    if (platform::NameLeadsTo(path, fd))
         unlink(path.c_str());
     close(fd);
     fd = -1;

@@ -295,20 +295,14 @@ InstanceLock::~InstanceLock()
         return;
     // Removed while still held: only our own file, never one that a start
     // after ours put in its place.
-    struct stat opened = {};
-    struct stat named = {};
-    if (fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
-        opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+    if (platform::NameLeadsTo(path, fd))
         unlink(path.c_str());
     close(fd);
 }
 
 bool InstanceLock::StillHeld() const
 {
-    struct stat held = {};
-    struct stat named = {};
-    return fd >= 0 && fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+    return platform::NameLeadsTo(path, fd);
 }
 
 InstanceLock::Opened InstanceLock::OpenLockFile(int& opened)
@@ -379,10 +373,7 @@ InstanceLock::State InstanceLock::Acquire(const wxString& lockPath)
         // The name must still lead to the file locked: an instance that
         // ended removed its file, and a start after it may have made a new
         // one, which is the lock now.
-        struct stat locked = {};
-        struct stat named = {};
-        if (fstat(lock.Get(), &locked) != 0 || lstat(path.c_str(), &named) != 0 ||
-            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev)
+        if (!platform::NameLeadsTo(path, lock.Get()))
             continue;
         // An instance of an earlier build holds the file with a lock of the
         // other kind (fcntl), which an flock() does not see.

@@ -5,6 +5,7 @@
 
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <climits>
@@ -128,6 +129,14 @@ wxRect GetMonitorWorkArea(const wxPoint& point)
     if (index == wxNOT_FOUND)
         return wxRect();
     return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxRect GetDialogWorkArea(const wxWindow& inside)
+{
+    const wxWindow* dialog = wxGetTopLevelParent(const_cast<wxWindow*>(&inside));
+    const wxWindow* owner = dialog && dialog->GetParent() ? dialog->GetParent() : dialog;
+    const wxRect rect = owner ? owner->GetScreenRect() : wxRect();
+    return GetMonitorWorkArea(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
 }
 
 wxRect GetMonitorRect(const wxPoint& point)

@@ -8,6 +8,8 @@
 
 #include <wx/gdicmn.h>
 
+class wxWindow;
+
 // Keeps a text tooltip of size `bubble`, wanted with its top-left corner at
 // `at`, 10 pixels inside the right and bottom edges of `workArea`. When it
 // does not fit to the right it ends 10 pixels before the edge, or, with an
@@ -39,6 +41,11 @@ ImageTooltipPlacement PlaceImageTooltip(const wxSize& picture, const wxPoint& at
 // to `point`, and that monitor's whole rectangle.
 wxRect GetMonitorWorkArea(const wxPoint& point);
 wxRect GetMonitorRect(const wxPoint& point);
+
+// The work area of the monitor that the dialog holding `inside` opens on:
+// the one at the middle of the dialog's parent (the dialog itself when it
+// has none), before the dialog has a place of its own.
+wxRect GetDialogWorkArea(const wxWindow& inside);
 
 // Where the program in front has its text caret, for tooltips and menus
 // placed near it. X has no general caret: the point is 20 pixels inside the
