@@ -111,6 +111,26 @@ protected:
         return dialogtest::RunModal<DatabaseOptionsCH>(tab, act, *mainFrame);
     }
 
+    // Presses the path button `id`, chooses `path` (with the file type
+    // `fileType` of the file dialog, -1: the one it shows) and answers the
+    // refusal, which leaves the dialog open and the tab on its history file;
+    // the refusal's text, or empty when it did not come.
+    wxString RefusedChoice(int id, const std::string& path, int fileType = -1)
+    {
+        DialogAnswers answers;
+        answers.File(path, fileType).Message(wxID_OK);
+        bool stillOpen = false;
+        RunOptions([&](DatabaseOptionsCH& dialog) {
+            Click(&dialog, id);
+            stillOpen = dialog.IsModal();
+        });
+        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+        EXPECT_EQ(answers.Shown().size(), 2u);
+        return answers.Shown().size() == 2 ? answers.Shown()[1] : wxString();
+    }
+
     static void Toggle(wxWindow* dialog, int id, bool value)
     {
         auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
@@ -302,18 +322,8 @@ TEST_F(DatabaseOptionsTest, TheSnippetsFileIsNeverTakenForTheHistory)
     // chosen among all files as a file of another type is.
     for (const std::string& path : {snippets, alias}) {
         for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
-            DialogAnswers answers;
-            answers.File(path, 1).Message(wxID_OK);
-            bool stillOpen = false;
-            RunOptions([&](DatabaseOptionsCH& dialog) {
-                Click(&dialog, id);
-                stillOpen = dialog.IsModal();
-            });
-            EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
-            ASSERT_EQ(answers.Shown().size(), 2u);
-            EXPECT_TRUE(answers.Shown()[1].Contains("snippets")) << answers.Shown()[1];
-            EXPECT_TRUE(stillOpen);
-            EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+            const wxString refusal = RefusedChoice(id, path, 1);
+            EXPECT_TRUE(refusal.Contains("snippets")) << refusal;
             EXPECT_EQ(testsupport::ReadFile(snippets), "snippets");
         }
     }
@@ -334,21 +344,11 @@ TEST_F(DatabaseOptionsTest, AFileOpenInAnotherInstanceIsLeftToIt)
     Start();
     for (int id : {DatabaseOptionsCH::ID_SWITCH, DatabaseOptionsCH::ID_CLONE}) {
         SCOPED_TRACE(id);
-        DialogAnswers answers;
-        answers.File(theirs).Message(wxID_OK);
-        bool stillOpen = false;
-        RunOptions([&](DatabaseOptionsCH& dialog) {
-            Click(&dialog, id);
-            stillOpen = dialog.IsModal();
-        });
-        EXPECT_TRUE(answers.Unexpected().empty()) << answers.UnexpectedText();
-        ASSERT_EQ(answers.Shown().size(), 2u);
-        EXPECT_TRUE(answers.Shown()[1].StartsWith(
-            DatabaseInUseText(wxString::FromUTF8(theirs), "/their/data/")))
-            << answers.Shown()[1];
-        EXPECT_TRUE(answers.Shown()[1].Contains("/their/data/")) << answers.Shown()[1];
-        EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(tab->GetPathToDBFile(), wxString::FromUTF8(HistoryFile()));
+        const wxString refusal = RefusedChoice(id, theirs);
+        EXPECT_TRUE(
+            refusal.StartsWith(DatabaseInUseText(wxString::FromUTF8(theirs), "/their/data/")))
+            << refusal;
+        EXPECT_TRUE(refusal.Contains("/their/data/")) << refusal;
         EXPECT_EQ(HistoryTitles(), (std::vector<wxString>{"a"}));
         EXPECT_EQ(testsupport::ReadFile(theirs), theirBytes);
     }
